@@ -1,0 +1,35 @@
+// Shared main of the test programs. PELLAM_TEST_LOCALE switches the process (C and C++) locale
+// before any test runs, so that code which formats or parses numbers through the user's locale fails.
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <locale>
+#include <stdexcept>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+
+    if (const char* name = std::getenv("PELLAM_TEST_LOCALE"); name != nullptr && *name != '\0')
+    {
+        try
+        {
+            std::locale::global(std::locale(name));
+        }
+        catch (const std::runtime_error&)
+        {
+            std::fprintf(stderr, "test locale %s is not installed (run scripts/install-deps.sh)\n", name);
+            return 2;
+        }
+        if (std::setlocale(LC_ALL, name) == nullptr)
+        {
+            std::fprintf(stderr, "cannot set the C locale %s\n", name);
+            return 2;
+        }
+    }
+
+    return RUN_ALL_TESTS();
+}

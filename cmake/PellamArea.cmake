@@ -1,0 +1,75 @@
+# Areas of the tree are object libraries. Factories register themselves from static initialisers,
+# so an area must never be an archive the linker can pick members out of: every program and bundle
+# links the objects of each area it needs, and of every area below it, directly.
+
+# pellam_area(<name> [SOURCES ...] [DEPENDS <areas>...] [LIBS <imported targets>...])
+function(pellam_area name)
+    cmake_parse_arguments(A "" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
+    if(A_SOURCES)
+        add_library(${name} OBJECT ${A_SOURCES})
+        target_link_libraries(${name} PUBLIC pellam_options ${A_DEPENDS} ${A_LIBS})
+    else()
+        add_library(${name} INTERFACE)
+        target_link_libraries(${name} INTERFACE pellam_options ${A_DEPENDS} ${A_LIBS})
+    endif()
+    set_property(GLOBAL PROPERTY PELLAM_AREA_DEPENDS_${name} "${A_DEPENDS}")
+endfunction()
+
+# Appends to <out> the area and every area below it, each once.
+function(_pellam_area_closure area out)
+    set(result ${${out}})
+    if(NOT area IN_LIST result)
+        list(APPEND result ${area})
+        get_property(deps GLOBAL PROPERTY PELLAM_AREA_DEPENDS_${area})
+        foreach(dep IN LISTS deps)
+            _pellam_area_closure(${dep} result)
+        endforeach()
+    endif()
+    set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# pellam_link_areas(<target> <areas>...): links the areas and everything below them, whole.
+function(pellam_link_areas target)
+    set(all "")
+    foreach(area IN LISTS ARGN)
+        _pellam_area_closure(${area} all)
+    endforeach()
+    target_link_libraries(${target} PRIVATE ${all})
+endfunction()
+
+# pellam_test(<area> SOURCES ... AREAS ... [LOCALES <locale>...])
+# One GoogleTest program per area. LOCALES registers the program once more per locale,
+# for areas that format or parse numbers.
+function(pellam_test area)
+    cmake_parse_arguments(T "" "" "SOURCES;AREAS;LOCALES" ${ARGN})
+    if(NOT T_SOURCES)
+        return()
+    endif()
+    set(exe ${area}Tests)
+    add_executable(${exe} ${T_SOURCES})
+    pellam_link_areas(${exe} ${T_AREAS})
+    target_link_libraries(${exe} PRIVATE pellam_test_main GTest::gtest GTest::gmock)
+    add_test(NAME ${exe} COMMAND ${exe})
+    foreach(loc IN LISTS T_LOCALES)
+        add_test(NAME ${exe}.${loc} COMMAND ${exe})
+        set_tests_properties(${exe}.${loc} PROPERTIES ENVIRONMENT "PELLAM_TEST_LOCALE=${loc}")
+    endforeach()
+endfunction()
+
+# pellam_benchmark(<area> SOURCES ... AREAS ...)
+function(pellam_benchmark area)
+    cmake_parse_arguments(B "" "" "SOURCES;AREAS" ${ARGN})
+    if(NOT B_SOURCES)
+        return()
+    endif()
+    set(exe ${area}Benchmarks)
+    add_executable(${exe} ${B_SOURCES})
+    pellam_link_areas(${exe} ${B_AREAS})
+    target_link_libraries(${exe} PRIVATE benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# pellam_glob(<out> <dir>): the sources of one area folder (not its sub-areas).
+function(pellam_glob out dir)
+    file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+    set(${out} ${sources} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the benchmarks need.
+# Idempotent: when everything is present it only checks and returns.
+set -euo pipefail
+
+packages=(
+    cmake
+    ninja-build
+    g++
+    ccache
+    git
+    pkg-config
+    libgtest-dev
+    libgmock-dev
+    libbenchmark-dev
+    libboost-dev
+    libicu-dev
+    locales
+)
+
+# Locales that the tests switch to, so that a locale dependency in number formatting fails.
+test_locales=(de_DE.UTF-8)
+
+run_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo "$@"
+    else
+        echo "install-deps: need root (or sudo) to run: $*" >&2
+        exit 1
+    fi
+}
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+    echo "install-deps: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    run_root apt-get update -qq
+    run_root apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+have_locale() {
+    # locale -a prints de_DE.utf8 for de_DE.UTF-8
+    local want
+    want=$(echo "$1" | tr '[:upper:]' '[:lower:]' | sed 's/utf-8/utf8/')
+    locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | grep -qx "$want"
+}
+
+for loc in "${test_locales[@]}"; do
+    if ! have_locale "$loc"; then
+        echo "install-deps: generating locale $loc"
+        if [ -f /etc/locale.gen ] && grep -q "^# *$loc UTF-8" /etc/locale.gen; then
+            run_root sed -i "s/^# *$loc UTF-8/$loc UTF-8/" /etc/locale.gen
+        elif ! grep -q "^$loc UTF-8" /etc/locale.gen 2>/dev/null; then
+            echo "$loc UTF-8" | run_root tee -a /etc/locale.gen >/dev/null
+        fi
+        run_root locale-gen >/dev/null
+    fi
+done
+
+echo "install-deps: all present"
