@@ -45,9 +45,9 @@ namespace
         void TearDown() override { EXPECT_EQ(Record::s_Live, 0); }
     };
 
-    using ExpChars = TDynamicVector<char, CExpGrowthStrategy, TMemoryCopier<char>>;
-    using StepInts = TDynamicVector<int, CStepGrowthStrategy, TMemoryCopier<int>>;
-    using StepRecords = TDynamicVector<Record, CStepGrowthStrategy, TEqualOperatorCopier<Record>>;
+    using ExpChars = TDynamicVector<char, CExpGrowthStrategy, TMemoryCopier>;
+    using StepInts = TDynamicVector<int, CStepGrowthStrategy, TMemoryCopier>;
+    using StepRecords = TDynamicVector<Record, CStepGrowthStrategy, TEqualOperatorCopier>;
     using NCStepRecords = TNCDynamicVector<Record, CStepGrowthStrategy>;
 
     TEST(GrowthStrategyTest, ExponentialGrowthOneElementAtATime)

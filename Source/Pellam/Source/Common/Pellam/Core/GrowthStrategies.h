@@ -52,24 +52,23 @@ namespace Pellam::Core
     };
 
     // Moves kept elements to a new block with one block copy: plain data only.
-    template <class T>
     class TMemoryCopier
     {
-        static_assert(std::is_trivially_copyable_v<T>, "TMemoryCopier moves plain data only");
-
     public:
+        template <class T>
         static void Copy(T* destination, const T* source, int count)
         {
+            static_assert(std::is_trivially_copyable_v<T>, "TMemoryCopier moves plain data only");
             if (count > 0)
                 std::memcpy(destination, source, sizeof(T) * static_cast<std::size_t>(count));
         }
     };
 
     // Moves kept elements to a new block by assignment, in index order.
-    template <class T>
     class TEqualOperatorCopier
     {
     public:
+        template <class T>
         static void Copy(T* destination, const T* source, int count)
         {
             for (int i = 0; i < count; ++i)
