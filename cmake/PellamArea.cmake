@@ -50,9 +50,11 @@ function(pellam_test area)
     pellam_link_areas(${exe} ${T_AREAS})
     target_link_libraries(${exe} PRIVATE pellam_test_main GTest::gtest GTest::gmock)
     add_test(NAME ${exe} COMMAND ${exe})
+    # A hung thread test must fail the run, not stall it.
+    set_tests_properties(${exe} PROPERTIES TIMEOUT 600)
     foreach(loc IN LISTS T_LOCALES)
         add_test(NAME ${exe}.${loc} COMMAND ${exe})
-        set_tests_properties(${exe}.${loc} PROPERTIES ENVIRONMENT "PELLAM_TEST_LOCALE=${loc}")
+        set_tests_properties(${exe}.${loc} PROPERTIES ENVIRONMENT "PELLAM_TEST_LOCALE=${loc}" TIMEOUT 600)
     endforeach()
 endfunction()
 
