@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Pellam/Core/TIArgCommand.h"
+
+#include <utility>
+
+namespace Pellam::Core
+{
+    template <class T, class Arg> class TConstArgCommand : public virtual TIArgCommand<Arg>
+    {
+    public:
+        using Function = void (T::*)(Arg) const;
+
+        explicit TConstArgCommand(const T* object = nullptr, Function function = nullptr)
+            : m_Object(object), m_Function(function)
+        {}
+
+        void Execute(Arg argument) override
+        {
+            if (m_Object != nullptr && m_Function != nullptr)
+                (m_Object->*m_Function)(std::forward<Arg>(argument));
+        }
+
+    private:
+        const T* m_Object;
+        Function m_Function;
+    };
+} // namespace Pellam::Core

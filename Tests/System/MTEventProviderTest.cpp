@@ -1,0 +1,156 @@
+#include "Pellam/Core/ICommand.h"
+#include "Pellam/System/CMTEventProvider.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <latch>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    using Pellam::Core::ICommand;
+    using Pellam::System::CMTEventProvider;
+
+    class CCounter : public ICommand
+    {
+    public:
+        void Execute() override
+        {
+            ++m_Calls;
+            if (m_Action)
+                m_Action();
+        }
+
+        std::atomic<int> m_Calls{0};
+        std::function<void()> m_Action;
+    };
+
+    TEST(MTEventProvider, BehavesLikeTheSingleThreadedEvent)
+    {
+        CMTEventProvider provider;
+        std::string log;
+        CCounter a;
+        CCounter b;
+        a.m_Action = [&] { log += 'A'; };
+        b.m_Action = [&] { log += 'B'; };
+        provider.AddListener(a);
+        provider.AddListener(&b);
+        provider.AddListener(a);
+        EXPECT_TRUE(provider.HasListeners());
+        provider.Notify();
+        EXPECT_EQ(log, "ABA");
+
+        provider.SetEnabled(false);
+        EXPECT_FALSE(provider.IsEnabled());
+        provider.Notify();
+        provider.SetEnabled(true);
+        EXPECT_EQ(log, "ABA");
+
+        ICommand* first = &a;
+        provider.RemoveListener(first, false);
+        provider.Notify();
+        EXPECT_EQ(log, "ABABA");
+        provider.RemoveListener(a);
+        provider.RemoveListener(b);
+        EXPECT_FALSE(provider.HasListeners());
+    }
+
+    TEST(MTEventProvider, ListenerMayUseTheProviderFromInsideItsCall)
+    {
+        CMTEventProvider provider;
+        CCounter added;
+        CCounter outer;
+        int depth = 0;
+        outer.m_Action = [&] {
+            if (++depth > 1)
+                return;
+            provider.AddListener(added);
+            provider.Notify();
+            provider.RemoveListener(added);
+        };
+        provider.AddListener(outer);
+        provider.Notify();
+        EXPECT_EQ(outer.m_Calls.load(), 1) << "a running listener is not re-entered";
+        EXPECT_EQ(added.m_Calls.load(), 1);
+        provider.RemoveListener(outer);
+        EXPECT_FALSE(provider.HasListeners());
+    }
+
+    // Run under ThreadSanitizer: adding, removing and notifying from several threads at once.
+    TEST(MTEventProvider, ConcurrentAddRemoveAndNotify)
+    {
+        constexpr int kThreads = 4;
+        constexpr int kRounds = 300;
+        CMTEventProvider provider;
+        CCounter permanent;
+        provider.AddListener(permanent);
+
+        std::vector<CCounter> own(kThreads);
+        std::latch start(kThreads + 1);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+        {
+            threads.emplace_back([&, t] {
+                start.arrive_and_wait();
+                for (int round = 0; round < kRounds; ++round)
+                {
+                    provider.AddListener(own[t]);
+                    provider.Notify();
+                    ICommand* mine = &own[t];
+                    provider.RemoveListener(mine, false);
+                    if (round % 50 == 0)
+                        provider.SetEnabled(provider.IsEnabled());
+                }
+            });
+        }
+        threads.emplace_back([&] {
+            start.arrive_and_wait();
+            for (int round = 0; round < kRounds; ++round)
+                provider.Notify();
+        });
+        for (std::thread& thread : threads)
+            thread.join();
+
+        EXPECT_EQ(permanent.m_Calls.load(), (kThreads + 1) * kRounds);
+        for (int t = 0; t < kThreads; ++t)
+            EXPECT_GE(own[t].m_Calls.load(), kRounds) << "thread " << t;
+        ICommand* last = &permanent;
+        provider.RemoveListener(last, false);
+        EXPECT_FALSE(provider.HasListeners());
+    }
+
+    TEST(MTEventProvider, ANotificationKeepsOtherThreadsOut)
+    {
+        CMTEventProvider provider;
+        CCounter slow;
+        CCounter late;
+        std::latch inside(2);
+        std::atomic<bool> lateAdded{false};
+        std::atomic<bool> slowFinished{false};
+        std::atomic<bool> addedBeforeFinish{false};
+        slow.m_Action = [&] {
+            inside.arrive_and_wait();
+            // Another thread now tries to add a listener; it cannot until this call is over.
+            for (int spin = 0; spin < 1000; ++spin)
+            {
+                if (lateAdded.load())
+                    addedBeforeFinish = true;
+                std::this_thread::yield();
+            }
+            slowFinished = true;
+        };
+        provider.AddListener(slow);
+        std::thread notifier([&] { provider.Notify(); });
+        inside.arrive_and_wait();
+        provider.AddListener(late);
+        lateAdded = true;
+        notifier.join();
+        EXPECT_TRUE(slowFinished.load());
+        EXPECT_FALSE(addedBeforeFinish.load());
+        EXPECT_EQ(late.m_Calls.load(), 0);
+    }
+} // namespace
