@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Platform/CoreFoundation/CFBase.h"
+
+#include <string>
+
+namespace Pellam::Platform::CoreFoundation
+{
+    class CBundle;
+
+    // A bundle of loadable code: either a shared object itself, or a folder "Name.ext" that holds its shared
+    // object as "Contents/<machine>-linux/Name.so" (the machine as uname reports it, i386 for any x86 32-bit).
+    using CFBundleRef = CBundle*;
+
+    // The process keeps one bundle object per bundle, however its path is spelled (relative, through links).
+    // Returns that object with one more reference for the caller, making it when the process holds none;
+    // *created, when given, tells whether it was made by this call. Null when path names no bundle.
+    CFBundleRef CFBundleCreate(const char* path, bool* created);
+    bool CFBundleIsExecutableLoaded(CFBundleRef bundle);
+    // Loads the bundle's shared object unless it is loaded already; false when it cannot be loaded.
+    bool CFBundleLoadExecutable(CFBundleRef bundle);
+    // The exported function of that name; null when absent, or when the shared object is not loaded.
+    void* CFBundleGetFunctionPointerForName(CFBundleRef bundle, const char* name);
+
+    class CBundle final : public CTypeObject
+    {
+    private:
+        friend CFBundleRef CFBundleCreate(const char* path, bool* created);
+        friend bool CFBundleIsExecutableLoaded(CFBundleRef bundle);
+        friend bool CFBundleLoadExecutable(CFBundleRef bundle);
+        friend void* CFBundleGetFunctionPointerForName(CFBundleRef bundle, const char* name);
+
+        CBundle(std::string path, std::string executablePath);
+        ~CBundle() override;
+        void Unregister() const override;
+
+        const std::string m_Path;
+        const std::string m_ExecutablePath;
+        // The dynamic linker's handle once loaded; guarded by CObjectsLock.
+        void* m_Handle = nullptr;
+    };
+} // namespace Pellam::Platform::CoreFoundation
