@@ -16,6 +16,8 @@ packages=(
     libboost-dev
     libicu-dev
     locales
+    libtinyxml2-dev
+    libxerces-c-dev
 )
 
 # Locales that the tests switch to, so that a locale dependency in number formatting fails.
