@@ -1,0 +1,245 @@
+#include "Pellam/GUI/OSXThreading/COSXThreadInvoker.h"
+
+#include "Pellam/Core/CAutoLock.h"
+#include "Pellam/System/CEvent.h"
+#include "Platform/RunLoop/CRunLoop.h"
+#include "Platform/RunLoop/Clock.h"
+
+#include <utility>
+#include <vector>
+
+namespace Pellam::GUI
+{
+    using Pellam::Core::CAutoLock;
+    using Pellam::Core::ICommand;
+    namespace RunLoop = Pellam::Platform::RunLoop;
+
+    namespace
+    {
+        // Where a synchronous caller waits; on its stack.
+        struct CSyncWait
+        {
+            Pellam::System::CEvent m_Done;
+            bool m_Ran = false;
+        };
+
+        void RunCommand(COSXThreadInvoker::CallbackStruct& record, bool& ran)
+        {
+            try
+            {
+                if (ICommand* command = record.m_Command.Get(); command != nullptr)
+                    command->Execute();
+                ran = true;
+            }
+            catch (...)
+            {
+                RunLoop::ReportCurrentException();
+            }
+        }
+    } // namespace
+
+    // The delivery queued on the run loop. m_Record and m_Wait are read and written under the set lock.
+    class COSXThreadInvoker::CCallback : public RunLoop::ICall
+    {
+    public:
+        CCallback(std::shared_ptr<CState> state, CallbackStruct* record, CSyncWait* wait)
+            : m_State(std::move(state)), m_Record(record), m_Wait(wait)
+        {}
+
+        CCallback(const CCallback&) = delete;
+        CCallback& operator=(const CCallback&) = delete;
+
+        // Performed or discarded, the record leaves with the delivery, and the waiting caller is released.
+        ~CCallback() override
+        {
+            CallbackStruct* orphan = nullptr;
+            CSyncWait* wait = nullptr;
+            {
+                CAutoLock set(m_State->m_SetLock);
+                if (m_Record != nullptr)
+                {
+                    m_State->m_Pending.erase(m_Record);
+                    orphan = m_Record;
+                    m_Record = nullptr;
+                }
+                std::swap(wait, m_Wait);
+            }
+            delete orphan;
+            if (wait != nullptr)
+            {
+                wait->m_Ran = m_Ran;
+                wait->m_Done.Set();
+            }
+        }
+
+        void Perform() override
+        {
+            CAutoLock run(m_State->m_RunLock);
+            CallbackStruct* record = nullptr;
+            {
+                CAutoLock set(m_State->m_SetLock);
+                if (m_Record == nullptr)
+                    return;
+                record = m_Record;
+                m_State->m_Pending.erase(record);
+                m_Record = nullptr;
+            }
+            // Deleted, with an owned command, before the run lock is released.
+            const std::unique_ptr<CallbackStruct> held(record);
+            RunCommand(*record, m_Ran);
+        }
+
+        // Under the set lock: the record was cancelled or flushed.
+        void Forget(bool ran)
+        {
+            m_Record = nullptr;
+            if (m_Wait != nullptr)
+            {
+                CSyncWait* wait = std::exchange(m_Wait, nullptr);
+                wait->m_Ran = ran;
+                wait->m_Done.Set();
+            }
+        }
+
+        void Unpublish() { m_Record = nullptr; }
+
+    private:
+        std::shared_ptr<CState> m_State;
+        CallbackStruct* m_Record;
+        CSyncWait* m_Wait;
+        bool m_Ran = false;
+    };
+
+    COSXThreadInvoker::COSXThreadInvoker(RunLoop::CRunLoop* thread) : m_State(std::make_shared<CState>())
+    {
+        m_State->m_Thread = thread;
+    }
+
+    COSXThreadInvoker::~COSXThreadInvoker()
+    {
+        SetThread(nullptr);
+        CancelAll();
+    }
+
+    bool COSXThreadInvoker::SyncInvoke(ICommand* command, int ownership)
+    {
+        return Post(command, ownership, true);
+    }
+
+    bool COSXThreadInvoker::AsyncInvoke(ICommand* command, int ownership)
+    {
+        return Post(command, ownership, false);
+    }
+
+    bool COSXThreadInvoker::IsInvokerThread()
+    {
+        CAutoLock set(m_State->m_SetLock);
+        return m_State->m_Thread != nullptr && m_State->m_Thread->IsCurrentThread();
+    }
+
+    void COSXThreadInvoker::SetThread(RunLoop::CRunLoop* thread)
+    {
+        CAutoLock set(m_State->m_SetLock);
+        m_State->m_Thread = thread;
+    }
+
+    RunLoop::CRunLoop* COSXThreadInvoker::GetThread()
+    {
+        CAutoLock set(m_State->m_SetLock);
+        return m_State->m_Thread;
+    }
+
+    void COSXThreadInvoker::CancelAll()
+    {
+        CAutoLock run(m_State->m_RunLock);
+        std::set<CallbackStruct*> records;
+        {
+            CAutoLock set(m_State->m_SetLock);
+            records.swap(m_State->m_Pending);
+            for (CallbackStruct* record : records)
+                record->m_Callback->Forget(false);
+        }
+        for (CallbackStruct* record : records)
+            delete record;
+    }
+
+    void COSXThreadInvoker::Flush()
+    {
+        SetThread(nullptr);
+        CAutoLock run(m_State->m_RunLock);
+        CAutoLock set(m_State->m_SetLock);
+        // Taken out first: a command that runs here may cancel or flush again.
+        std::set<CallbackStruct*> records;
+        records.swap(m_State->m_Pending);
+        std::vector<std::pair<CallbackStruct*, bool>> ran;
+        ran.reserve(records.size());
+        for (CallbackStruct* record : records)
+        {
+            bool done = false;
+            RunCommand(*record, done);
+            ran.emplace_back(record, done);
+        }
+        for (const auto& [record, done] : ran)
+        {
+            record->m_Callback->Forget(done);
+            delete record;
+        }
+    }
+
+    bool COSXThreadInvoker::Post(ICommand* command, int ownership, bool wait)
+    {
+        if (command == nullptr)
+            return false;
+        auto* record = new CallbackStruct(command, ownership);
+        CSyncWait syncWait;
+        auto callback = std::make_unique<CCallback>(m_State, record, wait ? &syncWait : nullptr);
+        record->m_Callback = callback.get();
+
+        RunLoop::CRunLoop* thread = nullptr;
+        bool runHere = false;
+        bool posted = false;
+        {
+            CAutoLock set(m_State->m_SetLock);
+            thread = m_State->m_Thread;
+            if (thread != nullptr)
+            {
+                m_State->m_Pending.insert(record);
+                const bool onThread = thread->IsCurrentThread();
+                runHere = wait && onThread;
+                if (!runHere)
+                {
+                    // The main thread posting to itself leaves mouse tracking undisturbed.
+                    const unsigned modes = !wait && onThread && RunLoop::IsMainThread()
+                                               ? RunLoop::kDefaultMode | RunLoop::kModalPanelMode
+                                               : RunLoop::kCommonModes;
+                    std::unique_ptr<RunLoop::ICall> call(std::move(callback));
+                    posted = thread->Perform(call, modes);
+                    if (!posted)
+                        callback.reset(static_cast<CCallback*>(call.release()));
+                }
+            }
+        }
+        if (thread == nullptr)
+        {
+            callback->Unpublish();
+            delete record;
+            return false;
+        }
+        if (runHere)
+        {
+            callback->Perform();
+            callback.reset();
+            return syncWait.m_Ran;
+        }
+        if (!posted)
+        {
+            // Dropped outside the set lock, so that an owned command's destructor runs without it.
+            callback.reset();
+            return false;
+        }
+        if (!wait)
+            return true;
+        syncWait.m_Done.Wait(-1);
+        return syncWait.m_Ran;
+    }
+} // namespace Pellam::GUI

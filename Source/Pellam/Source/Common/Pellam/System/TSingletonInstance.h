@@ -1,0 +1,85 @@
+#pragma once
+
+namespace Pellam::Core
+{
+    // A holder's reference to one process-wide instance of T, shared by every holder of the same T and TLock.
+    // The first GetInstance of a holder takes its reference; the first reference in the process creates the
+    // instance, and the destructor of the holder that releases the last one deletes it. The count and the
+    // instance are guarded by one process-wide TLock.
+    template <class T, class TLock> class TSingletonInstance
+    {
+    public:
+        // Builds the process-wide lock now, so that it outlives every holder, static ones included.
+        TSingletonInstance() : m_HasReference(false) { GetLock(); }
+
+        ~TSingletonInstance()
+        {
+            T* doomed = nullptr;
+            {
+                CGuard guard(GetLock());
+                if (!m_HasReference)
+                    return;
+                m_HasReference = false;
+                if (--s_Count == 0)
+                {
+                    doomed = s_Instance;
+                    s_Instance = nullptr;
+                }
+            }
+            // Outside the lock: the instance may need to finish work that takes a reference of its own.
+            delete doomed;
+        }
+
+        TSingletonInstance(const TSingletonInstance&) = delete;
+        TSingletonInstance& operator=(const TSingletonInstance&) = delete;
+
+        T* GetInstance()
+        {
+            CGuard guard(GetLock());
+            if (!m_HasReference)
+            {
+                if (s_Count == 0)
+                    s_Instance = new T();
+                ++s_Count;
+                m_HasReference = true;
+            }
+            return s_Instance;
+        }
+
+        T* operator->() { return GetInstance(); }
+
+        bool HasReference() const { return m_HasReference; }
+
+        // The number of holders that hold a reference now.
+        static int GetReferenceCount()
+        {
+            CGuard guard(GetLock());
+            return s_Count;
+        }
+
+    private:
+        class CGuard
+        {
+        public:
+            explicit CGuard(TLock& lock) : m_Lock(lock) { m_Lock.Lock(); }
+            ~CGuard() { m_Lock.Unlock(); }
+
+            CGuard(const CGuard&) = delete;
+            CGuard& operator=(const CGuard&) = delete;
+
+        private:
+            TLock& m_Lock;
+        };
+
+        static TLock& GetLock()
+        {
+            static TLock lock;
+            return lock;
+        }
+
+        static inline T* s_Instance = nullptr;
+        static inline int s_Count = 0;
+
+        bool m_HasReference;
+    };
+} // namespace Pellam::Core

@@ -1,0 +1,202 @@
+#include "Platform/AppKit/NSPasteboard.h"
+
+#include "Platform/AppKit/UTType.h"
+
+#include <map>
+
+namespace Pellam::Platform::AppKit
+{
+    namespace
+    {
+        constexpr const char* kGeneralPasteboardName = "general";
+
+        struct CRegistry
+        {
+            std::mutex m_Mutex;
+            std::map<std::string, NSPasteboard*> m_Pasteboards;
+            unsigned long m_UniqueCount = 0;
+        };
+
+        // Never destroyed: pasteboards hold their data until the process ends, whatever static destructors do.
+        CRegistry& Registry()
+        {
+            static auto* registry = new CRegistry;
+            return *registry;
+        }
+
+        std::string IdentifierOf(const std::string& type)
+        {
+            if (UTTypeIsIdentifier(type.c_str()))
+                return type;
+            NSString* identifier =
+                UTTypeCreatePreferredIdentifierForTag(kUTTagClassNSPboardType, type.c_str(), kUTTypeData);
+            std::string text = identifier != nullptr ? identifier->GetText() : type;
+            NSRelease(identifier);
+            return text;
+        }
+
+        // The name that types lists for an identifier.
+        NSString* ListedName(const std::string& identifier)
+        {
+            NSString* tag = UTTypeCopyPreferredTagWithClass(identifier.c_str(), kUTTagClassNSPboardType);
+            return tag != nullptr ? tag : NSString::Create(identifier);
+        }
+    } // namespace
+
+    NSPasteboard* NSPasteboard::generalPasteboard()
+    {
+        return pasteboardWithName(kGeneralPasteboardName);
+    }
+
+    NSPasteboard* NSPasteboard::pasteboardWithName(const char* name)
+    {
+        if (name == nullptr)
+            return nullptr;
+        CRegistry& registry = Registry();
+        const std::lock_guard<std::mutex> lock(registry.m_Mutex);
+        NSPasteboard*& pasteboard = registry.m_Pasteboards[name];
+        // The registry keeps the first reference for good.
+        if (pasteboard == nullptr)
+            pasteboard = new NSPasteboard;
+        return pasteboard;
+    }
+
+    NSPasteboard* NSPasteboard::pasteboardWithUniqueName()
+    {
+        CRegistry& registry = Registry();
+        const std::lock_guard<std::mutex> lock(registry.m_Mutex);
+        std::string name;
+        do
+            name = "unique." + std::to_string(++registry.m_UniqueCount);
+        while (registry.m_Pasteboards.count(name) != 0);
+        NSPasteboard* pasteboard = new NSPasteboard;
+        registry.m_Pasteboards.emplace(name, pasteboard);
+        return pasteboard;
+    }
+
+    NSPasteboard::~NSPasteboard()
+    {
+        ReleaseItems();
+    }
+
+    long NSPasteboard::declareTypes(const NSArray* types)
+    {
+        const std::lock_guard<std::mutex> lock(m_Mutex);
+        ReleaseItems();
+        AddTypes(types);
+        return ++m_ChangeCount;
+    }
+
+    long NSPasteboard::addTypes(const NSArray* types)
+    {
+        const std::lock_guard<std::mutex> lock(m_Mutex);
+        AddTypes(types);
+        return m_ChangeCount;
+    }
+
+    bool NSPasteboard::setData(NSData* data, const NSString* type)
+    {
+        if (data == nullptr || type == nullptr)
+            return false;
+        const std::string identifier = IdentifierOf(type->GetText());
+        NSData* replaced = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock(m_Mutex);
+            CItem* item = FindItem(identifier);
+            if (item == nullptr)
+                return false;
+            replaced = item->m_Data;
+            item->m_Data = NSRetain(data);
+        }
+        NSRelease(replaced);
+        return true;
+    }
+
+    NSData* NSPasteboard::dataForType(const NSString* type) const
+    {
+        if (type == nullptr)
+            return nullptr;
+        const std::string identifier = IdentifierOf(type->GetText());
+        const std::lock_guard<std::mutex> lock(m_Mutex);
+        const CItem* item = FindItem(identifier);
+        return item != nullptr ? NSRetain(item->m_Data) : nullptr;
+    }
+
+    NSArray* NSPasteboard::types() const
+    {
+        std::vector<std::string> identifiers;
+        {
+            const std::lock_guard<std::mutex> lock(m_Mutex);
+            for (const CItem& item : m_Items)
+                identifiers.push_back(item.m_Type);
+        }
+        std::vector<NSObject*> names;
+        names.reserve(identifiers.size());
+        for (const std::string& identifier : identifiers)
+            names.push_back(ListedName(identifier));
+        NSArray* array = NSArray::Create(names);
+        for (NSObject* name : names)
+            NSRelease(name);
+        return array;
+    }
+
+    NSString* NSPasteboard::availableTypeFromArray(const NSArray* types) const
+    {
+        if (types == nullptr)
+            return nullptr;
+        for (std::size_t index = 0; index < types->count(); ++index)
+        {
+            NSString* type = NSObjectCast<NSString>(types->objectAtIndex(index));
+            if (type == nullptr)
+                continue;
+            const std::string identifier = IdentifierOf(type->GetText());
+            const std::lock_guard<std::mutex> lock(m_Mutex);
+            if (FindItem(identifier) != nullptr)
+                return NSRetain(type);
+        }
+        return nullptr;
+    }
+
+    long NSPasteboard::changeCount() const
+    {
+        const std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_ChangeCount;
+    }
+
+    void NSPasteboard::ReleaseItems()
+    {
+        for (CItem& item : m_Items)
+            NSRelease(item.m_Data);
+        m_Items.clear();
+    }
+
+    NSPasteboard::CItem* NSPasteboard::FindItem(const std::string& type)
+    {
+        for (CItem& item : m_Items)
+        {
+            if (item.m_Type == type)
+                return &item;
+        }
+        return nullptr;
+    }
+
+    const NSPasteboard::CItem* NSPasteboard::FindItem(const std::string& type) const
+    {
+        return const_cast<NSPasteboard*>(this)->FindItem(type);
+    }
+
+    void NSPasteboard::AddTypes(const NSArray* types)
+    {
+        if (types == nullptr)
+            return;
+        for (std::size_t index = 0; index < types->count(); ++index)
+        {
+            const NSString* type = NSObjectCast<NSString>(types->objectAtIndex(index));
+            if (type == nullptr)
+                continue;
+            std::string identifier = IdentifierOf(type->GetText());
+            if (FindItem(identifier) == nullptr)
+                m_Items.push_back(CItem{std::move(identifier), nullptr});
+        }
+    }
+} // namespace Pellam::Platform::AppKit

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace Pellam::Platform::RunLoop
+{
+    // The modes a loop runs in; calls and timers carry the set of modes in which they may run.
+    enum EMode : unsigned
+    {
+        kDefaultMode = 1u,
+        kModalPanelMode = 2u,
+        kEventTrackingMode = 4u,
+    };
+    constexpr unsigned kCommonModes = kDefaultMode | kModalPanelMode | kEventTrackingMode;
+
+    // A call queued on a loop. The loop deletes it after Perform, or without calling Perform when it discards
+    // it (the loop stopped or was destroyed first): its destructor is told either way.
+    class ICall
+    {
+    public:
+        virtual void Perform() = 0;
+        virtual ~ICall() = default;
+    };
+
+    class CRunLoop;
+
+    // A repeating timer: its callout runs on the thread of the loop it was added to, first at the fire time
+    // given, then every interval; a late timer fires once and skips what it missed. An interval of 0 fires
+    // once and leaves its loop. A timer is in one loop at a time.
+    class CRunLoopTimer
+    {
+    public:
+        using Callout = void (*)(CRunLoopTimer& timer, void* info);
+
+        CRunLoopTimer(std::int64_t firstFireNs, std::int64_t intervalNs, Callout callout, void* info);
+
+        CRunLoopTimer(const CRunLoopTimer&) = delete;
+        CRunLoopTimer& operator=(const CRunLoopTimer&) = delete;
+
+        void* GetInfo() const { return m_Info; }
+        std::int64_t GetIntervalNs() const { return m_IntervalNs; }
+
+        // Returns once no callout of this timer runs on another thread. Called after the timer left its loop,
+        // it makes what the callout uses safe to free; called inside the callout it returns at once.
+        void WaitForCallout();
+
+    private:
+        friend class CRunLoop;
+
+        const std::int64_t m_IntervalNs;
+        const Callout m_Callout;
+        void* const m_Info;
+
+        // Written under the mutex of the loop the timer is in; other loops only read m_Loop.
+        std::atomic<CRunLoop*> m_Loop{nullptr};
+        std::int64_t m_NextFireNs;
+        unsigned m_Modes = 0;
+        std::uint64_t m_Order = 0;
+
+        std::mutex m_CalloutLock;
+        std::condition_variable m_CalloutDone;
+        int m_Callouts = 0;
+        std::thread::id m_CalloutThread;
+    };
+
+    // A run loop of the thread that constructs it: that thread runs it (Run, RunUntilIdle), other threads
+    // queue calls and add timers. Stop ends it for good: a stopped loop discards what is queued and refuses
+    // new calls, as a loop whose thread has gone. An exception escaping a call or a callout is caught on the
+    // loop's thread and reported (SetExceptionReporter).
+    class CRunLoop
+    {
+    public:
+        CRunLoop();
+        // Stops the loop, waits for a Run on another thread to return, discards the queued calls and lets go of
+        // its timers.
+        ~CRunLoop();
+
+        CRunLoop(const CRunLoop&) = delete;
+        CRunLoop& operator=(const CRunLoop&) = delete;
+
+        bool IsCurrentThread() const;
+
+        // Queues the call to run in any of the modes; takes it (call becomes null) and returns true, or leaves
+        // it with the caller and returns false once the loop is stopped or for an empty set of modes.
+        bool Perform(std::unique_ptr<ICall>& call, unsigned modes);
+
+        // Adds the timer in one mode (repeat for more). False when it is in another loop.
+        bool AddTimer(const std::shared_ptr<CRunLoopTimer>& timer, EMode mode);
+        // Removes it from one mode; out of every mode, it leaves the loop. Does not wait for a running callout.
+        void RemoveTimer(const std::shared_ptr<CRunLoopTimer>& timer, EMode mode);
+        bool ContainsTimer(const std::shared_ptr<CRunLoopTimer>& timer, EMode mode) const;
+
+        // On the loop's thread: runs in the default mode until Stop, sleeping until the next due timer or call
+        // (under a virtual clock, until a call, Wake or Stop). Elsewhere it returns at once.
+        void Run();
+        // On the loop's thread: runs every call that may run in mode, those queued meanwhile included, and
+        // every timer of mode that is due by the time it started; returns how many ran. Elsewhere 0.
+        int RunUntilIdle(EMode mode = kDefaultMode);
+
+        // Any thread; the running Run returns after the call or callout in progress.
+        void Stop();
+        bool IsStopped() const;
+        // Makes a sleeping Run look at its calls and timers again.
+        void Wake();
+        // Returns once at least count calls are queued, or the loop stopped: lets a test know that a call made
+        // on another thread has reached the loop.
+        void WaitForQueuedCalls(std::size_t count);
+
+    private:
+        struct CQueued
+        {
+            std::unique_ptr<ICall> m_Call;
+            unsigned m_Modes;
+        };
+
+        std::unique_ptr<ICall> TakeCall(EMode mode);
+        std::shared_ptr<CRunLoopTimer> TakeDueTimer(EMode mode, std::int64_t dueNs);
+        void DetachTimer(CRunLoopTimer& timer);
+
+        const std::thread::id m_Thread;
+        mutable std::mutex m_Lock;
+        std::condition_variable m_Changed;
+        std::deque<CQueued> m_Queue;
+        std::vector<std::shared_ptr<CRunLoopTimer>> m_Timers;
+        std::uint64_t m_NextOrder = 0;
+        std::uint64_t m_Changes = 0;
+        int m_Runs = 0;
+        bool m_Stopped = false;
+    };
+
+    using ExceptionReporter = void (*)(const char* message);
+    // Replaces the reporter of exceptions caught on a loop's thread and returns the previous one; null
+    // restores the default, which writes the message to the standard error.
+    ExceptionReporter SetExceptionReporter(ExceptionReporter reporter);
+    // Inside a catch block: reports the exception being handled.
+    void ReportCurrentException();
+} // namespace Pellam::Platform::RunLoop
