@@ -19,7 +19,7 @@ namespace
     using Pellam::Audio::Plugin::CAudioPluginInternals;
     using Pellam::Audio::Plugin::CXMLPresetFile;
     using Pellam::Audio::Plugin::IPreset;
-    using Pellam::Audio::Plugin::SetLoadPresetFunction;
+    using Pellam::Audio::Plugin::SetApplyPresetFunction;
     using Pellam::Containers::CNamedAttributes;
     using Pellam::Serialization::CXmlDataObject;
     using Pellam::Serialization::IReadDataStream;
@@ -91,37 +91,51 @@ namespace
         int index;
     };
 
-    // Stands in for the plug-in core: what it does with a preset file, as far as these tests need.
+    // Stands in for the plug-in core: what it does with a preset document, as far as these tests need.
     struct CFakeCore
     {
         CState m_State;
         std::vector<LoadCall> m_Calls;
         bool m_Answer = true;
-        bool m_ReadFile = false;
 
         CAudioPluginInternals* AsInternals() { return reinterpret_cast<CAudioPluginInternals*>(this); }
     };
 
-    bool FakeLoadPreset(CAudioPluginInternals& internals, const char* path, const char* context, int index)
+    bool FakeApplyPreset(CAudioPluginInternals& internals, const IReadDataStream& document, const char* path,
+                         int index)
     {
         CFakeCore& core = reinterpret_cast<CFakeCore&>(internals);
+        const char* context =
+            document.GetContext() != nullptr ? document.GetContext()->GetValue("ApplicativeContext") : nullptr;
         core.m_Calls.push_back({path, context != nullptr ? context : "(null)", index});
-        if (!core.m_ReadFile)
-            return core.m_Answer;
-        CNamedAttributes applicativeContext;
-        applicativeContext.SetValue("ApplicativeContext", context != nullptr ? context : "Preset");
-        CXmlDataObject document("Preset", 0);
-        document.SetContext(&applicativeContext);
-        return document.LoadFromFile(path) && core.m_State.DeSerializeFrom(document);
+        return core.m_Answer && core.m_State.DeSerializeFrom(document);
     }
 
     class XMLPresetFileTest : public ::testing::Test
     {
     protected:
-        void SetUp() override { SetLoadPresetFunction(&FakeLoadPreset); }
-        void TearDown() override { SetLoadPresetFunction(nullptr); }
+        void SetUp() override
+        {
+            SetApplyPresetFunction(&FakeApplyPreset);
+            ASSERT_FALSE(m_Folder.Path().empty());
+            m_Core.m_State.m_Gain = 0.75;
+            m_Core.m_State.m_Bands = 4;
+            m_Core.m_State.m_Title = "Before";
+            m_Core.m_State.m_Level = 0.25f;
+        }
+        void TearDown() override { SetApplyPresetFunction(nullptr); }
+
+        std::string SavePreset(const char* name, const CState& state)
+        {
+            CXmlDataObject document("Preset", 0);
+            EXPECT_TRUE(state.SerializeTo(document));
+            const std::string path = m_Folder / name;
+            EXPECT_TRUE(document.SaveToFile(path.c_str()));
+            return path;
+        }
 
         CFakeCore m_Core;
+        CTestFolder m_Folder;
     };
 
     TEST_F(XMLPresetFileTest, NewEntryHasNoFileAndNoCore)
@@ -156,10 +170,11 @@ namespace
         }
     }
 
-    TEST_F(XMLPresetFileTest, LoadAsksTheCoreWithPathContextAndIndex)
+    TEST_F(XMLPresetFileTest, LoadHandsTheDocumentToTheCoreWithPathContextAndIndex)
     {
+        const std::string path = SavePreset("Bright Mix.preset", CState());
         CXMLPresetFile preset;
-        preset.SetFile(3, "/Presets/Bright Mix.preset");
+        preset.SetFile(3, path.c_str());
         preset.SetInternals(m_Core.AsInternals());
         IPreset& asPreset = preset;
         EXPECT_STREQ(asPreset.GetName(), "Bright Mix");
@@ -174,10 +189,8 @@ namespace
         EXPECT_TRUE(CXMLPresetFile(copy).Load());
 
         ASSERT_EQ(m_Core.m_Calls.size(), 4u);
-        const LoadCall expected[] = {{"/Presets/Bright Mix.preset", "(null)", 3},
-                                     {"/Presets/Bright Mix.preset", "Export", 3},
-                                     {"/Presets/Bright Mix.preset", "(null)", 3},
-                                     {"/Presets/Bright Mix.preset", "(null)", 3}};
+        const LoadCall expected[] = {
+            {path, "Preset", 3}, {path, "Export", 3}, {path, "Preset", 3}, {path, "Preset", 3}};
         for (std::size_t i = 0; i < m_Core.m_Calls.size(); ++i)
         {
             EXPECT_EQ(m_Core.m_Calls[i].path, expected[i].path) << i;
@@ -186,47 +199,28 @@ namespace
         }
     }
 
-    TEST_F(XMLPresetFileTest, WithoutLoaderOrCoreNothingLoads)
+    TEST_F(XMLPresetFileTest, WithoutApplierOrCoreNothingLoads)
     {
+        const std::string path = SavePreset("a.preset", CState());
         CXMLPresetFile preset;
-        preset.SetFile(0, "/a.preset");
+        preset.SetFile(0, path.c_str());
         EXPECT_FALSE(preset.Load());
         EXPECT_TRUE(m_Core.m_Calls.empty());
 
         preset.SetInternals(m_Core.AsInternals());
-        SetLoadPresetFunction(nullptr);
+        SetApplyPresetFunction(nullptr);
         EXPECT_FALSE(preset.Load());
         EXPECT_TRUE(m_Core.m_Calls.empty());
     }
 
-    class XMLPresetFileRoundTripTest : public XMLPresetFileTest
-    {
-    protected:
-        void SetUp() override
-        {
-            XMLPresetFileTest::SetUp();
-            ASSERT_FALSE(m_Folder.Path().empty());
-            m_Core.m_ReadFile = true;
-            m_Core.m_State.m_Gain = 0.75;
-            m_Core.m_State.m_Bands = 4;
-            m_Core.m_State.m_Title = "Before";
-            m_Core.m_State.m_Level = 0.25f;
-        }
-
-        CTestFolder m_Folder;
-    };
-
-    TEST_F(XMLPresetFileRoundTripTest, SavedPresetLoadsBackTheSameValues)
+    TEST_F(XMLPresetFileTest, SavedPresetLoadsBackTheSameValues)
     {
         CState saved;
         saved.m_Gain = 0.1;
         saved.m_Bands = -3;
         saved.m_Title = "Bright <Mix> & \"more\" \xC3\xA9";
         saved.m_Level = 0.1f;
-        CXmlDataObject document("Preset", 0);
-        ASSERT_TRUE(saved.SerializeTo(document));
-        const std::string path = m_Folder / "Bright Mix.preset";
-        ASSERT_TRUE(document.SaveToFile(path.c_str()));
+        const std::string path = SavePreset("Bright Mix.preset", saved);
 
         CXMLPresetFile preset;
         preset.SetFile(0, path.c_str());
@@ -237,7 +231,7 @@ namespace
         EXPECT_EQ(m_Core.m_State.m_Context, "Preset");
     }
 
-    TEST_F(XMLPresetFileRoundTripTest, BadFilesAnswerFalseAndChangeNothing)
+    TEST_F(XMLPresetFileTest, BadFilesAnswerFalseAndChangeNothing)
     {
         CState good;
         CXmlDataObject document("Preset", 0);
@@ -257,6 +251,9 @@ namespace
             {"truncated.preset", truncated.c_str()},
             {"notxml.preset", "gain=0.5\nbands=3\n"},
             {"other root.preset", "<GlobalSettings skin=\"Default\"/>"},
+            // Holds every value of the state: only its root tells it is not a preset.
+            {"settings.preset", "<?xml version=\"1.0\"?><GlobalSettings gain=\"0.5\" bands=\"2\" title=\"x\">"
+                                "<band level=\"0.5\"/></GlobalSettings>"},
             {"empty.preset", ""},
         };
         const CState before = m_Core.m_State;

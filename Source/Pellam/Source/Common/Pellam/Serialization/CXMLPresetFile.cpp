@@ -1,25 +1,44 @@
 #include "Pellam/Serialization/CXMLPresetFile.h"
 
+#include "Pellam/Serialization/CNamedAttributes.h"
+#include "Pellam/Serialization/CXmlDataObject.h"
 #include "Pellam/System/PathUtils.h"
 
 #include <atomic>
+#include <cstring>
 
 namespace Pellam::Audio::Plugin
 {
     namespace
     {
-        std::atomic<LoadPresetFunction> s_LoadPreset{nullptr};
+        std::atomic<ApplyPresetFunction> s_ApplyPreset{nullptr};
+
+        constexpr const char* kPresetRoot = "Preset";
     } // namespace
 
-    void SetLoadPresetFunction(LoadPresetFunction function)
+    void SetApplyPresetFunction(ApplyPresetFunction function)
     {
-        s_LoadPreset.store(function);
+        s_ApplyPreset.store(function);
     }
 
     bool LoadPreset(CAudioPluginInternals& internals, const char* path, const char* context, int index)
     {
-        const LoadPresetFunction function = s_LoadPreset.load();
-        return function != nullptr && function(internals, path, context, index);
+        const ApplyPresetFunction apply = s_ApplyPreset.load();
+        if (apply == nullptr || path == nullptr)
+            return false;
+
+        Containers::CNamedAttributes applicativeContext;
+        applicativeContext.SetValue("ApplicativeContext", context != nullptr ? context : kPresetRoot);
+        Serialization::CXmlDataObject document(kPresetRoot, 0);
+        document.SetContext(&applicativeContext);
+        if (!document.LoadFromFile(path))
+            return false;
+        // A settings or export document read as a preset would overwrite the state with whatever it happens to
+        // share with it.
+        const char* root = document.GetElementName();
+        if (root == nullptr || std::strcmp(root, kPresetRoot) != 0)
+            return false;
+        return apply(internals, document, path, index);
     }
 
     CXMLPresetFile::CXMLPresetFile() : m_Index(-1), m_Internals(nullptr) {}

@@ -3,18 +3,27 @@
 #include "Pellam/Audio/Plugin/IPreset.h"
 #include "Pellam/Core/CCharString.h"
 
+namespace Pellam::Serialization
+{
+    class IReadDataStream;
+}
+
 namespace Pellam::Audio::Plugin
 {
     class CAudioPluginInternals;
 
-    // How the plug-in core loads a preset file into itself: path, context (null: "Preset") and index in the
-    // combined preset list (-1: look the path up). Installed by the core.
-    using LoadPresetFunction = bool (*)(CAudioPluginInternals& internals, const char* path, const char* context,
-                                        int index);
+    // What the plug-in core does with a preset document once it has been read: under its lock, record the path
+    // and the index in the combined preset list (-1: look the path up), read its state from the document and
+    // announce the new current preset. Installed by the core.
+    using ApplyPresetFunction = bool (*)(CAudioPluginInternals& internals,
+                                         const Serialization::IReadDataStream& document, const char* path, int index);
 
-    // Installs the process-wide loader; null removes it. May be called from any thread.
-    void SetLoadPresetFunction(LoadPresetFunction function);
-    // Forwards to the installed loader; false when none is installed.
+    // Installs the process-wide applier; null removes it. May be called from any thread.
+    void SetApplyPresetFunction(ApplyPresetFunction function);
+
+    // Reads a ".preset" file (root "Preset", layout 0, "ApplicativeContext" = context, "Preset" when null) and
+    // hands it to the core. False, with nothing changed, when the file is missing or unreadable, is not XML,
+    // holds another document than a preset, or when no core has installed its applier.
     bool LoadPreset(CAudioPluginInternals& internals, const char* path, const char* context, int index);
 
     // One entry of the plug-in's preset lists: a preset stored as an XML ".preset" file. Entries are copied by
