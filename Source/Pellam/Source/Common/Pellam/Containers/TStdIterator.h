@@ -56,8 +56,15 @@ namespace Pellam::Containers
         Item m_NoItem{};
     };
 
-    // Walks the keys (the names) of the same kind of map.
-    template <class Map> class TStdConstValueIterator : public virtual IConstValueIterator<const char*>
+    // Reads an entry's key text (its name).
+    struct CStdMapKeyText
+    {
+        template <class Iterator> static const char* Get(const Iterator& entry) { return entry->first; }
+    };
+
+    // Walks the texts of the same kind of map: the keys (names) by default, or what Text reads of each entry.
+    template <class Map, class Text = CStdMapKeyText>
+    class TStdConstValueIterator : public virtual IConstValueIterator<const char*>
     {
     public:
         explicit TStdConstValueIterator(const Map& map) : m_Map(&map), m_Current(map.end()) {}
@@ -72,7 +79,7 @@ namespace Pellam::Containers
                 ++m_Current;
         }
 
-        const char* GetValue() const override { return m_Current != m_Map->end() ? m_Current->first : nullptr; }
+        const char* GetValue() const override { return m_Current != m_Map->end() ? Text::Get(m_Current) : nullptr; }
 
     private:
         const Map* m_Map;

@@ -11,29 +11,12 @@ namespace Pellam::Containers
     namespace
     {
         // The values side of the map; it walks the same entries in the same order as the names iterator.
-        template <class Map> class TStdConstMappedValueIterator : public virtual IConstValueIterator<const char*>
+        struct CValueText
         {
-        public:
-            explicit TStdConstMappedValueIterator(const Map& map) : m_Map(&map), m_Current(map.end()) {}
-
-            bool IsAtEnd() const override { return m_Current == m_Map->end(); }
-            void MoveToEnd() override { m_Current = m_Map->end(); }
-            void MoveToFirst() override { m_Current = m_Map->begin(); }
-
-            void MoveToNext() override
+            template <class Iterator> static const char* Get(const Iterator& entry)
             {
-                if (m_Current != m_Map->end())
-                    ++m_Current;
+                return entry->second.GetCString();
             }
-
-            const char* GetValue() const override
-            {
-                return m_Current != m_Map->end() ? m_Current->second.GetCString() : nullptr;
-            }
-
-        private:
-            const Map* m_Map;
-            typename Map::const_iterator m_Current;
         };
 
         char* CopyText(const char* text)
@@ -95,7 +78,7 @@ namespace Pellam::Containers
 
     IConstValueIterator<const char*>* CNamedAttributes::CreateValuesIterator() const
     {
-        return new TStdConstMappedValueIterator<CMap>(*m_Values);
+        return new TStdConstValueIterator<CMap, CValueText>(*m_Values);
     }
 
     void CNamedAttributes::SetValue(const char* name, const char* value)
