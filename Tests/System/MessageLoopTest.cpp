@@ -7,6 +7,8 @@
 #include "Pellam/System/CTimerSerializer.h"
 #include "Pellam/System/TSingletonInstance.h"
 
+#include "System/TimerTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -28,26 +30,7 @@ namespace
     using Pellam::System::CThreadedTimer;
     using Pellam::System::CTimerSerializer;
 
-    class CFunctionCommand : public ICommand
-    {
-    public:
-        static inline std::atomic<int> s_Live{0};
-
-        explicit CFunctionCommand(std::function<void()> body = {}) : m_Body(std::move(body)) { ++s_Live; }
-        ~CFunctionCommand() override { --s_Live; }
-
-        void Execute() override
-        {
-            ++m_Runs;
-            if (m_Body)
-                m_Body();
-        }
-
-        std::atomic<int> m_Runs{0};
-
-    private:
-        std::function<void()> m_Body;
-    };
+    using CFunctionCommand = PellamTest::CCountingCommand;
 
     // Returns once everything queued on the loop before it has run.
     void Barrier(CMessageLoop& loop)
