@@ -18,6 +18,10 @@ packages=(
     locales
     libtinyxml2-dev
     libxerces-c-dev
+    libantlr3c-dev
+    antlr3
+    libeigen3-dev
+    libqhull-dev
 )
 
 # Locales that the tests switch to, so that a locale dependency in number formatting fails.
