@@ -1,0 +1,26 @@
+#include "Pellam/Math/CBiquadFrequencyResponse.h"
+
+#include "Pellam/Math/FunctionMembers.h"
+
+namespace Pellam::Audio::DSP::Functions
+{
+    bool CBiquadFrequencyResponse::SerializeTo(Pellam::Serialization::IWriteDataStream& stream) const
+    {
+        bool ok = stream.WriteDouble("inputCoeff0", m_b0);
+        ok = stream.WriteDouble("inputCoeff1", m_b1) && ok;
+        ok = stream.WriteDouble("inputCoeff2", m_b2) && ok;
+        ok = stream.WriteDouble("outputCoeff1", m_a1) && ok;
+        ok = stream.WriteDouble("outputCoeff2", m_a2) && ok;
+        return stream.WriteDouble("invSampleRate", m_InvSampleRate) && ok;
+    }
+
+    bool CBiquadFrequencyResponse::DeSerializeFrom(const Pellam::Serialization::IReadDataStream& stream)
+    {
+        bool ok = Pellam::Math::ReadValue(stream, "inputCoeff0", m_b0, 1.0);
+        ok = Pellam::Math::ReadValue(stream, "inputCoeff1", m_b1, 0.0) && ok;
+        ok = Pellam::Math::ReadValue(stream, "inputCoeff2", m_b2, 0.0) && ok;
+        ok = Pellam::Math::ReadValue(stream, "outputCoeff1", m_a1, 0.0) && ok;
+        ok = Pellam::Math::ReadValue(stream, "outputCoeff2", m_a2, 0.0) && ok;
+        return Pellam::Math::ReadValue(stream, "invSampleRate", m_InvSampleRate, 0.0) && ok;
+    }
+} // namespace Pellam::Audio::DSP::Functions
