@@ -37,18 +37,18 @@ function(pellam_link_areas target)
     target_link_libraries(${target} PRIVATE ${all})
 endfunction()
 
-# pellam_test(<area> SOURCES ... AREAS ... [LOCALES <locale>...])
+# pellam_test(<area> SOURCES ... AREAS ... [LOCALES <locale>...] [LIBS <test support libraries>...])
 # One GoogleTest program per area. LOCALES registers the program once more per locale,
 # for areas that format or parse numbers.
 function(pellam_test area)
-    cmake_parse_arguments(T "" "" "SOURCES;AREAS;LOCALES" ${ARGN})
+    cmake_parse_arguments(T "" "" "SOURCES;AREAS;LOCALES;LIBS" ${ARGN})
     if(NOT T_SOURCES)
         return()
     endif()
     set(exe ${area}Tests)
     add_executable(${exe} ${T_SOURCES})
     pellam_link_areas(${exe} ${T_AREAS})
-    target_link_libraries(${exe} PRIVATE pellam_test_main GTest::gtest GTest::gmock)
+    target_link_libraries(${exe} PRIVATE pellam_test_main GTest::gtest GTest::gmock ${T_LIBS})
     add_test(NAME ${exe} COMMAND ${exe})
     # A hung thread test must fail the run, not stall it.
     set_tests_properties(${exe} PROPERTIES TIMEOUT 600)

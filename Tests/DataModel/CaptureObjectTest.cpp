@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "Support/AllocationCounter.h"
 
 #include "Pellam/Core/CEventProvider.h"
 #include "Pellam/Core/ICommand.h"

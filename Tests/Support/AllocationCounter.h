@@ -1,8 +1,8 @@
 #pragma once
 
 // Counts the heap allocations of the calling thread while a CAllocationCounter lives. Under a sanitizer it
-// listens to the sanitizer's allocation hook; otherwise it replaces the global operator new of the DataModel
-// test program, which a program can do only once, so tests that need counts share this one.
+// listens to the sanitizer's allocation hook; otherwise it replaces the global operator new of the
+// test program that links it, which a program can do only once, so tests that need counts share this one.
 namespace PellamTest
 {
     class CAllocationCounter
