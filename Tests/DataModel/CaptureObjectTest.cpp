@@ -331,7 +331,9 @@ namespace
     TEST(AllocationCounterTest, CountsAllocationsOfTheScope)
     {
         PellamTest::CAllocationCounter counter;
-        delete new int(3);
+        // Through a volatile slot, so that the compiler cannot drop the pair of calls.
+        int* volatile block = new int(3);
+        delete block;
         EXPECT_EQ(counter.GetCount(), 1);
     }
 

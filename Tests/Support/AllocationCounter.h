@@ -1,6 +1,6 @@
 #pragma once
 
-// Counts the heap allocations of the calling thread while a CAllocationCounter lives. Under a sanitizer it
+// Counts the heap allocations of the calling thread while a CAllocationCounter lives. Under AddressSanitizer it
 // listens to the sanitizer's allocation hook; otherwise it replaces the global operator new of the
 // test program that links it, which a program can do only once, so tests that need counts share this one.
 namespace PellamTest
