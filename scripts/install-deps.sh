@@ -22,6 +22,9 @@ packages=(
     antlr3
     libeigen3-dev
     libqhull-dev
+    libsndfile1-dev
+    libsamplerate0-dev
+    libfftw3-dev
 )
 
 # Locales that the tests switch to, so that a locale dependency in number formatting fails.
