@@ -1,0 +1,119 @@
+#pragma once
+
+#include "Pellam/Audio/DSP/CDynamicAudioStream.h"
+#include "Pellam/Audio/DSP/CEmptyStreams.h"
+#include "Pellam/Containers/IConstVector.h"
+#include "Pellam/Containers/TVectorMapper.h"
+#include "Pellam/Core/THolder.h"
+#include "Pellam/CoreUtilities/TDynamicCollection.h"
+
+namespace Pellam::Audio::DSP
+{
+    struct CProcessContext;
+    class IFilter;
+
+    // Scratch channels that keep their buffers when their count or length goes down.
+    using CDynamicAudioStreams =
+        CoreUtilities::TDynamicCollection<CDynamicAudioStream, IAudioStream, Containers::IVector<IAudioStream>>;
+
+    class CFilterBypassManagerBase
+    {
+    public:
+        explicit CFilterBypassManagerBase(CDynamicAudioStreams& wetStreams) : m_wetStreams(&wetStreams) {}
+        CFilterBypassManagerBase(const CFilterBypassManagerBase&) = delete;
+        CFilterBypassManagerBase& operator=(const CFilterBypassManagerBase&) = delete;
+        virtual ~CFilterBypassManagerBase() = default;
+
+    protected:
+        // Always the holder's own collection, also in copies.
+        CDynamicAudioStreams* m_wetStreams;
+    };
+
+    // Runs one module in place of its owner and switches it in and out of the signal path without clicks. While
+    // bypassed, the output is the input delayed by the module's latency. A switch is two ramps of one fade time:
+    // bypassing cross-fades the output to the dry signal, then fades the module's input to silence; activating
+    // fades the module's input in while the output stays dry, then cross-fades the output to the module. A
+    // switch during a ramp reverses it where it stands.
+    //
+    // Init, Reset and SetFadeTime run under the owner's lock; SetBypassed, Process and ProcessSilentInput on the
+    // audio thread, where blocks of at most the maximum block size given to Init allocate nothing (a latency
+    // that grows between Init calls is the exception: the dry delay lines grow with it).
+    class CFilterBypassManager : public Core::THolder<CDynamicAudioStreams>, public CFilterBypassManagerBase
+    {
+    public:
+        enum
+        {
+            kInputFade = 0,
+            kOutputFade = 1,
+            kSteady = 2
+        };
+
+        CFilterBypassManager();
+        // The copy is bound to no module (its Process does nothing and its ProcessSilentInput answers false)
+        // until Init binds it: the source's module belongs to the source's owner and may die with it.
+        CFilterBypassManager(const CFilterBypassManager& source);
+        // The copy takes the source's settings, state and dry history and is bound to filter at once (told its
+        // bypass state), so that an owner copying itself with a clone of its module can process before the next
+        // Init. Filter may be null.
+        CFilterBypassManager(const CFilterBypassManager& source, IFilter* filter);
+        // Takes the source's settings, state and dry history; stays bound to its own module, which is told the
+        // new bypass state.
+        CFilterBypassManager& operator=(const CFilterBypassManager& source);
+        ~CFilterBypassManager() override;
+
+        // Binds the module (not owned) after the module's own Init: reads its latency and current
+        // configuration and reserves what blocks of up to maxBlockSize need. A latency whose dry delay lines
+        // (maxBlockSize + latency samples) an int cannot count fails like an allocation, with std::bad_alloc.
+        void Init(IFilter* filter, double sampleRate, int maxBlockSize);
+        void SetFadeTime(double milliseconds);
+        // Tells the module every time; on a change starts the fades (or switches at once before the first
+        // block since Init or Reset, or without a fade time). Returns true when the module is now active.
+        bool SetBypassed(bool bypassed);
+        // Ends any fade and drops the dry history.
+        void Reset();
+        // The latency the manager adds: the module's, by which the dry path is delayed too.
+        int GetLatency() const;
+        void UpdateLatency();
+
+        void Process(const CProcessContext& context);
+        // A block whose inputs are all silent. True while the outputs carry sound: the module's result, or the
+        // delayed dry signal still draining from the dry path.
+        bool ProcessSilentInput(const CProcessContext& context);
+
+        IFilter* GetFilter() const { return m_filter; }
+        bool IsActive() const { return m_active; }
+        int GetState() const { return m_state; }
+        float GetPosition() const { return m_position; }
+        float GetIncrement() const { return m_increment; }
+        double GetFadeTime() const { return m_fadeTime; }
+
+    private:
+        using CStreamsMapper = Containers::TVectorMapper<IAudioStream, Containers::IVector<IAudioStream>>;
+
+        void CopyStateFrom(const CFilterBypassManager& source);
+        void ComputeIncrement();
+        void CheckLatency();
+        Containers::IVector<IAudioStream>& PrepareDryStreams(Containers::IVector<IAudioStream>* inputs,
+                                                             int samplesCount);
+        void SizeWetStreams(int channelsCount, int samplesCount);
+        // The ramp has reached the end it runs towards.
+        bool HasRampEnded() const;
+
+        double m_sampleRate;
+        int m_state;
+        float m_position;
+        float m_increment;
+        double m_fadeTime;
+        bool m_active;
+        IFilter* m_filter;
+        CDynamicAudioStreams m_delayLines;
+        CStreamsMapper m_dryMap;
+        int m_latency;
+        bool m_hasProcessed;
+        // Silent samples pushed into the dry path since the last block of real input; the dry output is silent
+        // once this reaches the latency.
+        int m_drySilentSamples;
+        // Stands for a missing input or output vector.
+        CEmptyStreams m_noStreams;
+    };
+} // namespace Pellam::Audio::DSP

@@ -1,0 +1,310 @@
+#include "Pellam/Audio/DSP/CFilterChain.h"
+
+#include "Pellam/Audio/DSP/AudioStreamOperations.h"
+#include "Pellam/Audio/DSP/CProcessContext.h"
+#include "Pellam/Audio/DSP/IIOConfiguration.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+namespace Pellam::Audio::DSP
+{
+    namespace
+    {
+        // Without a sub-filter a slot has no channels at all.
+        void GetChannelsCounts(const IFilter* filter, int& inputsCount, int& outputsCount)
+        {
+            inputsCount = 0;
+            outputsCount = 0;
+            if (filter == nullptr)
+                return;
+            const IIOConfiguration& configuration = filter->GetCurrentIOConfiguration();
+            inputsCount = configuration.GetInputsInfo().GetCount();
+            outputsCount = configuration.GetOutputsInfo().GetCount();
+        }
+
+        constexpr int kDefaultIntermediateSize = 256;
+
+        int Saturate(std::int64_t value)
+        {
+            return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+        }
+    } // namespace
+
+    CFilterChain::CFilterChain(int filtersCapacity)
+        : CAggregateFilter(filtersCapacity), m_channelsCapacity(0), m_layoutInputsCount(0), m_layoutOutputsCount(0),
+          m_missingStreams(1, 0)
+    {}
+
+    CFilterChain::CFilterChain(const CFilterChain& source)
+        : IFilter(), CAggregateFilter(source), m_intermediateStreams(source.m_intermediateStreams),
+          m_channelsCapacity(source.m_channelsCapacity), m_layoutInputsCount(source.m_layoutInputsCount),
+          m_layoutOutputsCount(source.m_layoutOutputsCount), m_missingStreams(1, 0)
+    {
+        // The views start empty but with their room, so that a copy used before its next Init does not allocate
+        // for them in its first block.
+        m_inputMap.m_Map.SetCount(m_channelsCapacity, false);
+        m_inputMap.m_Map.SetCount(0, false);
+        m_outputMap.m_Map.SetCount(m_channelsCapacity, false);
+        m_outputMap.m_Map.SetCount(0, false);
+    }
+
+    CFilterChain::~CFilterChain() = default;
+
+    IFilter* CFilterChain::Clone() const
+    {
+        return new CFilterChain(*this);
+    }
+
+    void CFilterChain::Init(double sampleRate, const CProcessingSettings& settings)
+    {
+        CAggregateFilter::Init(sampleRate, settings);
+
+        const IIOConfiguration& configuration = GetCurrentIOConfiguration();
+        const int inputsCount = configuration.GetInputsInfo().GetCount();
+        const int outputsCount = configuration.GetOutputsInfo().GetCount();
+        int capacity = std::max(inputsCount, outputsCount);
+        for (int i = 0; i < GetItemsCount(); ++i)
+        {
+            int subInputs = 0;
+            int subOutputs = 0;
+            GetChannelsCounts(GetItem(i).GetFilter(), subInputs, subOutputs);
+            capacity = std::max(capacity, std::max(subInputs, subOutputs));
+        }
+        m_channelsCapacity = capacity;
+        m_layoutInputsCount = inputsCount;
+        m_layoutOutputsCount = outputsCount;
+
+        m_inputMap.m_Map.SetCount(capacity, false);
+        m_outputMap.m_Map.SetCount(capacity, false);
+
+        const int streamsCount = std::max(0, capacity - std::min(inputsCount, outputsCount));
+        const int samplesCount = settings.maxBlockSize >= 0 ? settings.maxBlockSize : kDefaultIntermediateSize;
+        m_intermediateStreams.m_Elements.SetCount(streamsCount, true);
+        for (int i = 0; i < streamsCount; ++i)
+            m_intermediateStreams.m_Elements[i].SetSamplesCount(samplesCount, false);
+    }
+
+    int CFilterChain::GetTailSize() const
+    {
+        std::int64_t sum = 0;
+        for (int i = 0; i < GetItemsCount(); ++i)
+        {
+            const IFilter* filter = GetItem(i).GetFilter();
+            if (filter == nullptr)
+                continue;
+            const int tail = filter->GetTailSize();
+            // Only -1 has a meaning among negative tails; any other is taken as unbounded too rather than
+            // shortening the chain's tail.
+            if (tail < 0)
+                return -1;
+            sum += tail;
+        }
+        return Saturate(sum);
+    }
+
+    int CFilterChain::GetLatency() const
+    {
+        std::int64_t sum = 0;
+        for (int i = 0; i < GetItemsCount(); ++i)
+        {
+            const IFilter* filter = GetItem(i).GetFilter();
+            if (filter == nullptr)
+                continue;
+            // A negative latency cannot be compensated; it would only hide the others.
+            sum += std::max(0, filter->GetLatency());
+        }
+        return Saturate(sum);
+    }
+
+    int CFilterChain::GetSubFilterOutputsCount(int index)
+    {
+        if (index < 0 || index >= GetItemsCount())
+            return 0;
+        int inputsCount = 0;
+        int outputsCount = 0;
+        GetChannelsCounts(GetItem(index).GetFilter(), inputsCount, outputsCount);
+        return std::min(outputsCount, GetOutputsCount());
+    }
+
+    void CFilterChain::PrepareIntermediateStreams(int samplesCount)
+    {
+        for (int i = 0; i < m_intermediateStreams.m_Elements.GetCount(); ++i)
+        {
+            CDynamicAudioStream& stream = m_intermediateStreams.m_Elements[i];
+            stream.SetSamplesCount(samplesCount, false);
+            ClearAudioStream(stream, samplesCount);
+        }
+    }
+
+    void CFilterChain::BuildMap(CStreamsMap& map, Containers::IVector<IAudioStream>* streams, int channelsCount)
+    {
+        const int capacity = m_channelsCapacity;
+        const int available = streams != nullptr ? streams->GetCount() : 0;
+        map.m_Map.SetCount(capacity, false);
+        for (int k = 0; k < capacity; ++k)
+        {
+            CStreamsMap::CDataMapItem& entry = map.m_Map[k];
+            if (k >= channelsCount)
+            {
+                entry.m_Source = &m_intermediateStreams;
+                entry.m_Index = k - channelsCount;
+            }
+            else if (k < available)
+            {
+                entry.m_Source = streams;
+                entry.m_Index = k;
+            }
+            else
+            {
+                entry.m_Source = &m_missingStreams;
+                entry.m_Index = 0;
+            }
+        }
+    }
+
+    bool CFilterChain::AcceptsContext(const CProcessContext& context)
+    {
+        if (context.outputs == nullptr || context.samplesCount < 0)
+            return false;
+        if (m_channelsCapacity > 0 && context.outputs->GetCount() < m_layoutOutputsCount)
+        {
+            ClearAudioStreams(*context.outputs, context.samplesCount);
+            return false;
+        }
+        // A sub-filter may have written into the silent stand-in during the previous block.
+        m_missingStreams.SetSamplesCount(context.samplesCount);
+        m_missingStreams.m_stream.SetSilent(true);
+        return true;
+    }
+
+    const IConstFilterPropertiesVariations* CFilterChain::PrepareItemVariations(CFilterItem& item,
+                                                                                const CProcessContext& context)
+    {
+        if (context.variations == nullptr || item.GetFilter() == nullptr)
+            return nullptr;
+        CFilterPropertiesVariations& handOver = GetVariationsHandOver();
+        item.PrepareVariations(*context.variations, handOver);
+        return &handOver;
+    }
+
+    void CFilterChain::ProcessItem(int index, const CProcessContext& context)
+    {
+        CFilterItem& item = GetItem(index);
+        const int capacity = m_channelsCapacity;
+        const int samplesCount = context.samplesCount;
+
+        const IConstFilterPropertiesVariations* variations = PrepareItemVariations(item, context);
+        int subInputs = 0;
+        int subOutputs = 0;
+        GetChannelsCounts(item.GetFilter(), subInputs, subOutputs);
+
+        CProcessContext subContext = context;
+        subContext.variations = variations;
+        if (capacity > 0)
+        {
+            // A configuration wider than the one Init saw cannot be given more channels than there are.
+            m_inputMap.m_Map.SetCount(std::min(subInputs, capacity), false);
+            m_outputMap.m_Map.SetCount(std::min(subOutputs, capacity), false);
+            subContext.inputs = &m_inputMap;
+            subContext.outputs = &m_outputMap;
+        }
+        else
+        {
+            subContext.inputs = context.outputs;
+            subContext.outputs = context.outputs;
+        }
+
+        item.Process(subContext);
+
+        if (capacity > 0)
+        {
+            m_inputMap.m_Map.SetCount(capacity, false);
+            m_outputMap.m_Map.SetCount(capacity, false);
+        }
+        if (variations != nullptr)
+            GetVariationsHandOver().ReleaseItems();
+
+        const int inputsCount = m_inputMap.GetCount();
+        const int outputsCount = capacity > 0 ? m_outputMap.GetCount() : 0;
+        for (int k = std::max(0, GetSubFilterOutputsCount(index)); k < outputsCount; ++k)
+        {
+            if (k < inputsCount)
+                CopyAudioStream(m_inputMap.GetItem(k), m_outputMap.GetItem(k), samplesCount);
+            else
+                ClearAudioStream(m_outputMap.GetItem(k), samplesCount);
+        }
+    }
+
+    void CFilterChain::Process(const CProcessContext& context)
+    {
+        if (!AcceptsContext(context))
+            return;
+        const int capacity = m_channelsCapacity;
+        PrepareIntermediateStreams(context.samplesCount);
+        if (capacity > 0)
+        {
+            BuildMap(m_inputMap, context.inputs, m_layoutInputsCount);
+            BuildMap(m_outputMap, context.outputs, m_layoutOutputsCount);
+        }
+        for (int index = 0; index < GetItemsCount(); ++index)
+        {
+            // From the second sub-filter on, every sub-filter reads what the previous ones wrote.
+            if (index == 1 && capacity > 0)
+                BuildMap(m_inputMap, context.outputs, m_layoutOutputsCount);
+            ProcessItem(index, context);
+        }
+    }
+
+    bool CFilterChain::ProcessSilentInput(const CProcessContext& context)
+    {
+        if (!AcceptsContext(context))
+            return false;
+        const int capacity = m_channelsCapacity;
+        const int samplesCount = context.samplesCount;
+        PrepareIntermediateStreams(samplesCount);
+        if (capacity > 0)
+        {
+            BuildMap(m_inputMap, context.outputs, m_layoutOutputsCount);
+            BuildMap(m_outputMap, context.outputs, m_layoutOutputsCount);
+        }
+
+        // Silent phase: every sub-filter reads the context's silent inputs until one of them reports output.
+        bool any = false;
+        int index = 0;
+        for (; index < GetItemsCount() && !any; ++index)
+        {
+            CFilterItem& item = GetItem(index);
+            const IConstFilterPropertiesVariations* variations = PrepareItemVariations(item, context);
+            int subInputs = 0;
+            int subOutputs = 0;
+            GetChannelsCounts(item.GetFilter(), subInputs, subOutputs);
+
+            CProcessContext subContext = context;
+            subContext.variations = variations;
+            if (capacity > 0)
+            {
+                m_outputMap.m_Map.SetCount(std::min(subOutputs, capacity), false);
+                subContext.outputs = &m_outputMap;
+            }
+
+            const bool result = item.ProcessSilentInput(subContext);
+            if (variations != nullptr)
+                GetVariationsHandOver().ReleaseItems();
+
+            if (index == 0 && capacity > 0)
+            {
+                m_outputMap.m_Map.SetCount(capacity, false);
+                for (int k = std::max(0, GetSubFilterOutputsCount(0)); k < capacity; ++k)
+                    ClearAudioStream(m_outputMap.GetItem(k), samplesCount);
+            }
+            any = any || result;
+        }
+
+        // Active phase: the rest work in place on what the first producing sub-filter wrote.
+        for (; index < GetItemsCount(); ++index)
+            ProcessItem(index, context);
+        return any;
+    }
+} // namespace Pellam::Audio::DSP

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Pellam/Audio/DSP/CAggregateFilter.h"
+#include "Pellam/Audio/DSP/CDynamicAudioStream.h"
+#include "Pellam/Audio/DSP/CEmptyStreams.h"
+#include "Pellam/Audio/DSP/IAudioStream.h"
+#include "Pellam/Containers/IConstVector.h"
+#include "Pellam/Containers/TVectorMapper.h"
+#include "Pellam/CoreUtilities/TDynamicCollection.h"
+
+namespace Pellam::Audio::DSP
+{
+    // The aggregate that runs its sub-filters in series, in place: every sub-filter reads and writes one set of
+    // channels made of the chain's outputs plus intermediate buffers for the channels beyond the chain's own
+    // counts. Only the first sub-filter reads the chain's inputs. Channels a sub-filter does not produce pass
+    // through it unchanged, so no audio is copied between sub-filters except those.
+    //
+    // Init sizes everything a block needs: blocks of at most the maximum block size allocate nothing while the
+    // sub-filters keep their configurations. Process and ProcessSilentInput handle one block at a time.
+    class CFilterChain : public CAggregateFilter
+    {
+    public:
+        using CIntermediateStreams =
+            CoreUtilities::TDynamicCollection<CDynamicAudioStream, IAudioStream, Containers::IVector<IAudioStream>>;
+        using CStreamsMap = Containers::TVectorMapper<IAudioStream, Containers::IVector<IAudioStream>>;
+
+        // Room for filtersCapacity sub-filters: derived classes pass the number of AddFilter calls that follow.
+        explicit CFilterChain(int filtersCapacity);
+        // Sub-filters cloned, intermediate buffers and channel capacity copied; the channel views are rebuilt at
+        // every block.
+        CFilterChain(const CFilterChain& source);
+        ~CFilterChain() override;
+
+        CFilterChain& operator=(const CFilterChain&) = delete;
+
+        IFilter* Clone() const override;
+        void Init(double sampleRate, const CProcessingSettings& settings) override;
+        // -1 as soon as one sub-filter's tail is unbounded.
+        int GetTailSize() const override;
+        // Bypassed sub-filters count too: their bypass managers delay the dry signal by the same amount.
+        int GetLatency() const override;
+        void Process(const CProcessContext& context) override;
+        // Leading sub-filters whose tails have run out only clear; from the first one that reports output on,
+        // the rest process what it wrote. True when some sub-filter processed.
+        bool ProcessSilentInput(const CProcessContext& context) override;
+
+        // The output channels that sub-filter index produces for the chain: its current configuration's count,
+        // at most the chain's output count of the last Init. 0 for an index that names no sub-filter.
+        virtual int GetSubFilterOutputsCount(int index);
+
+    protected:
+        CIntermediateStreams m_intermediateStreams;
+        // The channel views handed to the sub-filter being run.
+        CStreamsMap m_inputMap;
+        CStreamsMap m_outputMap;
+        // The largest channel count in the chain, set by Init.
+        int m_channelsCapacity;
+
+    private:
+        // Sizes every intermediate stream to the block and marks it silent.
+        void PrepareIntermediateStreams(int samplesCount);
+        // Entries 0 .. channelsCount - 1 from streams, the rest of the capacity from the intermediate streams.
+        // Channels the streams lack read a silent stream.
+        void BuildMap(CStreamsMap& map, Containers::IVector<IAudioStream>* streams, int channelsCount);
+        // One sub-filter of a block: its variations, its channel views, then the pass-through of the channels
+        // above what it produces.
+        void ProcessItem(int index, const CProcessContext& context);
+        // The variations the sub-filter gets, prepared into the hand-over; null when the block has none.
+        const IConstFilterPropertiesVariations* PrepareItemVariations(CFilterItem& item,
+                                                                      const CProcessContext& context);
+        // A context whose outputs cannot hold the chain's channels is refused: its outputs are cleared.
+        bool AcceptsContext(const CProcessContext& context);
+
+        // The chain's own channel counts as of the last Init: the intermediate streams were sized for them, so
+        // the layout of a block never reaches past those streams.
+        int m_layoutInputsCount;
+        int m_layoutOutputsCount;
+        // Stands for input channels that a context does not provide.
+        CEmptyStreams m_missingStreams;
+    };
+} // namespace Pellam::Audio::DSP

@@ -1,0 +1,816 @@
+#include "FilterChainTestSupport.h"
+#include "RampModuleTestSupport.h"
+#include "Support/AllocationCounter.h"
+
+#include "Pellam/Audio/DSP/CFilterBypassManager.h"
+#include "Pellam/Audio/DSP/CFilterChain.h"
+#include "Pellam/Audio/DSP/CProcessInfo.h"
+#include "Pellam/Core/CCharString.h"
+#include "Pellam/Core/RefCountItem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    namespace DSP = Pellam::Audio::DSP;
+    using PellamTest::CIdentityModule;
+    using PellamTest::CMatrixModule;
+    using PellamTest::CRampHost;
+    using PellamTest::CRampModule;
+    using PellamTest::CTestChain;
+    using PellamTest::CTestChannels;
+
+    constexpr int kMaxMatrix = 3;
+
+    DSP::CProcessingSettings Settings(int maxBlockSize)
+    {
+        DSP::CProcessingSettings settings;
+        settings.applyDefaults = true;
+        settings.maxBlockSize = maxBlockSize;
+        settings.maxVariationsCount = 1;
+        return settings;
+    }
+
+    // Input channel c carries its own ramp, exact in float, so that a wrong route shows in every sample.
+    float Tag(int channel, int sample)
+    {
+        return static_cast<float>((channel + 1) * 4096 + sample);
+    }
+
+    // Writing behind the streams' backs: their silent flags must not promise zeros any more.
+    void FillTagged(CTestChannels& channels, int channelsCount, int samplesCount)
+    {
+        for (int c = 0; c < channelsCount; ++c)
+        {
+            channels.GetStreams().GetItem(c).SetSilent(false);
+            for (int i = 0; i < samplesCount; ++i)
+                channels[c][i] = Tag(c, i);
+        }
+    }
+
+    void FillStale(CTestChannels& channels, int channelsCount, float value)
+    {
+        for (int c = 0; c < channelsCount; ++c)
+        {
+            channels.GetStreams().GetItem(c).SetSilent(false);
+            std::fill(channels[c].begin(), channels[c].end(), value);
+        }
+    }
+
+    struct SSubFilter
+    {
+        int inputs;
+        int outputs;
+        // weights[o][c]: output o takes weights[o][c] × input c.
+        float weights[kMaxMatrix][kMaxMatrix];
+    };
+
+    CMatrixModule* MakeMatrix(const SSubFilter& shape)
+    {
+        auto* module = new CMatrixModule(shape.inputs, shape.outputs);
+        for (int o = 0; o < shape.outputs; ++o)
+            for (int c = 0; c < shape.inputs; ++c)
+                module->SetWeight(o, c, shape.weights[o][c]);
+        return module;
+    }
+
+    std::unique_ptr<CTestChain> MakeChain(int inputs, int outputs, const std::vector<SSubFilter>& subFilters)
+    {
+        auto chain = std::make_unique<CTestChain>(static_cast<int>(subFilters.size()));
+        for (const SSubFilter& shape : subFilters)
+            chain->AddFilter(MakeMatrix(shape), 1);
+        chain->SetProcessInfo(DSP::CProcessInfo(inputs, outputs));
+        return chain;
+    }
+
+    DSP::CProcessContext Context(CTestChannels& inputs, CTestChannels& outputs, int samplesCount)
+    {
+        DSP::CProcessContext context;
+        context.inputs = &inputs.GetStreams();
+        context.outputs = &outputs.GetStreams();
+        context.samplesCount = samplesCount;
+        return context;
+    }
+
+    // --- Channel routing ---
+
+    struct SLayout
+    {
+        int inputs;
+        int outputs;
+        // What Init must have sized.
+        int capacity;
+        int intermediates;
+        // Whether the intermediate buffers must still be silent after the block.
+        bool intermediatesSilent;
+    };
+
+    struct SRoutingCase
+    {
+        const char* name;
+        SLayout layout;
+        std::vector<SSubFilter> subFilters;
+        // The chain's output o is the sum over c of expected[o][c] × input c.
+        float expected[kMaxMatrix][kMaxMatrix];
+    };
+
+    TEST(FilterChainTest, RoutesMixedChannelLayoutsInPlace)
+    {
+        // Layouts: chain inputs and outputs, channel capacity, intermediate buffers, whether they stay silent.
+        // Sub-filters: inputs, outputs, weights per output.
+        const SRoutingCase cases[] = {
+            {"mono chain holding a stereo sub-filter: channel 1 reads silence",
+             {1, 1, 2, 1, false},
+             {{2, 2, {{1, 3}, {2, 5}}}},
+             {{1}}},
+            {"mono chain: the intermediate buffer carries channel 1 to the next sub-filter",
+             {1, 1, 2, 1, false},
+             {{2, 2, {{1, 3}, {2, 5}}}, {2, 2, {{1, 1}, {0, 1}}}},
+             {{3}}},
+            {"1 in 2 out: mono-to-stereo, then stereo in place",
+             {1, 2, 2, 1, true},
+             {{1, 2, {{1}, {2}}}, {2, 2, {{1, 10}, {-1, 1}}}},
+             {{21}, {1}}},
+            {"a sub-filter with fewer outputs passes its input channel through",
+             {2, 2, 2, 0, true},
+             {{2, 1, {{1, 1}}}},
+             {{1, 1}, {0, 1}}},
+            {"a later narrow sub-filter keeps what the earlier one wrote",
+             {2, 2, 2, 0, true},
+             {{2, 2, {{0, 1}, {1, 0}}}, {2, 1, {{4, 0}}}},
+             {{0, 4}, {1, 0}}},
+            {"a narrow first sub-filter", {2, 2, 2, 0, true}, {{1, 1, {{3}}}}, {{3, 0}, {0, 1}}},
+            {"a stereo chain fed by a mono-to-stereo sub-filter",
+             {2, 2, 2, 0, true},
+             {{1, 2, {{1}, {-1}}}},
+             {{1, 0}, {-1, 0}}},
+            {"an output channel nothing produces passes the silent intermediate",
+             {1, 2, 2, 1, true},
+             {{1, 1, {{2}}}},
+             {{2}, {0}}},
+            {"2 in 1 out: the second output of the first sub-filter reaches the second",
+             {2, 1, 2, 1, false},
+             {{2, 2, {{1, 1}, {0, 1}}}, {2, 1, {{1, 2}}}},
+             {{1, 3}}},
+            {"a three-channel sub-filter in a stereo chain",
+             {2, 2, 3, 1, false},
+             {{3, 3, {{1, 0, 7}, {0, 1, 0}, {1, 1, 0}}}, {3, 2, {{0, 0, 1}, {1, 0, 0}}}},
+             {{1, 1}, {1, 0}}},
+        };
+        constexpr int kSamples = 48;
+        for (const SRoutingCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            std::unique_ptr<CTestChain> chain = MakeChain(c.layout.inputs, c.layout.outputs, c.subFilters);
+            chain->Init(48000.0, Settings(64));
+            EXPECT_EQ(chain->GetChannelsCapacity(), c.layout.capacity);
+            EXPECT_EQ(chain->GetIntermediateStreams().GetCount(), c.layout.intermediates);
+
+            CTestChannels inputs(c.layout.inputs, kSamples);
+            CTestChannels outputs(c.layout.outputs, kSamples);
+            FillTagged(inputs, c.layout.inputs, kSamples);
+            // Whatever the outputs held before must not leak into the result.
+            FillStale(outputs, c.layout.outputs, 12345.0f);
+            // Two blocks: the second starts from the state the first left.
+            for (int block = 0; block < 2; ++block)
+            {
+                chain->Process(Context(inputs, outputs, kSamples));
+                for (int o = 0; o < c.layout.outputs; ++o)
+                    for (int i = 0; i < kSamples; ++i)
+                    {
+                        double expected = 0.0;
+                        for (int in = 0; in < c.layout.inputs; ++in)
+                            expected += static_cast<double>(c.expected[o][in]) * Tag(in, i);
+                        ASSERT_EQ(outputs[o][i], static_cast<float>(expected))
+                            << "block " << block << ", output " << o << ", sample " << i;
+                    }
+            }
+            for (int k = 0; c.layout.intermediatesSilent && k < chain->GetIntermediateStreams().GetCount(); ++k)
+                EXPECT_TRUE(chain->GetIntermediateStreams().GetItem(k).IsSilent()) << "intermediate " << k;
+        }
+    }
+
+    TEST(FilterChainTest, SubFilterOutputsCountIsLimitedByTheChainOutputs)
+    {
+        std::unique_ptr<CTestChain> chain =
+            MakeChain(1, 1, {{2, 2, {{1, 0}, {0, 1}}}, {1, 1, {{1}}}, {3, 1, {{1, 0, 0}}}});
+        chain->Init(48000.0, Settings(64));
+        EXPECT_EQ(chain->GetSubFilterOutputsCount(0), 1);
+        EXPECT_EQ(chain->GetSubFilterOutputsCount(1), 1);
+        EXPECT_EQ(chain->GetSubFilterOutputsCount(2), 1);
+        EXPECT_EQ(chain->GetSubFilterOutputsCount(-1), 0);
+        EXPECT_EQ(chain->GetSubFilterOutputsCount(3), 0);
+
+        std::unique_ptr<CTestChain> wide = MakeChain(4, 4, {{2, 2, {{1, 0}, {0, 1}}}});
+        wide->Init(48000.0, Settings(64));
+        EXPECT_EQ(wide->GetSubFilterOutputsCount(0), 2);
+    }
+
+    TEST(FilterChainTest, SubFiltersSeeNoMoreChannelsThanTheirConfiguration)
+    {
+        auto* first = new CMatrixModule(1, 2);
+        auto* second = new CMatrixModule(3, 1);
+        CTestChain chain(2);
+        chain.AddFilter(first, 1);
+        chain.AddFilter(second, 1);
+        chain.SetProcessInfo(DSP::CProcessInfo(2, 2));
+        chain.Init(48000.0, Settings(64));
+        ASSERT_EQ(chain.GetChannelsCapacity(), 3);
+
+        CTestChannels inputs(2, 16);
+        CTestChannels outputs(2, 16);
+        chain.Process(Context(inputs, outputs, 16));
+        EXPECT_EQ(first->m_lastInputsCount, 1);
+        EXPECT_EQ(first->m_lastOutputsCount, 2);
+        EXPECT_EQ(second->m_lastInputsCount, 3);
+        EXPECT_EQ(second->m_lastOutputsCount, 1);
+    }
+
+    TEST(FilterChainTest, BeforeInitEverySubFilterWorksOnTheOutputs)
+    {
+        auto* module = new CMatrixModule(1, 1);
+        module->SetWeight(0, 0, 2.0f);
+        CTestChain chain(1);
+        chain.AddFilter(module, 1);
+
+        CTestChannels inputs(1, 8);
+        CTestChannels outputs(1, 8);
+        FillTagged(inputs, 1, 8);
+        FillStale(outputs, 1, 3.0f);
+        chain.Process(Context(inputs, outputs, 8));
+        EXPECT_EQ(module->m_lastInputs, &outputs.GetStreams());
+        EXPECT_EQ(module->m_lastOutputs, &outputs.GetStreams());
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(outputs[0][i], 6.0f);
+    }
+
+    // Contexts the chain cannot serve are refused without reading or writing past their channels.
+    TEST(FilterChainTest, ContextsWithMissingChannelsAreHandledSafely)
+    {
+        std::unique_ptr<CTestChain> chain = MakeChain(2, 2, {{2, 2, {{1, 1}, {1, 0}}}});
+        chain->Init(48000.0, Settings(32));
+
+        // Too few outputs: the block is skipped and what there is, cleared.
+        CTestChannels inputs(2, 32);
+        CTestChannels oneOutput(1, 32);
+        FillTagged(inputs, 2, 32);
+        FillStale(oneOutput, 1, 5.0f);
+        chain->Process(Context(inputs, oneOutput, 32));
+        for (int i = 0; i < 32; ++i)
+            EXPECT_EQ(oneOutput[0][i], 0.0f);
+        EXPECT_FALSE(chain->ProcessSilentInput(Context(inputs, oneOutput, 32)));
+
+        // Too few inputs: the missing one reads silence.
+        CTestChannels oneInput(1, 32);
+        CTestChannels outputs(2, 32);
+        FillTagged(oneInput, 1, 32);
+        chain->Process(Context(oneInput, outputs, 32));
+        for (int i = 0; i < 32; ++i)
+        {
+            EXPECT_EQ(outputs[0][i], Tag(0, i));
+            EXPECT_EQ(outputs[1][i], Tag(0, i));
+        }
+
+        // No inputs at all.
+        DSP::CProcessContext context = Context(inputs, outputs, 32);
+        context.inputs = nullptr;
+        chain->Process(context);
+        for (int i = 0; i < 32; ++i)
+            EXPECT_EQ(outputs[0][i], 0.0f);
+
+        // No outputs: nothing to do.
+        context.outputs = nullptr;
+        chain->Process(context);
+        EXPECT_FALSE(chain->ProcessSilentInput(context));
+    }
+
+    // --- Null test ---
+
+    std::uint32_t NextRandom(std::uint32_t& seed)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    }
+
+    // Any bit pattern: NaNs, infinities, denormals and signed zeros included.
+    void FillRandomBits(CTestChannels& channels, int channelsCount, int samplesCount, std::uint32_t& seed)
+    {
+        for (int c = 0; c < channelsCount; ++c)
+            for (int i = 0; i < samplesCount; ++i)
+            {
+                const std::uint32_t bits = NextRandom(seed);
+                std::memcpy(&channels[c][i], &bits, sizeof bits);
+            }
+    }
+
+    // Normal numbers of either sign between 2^-10 and 1, as a cross-fade between equal signals leaves them.
+    void FillRandomNormals(CTestChannels& channels, int channelsCount, int samplesCount, std::uint32_t& seed)
+    {
+        for (int c = 0; c < channelsCount; ++c)
+            for (int i = 0; i < samplesCount; ++i)
+            {
+                const std::uint32_t bits = NextRandom(seed);
+                const float magnitude = static_cast<float>((bits >> 9) | 0x400000u) / static_cast<float>(1 << 23);
+                channels[c][i] = (bits & 1u) != 0 ? -magnitude : magnitude;
+            }
+    }
+
+    bool BitEqual(CTestChannels& a, CTestChannels& b, int channelsCount, int samplesCount)
+    {
+        for (int c = 0; c < channelsCount; ++c)
+            if (std::memcmp(a[c].data(), b[c].data(), sizeof(float) * static_cast<std::size_t>(samplesCount)) != 0)
+                return false;
+        return true;
+    }
+
+    struct SNullCase
+    {
+        int modulesCount;
+        int blockSize;
+    };
+
+    TEST(FilterChainTest, ChainOfIdentitiesIsBitExact)
+    {
+        const SNullCase cases[] = {{1, 1}, {1, 32}, {4, 32}, {4, 256}, {16, 7}, {16, 1024}};
+        constexpr int kChannels = 2;
+        for (const SNullCase& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.modulesCount << " modules, blocks of " << c.blockSize);
+            CTestChain chain(c.modulesCount);
+            for (int m = 0; m < c.modulesCount; ++m)
+                chain.AddFilter(new CIdentityModule(kChannels), 1);
+            chain.Init(48000.0, Settings(c.blockSize));
+
+            CTestChannels inputs(kChannels, c.blockSize);
+            CTestChannels outputs(kChannels, c.blockSize);
+            std::uint32_t seed = 7;
+            for (int block = 0; block < 4; ++block)
+            {
+                FillRandomBits(inputs, kChannels, c.blockSize, seed);
+                chain.Process(Context(inputs, outputs, c.blockSize));
+                ASSERT_TRUE(BitEqual(inputs, outputs, kChannels, c.blockSize)) << "block " << block;
+            }
+        }
+    }
+
+    // Switching identities in and out cross-fades between equal signals, which must leave them unchanged.
+    TEST(FilterChainTest, ChainOfIdentitiesStaysBitExactWhileSubFiltersAreSwitched)
+    {
+        constexpr int kModules = 4;
+        constexpr int kChannels = 2;
+        constexpr int kBlock = 64;
+        CTestChain chain(kModules);
+        for (int m = 0; m < kModules; ++m)
+        {
+            chain.AddFilter(new CIdentityModule(kChannels), 1);
+            chain.AddBypassParam("On", true, nullptr);
+        }
+        chain.SetBypassFadeTime(1.0);
+        chain.Init(48000.0, Settings(kBlock));
+        CRampHost host(chain);
+
+        CTestChannels inputs(kChannels, kBlock);
+        CTestChannels outputs(kChannels, kBlock);
+        std::uint32_t seed = 11;
+        bool faded = false;
+        for (int block = 0; block < 200; ++block)
+        {
+            if (block % 3 == 0)
+                host.SetParam(static_cast<int>(NextRandom(seed) % kModules), (NextRandom(seed) & 1u) != 0 ? 1.0 : 0.0);
+            FillRandomNormals(inputs, kChannels, kBlock, seed);
+            chain.Process(host.BeginBlock(&inputs.GetStreams(), &outputs.GetStreams(), kBlock));
+            host.EndBlock();
+            ASSERT_TRUE(BitEqual(inputs, outputs, kChannels, kBlock)) << "block " << block;
+            for (int m = 0; m < kModules; ++m)
+                faded = faded || chain.GetItem(m).GetBypassManager()->GetState() != DSP::CFilterBypassManager::kSteady;
+        }
+        EXPECT_TRUE(faded);
+    }
+
+    // --- Tail and latency ---
+
+    struct SSumCase
+    {
+        const char* name;
+        std::vector<int> values;
+        int expected;
+    };
+
+    TEST(FilterChainTest, TailIsTheSumUnlessOneIsUnbounded)
+    {
+        const SSumCase cases[] = {
+            {"no sub-filter", {}, 0},
+            {"one", {100}, 100},
+            {"sum", {100, 200, 3}, 303},
+            {"unbounded in the middle", {100, -1, 50}, -1},
+            {"unbounded first", {-1, 10}, -1},
+            {"unbounded last", {10, -1}, -1},
+            {"another negative tail counts as unbounded", {10, -5}, -1},
+            {"sum beyond int", {INT_MAX, 1}, INT_MAX},
+        };
+        for (const SSumCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            CTestChain chain(static_cast<int>(c.values.size()));
+            for (int value : c.values)
+            {
+                auto* module = new CMatrixModule(1, 1);
+                module->SetTail(value);
+                chain.AddFilter(module, 1);
+            }
+            EXPECT_EQ(chain.GetTailSize(), c.expected);
+        }
+    }
+
+    TEST(FilterChainTest, LatencyIsTheSumBypassedSubFiltersIncluded)
+    {
+        const SSumCase cases[] = {
+            {"no sub-filter", {}, 0},
+            {"sum", {64, 128}, 192},
+            {"with a zero", {64, 0, 128, 1}, 193},
+            {"a negative one counts as none", {64, -10}, 64},
+            {"sum beyond int", {INT_MAX, 64}, INT_MAX},
+        };
+        for (bool bypassed : {false, true})
+            for (const SSumCase& c : cases)
+            {
+                SCOPED_TRACE(testing::Message() << c.name << (bypassed ? ", first bypassed" : ""));
+                CTestChain chain(static_cast<int>(c.values.size()));
+                for (std::size_t i = 0; i < c.values.size(); ++i)
+                {
+                    auto* module = new CMatrixModule(2, 2);
+                    module->SetLatency(c.values[i]);
+                    chain.AddFilter(module, 1);
+                    if (bypassed && i == 0)
+                        chain.BypassFilter();
+                }
+                // The bypass manager reserves a dry delay line of the latency: none can hold INT_MAX samples.
+                if (c.expected < INT_MAX)
+                    chain.Init(48000.0, Settings(64));
+                EXPECT_EQ(chain.GetLatency(), c.expected);
+            }
+    }
+
+    // --- Set-up ---
+
+    struct SInitCase
+    {
+        const char* name;
+        int inputs;
+        int outputs;
+        std::vector<SSubFilter> subFilters;
+        int maxBlockSize;
+        int capacity;
+        int intermediates;
+        int intermediateSamples;
+    };
+
+    TEST(FilterChainTest, InitSizesTheChannelCapacityAndIntermediateBuffers)
+    {
+        const SInitCase cases[] = {
+            {"mono chain, stereo sub-filter", 1, 1, {{2, 2, {}}}, 128, 2, 1, 128},
+            {"unknown block size", 1, 1, {{2, 2, {}}}, -1, 2, 1, 256},
+            {"stereo chain, stereo sub-filters", 2, 2, {{2, 2, {}}, {2, 2, {}}}, 64, 2, 0, 0},
+            {"1 in 2 out", 1, 2, {{1, 2, {}}, {2, 2, {}}}, 64, 2, 1, 64},
+            {"wider chain than its sub-filters", 3, 1, {{1, 1, {}}}, 32, 3, 2, 32},
+            {"three-channel sub-filter", 1, 2, {{3, 3, {}}}, 16, 3, 2, 16},
+        };
+        for (const SInitCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            std::unique_ptr<CTestChain> chain = MakeChain(c.inputs, c.outputs, c.subFilters);
+            chain->Init(48000.0, Settings(c.maxBlockSize));
+            EXPECT_EQ(chain->GetChannelsCapacity(), c.capacity);
+            ASSERT_EQ(chain->GetIntermediateStreams().GetCount(), c.intermediates);
+            for (int k = 0; k < c.intermediates; ++k)
+            {
+                EXPECT_EQ(chain->GetIntermediateStreams().GetItem(k).GetSamplesCount(), c.intermediateSamples);
+                EXPECT_GE(chain->GetIntermediateCapacity(k), c.intermediateSamples);
+            }
+
+            // A block of the size Init prepared for allocates nothing, the first one included.
+            const int samplesCount = c.maxBlockSize >= 0 ? c.maxBlockSize : 256;
+            CTestChannels inputs(c.inputs, samplesCount);
+            CTestChannels outputs(c.outputs, samplesCount);
+            const DSP::CProcessContext context = Context(inputs, outputs, samplesCount);
+            PellamTest::CAllocationCounter counter;
+            chain->Process(context);
+            chain->ProcessSilentInput(context);
+            EXPECT_EQ(counter.GetCount(), 0);
+        }
+    }
+
+    // Each Init lays the channels out again for the configuration it chooses.
+    TEST(FilterChainTest, ReinitFollowsTheChosenConfiguration)
+    {
+        CTestChain chain(1);
+        chain.AddFilter(new CMatrixModule(3, 3), 1);
+        chain.SetProcessInfo(DSP::ProcessInfoUtils::MakeSymmetricProcessInfo(2));
+        DSP::CProcessingSettings mono = Settings(64);
+        mono.ioConfigurationIndex = 0;
+        chain.Init(48000.0, mono);
+        EXPECT_EQ(chain.GetChannelsCapacity(), 3);
+        EXPECT_EQ(chain.GetIntermediateStreams().GetCount(), 2);
+
+        chain.Init(48000.0, Settings(64));
+        EXPECT_EQ(chain.GetChannelsCapacity(), 3);
+        EXPECT_EQ(chain.GetIntermediateStreams().GetCount(), 1);
+
+        CTestChannels inputs(2, 64);
+        CTestChannels outputs(2, 64);
+        FillTagged(inputs, 2, 64);
+        chain.Process(Context(inputs, outputs, 64));
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 64; ++i)
+                ASSERT_EQ(outputs[c][i], Tag(c, i));
+    }
+
+    // --- Silent input ---
+
+    class FilterChainSilentTest : public testing::Test
+    {
+    protected:
+        static constexpr int kSamples = 32;
+
+        // Three mono sub-filters: the first with a tail, the second a generator or not, the third doubling.
+        void Compose(int firstTail, bool generator)
+        {
+            m_first = new CMatrixModule(1, 1);
+            m_first->SetTail(firstTail);
+            m_second = new CMatrixModule(1, 1);
+            m_second->SetTail(0);
+            m_second->SetGenerator(generator);
+            m_second->SetOffset(0, 0.25f);
+            m_third = new CMatrixModule(1, 1);
+            m_third->SetWeight(0, 0, 2.0f);
+            m_third->SetTail(0);
+            m_chain = std::make_unique<CTestChain>(3);
+            m_chain->AddFilter(m_first, 1);
+            m_chain->AddFilter(m_second, 1);
+            m_chain->AddFilter(m_third, 1);
+            m_chain->Init(48000.0, Settings(kSamples));
+        }
+
+        // One block of signal, so that a tail has something to flush.
+        void ProcessSignal()
+        {
+            FillTagged(m_inputs, 1, kSamples);
+            m_chain->Process(Context(m_inputs, m_outputs, kSamples));
+            ResetCounts();
+        }
+
+        bool ProcessSilence()
+        {
+            FillStale(m_inputs, 1, 0.0f);
+            m_inputs.GetStreams().GetItem(0).SetSilent(true);
+            FillStale(m_outputs, 1, 99.0f);
+            return m_chain->ProcessSilentInput(Context(m_inputs, m_outputs, kSamples));
+        }
+
+        void ResetCounts()
+        {
+            for (CMatrixModule* module : {m_first, m_second, m_third})
+            {
+                module->m_processCalls = 0;
+                module->m_silentCalls = 0;
+            }
+        }
+
+        CMatrixModule* m_first = nullptr;
+        CMatrixModule* m_second = nullptr;
+        CMatrixModule* m_third = nullptr;
+        std::unique_ptr<CTestChain> m_chain;
+        CTestChannels m_inputs{1, kSamples};
+        CTestChannels m_outputs{1, kSamples};
+    };
+
+    TEST_F(FilterChainSilentTest, AGeneratorAfterAnExpiredTailStartsTheActivePhase)
+    {
+        Compose(0, true);
+        ProcessSignal();
+        EXPECT_TRUE(ProcessSilence());
+        EXPECT_EQ(m_first->m_silentCalls, 1);
+        EXPECT_FALSE(m_first->m_lastSilentResult);
+        EXPECT_EQ(m_first->m_processCalls, 0);
+        EXPECT_EQ(m_second->m_silentCalls, 1);
+        EXPECT_TRUE(m_second->m_lastSilentResult);
+        EXPECT_EQ(m_third->m_silentCalls, 0);
+        EXPECT_EQ(m_third->m_processCalls, 1);
+        for (int i = 0; i < kSamples; ++i)
+            ASSERT_EQ(m_outputs[0][i], 0.5f) << "sample " << i;
+    }
+
+    TEST_F(FilterChainSilentTest, ARunningTailMakesEveryLaterSubFilterProcess)
+    {
+        Compose(1000, false);
+        ProcessSignal();
+        EXPECT_TRUE(ProcessSilence());
+        EXPECT_EQ(m_first->m_silentCalls, 1);
+        EXPECT_TRUE(m_first->m_lastSilentResult);
+        EXPECT_EQ(m_second->m_silentCalls, 0);
+        EXPECT_EQ(m_second->m_processCalls, 1);
+        EXPECT_EQ(m_third->m_processCalls, 1);
+    }
+
+    TEST_F(FilterChainSilentTest, WhenEverySubFilterOnlyClearsTheOutputsAreSilent)
+    {
+        Compose(0, false);
+        ProcessSignal();
+        EXPECT_FALSE(ProcessSilence());
+        for (CMatrixModule* module : {m_first, m_second, m_third})
+        {
+            EXPECT_EQ(module->m_silentCalls, 1);
+            EXPECT_EQ(module->m_processCalls, 0);
+        }
+        EXPECT_TRUE(m_outputs.GetStreams().GetItem(0).IsSilent());
+        for (int i = 0; i < kSamples; ++i)
+            ASSERT_EQ(m_outputs[0][i], 0.0f);
+    }
+
+    // Channels above the first sub-filter's outputs are cleared, and a later sub-filter that runs its silent
+    // path leaves them so.
+    TEST(FilterChainTest, SilentInputClearsChannelsAboveTheFirstSubFilter)
+    {
+        auto* first = new CMatrixModule(1, 1);
+        first->SetTail(0);
+        auto* second = new CMatrixModule(1, 1);
+        second->SetGenerator(true);
+        second->SetOffset(0, 0.25f);
+        CTestChain chain(2);
+        chain.AddFilter(first, 1);
+        chain.AddFilter(second, 1);
+        chain.SetProcessInfo(DSP::CProcessInfo(1, 2));
+        chain.Init(48000.0, Settings(16));
+
+        CTestChannels inputs(1, 16);
+        CTestChannels outputs(2, 16);
+        inputs.GetStreams().GetItem(0).SetSilent(true);
+        FillStale(outputs, 2, 42.0f);
+        EXPECT_TRUE(chain.ProcessSilentInput(Context(inputs, outputs, 16)));
+        for (int i = 0; i < 16; ++i)
+        {
+            EXPECT_EQ(outputs[0][i], 0.25f);
+            EXPECT_EQ(outputs[1][i], 0.0f);
+        }
+        EXPECT_TRUE(outputs.GetStreams().GetItem(1).IsSilent());
+    }
+
+    // --- Copies ---
+
+    TEST(FilterChainTest, CloneProcessesLikeItsSource)
+    {
+        auto source = MakeChain(1, 2, {{1, 2, {{1}, {2}}}, {2, 2, {{1, 10}, {-1, 1}}}, {3, 3, {{1, 0, 1}, {0, 1, 1}}}});
+        source->Init(48000.0, Settings(64));
+
+        CTestChannels inputs(1, 64);
+        CTestChannels expected(2, 64);
+        CTestChannels actual(2, 64);
+        FillTagged(inputs, 1, 64);
+        source->Process(Context(inputs, expected, 64));
+
+        std::unique_ptr<CTestChain> clone(dynamic_cast<CTestChain*>(source->Clone()));
+        EXPECT_EQ(clone->GetChannelsCapacity(), source->GetChannelsCapacity());
+        EXPECT_EQ(clone->GetIntermediateStreams().GetCount(), source->GetIntermediateStreams().GetCount());
+        source.reset();
+
+        // Before its own Init: it rebuilds its views from what it copied.
+        clone->Process(Context(inputs, actual, 64));
+        EXPECT_TRUE(BitEqual(expected, actual, 2, 64));
+
+        clone->Init(48000.0, Settings(64));
+        FillStale(actual, 2, 0.0f);
+        clone->Process(Context(inputs, actual, 64));
+        EXPECT_TRUE(BitEqual(expected, actual, 2, 64));
+    }
+
+    // --- Real-time ---
+
+    // Sub-filters switched by their bypass parameters mid-fade, parameter ramps, silent blocks and block sizes up
+    // to the maximum: nothing allocates, from the first block on.
+    TEST(FilterChainTest, BlocksAllocateNothingWhileSubFiltersChange)
+    {
+        constexpr int kMaxBlock = 256;
+        auto* rampA = new CRampModule(2);
+        auto* rampB = new CRampModule(2);
+        CTestChain chain(5);
+        chain.AddFilter(rampA, 1);
+        const int switchA = chain.AddBypassParam("A On", true, nullptr);
+        const int gainA = chain.MapInputParam(CRampModule::kGain, nullptr);
+        chain.AddFilter(MakeMatrix({2, 1, {{1, 1}}}), 1);
+        chain.AddFilter(MakeMatrix({1, 2, {{1}, {-1}}}), 1);
+        chain.AddFilter(rampB, 1);
+        const int switchB = chain.AddBypassParam("B On", true, nullptr);
+        const int offsetB = chain.MapInputParam(CRampModule::kOffset, nullptr);
+        chain.AddFilter(MakeMatrix({3, 3, {{1, 0, 0}, {0, 1, 0}, {1, 1, 0}}}), 1);
+        chain.SetProcessInfo(DSP::CProcessInfo(2, 2));
+        chain.SetBypassFadeTime(2.0);
+        chain.Init(48000.0, Settings(kMaxBlock));
+        CRampHost host(chain);
+
+        CTestChannels inputs(2, kMaxBlock);
+        CTestChannels outputs(2, kMaxBlock);
+        const int sizes[] = {1, 7, 64, kMaxBlock, 100, 33};
+        bool fadedA = false;
+        bool fadedB = false;
+        int silentBlocks = 0;
+        for (int block = 0; block < 300; ++block)
+        {
+            const int samplesCount = sizes[block % 6];
+            inputs.View(0, samplesCount);
+            outputs.View(0, samplesCount);
+            if (block % 5 == 0)
+                host.SetParam(switchA, (block / 5) % 2 == 0 ? 0.0 : 1.0);
+            if (block % 7 == 0)
+                host.SetParam(switchB, (block / 7) % 2 == 0 ? 0.0 : 1.0);
+            host.SetParam(gainA, 0.5 + 0.01 * (block % 13));
+            host.SetParam(offsetB, 0.001 * (block % 11));
+            const bool silent = block % 4 == 3;
+            if (silent)
+            {
+                inputs.GetStreams().GetItem(0).SetSilent(true);
+                inputs.GetStreams().GetItem(1).SetSilent(true);
+            }
+            else
+            {
+                FillTagged(inputs, 2, samplesCount);
+            }
+            const DSP::CProcessContext context =
+                host.BeginBlock(&inputs.GetStreams(), &outputs.GetStreams(), samplesCount);
+            int allocations = 0;
+            {
+                PellamTest::CAllocationCounter counter;
+                if (silent)
+                    chain.ProcessSilentInput(context);
+                else
+                    chain.Process(context);
+                chain.UpdateOutputs();
+                allocations = counter.GetCount();
+            }
+            host.EndBlock();
+            ASSERT_EQ(allocations, 0) << "block " << block << (silent ? " (silent)" : "");
+            silentBlocks += silent ? 1 : 0;
+            fadedA = fadedA || chain.GetItem(0).GetBypassManager()->GetState() != DSP::CFilterBypassManager::kSteady;
+            fadedB = fadedB || chain.GetItem(3).GetBypassManager()->GetState() != DSP::CFilterBypassManager::kSteady;
+        }
+        EXPECT_TRUE(fadedA);
+        EXPECT_TRUE(fadedB);
+        EXPECT_GT(silentBlocks, 0);
+    }
+
+    // The values the chain holds for its sub-filters are shared with its copies; blocks and copies on other
+    // threads take and drop references to them at the same time, which only atomic counts survive.
+    TEST(FilterChainTest, SharedValuesAreCountedAtomically)
+    {
+        auto* module = new CRampModule(2);
+        module->AddStringInput();
+        CTestChain chain(1);
+        chain.AddFilter(module, 1);
+        chain.MapInputParams(nullptr, nullptr, nullptr);
+        chain.Init(48000.0, Settings(32));
+
+        using CAtomicTextItem = Pellam::Core::MTRefCountItem<const char*, Pellam::Core::CCharString>;
+        Pellam::Core::IRefCountItem<const char*>& shared = chain.GetItem(0).GetProperties().GetStrings().GetValue(0);
+        EXPECT_NE(dynamic_cast<CAtomicTextItem*>(&shared), nullptr);
+        const int baseline = shared.GetRefCount();
+
+        constexpr int kClones = 16;
+        std::vector<std::unique_ptr<DSP::IFilter>> clones;
+        for (int i = 0; i < kClones; ++i)
+        {
+            clones.emplace_back(chain.Clone());
+            clones.back()->Init(48000.0, Settings(32));
+        }
+        EXPECT_EQ(shared.GetRefCount(), baseline + kClones);
+
+        constexpr int kBlocks = 400;
+        // A worker runs the clones' blocks and then deletes them, while this thread runs the source's blocks.
+        std::thread worker([&clones]() {
+            CTestChannels inputs(2, 32);
+            CTestChannels outputs(2, 32);
+            for (std::unique_ptr<DSP::IFilter>& clone : clones)
+            {
+                CRampHost host(*clone);
+                for (int block = 0; block < kBlocks / kClones; ++block)
+                    host.Block(&inputs.GetStreams(), &outputs.GetStreams(), 32);
+                clone.reset();
+            }
+        });
+        {
+            CTestChannels inputs(2, 32);
+            CTestChannels outputs(2, 32);
+            CRampHost host(chain);
+            for (int block = 0; block < kBlocks; ++block)
+                host.Block(&inputs.GetStreams(), &outputs.GetStreams(), 32);
+        }
+        worker.join();
+        EXPECT_EQ(shared.GetRefCount(), baseline);
+    }
+} // namespace
