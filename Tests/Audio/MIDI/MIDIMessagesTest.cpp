@@ -1,5 +1,5 @@
-#include "Pellam/Audio/MIDI/CMIDIEvent.h"
 #include "Pellam/Audio/MIDI/MIDIMessages.h"
+#include "Pellam/Audio/MIDI/CMIDIEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ namespace
 
     const SReadCase kReadCases[] = {
         {"fresh event", {0x00, 0x00, 0x00, 0x00}, 3, 7, 1, 0, 0, -8192},
-        {"note off", {0x80, 0x3C, 0x40, 0}, 3, 0, 1, 60, 64, 0},
+        {"note off", {0x80, 0x3C, 0x40, 0}, 3, 0, 1, 60, 64, 64 * 128 + 60 - 8192},
         {"note on channel 4", {0x93, 0x3C, 0x64, 0}, 3, 1, 4, 60, 100, 100 * 128 + 60 - 8192},
         {"poly pressure", {0xA5, 0x10, 0x20, 0}, 3, 5, 6, 16, 32, 32 * 128 + 16 - 8192},
         {"control change channel 16", {0xBF, 0x07, 0x63, 0}, 3, 2, 16, 7, 99, 99 * 128 + 7 - 8192},

@@ -1,5 +1,5 @@
-#include "Pellam/Audio/MIDI/CMIDIEvent.h"
 #include "Pellam/Audio/MIDI/SortMIDIEvents.h"
+#include "Pellam/Audio/MIDI/CMIDIEvent.h"
 #include "Pellam/Audio/MIDI/SortMIDIEventsDetail.h"
 
 #include "Support/AllocationCounter.h"
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -140,13 +141,18 @@ namespace
         std::vector<int> counts;
     };
 
+    void PrintTo(const SSorter& sorter, std::ostream* out)
+    {
+        *out << sorter.name;
+    }
+
     std::vector<int> CountsUpTo(int limit)
     {
         std::vector<int> counts;
         for (int count = 0; count <= 40; ++count)
             counts.push_back(count);
-        for (int count : {63, 64, 65, 100, 127, 128, 255, 256, 257, 511, 512, 513, 1000, 1023, 1024, 1025, 1100,
-                          2049, 3000, 4096, 10000})
+        for (int count : {63,  64,   65,   100,  127,  128,  255,  256,  257,  511,  512,
+                          513, 1000, 1023, 1024, 1025, 1100, 2049, 3000, 4096, 10000})
         {
             if (count <= limit)
                 counts.push_back(count);

@@ -132,8 +132,7 @@ namespace Pellam::Audio::MIDI
 
     bool CMIDIRoutingTable::DeSerializeFrom(const Serialization::IReadDataStream& stream)
     {
-        Serialization::TStdContainerDeSerializer<MIDIConnection, ConnectionList> connections(m_Connections,
-                                                                                            kItemName);
+        Serialization::TStdContainerDeSerializer<MIDIConnection, ConnectionList> connections(m_Connections, kItemName);
         bool ok = stream.ReadObject(kConnectionsName, connections);
 
         // A stored table is not trusted: a negative index would reach whoever looks a port or slot up by it.

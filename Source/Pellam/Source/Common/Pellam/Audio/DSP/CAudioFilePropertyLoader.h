@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Pellam/Audio/DSP/TClassObjectFactory.h"
+#include "Pellam/DataModel/IDynamicPropertyValueLoader.h"
+
+namespace Pellam::Audio::DSP
+{
+    // Makes an audio data property value of a file at the file's own rate, the decoder chosen by the path's
+    // extension. The value follows the processing rate (answers ISampleRate).
+    class CAudioFilePropertyLoader : public virtual DataModel::Objects::IDynamicPropertyValueLoader
+    {
+    public:
+        // A new value owned by the caller, or null when the file cannot be read. onCreate, when given, is told the
+        // new value (the plug-in core connects it to its audio context there) before it is returned.
+        DataModel::Objects::IDynamicPropertyValue*
+        Load(const char* path, Core::TIArgCommand<DataModel::Objects::IDynamicPropertyValue*>* onCreate) override;
+    };
+
+    // The same, for values that keep the file's rate: their owner resamples the data itself.
+    class CAudioFilePropertyLoaderNoResample : public virtual DataModel::Objects::IDynamicPropertyValueLoader
+    {
+    public:
+        DataModel::Objects::IDynamicPropertyValue*
+        Load(const char* path, Core::TIArgCommand<DataModel::Objects::IDynamicPropertyValue*>* onCreate) override;
+    };
+
+    // The loader names that a custom property's file loading asks its metadata for, by file extension.
+    inline constexpr const char* kAudioFileLoaderNames[] = {"wav_file_loader", "flac_file_loader", "mp3_file_loader",
+                                                            "aiff_file_loader", "aif_file_loader"};
+
+    // Offers a loader under each of those names in metadata (a shared metadata set: anything with
+    // AddFactory (const IClonableNamedObjectsFactory&), which keeps a clone). With resample false the values keep
+    // the file's own rate.
+    template <class Metadata> void AddAudioFileLoaderFactories(Metadata& metadata, bool resample)
+    {
+        using DataModel::Objects::IDynamicPropertyValueLoader;
+        using DataModel::Objects::TClassObjectFactory;
+        for (const char* name : kAudioFileLoaderNames)
+        {
+            if (resample)
+                metadata.AddFactory(TClassObjectFactory<IDynamicPropertyValueLoader, CAudioFilePropertyLoader>(name));
+            else
+                metadata.AddFactory(
+                    TClassObjectFactory<IDynamicPropertyValueLoader, CAudioFilePropertyLoaderNoResample>(name));
+        }
+    }
+} // namespace Pellam::Audio::DSP
+
+PELLAM_DECLARE_TYPE_INFO(::Pellam::Audio::DSP::CAudioFilePropertyLoader);
+PELLAM_DECLARE_TYPE_INFO(::Pellam::Audio::DSP::CAudioFilePropertyLoaderNoResample);

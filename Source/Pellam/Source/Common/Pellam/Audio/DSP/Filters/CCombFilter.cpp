@@ -1,0 +1,307 @@
+#include "Pellam/Audio/DSP/Filters/CCombFilter.h"
+
+#include "Pellam/Audio/DSP/CFilterProductInfo.h"
+#include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
+#include "Pellam/CoreUtilities/TCollection.h"
+#include "Pellam/DataModel/CCurveInfo.h"
+#include "Pellam/DataModel/CLogPositionMapper.h"
+#include "Pellam/DataModel/CParamInfo.h"
+#include "Pellam/DataModel/CParamValueToText.h"
+#include "Pellam/Math/FunctionsLibrary.h"
+#include "Pellam/Math/TFunction.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace Pellam::Audio::DSP::Algorithm
+{
+    CombFilterProc::CombFilterProc(int channelsCount)
+    {
+        m_lines.SetCount(std::max(channelsCount, 0), Core::TCircularBuffer<double>());
+    }
+
+    CombFilterProc::CombFilterProc(const CombFilterProc& source)
+        : m_dry(source.m_dry), m_wet(source.m_wet), m_fraction(source.m_fraction), m_integerDelay(source.m_integerDelay)
+    {
+        const int count = source.m_lines.GetCount();
+        m_lines.SetCount(count, Core::TCircularBuffer<double>());
+        for (int i = 0; i < count; ++i)
+            m_lines[i] = source.m_lines[i];
+    }
+} // namespace Pellam::Audio::DSP::Algorithm
+
+namespace Pellam::Audio::DSP::Filters
+{
+    namespace
+    {
+        using DataModel::Objects::CCurveInfo;
+        using DataModel::Objects::CParamInfo;
+        using DataModel::Objects::CParamValueToText;
+        using DataModel::Objects::IConstCurveInfo;
+        using DataModel::Objects::IConstParamInfo;
+
+        using CParamsTable =
+            CoreUtilities::TCollection<CParamInfo, IConstParamInfo, Containers::IConstVector<IConstParamInfo>>;
+        using CCurvesTable =
+            CoreUtilities::TCollection<CCurveInfo, IConstCurveInfo, Containers::IConstVector<IConstCurveInfo>>;
+
+        constexpr int kReal = 2;
+        // ln 10 rounded to single precision: the constant of the delay smoothing.
+        constexpr double kLn10 = 2.3025851249694824;
+
+        const CParamsTable& GetParamsTable()
+        {
+            static const CParamsTable table = [] {
+                auto freqText = std::make_unique<CParamValueToText>("%.2f", true, "{value}");
+                freqText->SetSignificantDigits(3);
+                freqText->SetDropTrailingZeros(true);
+                freqText->SetAddSpaceAfterValue(true);
+                auto freqMapper = std::make_unique<DataModel::Objects::CLogPositionMapper>(kReal, 20.0, 22000.0);
+                auto mixText = std::make_unique<CParamValueToText>("%+.0f", false, "{value}");
+                const CParamInfo infos[CCombFilter::kParamsCount] = {
+                    CParamInfo(kReal, 20.0, 22000.0, 20.0, "Freq", "Hz", "", freqText.release(), freqMapper.release()),
+                    CParamInfo(kReal, -100.0, 100.0, 0.0, "Mix", "%", "", mixText.release())};
+                return CParamsTable(infos, CCombFilter::kParamsCount);
+            }();
+            return table;
+        }
+
+        const CCurvesTable& GetCurvesTable()
+        {
+            static const CCurvesTable table = [] {
+                const CParamInfo frequency(kReal, 20.0, 22000.0, 20.0, "Frequency", "Hz");
+                const CParamInfo gain(kReal, 0.0, 2.0, Math::FunctionsLibrary::FromdB(0.0), "Gain");
+                const CParamInfo gaindB(kReal, -40.0, 40.0, 0.0, "Gain", "dB");
+                const CCurveInfo curves[2] = {
+                    CCurveInfo("Frequency Response (Gain)", "", frequency, gain, nullptr),
+                    CCurveInfo("Frequency Response (Gain dB)", "", frequency, gaindB, nullptr)};
+                return CCurvesTable(curves, 2);
+            }();
+            return table;
+        }
+
+        // Zeros, denormals and the smallest normals (exponent field 0 or 1) become 0.
+        double FlushState(double value)
+        {
+            std::uint64_t bits;
+            std::memcpy(&bits, &value, sizeof bits);
+            return ((bits >> 52) & 0x7FF) < 2 ? 0.0 : value;
+        }
+
+        // The samples a line must hold at the sample rate: 50 ms, enough for the 20 Hz minimum, plus one. A rate
+        // that is not positive gets the smallest line; one too high for any line fails like an allocation.
+        int GetLineLength(double sampleRate)
+        {
+            if (!(sampleRate > 0.0))
+                return 1;
+            const double samples = 0.05 * sampleRate + 0.5;
+            if (!(samples < static_cast<double>(INT_MAX)))
+                return INT_MAX;
+            return static_cast<int>(samples) + 1;
+        }
+    } // namespace
+
+    CCombFilter::CCombFilter(const Config& config)
+        : m_processInfo(ProcessInfoUtils::MakeSymmetricProcessInfo(config.channelsCount)),
+          m_combProcessor(config.channelsCount),
+          m_frameProcessor({std::max(config.channelsCount, 0), std::max(config.channelsCount, 0), 0}),
+          m_dBComposition(2, false), m_curveDirtyFlags(2), m_outputCurves(2)
+    {
+        SetInputParamsInfo(GetParamsTable());
+        SetOutputCurvesInfo(GetCurvesTable());
+        LinkCurves();
+    }
+
+    CCombFilter::CCombFilter(const CCombFilter& source)
+        : IFilter(source), CBaseCoreDSPFilter(source), m_processInfo(source.m_processInfo),
+          m_combProcessor(source.m_combProcessor), m_frameProcessor(source.m_frameProcessor),
+          m_smoothingCoefficient(source.m_smoothingCoefficient), m_currentDelay(source.m_currentDelay),
+          m_targetDelay(source.m_targetDelay), m_maxDelay(source.m_maxDelay), m_response(source.m_response),
+          m_dBComposition(2, false), m_curveDirtyFlags(2), m_outputCurves(2)
+    {
+        std::copy(std::begin(source.m_rampLevels), std::end(source.m_rampLevels), std::begin(m_rampLevels));
+        LinkCurves();
+    }
+
+    CCombFilter::~CCombFilter() = default;
+
+    void CCombFilter::LinkCurves()
+    {
+        m_dBComposition.SetFunction(0, &m_response);
+        m_dBComposition.SetFunction(1, &Math::TFunction<&Math::FunctionsLibrary::TodB>::GetStaticInstance());
+        m_outputCurves.SetValue(0, m_response);
+        m_outputCurves.SetValue(1, m_dBComposition);
+    }
+
+    IFilter* CCombFilter::Clone() const
+    {
+        return new CCombFilter(*this);
+    }
+
+    const IConstFilterProductInfo& CCombFilter::GetProductInfo() const
+    {
+        static const CFilterProductInfo info("Quenmar", "Comb Filter", "1.0", "Copyright (c) Quenmar", "", 13, "");
+        return info;
+    }
+
+    const IProcessInfo& CCombFilter::GetProcessInfo() const
+    {
+        return m_processInfo;
+    }
+
+    int CCombFilter::GetTailSize() const
+    {
+        return static_cast<int>(m_combProcessor.m_integerDelay + m_combProcessor.m_fraction);
+    }
+
+    void CCombFilter::UpdateOutputObjects()
+    {
+        const Algorithm::CombFilterProc& proc = m_combProcessor;
+        if (proc.m_dry != m_response.m_Dry || proc.m_wet != m_response.m_Wet || m_targetDelay != m_response.m_Delay)
+        {
+            m_response.m_Dry = proc.m_dry;
+            m_response.m_Wet = proc.m_wet;
+            m_response.m_Delay = m_targetDelay;
+            m_curveDirtyFlags.GetItem(0).SetDirty();
+            m_curveDirtyFlags.GetItem(1).SetDirty();
+        }
+    }
+
+    const Containers::IConstValueVector<const Math::IFunction&>& CCombFilter::GetOutputCurves() const
+    {
+        return m_outputCurves;
+    }
+
+    Containers::IVector<Core::IDirty>& CCombFilter::GetOutputCurvesDirtyFlags()
+    {
+        return m_curveDirtyFlags;
+    }
+
+    void CCombFilter::SetParamsVariation(const Containers::IConstValueVector<double>& values, int level)
+    {
+        if (level < 1 || level >= kRampLevels || m_sampleRate == 0.0 || values.GetCount() < kParamsCount)
+            return;
+        m_rampLevels[level].normalisedFrequency = values.GetValue(kFreq) / m_sampleRate;
+        m_rampLevels[level].mix = values.GetValue(kMix) * 0.01;
+    }
+
+    void CCombFilter::AdvanceVariation(int level)
+    {
+        if (level < 0 || level >= kRampLevels - 1)
+            return;
+        m_rampLevels[level].normalisedFrequency += m_rampLevels[level + 1].normalisedFrequency;
+        m_rampLevels[level].mix += m_rampLevels[level + 1].mix;
+    }
+
+    void CCombFilter::ApplyParamsVariation()
+    {
+        const SRampLevel& current = m_rampLevels[0];
+        if (current.normalisedFrequency != 0.0)
+        {
+            // A frequency outside the range (a negative or NaN one) leaves the delay where it was, and a delay
+            // longer than the lines is cut to what they hold.
+            const double target = 1.0 / current.normalisedFrequency;
+            if (target >= 0.0)
+                m_targetDelay = std::min(target, m_maxDelay);
+        }
+        m_combProcessor.m_wet = current.mix;
+        m_combProcessor.m_dry = 1.0;
+    }
+
+    void CCombFilter::ProcessFrame(double* frame)
+    {
+        Algorithm::CombFilterProc& proc = m_combProcessor;
+        const double delay = FlushState(m_currentDelay + (m_targetDelay - m_currentDelay) * m_smoothingCoefficient);
+        m_currentDelay = delay;
+        const int c = static_cast<int>(delay);
+        const double f = delay - c;
+        proc.m_integerDelay = c;
+        proc.m_fraction = f;
+
+        const double dry = proc.m_dry;
+        const double wet = proc.m_wet;
+        const int linesCount = proc.m_lines.GetCount();
+        Core::TCircularBuffer<double>* lines = proc.m_lines.GetItems();
+        for (int j = 0; j < linesCount; ++j)
+        {
+            Core::TCircularBuffer<double>& line = lines[j];
+            const int mask = line.m_mask;
+            const int position = (line.m_position + 1) & mask;
+            line.m_position = position;
+            const double x = frame[j];
+            line.m_data[position] = x;
+            const double e = line.m_data[(position - c) & mask];
+            const double l = line.m_data[(position - c - 1) & mask];
+            frame[j] = dry * x + wet * (e + (l - e) * f);
+        }
+    }
+
+    void CCombFilter::OnParamsChanged(const Containers::IConstValueVector<double>& values)
+    {
+        if (m_sampleRate == 0.0 || values.GetCount() < kParamsCount)
+            return;
+        m_rampLevels[0].normalisedFrequency = values.GetValue(kFreq) / m_sampleRate;
+        m_rampLevels[0].mix = values.GetValue(kMix) * 0.01;
+        ApplyParamsVariation();
+    }
+
+    void CCombFilter::OnInit(const CProcessingSettings&)
+    {
+        m_frameProcessor.SetChannelsCount(m_inputsCount, m_outputsCount);
+
+        Core::Array<Core::TCircularBuffer<double>>& lines = m_combProcessor.m_lines;
+        const int linesCount = std::max(std::min(m_inputsCount, m_outputsCount), 0);
+        lines.SetCount(linesCount, Core::TCircularBuffer<double>());
+        if (lines.GetSize() != linesCount)
+        {
+            lines.Resize(linesCount);
+            lines.m_Size = linesCount;
+        }
+
+        // A line whose size stays keeps its contents; a new one is cleared by OnReset.
+        const int length = GetLineLength(m_sampleRate);
+        for (int i = 0; i < linesCount; ++i)
+            lines[i].SetCount(length);
+        m_maxDelay = Core::TCircularBuffer<double>::ComputeSize(static_cast<unsigned>(length)) - 1;
+        m_targetDelay = std::min(m_targetDelay, m_maxDelay);
+        m_currentDelay = std::min(m_currentDelay, m_maxDelay);
+
+        if (m_sampleRate > 0.0)
+        {
+            m_response.m_InvSampleRate = 1.0 / m_sampleRate;
+            m_smoothingCoefficient = 1.0 - std::exp(kLn10 / (-0.05 * m_sampleRate));
+        }
+        else
+        {
+            // Without a rate the delay jumps to its target at once.
+            m_response.m_InvSampleRate = 0.0;
+            m_smoothingCoefficient = 1.0;
+        }
+    }
+
+    void CCombFilter::OnReset()
+    {
+        Algorithm::CombFilterProc& proc = m_combProcessor;
+        for (int i = 0; i < proc.m_lines.GetCount(); ++i)
+        {
+            Core::TCircularBuffer<double>& line = proc.m_lines[i];
+            std::fill(line.m_data, line.m_data + line.m_size, 0.0);
+        }
+        m_currentDelay = m_targetDelay;
+        proc.m_integerDelay = static_cast<int>(m_currentDelay);
+        proc.m_fraction = m_currentDelay - proc.m_integerDelay;
+    }
+
+    void CCombFilter::CoreProcess(const CProcessContext& context)
+    {
+        if (!m_frameProcessor.Prepare(*this, context))
+            return;
+        m_frameProcessor.Process(*this, *this, context);
+        if (context.variations != nullptr)
+            SetInputProperties(context.variations->GetEndProperties());
+    }
+} // namespace Pellam::Audio::DSP::Filters
