@@ -4,6 +4,7 @@
 #include "Pellam/Core/StringUtils.h"
 #include "Pellam/DataModel/EParamType.h"
 #include "Pellam/DataModel/RoundToSignificantDigits.h"
+#include "Pellam/DataModel/SafeDoubleFormat.h"
 
 #include <cmath>
 #include <cstddef>
@@ -21,51 +22,6 @@ namespace Pellam::DataModel::Objects
         bool IsOneOf(char c, const char* set)
         {
             return c != '\0' && std::strchr(set, c) != nullptr;
-        }
-
-        // Reads a decimal field of a conversion; false when it exceeds what fits in a number text, so that a
-        // hostile width or precision can neither overflow the printf count nor make it allocate.
-        bool SkipBoundedNumber(const char*& p)
-        {
-            int number = 0;
-            while (*p >= '0' && *p <= '9')
-            {
-                number = number * 10 + (*p - '0');
-                if (number > kMaxNumberLength)
-                    return false;
-                ++p;
-            }
-            return true;
-        }
-
-        // A format may hold literal text and "%%", and at most one conversion, which must take a double: anything
-        // else would read an argument that is not there.
-        bool IsSafeDoubleFormat(const char* format)
-        {
-            int conversions = 0;
-            for (const char* p = format; *p != '\0'; ++p)
-            {
-                if (*p != '%')
-                    continue;
-                ++p;
-                if (*p == '%')
-                    continue;
-                while (IsOneOf(*p, "-+ #0"))
-                    ++p;
-                if (!SkipBoundedNumber(p))
-                    return false;
-                if (*p == '.')
-                {
-                    ++p;
-                    if (!SkipBoundedNumber(p))
-                        return false;
-                }
-                if (*p == 'l')
-                    ++p;
-                if (!IsOneOf(*p, "fFeEgGaA") || ++conversions > 1)
-                    return false;
-            }
-            return true;
         }
 
         // Multiplier letter of a decimal group q (10^3q), null outside n to T.

@@ -3,6 +3,7 @@
 #include "Pellam/Core/CCharStringTokenizer.h"
 #include "Pellam/Core/ClassicLocale.h"
 #include "Pellam/Core/StringUtils.h"
+#include "Pellam/DataModel/SafeDoubleFormat.h"
 
 #include <cmath>
 #include <cstdio>
@@ -14,57 +15,6 @@ namespace Pellam::DataModel::Objects
     {
         constexpr const char* kInfiniteRatio = "oo:1";
         constexpr const char* kFallbackFormat = "%.2f";
-        // Bounds a width or precision, so that a hostile format can make neither the printf count overflow nor
-        // the text grow without limit.
-        constexpr int kMaxFieldNumber = 511;
-
-        bool IsOneOf(char c, const char* set)
-        {
-            return c != '\0' && std::strchr(set, c) != nullptr;
-        }
-
-        bool SkipBoundedNumber(const char*& p)
-        {
-            int number = 0;
-            while (*p >= '0' && *p <= '9')
-            {
-                number = number * 10 + (*p - '0');
-                if (number > kMaxFieldNumber)
-                    return false;
-                ++p;
-            }
-            return true;
-        }
-
-        // Literal text, "%%" and at most one conversion taking a double: any other conversion would read an
-        // argument that is not there.
-        bool IsSafeDoubleFormat(const char* format)
-        {
-            int conversions = 0;
-            for (const char* p = format; *p != '\0'; ++p)
-            {
-                if (*p != '%')
-                    continue;
-                ++p;
-                if (*p == '%')
-                    continue;
-                while (IsOneOf(*p, "-+ #0"))
-                    ++p;
-                if (!SkipBoundedNumber(p))
-                    return false;
-                if (*p == '.')
-                {
-                    ++p;
-                    if (!SkipBoundedNumber(p))
-                        return false;
-                }
-                if (*p == 'l')
-                    ++p;
-                if (!IsOneOf(*p, "fFeEgGaA") || ++conversions > 1)
-                    return false;
-            }
-            return true;
-        }
 
         char* Duplicate(const char* text)
         {

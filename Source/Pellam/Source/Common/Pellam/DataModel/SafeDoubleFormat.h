@@ -1,0 +1,9 @@
+#pragma once
+
+namespace Pellam::DataModel::Objects
+{
+    // True when a printf format holds literal text, "%%" and at most one conversion taking a double, with widths
+    // and precisions of at most 511: any other conversion would read an argument that is not there, and a hostile
+    // field could overflow the printf count or make the text grow without limit.
+    bool IsSafeDoubleFormat(const char* format);
+} // namespace Pellam::DataModel::Objects
