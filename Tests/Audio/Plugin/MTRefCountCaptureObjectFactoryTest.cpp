@@ -333,10 +333,17 @@ namespace Pellam::Audio::Plugin
                 std::thread audio([&] {
                     Core::IRefCountItem<const IDynamicPropertyValue&>* slot = nullptr;
                     PellamTest::CAllocationCounter counter;
-                    while (!done.load(std::memory_order_acquire))
+                    // Runs until the interface thread is done and its last value has been taken, so at least
+                    // one value is taken however the threads are scheduled.
+                    for (;;)
                     {
+                        const bool finished = done.load(std::memory_order_acquire);
                         if (!factory.HasNewValue())
+                        {
+                            if (finished)
+                                break;
                             continue;
+                        }
                         inputLock.Lock();
                         Core::IRefCountItem<const IDynamicPropertyValue&>* item = factory.GetValueItem();
                         item->AddRef();
