@@ -11,6 +11,7 @@
 #include "Pellam/DataModel/CCaptureCustomProperty.h"
 #include "Pellam/DataModel/CCustomPropertyFileLoader.h"
 #include "Pellam/DataModel/CEmptyDynamicPropertyValue.h"
+#include "Pellam/DataModel/CMTSharedMetadata.h"
 #include "Pellam/DataModel/IDynamicPropertyValueLoader.h"
 #include "Pellam/Runtime/CObjectsFactory.h"
 #include "Pellam/Runtime/IClonableNamedObjectsFactory.h"
@@ -42,6 +43,7 @@ namespace
     using Pellam::DataModel::Objects::CCaptureCustomProperty;
     using Pellam::DataModel::Objects::CCustomPropertyFileLoader;
     using Pellam::DataModel::Objects::CEmptyDynamicPropertyValue;
+    using Pellam::DataModel::Objects::CMTSharedMetadata;
     using Pellam::DataModel::Objects::IDynamicPropertyValue;
     using Pellam::DataModel::Objects::IDynamicPropertyValueLoader;
     using Pellam::DataModel::Objects::TClassObjectFactory;
@@ -444,36 +446,25 @@ namespace
         EXPECT_TRUE(clone->DeleteObject(fromClone, loaderID));
     }
 
-    // Keeps what AddFactory is given, as a shared metadata set does.
-    class CRecordingMetadata
-    {
-    public:
-        void AddFactory(const IClonableNamedObjectsFactory& factory) { m_Factories.emplace_back(factory.Clone()); }
-        std::vector<std::unique_ptr<IClonableNamedObjectsFactory>> m_Factories;
-    };
-
     TEST(AudioFilePropertyLoaderTest, RegistersOneLoaderPerExtensionInOrder)
     {
         const char* loaderID = TTypeInfo<IDynamicPropertyValueLoader>::s_TypeID;
+        const char* expected[] = {"wav_file_loader", "flac_file_loader", "mp3_file_loader", "aiff_file_loader",
+                                  "aif_file_loader"};
         for (const bool resample : {true, false})
         {
-            CRecordingMetadata metadata;
+            CMTSharedMetadata metadata;
             AddAudioFileLoaderFactories(metadata, resample);
-            ASSERT_EQ(metadata.m_Factories.size(), 5u);
-            const char* expected[] = {"wav_file_loader", "flac_file_loader", "mp3_file_loader", "aiff_file_loader",
-                                      "aif_file_loader"};
             for (std::size_t i = 0; i < 5; ++i)
             {
                 EXPECT_STREQ(kAudioFileLoaderNames[i], expected[i]);
-                const auto& factory = *metadata.m_Factories[i];
                 std::unique_ptr<IDynamicPropertyValueLoader> loader(
-                    static_cast<IDynamicPropertyValueLoader*>(factory.CreateObject(expected[i], loaderID, nullptr)));
+                    static_cast<IDynamicPropertyValueLoader*>(metadata.CreateObject(expected[i], loaderID, nullptr)));
                 ASSERT_NE(loader, nullptr) << expected[i];
                 EXPECT_EQ(dynamic_cast<CAudioFilePropertyLoader*>(loader.get()) != nullptr, resample);
                 EXPECT_EQ(dynamic_cast<CAudioFilePropertyLoaderNoResample*>(loader.get()) != nullptr, !resample);
-                // Each factory answers to its own name only.
-                EXPECT_EQ(factory.CreateObject(expected[(i + 1) % 5], loaderID, nullptr), nullptr);
             }
+            EXPECT_EQ(metadata.CreateObject("ogg_file_loader", loaderID, nullptr), nullptr);
         }
     }
 

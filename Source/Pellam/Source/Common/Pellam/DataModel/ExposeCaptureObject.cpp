@@ -5,6 +5,7 @@
 #include "Pellam/Core/TOwnership.h"
 #include "Pellam/DataModel/CCustomPropertyFileLoader.h"
 #include "Pellam/DataModel/CExposureContext.h"
+#include "Pellam/DataModel/ExposureHolders.h"
 #include "Pellam/DataModel/IConstCurveInfo.h"
 #include "Pellam/DataModel/IConstCustomPropertyInfo.h"
 #include "Pellam/DataModel/IConstParamInfo.h"
@@ -24,21 +25,10 @@ namespace Pellam::DataModel
 {
     namespace
     {
+        using Exposure::AddDeSerializer;
+        using Exposure::AddHolder;
+        using Exposure::AddOwned;
         using Runtime::CDynamicObject;
-
-        // Keyed by the identifier of T's type record, never by its name.
-        template <class T> void AddHolder(CDynamicObject& exposed, T* pointer, bool owned)
-        {
-            exposed.AddInterface(new Core::TOwnership<T>(pointer, owned ? 1 : 0),
-                                 Runtime::TTypeInfo<std::remove_const_t<T>>::s_TypeID);
-        }
-
-        template <class T, class Object> void AddOwned(CDynamicObject& exposed, std::unique_ptr<Object> object)
-        {
-            auto holder = std::make_unique<Core::TOwnership<T>>(object.get(), 1);
-            object.release();
-            exposed.AddInterface(holder.release(), Runtime::TTypeInfo<T>::s_TypeID);
-        }
 
         template <class Serializer, class IConst>
         std::unique_ptr<CDynamicObject> ExposeConst(IConst* object, bool owned, int extraInterfaces)
@@ -60,15 +50,6 @@ namespace Pellam::DataModel
             AddHolder<IWritable>(*exposed, object, false);
             AddHolder<Core::ICapture>(*exposed, object, false);
             return exposed;
-        }
-
-        // The deserializer is both the value-serializable entry (owned) and the value-deserialize entry.
-        template <class DeSerializer>
-        void AddDeSerializer(CDynamicObject& exposed, std::unique_ptr<DeSerializer> deserializer)
-        {
-            Serialization::IValueSerializable* serializable = deserializer.get();
-            AddOwned<Serialization::IValueSerializable>(exposed, std::move(deserializer));
-            AddHolder<Serialization::IValueDeSerialize>(exposed, serializable, false);
         }
 
         template <class Serializer, class IConst>

@@ -5,10 +5,10 @@
 #include "Pellam/DataModel/IConstCustomPropertyInfo.h"
 #include "Pellam/DataModel/IConstSurfaceInfo.h"
 #include "Pellam/DataModel/IDynamicPropertyValue.h"
+#include "Pellam/DataModel/ObjectMetadata.h"
 #include "Pellam/DataModel/TICaptureObject.h"
 #include "Pellam/Math/IBinaryFunction.h"
 #include "Pellam/Math/IFunction.h"
-#include "Pellam/Runtime/IClonableNamedObjectsFactory.h"
 #include "Pellam/Serialization/CTypeDeSerializerTester.h"
 #include "Pellam/Serialization/CTypeSerializer.h"
 #include "Pellam/Serialization/IReadDataHolder.h"
@@ -36,19 +36,6 @@ namespace Pellam::DataModel
         const Objects::IDynamicPropertyValue& GetDefault(const Objects::IConstCustomPropertyInfo& info)
         {
             return info.GetDefaultValue();
-        }
-
-        // A value marked "is_reference" in its metadata stands for something that lives outside the stored data
-        // (a hosted plug-in, a loaded file): a stored value of the same class updates a copy of the current one
-        // rather than a new, empty object.
-        bool IsMarkedAsReference(const IConstObjectInfo& info)
-        {
-            const Runtime::IClonableNamedObjectsFactory* metadata = info.GetMetadata();
-            if (metadata == nullptr)
-                return false;
-            const std::unique_ptr<IConstCaptureParam> entry(static_cast<IConstCaptureParam*>(
-                metadata->CreateObject("is_reference", Runtime::TTypeInfo<IConstCaptureParam>::s_TypeID, nullptr)));
-            return entry != nullptr && entry->GetValue() > 0.0;
         }
 
         // Only custom properties have a context; functions are read without one.
@@ -103,7 +90,10 @@ namespace Pellam::DataModel
         holder.ReadObject(tester);
         const bool partialUpdate = tester.m_Tested && tester.m_Incremental && !tester.m_HasType;
         std::unique_ptr<Value> start;
-        if (partialUpdate || IsMarkedAsReference(info))
+        // A value marked "is_reference" stands for something that lives outside the stored data (a hosted
+        // plug-in, a loaded file): a stored value of the same class updates a copy of the current one rather than
+        // a new, empty object.
+        if (partialUpdate || IsReferenceType(info))
             start.reset(capture.GetValue().Clone());
 
         ConnectDescription(m_valueContext, info);

@@ -6,12 +6,12 @@
 #include "Pellam/Audio/DSP/IIOConfiguration.h"
 #include "Pellam/Audio/DSP/IProcessInfo.h"
 #include "Pellam/Audio/DSP/ProcessInfoUtils.h"
-#include "Pellam/Containers/IConstIterator.h"
 #include "Pellam/Core/CCharString.h"
 #include "Pellam/Core/IDirty.h"
 #include "Pellam/Core/OwnedPtr.h"
 #include "Pellam/Core/RefCountItem.h"
 #include "Pellam/DataModel/CEnumToText.h"
+#include "Pellam/DataModel/CNamedObjectsFactoryAggregate.h"
 #include "Pellam/DataModel/EParamType.h"
 #include "Pellam/DataModel/IDynamicPropertyValue.h"
 #include "Pellam/Math/IBinaryFunction.h"
@@ -48,130 +48,6 @@ namespace Pellam::Audio::DSP
             return index >= 0 && index < count;
         }
 
-        // Several metadata sets asked in order, the first answer winning: what a renamed copy carries when both
-        // the caller and the original description give metadata.
-        class CMetadataChain : public virtual IClonableNamedObjectsFactory
-        {
-        public:
-            CMetadataChain() = default;
-
-            CMetadataChain(const CMetadataChain& source)
-                : Runtime::INamedObjectsFactory(), IClonableNamedObjectsFactory()
-            {
-                for (const auto& factory : source.m_factories)
-                {
-                    if (factory != nullptr)
-                        Append(factory->Clone());
-                }
-            }
-
-            CMetadataChain& operator=(const CMetadataChain&) = delete;
-
-            // Takes ownership.
-            void Append(IClonableNamedObjectsFactory* factory)
-            {
-                std::unique_ptr<IClonableNamedObjectsFactory> held(factory);
-                m_factories.push_back(std::move(held));
-            }
-
-            void* CreateObject(const char* name, const char* interfaceID, void* extra) const override
-            {
-                if (name == nullptr || interfaceID == nullptr)
-                    return nullptr;
-                for (const auto& factory : m_factories)
-                {
-                    if (void* object = factory->CreateObject(name, interfaceID, extra))
-                        return object;
-                }
-                return nullptr;
-            }
-
-            bool DeleteObject(void* object, const char* interfaceID) const override
-            {
-                if (interfaceID == nullptr)
-                    return false;
-                for (const auto& factory : m_factories)
-                {
-                    if (factory->DeleteObject(object, interfaceID))
-                        return true;
-                }
-                return false;
-            }
-
-            Containers::IConstValueIterator<const char*>* CreateNamesIterator() const override
-            {
-                auto names = std::make_unique<CNamesChain>();
-                for (const auto& factory : m_factories)
-                    names->Append(factory->CreateNamesIterator());
-                return names.release();
-            }
-
-            IClonableNamedObjectsFactory* Clone() const override { return new CMetadataChain(*this); }
-
-        private:
-            // The names of every member, member after member.
-            class CNamesChain : public virtual Containers::IConstValueIterator<const char*>
-            {
-            public:
-                void Append(Containers::IConstValueIterator<const char*>* iterator)
-                {
-                    std::unique_ptr<Containers::IConstValueIterator<const char*>> held(iterator);
-                    if (held != nullptr)
-                        m_iterators.push_back(std::move(held));
-                    m_current = m_iterators.size();
-                }
-
-                bool IsAtEnd() const override
-                {
-                    return m_current >= m_iterators.size() || m_iterators[m_current]->IsAtEnd();
-                }
-
-                void MoveToEnd() override
-                {
-                    for (const auto& iterator : m_iterators)
-                        iterator->MoveToEnd();
-                    m_current = m_iterators.size();
-                }
-
-                void MoveToFirst() override
-                {
-                    m_current = 0;
-                    if (!m_iterators.empty())
-                        m_iterators[0]->MoveToFirst();
-                    SkipExhausted();
-                }
-
-                void MoveToNext() override
-                {
-                    if (m_current >= m_iterators.size())
-                        return;
-                    m_iterators[m_current]->MoveToNext();
-                    SkipExhausted();
-                }
-
-                const char* GetValue() const override
-                {
-                    return m_current < m_iterators.size() ? m_iterators[m_current]->GetValue() : nullptr;
-                }
-
-            private:
-                void SkipExhausted()
-                {
-                    while (m_current < m_iterators.size() && m_iterators[m_current]->IsAtEnd())
-                    {
-                        ++m_current;
-                        if (m_current < m_iterators.size())
-                            m_iterators[m_current]->MoveToFirst();
-                    }
-                }
-
-                std::vector<std::unique_ptr<Containers::IConstValueIterator<const char*>>> m_iterators;
-                std::size_t m_current = 0;
-            };
-
-            std::vector<std::unique_ptr<IClonableNamedObjectsFactory>> m_factories;
-        };
-
         // Puts metadata in front of what the description already carries.
         void AddMetadata(DataModel::CObjectInfo& info, const IClonableNamedObjectsFactory& metadata)
         {
@@ -181,7 +57,8 @@ namespace Pellam::Audio::DSP
                 info.SetMetadataSilent(&metadata);
                 return;
             }
-            auto chain = std::make_unique<CMetadataChain>();
+            // Members asked in order, the first answer winning.
+            auto chain = std::make_unique<DataModel::Objects::CNamedObjectsFactoryAggregate>();
             chain->Append(metadata.Clone());
             chain->Append(existing->Clone());
             info.SetMetadataPointerSilent(chain.release(), true);

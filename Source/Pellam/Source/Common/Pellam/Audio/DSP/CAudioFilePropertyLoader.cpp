@@ -3,7 +3,9 @@
 #include "Pellam/Audio/DSP/AudioFiles.h"
 #include "Pellam/Audio/DSP/CAudioData.h"
 #include "Pellam/Audio/DSP/CAudioDataPropertyValue.h"
+#include "Pellam/Audio/DSP/TClassObjectFactory.h"
 #include "Pellam/Core/TIArgCommand.h"
+#include "Pellam/DataModel/CMTSharedMetadata.h"
 #include "Pellam/Runtime/TObjectFactory.h"
 
 #include <memory>
@@ -53,5 +55,19 @@ namespace Pellam::Audio::DSP
     CAudioFilePropertyLoaderNoResample::Load(const char* path, Core::TIArgCommand<IDynamicPropertyValue*>* onCreate)
     {
         return LoadValue(path, onCreate, false);
+    }
+
+    void AddAudioFileLoaderFactories(DataModel::Objects::CMTSharedMetadata& metadata, bool resample)
+    {
+        using DataModel::Objects::IDynamicPropertyValueLoader;
+        using DataModel::Objects::TClassObjectFactory;
+        for (const char* name : kAudioFileLoaderNames)
+        {
+            if (resample)
+                metadata.AddFactory(TClassObjectFactory<IDynamicPropertyValueLoader, CAudioFilePropertyLoader>(name));
+            else
+                metadata.AddFactory(
+                    TClassObjectFactory<IDynamicPropertyValueLoader, CAudioFilePropertyLoaderNoResample>(name));
+        }
     }
 } // namespace Pellam::Audio::DSP

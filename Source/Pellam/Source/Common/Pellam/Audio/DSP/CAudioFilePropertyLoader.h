@@ -1,7 +1,11 @@
 #pragma once
 
-#include "Pellam/Audio/DSP/TClassObjectFactory.h"
 #include "Pellam/DataModel/IDynamicPropertyValueLoader.h"
+
+namespace Pellam::DataModel::Objects
+{
+    class CMTSharedMetadata;
+}
 
 namespace Pellam::Audio::DSP
 {
@@ -28,22 +32,9 @@ namespace Pellam::Audio::DSP
     inline constexpr const char* kAudioFileLoaderNames[] = {"wav_file_loader", "flac_file_loader", "mp3_file_loader",
                                                             "aiff_file_loader", "aif_file_loader"};
 
-    // Offers a loader under each of those names in metadata (a shared metadata set: anything with
-    // AddFactory (const IClonableNamedObjectsFactory&), which keeps a clone). With resample false the values keep
-    // the file's own rate.
-    template <class Metadata> void AddAudioFileLoaderFactories(Metadata& metadata, bool resample)
-    {
-        using DataModel::Objects::IDynamicPropertyValueLoader;
-        using DataModel::Objects::TClassObjectFactory;
-        for (const char* name : kAudioFileLoaderNames)
-        {
-            if (resample)
-                metadata.AddFactory(TClassObjectFactory<IDynamicPropertyValueLoader, CAudioFilePropertyLoader>(name));
-            else
-                metadata.AddFactory(
-                    TClassObjectFactory<IDynamicPropertyValueLoader, CAudioFilePropertyLoaderNoResample>(name));
-        }
-    }
+    // Offers a loader under each of those names in the metadata set, which keeps a clone of each factory. With
+    // resample false the values keep the file's own rate.
+    void AddAudioFileLoaderFactories(DataModel::Objects::CMTSharedMetadata& metadata, bool resample);
 } // namespace Pellam::Audio::DSP
 
 PELLAM_DECLARE_TYPE_INFO(::Pellam::Audio::DSP::CAudioFilePropertyLoader);

@@ -1,0 +1,241 @@
+#include "Pellam/DataModel/CObjectsGroup.h"
+
+#include "Pellam/Core/ICapture.h"
+#include "Pellam/Core/IConstCapture.h"
+#include "Pellam/DataModel/DataModelTypeInfo.h"
+#include "Pellam/DataModel/IConstObjectInfo.h"
+#include "Pellam/DataModel/IValueChangedEventProvider.h"
+#include "Pellam/DataModel/ObjectMetadata.h"
+#include "Pellam/DataModel/TIConstCaptureObject.h"
+#include "Pellam/Runtime/IClonableNamedObjectsFactory.h"
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace Pellam::DataModel
+{
+    namespace
+    {
+        using Runtime::IConstDynamicObjectsDictionary;
+        using Runtime::IDynamicObject;
+        using Runtime::TTypeInfo;
+
+        template <class T> T* InterfaceOf(IDynamicObject& object)
+        {
+            return static_cast<T*>(object.GetInterface(TTypeInfo<T>::s_TypeID));
+        }
+
+        template <class T> const T* InterfaceOf(const IDynamicObject& object)
+        {
+            return static_cast<const T*>(object.GetInterface(TTypeInfo<T>::s_TypeID));
+        }
+
+        // The member names as they stand now. Reading or capturing a member may add or remove members (a
+        // collection's item count creates its items), which would leave a live walk of the dictionary on freed
+        // nodes; each name is looked up again when its turn comes.
+        bool ListNames(const IConstDynamicObjectsDictionary& objects, std::vector<std::string>& names)
+        {
+            const std::unique_ptr<Containers::IConstValueIterator<const char*>> iterator(objects.CreateNamesIterator());
+            if (iterator == nullptr)
+                return false;
+            for (iterator->MoveToFirst(); !iterator->IsAtEnd(); iterator->MoveToNext())
+            {
+                const char* name = iterator->GetValue();
+                names.emplace_back(name != nullptr ? name : "");
+            }
+            return true;
+        }
+
+        // Marked in its metadata to be read before the others.
+        bool HasPersistencePriority(const IDynamicObject& object)
+        {
+            const auto* info = InterfaceOf<IConstObjectInfo>(object);
+            if (info == nullptr || info->GetMetadata() == nullptr)
+                return false;
+            const std::unique_ptr<IConstCaptureParam> entry(
+                static_cast<IConstCaptureParam*>(info->GetMetadata()->CreateObject(
+                    "persistence_priority", TTypeInfo<IConstCaptureParam>::s_TypeID, nullptr)));
+            return entry != nullptr && entry->GetValue() > 0.0;
+        }
+
+        // Removes the one entry of listener that this membership added: the same object may be a member under
+        // two names.
+        void RemoveOneListener(Core::IEventProvider& event, Core::ICommand& listener)
+        {
+            Core::ICommand* entry = &listener;
+            event.RemoveListener(entry, false);
+        }
+    } // namespace
+
+    CObjectsGroup::CObjectsGroup()
+        : m_onObjectAdded(this, &CObjectsGroup::OnObjectAdded),
+          m_onObjectRemoved(this, &CObjectsGroup::OnObjectRemoved),
+          m_onMemberValueChanged(this, &CObjectsGroup::OnMemberValueChanged),
+          m_onMemberCaptured(this, &CObjectsGroup::OnMemberCaptured),
+          m_onMemberReleased(this, &CObjectsGroup::OnMemberReleased)
+    {
+        m_objects.GetObjectAddedEvent().AddListener(m_onObjectAdded);
+        m_objects.GetObjectRemovedEvent().AddListener(m_onObjectRemoved);
+    }
+
+    CObjectsGroup::~CObjectsGroup()
+    {
+        Disconnect();
+        m_objects.GetObjectAddedEvent().RemoveListener(m_onObjectAdded);
+        m_objects.GetObjectRemovedEvent().RemoveListener(m_onObjectRemoved);
+    }
+
+    void CObjectsGroup::Disconnect()
+    {
+        m_objects.Clear();
+    }
+
+    bool CObjectsGroup::AddObject(const char* name, Runtime::IDynamicObject* object)
+    {
+        return m_objects.AddObject(name, object, 0);
+    }
+
+    void CObjectsGroup::RemoveObject(const char* name)
+    {
+        m_objects.RemoveObject(name);
+    }
+
+    void CObjectsGroup::Capture()
+    {
+        std::vector<std::string> names;
+        ListNames(m_objects, names);
+        for (const std::string& name : names)
+        {
+            IDynamicObject* object = m_objects.GetObject(name.c_str());
+            auto* capture = object != nullptr ? InterfaceOf<Core::ICapture>(*object) : nullptr;
+            if (capture != nullptr)
+                capture->Capture();
+        }
+    }
+
+    void CObjectsGroup::Release()
+    {
+        std::vector<std::string> names;
+        ListNames(m_objects, names);
+        for (const std::string& name : names)
+        {
+            IDynamicObject* object = m_objects.GetObject(name.c_str());
+            auto* capture = object != nullptr ? InterfaceOf<Core::ICapture>(*object) : nullptr;
+            if (capture != nullptr)
+                capture->Release();
+        }
+    }
+
+    void CObjectsGroup::OnObjectAdded(Entry& entry)
+    {
+        if (entry.object == nullptr)
+            return;
+        if (auto* value = InterfaceOf<Core::IValueChangedEventProvider>(*entry.object))
+            value->GetValueChangedEvent().AddListener(m_onMemberValueChanged);
+        if (auto* capture = InterfaceOf<Core::IConstCapture>(*entry.object))
+        {
+            capture->GetCaptureEvent().AddListener(m_onMemberCaptured);
+            capture->GetReleaseEvent().AddListener(m_onMemberReleased);
+            if (capture->IsCaptured())
+                OnMemberCaptured();
+        }
+    }
+
+    void CObjectsGroup::OnObjectRemoved(Entry& entry)
+    {
+        if (entry.object == nullptr)
+            return;
+        if (auto* value = InterfaceOf<Core::IValueChangedEventProvider>(*entry.object))
+            RemoveOneListener(value->GetValueChangedEvent(), m_onMemberValueChanged);
+        if (auto* capture = InterfaceOf<Core::IConstCapture>(*entry.object))
+        {
+            RemoveOneListener(capture->GetCaptureEvent(), m_onMemberCaptured);
+            RemoveOneListener(capture->GetReleaseEvent(), m_onMemberReleased);
+            if (capture->IsCaptured())
+                OnMemberReleased();
+        }
+    }
+
+    void CObjectsGroup::OnMemberValueChanged()
+    {
+        m_valueChangedEvent.Notify();
+    }
+
+    void CObjectsGroup::OnMemberCaptured()
+    {
+        if (m_capturedCount++ == 0)
+            m_captureEvent.Notify();
+    }
+
+    void CObjectsGroup::OnMemberReleased()
+    {
+        if (m_capturedCount-- == 1)
+            m_releaseEvent.Notify();
+    }
+
+    bool SerializeObjects(Serialization::IWriteDataStream& stream, const IConstDynamicObjectsDictionary& objects,
+                          const IDataModelPersistencyPolicy* policy)
+    {
+        const std::unique_ptr<Containers::IConstIterator<IDynamicObject*>> iterator(objects.CreateConstIterator());
+        const std::unique_ptr<Containers::IConstValueIterator<const char*>> names(objects.CreateNamesIterator());
+        if (iterator == nullptr || names == nullptr)
+            return true;
+        bool result = true;
+        iterator->MoveToFirst();
+        names->MoveToFirst();
+        for (; !iterator->IsAtEnd() && !names->IsAtEnd(); iterator->MoveToNext(), names->MoveToNext())
+        {
+            const IDynamicObject* object = iterator->GetItem();
+            if (object == nullptr || !SerializeObject(stream, names->GetValue(), *object, policy))
+                result = false;
+        }
+        return result;
+    }
+
+    bool DeSerializeObjects(const Serialization::IReadDataStream& stream, Runtime::IDynamicObjectsDictionary& objects,
+                            const IDataModelPersistencyPolicy* policy)
+    {
+        std::vector<std::string> names;
+        if (!ListNames(objects, names))
+            return true;
+
+        bool result = true;
+        std::unordered_set<std::string> readFirst;
+        for (const std::string& name : names)
+        {
+            IDynamicObject* object = objects.GetObject(name.c_str());
+            if (object == nullptr || !HasPersistencePriority(*object))
+                continue;
+            readFirst.insert(name);
+            if (!DeSerializeObject(stream, name.c_str(), *object, policy))
+                result = false;
+        }
+
+        // Listed again: the objects read first may have brought new members with them.
+        names.clear();
+        ListNames(objects, names);
+        for (const std::string& name : names)
+        {
+            if (readFirst.count(name) != 0)
+                continue;
+            IDynamicObject* object = objects.GetObject(name.c_str());
+            if (object != nullptr && !DeSerializeObject(stream, name.c_str(), *object, policy))
+                result = false;
+        }
+        return result;
+    }
+
+    bool CObjectsGroupContentSerializer::SerializeTo(Serialization::IWriteDataStream& stream) const
+    {
+        return SerializeObjects(stream, m_group->GetObjects(), m_policy);
+    }
+
+    bool CObjectsGroupContentDeSerializer::DeSerializeFrom(const Serialization::IReadDataStream& stream)
+    {
+        m_called = true;
+        DeSerializeObjects(stream, m_group->GetObjects(), m_policy);
+        return true;
+    }
+} // namespace Pellam::DataModel

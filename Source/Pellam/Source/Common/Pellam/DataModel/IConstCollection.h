@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Pellam/Containers/IConstCount.h"
+#include "Pellam/DataModel/DataModelTypeInfo.h"
+#include "Pellam/DataModel/IDisconnect.h"
+
+namespace Pellam::DataModel
+{
+    // A model collection: a number of items, each an objects group. Only the item count is part of the data
+    // model's state.
+    class IConstCollection : public virtual Containers::IConstCount, public virtual Core::IDisconnect
+    {
+    public:
+        ~IConstCollection() override = default;
+    };
+
+    // A collection whose item count can be set: after SetCount it holds that many items.
+    class ICollection : public virtual IConstCollection, public virtual Containers::ICount
+    {
+    public:
+        ~ICollection() override = default;
+    };
+} // namespace Pellam::DataModel
