@@ -360,7 +360,8 @@ namespace
     {};
 
     // The members are read from an empty source carrying the holder's context and flag: a complete read resets
-    // them, an incremental one leaves them alone. Either way the group itself was missing.
+    // them and reports the missing group, an incremental one (an undo step that left the group alone) leaves them
+    // and succeeds, as for every other value.
     TEST_P(GroupAbsentTest, MembersAreReadAsAbsent)
     {
         const bool incremental = GetParam();
@@ -378,7 +379,7 @@ namespace
         model.Set(9.0, "changed", 0.25);
 
         const CReadDataStreamAttribute holder(stream, "group");
-        EXPECT_FALSE(model.Reader().DeSerializeValueFrom(holder));
+        EXPECT_EQ(model.Reader().DeSerializeValueFrom(holder), incremental);
         if (incremental)
             model.Expect(9.0, "changed", 0.25);
         else

@@ -107,6 +107,9 @@ namespace Pellam::DataModel
         {
             const Serialization::CEmptyDataObject empty(holder.IsIncremental(), holder.GetContext());
             content.DeSerializeFrom(empty);
+            // As for every other value: a group an incremental read does not mention (an undo step that left it
+            // alone) is no failure; a complete read without it reports one.
+            return holder.IsIncremental();
         }
         return result;
     }
