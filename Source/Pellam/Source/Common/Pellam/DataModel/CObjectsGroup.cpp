@@ -48,6 +48,20 @@ namespace Pellam::DataModel
             return true;
         }
 
+        // Calls the capture operation on every member that offers one, in dictionary order.
+        void ForEachCapturableMember(const IConstDynamicObjectsDictionary& objects, void (Core::ICapture::*operation)())
+        {
+            std::vector<std::string> names;
+            ListNames(objects, names);
+            for (const std::string& name : names)
+            {
+                IDynamicObject* object = objects.GetObject(name.c_str());
+                auto* capture = object != nullptr ? InterfaceOf<Core::ICapture>(*object) : nullptr;
+                if (capture != nullptr)
+                    (capture->*operation)();
+            }
+        }
+
         // Marked in its metadata to be read before the others.
         bool HasPersistencePriority(const IDynamicObject& object)
         {
@@ -104,28 +118,12 @@ namespace Pellam::DataModel
 
     void CObjectsGroup::Capture()
     {
-        std::vector<std::string> names;
-        ListNames(m_objects, names);
-        for (const std::string& name : names)
-        {
-            IDynamicObject* object = m_objects.GetObject(name.c_str());
-            auto* capture = object != nullptr ? InterfaceOf<Core::ICapture>(*object) : nullptr;
-            if (capture != nullptr)
-                capture->Capture();
-        }
+        ForEachCapturableMember(m_objects, &Core::ICapture::Capture);
     }
 
     void CObjectsGroup::Release()
     {
-        std::vector<std::string> names;
-        ListNames(m_objects, names);
-        for (const std::string& name : names)
-        {
-            IDynamicObject* object = m_objects.GetObject(name.c_str());
-            auto* capture = object != nullptr ? InterfaceOf<Core::ICapture>(*object) : nullptr;
-            if (capture != nullptr)
-                capture->Release();
-        }
+        ForEachCapturableMember(m_objects, &Core::ICapture::Release);
     }
 
     void CObjectsGroup::OnObjectAdded(Entry& entry)
