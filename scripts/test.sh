@@ -9,9 +9,12 @@ cd "$(dirname "$0")/.."
 
 sanitize="address,undefined"
 build_dir=build/asan
+# Unoptimised sanitizer builds compile in about half the time of -O1 and the tests still run in seconds;
+# ThreadSanitizer keeps -O1, where its stress tests would otherwise crawl.
+opt="-O0"
 while [ $# -gt 0 ]; do
     case "$1" in
-        --tsan)  sanitize="thread";  build_dir=build/tsan ;;
+        --tsan)  sanitize="thread";  build_dir=build/tsan; opt="-O1" ;;
         --plain) sanitize="";        build_dir=build/plain ;;
         --) shift; break ;;
         *) echo "usage: $0 [--tsan|--plain] [-- ctest arguments]" >&2; exit 2 ;;
@@ -25,7 +28,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B "$build_dir" -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+    -DCMAKE_CXX_FLAGS_DEBUG="-g $opt" \
     -DPELLAM_SANITIZE="$sanitize" \
     -DPELLAM_BUILD_BENCHMARKS=ON
 
