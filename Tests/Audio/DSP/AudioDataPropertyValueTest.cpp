@@ -6,7 +6,7 @@
 #include "Pellam/Audio/DSP/CAudioDataPropertyValue.h"
 #include "Pellam/Audio/DSP/CAudioFilePropertyLoader.h"
 #include "Pellam/Audio/DSP/ISampleRate.h"
-#include "Pellam/Audio/DSP/TClassObjectFactory.h"
+#include "Pellam/DataModel/TClassObjectFactory.h"
 #include "Pellam/Core/TIArgCommand.h"
 #include "Pellam/DataModel/CCaptureCustomProperty.h"
 #include "Pellam/DataModel/CCustomPropertyFileLoader.h"

@@ -3,7 +3,7 @@
 #include "Pellam/Audio/DSP/AudioFiles.h"
 #include "Pellam/Audio/DSP/CAudioData.h"
 #include "Pellam/Audio/DSP/CAudioDataPropertyValue.h"
-#include "Pellam/Audio/DSP/TClassObjectFactory.h"
+#include "Pellam/DataModel/TClassObjectFactory.h"
 #include "Pellam/Core/TIArgCommand.h"
 #include "Pellam/DataModel/CMTSharedMetadata.h"
 #include "Pellam/Runtime/TObjectFactory.h"
