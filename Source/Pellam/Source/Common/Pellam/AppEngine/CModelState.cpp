@@ -86,7 +86,7 @@ namespace Pellam::AppEngine
         {
             if (object == nullptr)
                 return nullptr;
-            return static_cast<I*>(object->GetInterface(Runtime::TTypeInfo<std::remove_const_t<I>>::s_TypeID));
+            return Runtime::GetInterfaceOf<I>(*object);
         }
 
         // The name without its last endingLength characters; a shorter name gives "".

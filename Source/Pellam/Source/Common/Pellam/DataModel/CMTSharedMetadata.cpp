@@ -71,23 +71,18 @@ namespace Pellam::DataModel::Objects
             using IWritable = ICaptureCustomProperty;
         };
 
-        template <class T> T* FindInterface(Runtime::IDynamicObject& object)
-        {
-            return static_cast<T*>(object.GetInterface(Runtime::TTypeInfo<T>::s_TypeID));
-        }
-
         // Copies one entry of the source when it offers the kind's writable or read-only interface; the
         // writable one is asked first.
         template <class Capture, class AddFunction> bool CopyEntry(Runtime::IDynamicObject& entry, AddFunction add)
         {
             using Kind = TKindOf<Capture>;
-            if (auto* writable = FindInterface<typename Kind::IWritable>(entry))
+            if (auto* writable = Runtime::GetInterfaceOf<typename Kind::IWritable>(entry))
             {
                 if (Capture* copy = add(writable->GetInfo(), true))
                     copy->SetValue(writable->GetValue());
                 return true;
             }
-            if (auto* readOnly = FindInterface<typename Kind::IConst>(entry))
+            if (auto* readOnly = Runtime::GetInterfaceOf<typename Kind::IConst>(entry))
             {
                 if (Capture* copy = add(readOnly->GetInfo(), false))
                     copy->SetValue(readOnly->GetValue());

@@ -20,17 +20,6 @@ namespace Pellam::DataModel
     {
         using Runtime::IConstDynamicObjectsDictionary;
         using Runtime::IDynamicObject;
-        using Runtime::TTypeInfo;
-
-        template <class T> T* InterfaceOf(IDynamicObject& object)
-        {
-            return static_cast<T*>(object.GetInterface(TTypeInfo<T>::s_TypeID));
-        }
-
-        template <class T> const T* InterfaceOf(const IDynamicObject& object)
-        {
-            return static_cast<const T*>(object.GetInterface(TTypeInfo<T>::s_TypeID));
-        }
 
         // The member names as they stand now. Reading or capturing a member may add or remove members (a
         // collection's item count creates its items), which would leave a live walk of the dictionary on freed
@@ -56,7 +45,7 @@ namespace Pellam::DataModel
             for (const std::string& name : names)
             {
                 IDynamicObject* object = objects.GetObject(name.c_str());
-                auto* capture = object != nullptr ? InterfaceOf<Core::ICapture>(*object) : nullptr;
+                auto* capture = object != nullptr ? Runtime::GetInterfaceOf<Core::ICapture>(*object) : nullptr;
                 if (capture != nullptr)
                     (capture->*operation)();
             }
@@ -65,13 +54,8 @@ namespace Pellam::DataModel
         // Marked in its metadata to be read before the others.
         bool HasPersistencePriority(const IDynamicObject& object)
         {
-            const auto* info = InterfaceOf<IConstObjectInfo>(object);
-            if (info == nullptr || info->GetMetadata() == nullptr)
-                return false;
-            const std::unique_ptr<IConstCaptureParam> entry(
-                static_cast<IConstCaptureParam*>(info->GetMetadata()->CreateObject(
-                    "persistence_priority", TTypeInfo<IConstCaptureParam>::s_TypeID, nullptr)));
-            return entry != nullptr && entry->GetValue() > 0.0;
+            const auto* info = Runtime::GetInterfaceOf<IConstObjectInfo>(object);
+            return info != nullptr && IsMetadataValuePositive(*info, "persistence_priority");
         }
 
         // Removes the one entry of listener that this membership added: the same object may be a member under
@@ -130,9 +114,9 @@ namespace Pellam::DataModel
     {
         if (entry.object == nullptr)
             return;
-        if (auto* value = InterfaceOf<Core::IValueChangedEventProvider>(*entry.object))
+        if (auto* value = Runtime::GetInterfaceOf<Core::IValueChangedEventProvider>(*entry.object))
             value->GetValueChangedEvent().AddListener(m_onMemberValueChanged);
-        if (auto* capture = InterfaceOf<Core::IConstCapture>(*entry.object))
+        if (auto* capture = Runtime::GetInterfaceOf<Core::IConstCapture>(*entry.object))
         {
             capture->GetCaptureEvent().AddListener(m_onMemberCaptured);
             capture->GetReleaseEvent().AddListener(m_onMemberReleased);
@@ -145,9 +129,9 @@ namespace Pellam::DataModel
     {
         if (entry.object == nullptr)
             return;
-        if (auto* value = InterfaceOf<Core::IValueChangedEventProvider>(*entry.object))
+        if (auto* value = Runtime::GetInterfaceOf<Core::IValueChangedEventProvider>(*entry.object))
             RemoveOneListener(value->GetValueChangedEvent(), m_onMemberValueChanged);
-        if (auto* capture = InterfaceOf<Core::IConstCapture>(*entry.object))
+        if (auto* capture = Runtime::GetInterfaceOf<Core::IConstCapture>(*entry.object))
         {
             RemoveOneListener(capture->GetCaptureEvent(), m_onMemberCaptured);
             RemoveOneListener(capture->GetReleaseEvent(), m_onMemberReleased);

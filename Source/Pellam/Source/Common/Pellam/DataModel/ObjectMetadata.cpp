@@ -171,28 +171,9 @@ namespace Pellam::DataModel
             bool m_called = false;
         };
 
-        template <class T> T* FindInterface(Runtime::IDynamicObject& object)
-        {
-            return static_cast<T*>(object.GetInterface(TTypeInfo<T>::s_TypeID));
-        }
-
-        template <class T> const T* FindInterface(const Runtime::IDynamicObject& object)
-        {
-            return static_cast<const T*>(object.GetInterface(TTypeInfo<T>::s_TypeID));
-        }
-
         template <class T> bool OffersInterface(const Runtime::IDynamicObject& object)
         {
-            return object.GetInterface(TTypeInfo<T>::s_TypeID) != nullptr;
-        }
-
-        bool ReadFlagEntry(const IConstObjectInfo& info, const char* entry)
-        {
-            const Runtime::IClonableNamedObjectsFactory* metadata = info.GetMetadata();
-            if (metadata == nullptr)
-                return false;
-            const auto param = CreateEntry<IConstCaptureParam>(*metadata, entry);
-            return param && param->GetValue() > 0.0;
+            return Runtime::GetInterfaceOf<T>(object) != nullptr;
         }
     } // namespace
 
@@ -276,10 +257,10 @@ namespace Pellam::DataModel
     bool SerializeObject(Serialization::IWriteDataStream& stream, const char* name,
                          const Runtime::IDynamicObject& object, const IDataModelPersistencyPolicy* policy)
     {
-        const auto* value = FindInterface<Serialization::IValueSerialize>(object);
+        const auto* value = Runtime::GetInterfaceOf<Serialization::IValueSerialize>(object);
         if (value == nullptr)
             return false;
-        const auto* info = FindInterface<IConstObjectInfo>(object);
+        const auto* info = Runtime::GetInterfaceOf<IConstObjectInfo>(object);
         if (!WriteObjectMetadata(stream, name, info, policy))
             return true;
         Serialization::CWriteDataStreamAttribute attribute(stream, name);
@@ -289,10 +270,10 @@ namespace Pellam::DataModel
     bool DeSerializeObject(const Serialization::IReadDataStream& stream, const char* name,
                            Runtime::IDynamicObject& object, const IDataModelPersistencyPolicy* policy)
     {
-        auto* value = FindInterface<Serialization::IValueDeSerialize>(object);
+        auto* value = Runtime::GetInterfaceOf<Serialization::IValueDeSerialize>(object);
         if (value == nullptr)
             return false;
-        const auto* info = FindInterface<IConstObjectInfo>(static_cast<const Runtime::IDynamicObject&>(object));
+        const auto* info = Runtime::GetInterfaceOf<IConstObjectInfo>(static_cast<const Runtime::IDynamicObject&>(object));
         if (!ReadObjectMetadata(stream, name, info, policy))
             return true;
         Serialization::CReadDataStreamAttribute attribute(stream, name);
@@ -319,24 +300,24 @@ namespace Pellam::DataModel
     bool ResetToDefaults(Runtime::IDynamicObject& object)
     {
         bool offered = false;
-        if (auto* param = FindInterface<ICaptureParam>(object))
+        if (auto* param = Runtime::GetInterfaceOf<ICaptureParam>(object))
         {
             param->SetValue(param->GetInfo().GetDefault());
             offered = true;
         }
-        if (auto* text = FindInterface<ICaptureString>(object))
+        if (auto* text = Runtime::GetInterfaceOf<ICaptureString>(object))
         {
             // The empty text, not the description's default.
             text->SetValue("");
             offered = true;
         }
-        if (auto* property = FindInterface<ICaptureCustomProperty>(object))
+        if (auto* property = Runtime::GetInterfaceOf<ICaptureCustomProperty>(object))
         {
             const Objects::CEmptyDynamicPropertyValue empty;
             property->SetValue(empty);
             offered = true;
         }
-        if (auto* group = FindInterface<IObjectsGroup>(object))
+        if (auto* group = Runtime::GetInterfaceOf<IObjectsGroup>(object))
         {
             const std::unique_ptr<Containers::IIterator<Runtime::IDynamicObject*>> members(
                 group->GetObjects().CreateIterator());
@@ -353,13 +334,22 @@ namespace Pellam::DataModel
         return offered;
     }
 
+    bool IsMetadataValuePositive(const IConstObjectInfo& info, const char* entry)
+    {
+        const Runtime::IClonableNamedObjectsFactory* metadata = info.GetMetadata();
+        if (metadata == nullptr)
+            return false;
+        const auto param = CreateEntry<IConstCaptureParam>(*metadata, entry);
+        return param && param->GetValue() > 0.0;
+    }
+
     bool IsReadOnly(const IConstObjectInfo& info)
     {
-        return ReadFlagEntry(info, "read_only");
+        return IsMetadataValuePositive(info, "read_only");
     }
 
     bool IsReferenceType(const IConstObjectInfo& info)
     {
-        return ReadFlagEntry(info, "is_reference");
+        return IsMetadataValuePositive(info, "is_reference");
     }
 } // namespace Pellam::DataModel

@@ -42,6 +42,8 @@ namespace Pellam::DataModel
     // curves and surfaces are left alone. True when the object offered one of those interfaces.
     bool ResetToDefaults(Runtime::IDynamicObject& object);
 
+    // Whether the description's metadata holds a parameter entry of that name above 0; false without it.
+    bool IsMetadataValuePositive(const IConstObjectInfo& info, const char* entry);
     // The "read_only" and "is_reference" entries of a description's metadata; false without them.
     bool IsReadOnly(const IConstObjectInfo& info);
     bool IsReferenceType(const IConstObjectInfo& info);
