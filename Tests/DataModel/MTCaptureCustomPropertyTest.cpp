@@ -1,5 +1,6 @@
 #include "DescriptionTestSupport.h"
 
+#include "DataModel/MTCaptureTestSupport.h"
 #include "Pellam/Core/ICommand.h"
 #include "Pellam/DataModel/CEmptyDynamicPropertyValue.h"
 #include "Pellam/DataModel/CMTCaptureCustomProperty.h"
@@ -19,6 +20,7 @@
 
 namespace
 {
+    using namespace MTCaptureTest;
     using DescriptionTest::CLiveCounts;
     using DescriptionTest::CNumberPropertyValue;
     using Pellam::DataModel::Objects::CEmptyDynamicPropertyValue;
@@ -29,15 +31,6 @@ namespace
     using Pellam::DataModel::Objects::IDynamicPropertyValue;
     using Pellam::System::CCriticalSection;
 
-    class CFunctionCommand : public Pellam::Core::ICommand
-    {
-    public:
-        explicit CFunctionCommand(std::function<void()> run) : m_run(std::move(run)) {}
-        void Execute() override { m_run(); }
-
-    private:
-        std::function<void()> m_run;
-    };
 
     int NumberOf(const IDynamicPropertyValue& value)
     {
@@ -238,12 +231,6 @@ namespace
         EXPECT_EQ(second.m_record.m_made, 1);
     }
 
-    class CForbiddenLock : public Pellam::Core::ILock
-    {
-    public:
-        void Lock() override { ADD_FAILURE() << "locked"; }
-        void Unlock() override { ADD_FAILURE() << "unlocked"; }
-    };
 
     // The copy holds its own clone, takes the factory but makes a loader of its own, and has no lock.
     TEST_F(MTCaptureCustomPropertyTest, CopyHasNoLockAndALoaderOfItsOwn)

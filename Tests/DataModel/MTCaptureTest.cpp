@@ -1,5 +1,6 @@
 #include "FunctionValueTestSupport.h"
 
+#include "DataModel/MTCaptureTestSupport.h"
 #include "Pellam/Core/ICommand.h"
 #include "Pellam/Core/ILock.h"
 #include "Pellam/DataModel/CMTCaptureCurve.h"
@@ -20,52 +21,15 @@
 
 namespace
 {
+    using namespace MTCaptureTest;
     using namespace FunctionValueTest;
     using Pellam::DataModel::Objects::CMTCaptureCurve;
     using Pellam::DataModel::Objects::CMTCaptureString;
     using Pellam::DataModel::Objects::CMTCaptureSurface;
     using Pellam::System::CCriticalSection;
 
-    class CFunctionCommand : public Pellam::Core::ICommand
-    {
-    public:
-        explicit CFunctionCommand(std::function<void()> run) : m_run(std::move(run)) {}
-        void Execute() override { m_run(); }
 
-    private:
-        std::function<void()> m_run;
-    };
 
-    // A recursive lock that counts how often it was taken and how deep it is held (one thread only).
-    class CCountingLock : public Pellam::Core::ILock
-    {
-    public:
-        void Lock() override
-        {
-            m_section.Lock();
-            ++locks;
-            ++depth;
-        }
-        void Unlock() override
-        {
-            --depth;
-            m_section.Unlock();
-        }
-
-        int locks = 0;
-        int depth = 0;
-
-    private:
-        CCriticalSection m_section;
-    };
-
-    // Any use fails the test.
-    class CForbiddenLock : public Pellam::Core::ILock
-    {
-    public:
-        void Lock() override { ADD_FAILURE() << "locked"; }
-        void Unlock() override { ADD_FAILURE() << "unlocked"; }
-    };
 
     // A kind of thread-safe capture and a way to make its n-th distinct value.
     struct MTStringKind
