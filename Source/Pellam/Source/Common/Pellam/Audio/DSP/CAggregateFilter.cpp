@@ -1271,16 +1271,27 @@ namespace Pellam::Audio::DSP
 
     // ---- Outputs ----
 
-    int CAggregateFilter::MapOutputParam(int subIndex, const IConstParamInfo* overrideInfo)
+    template <class TInfo, class COwnInfos>
+    int CAggregateFilter::MapOutputEntry(int kind, CListGetter<TInfo> getList, TConstVectorMapper<TInfo>& publicList,
+                                         COwnInfos& ownInfos, int subIndex, const TInfo* overrideInfo)
     {
         const CFilterItem* item = GetLastItemWithFilter();
         if (item == nullptr)
             return -1;
-        const Containers::IConstVector<IConstParamInfo>& list = item->GetFilter()->GetOutputParamsInfo();
+        const Containers::IConstVector<TInfo>& list = (item->GetFilter()->*getList)();
         if (!IsIndexIn(subIndex, list.GetCount()))
             return -1;
-        const int publicIndex = AppendEntry(m_outputParamsInfo, m_ownParamsInfo, list, subIndex, overrideInfo);
-        AppendSource(kOutputParams, publicIndex, m_items.GetCount() - 1, subIndex);
+        const int publicIndex = AppendEntry(publicList, ownInfos, list, subIndex, overrideInfo);
+        AppendSource(kind, publicIndex, m_items.GetCount() - 1, subIndex);
+        return publicIndex;
+    }
+
+    int CAggregateFilter::MapOutputParam(int subIndex, const IConstParamInfo* overrideInfo)
+    {
+        const int publicIndex = MapOutputEntry<IConstParamInfo>(
+            kOutputParams, &IFilter::GetOutputParamsInfo, m_outputParamsInfo, m_ownParamsInfo, subIndex, overrideInfo);
+        if (publicIndex < 0)
+            return -1;
         m_outputParamsValues.SetCount(publicIndex + 1);
         m_outputParamsValues.SetValue(publicIndex, 0.0);
         return publicIndex;
@@ -1288,14 +1299,11 @@ namespace Pellam::Audio::DSP
 
     int CAggregateFilter::MapPrivateOutputParam(int subIndex, const IConstParamInfo* overrideInfo)
     {
-        const CFilterItem* item = GetLastItemWithFilter();
-        if (item == nullptr)
+        const int publicIndex =
+            MapOutputEntry<IConstParamInfo>(kPrivateOutputParams, &IFilter::GetPrivateOutputParamsInfo,
+                                            m_privateOutputParamsInfo, m_ownParamsInfo, subIndex, overrideInfo);
+        if (publicIndex < 0)
             return -1;
-        const Containers::IConstVector<IConstParamInfo>& list = item->GetFilter()->GetPrivateOutputParamsInfo();
-        if (!IsIndexIn(subIndex, list.GetCount()))
-            return -1;
-        const int publicIndex = AppendEntry(m_privateOutputParamsInfo, m_ownParamsInfo, list, subIndex, overrideInfo);
-        AppendSource(kPrivateOutputParams, publicIndex, m_items.GetCount() - 1, subIndex);
         m_privateOutputParamsValues.SetCount(publicIndex + 1);
         m_privateOutputParamsValues.SetValue(publicIndex, 0.0);
         return publicIndex;
@@ -1303,14 +1311,11 @@ namespace Pellam::Audio::DSP
 
     int CAggregateFilter::MapOutputString(int subIndex, const IConstStringInfo* overrideInfo)
     {
-        const CFilterItem* item = GetLastItemWithFilter();
-        if (item == nullptr)
+        const int publicIndex =
+            MapOutputEntry<IConstStringInfo>(kOutputStrings, &IFilter::GetOutputStringsInfo, m_outputStringsInfo,
+                                             m_ownStringsInfo, subIndex, overrideInfo);
+        if (publicIndex < 0)
             return -1;
-        const Containers::IConstVector<IConstStringInfo>& list = item->GetFilter()->GetOutputStringsInfo();
-        if (!IsIndexIn(subIndex, list.GetCount()))
-            return -1;
-        const int publicIndex = AppendEntry(m_outputStringsInfo, m_ownStringsInfo, list, subIndex, overrideInfo);
-        AppendSource(kOutputStrings, publicIndex, m_items.GetCount() - 1, subIndex);
         m_outputStrings.SetCount(publicIndex + 1);
         m_outputStrings.SetValue(publicIndex, NoString());
         GrowFlags(m_outputStringsDirtyFlags, publicIndex + 1);
@@ -1319,14 +1324,10 @@ namespace Pellam::Audio::DSP
 
     int CAggregateFilter::MapOutputCurve(int subIndex, const IConstCurveInfo* overrideInfo)
     {
-        const CFilterItem* item = GetLastItemWithFilter();
-        if (item == nullptr)
+        const int publicIndex = MapOutputEntry<IConstCurveInfo>(
+            kOutputCurves, &IFilter::GetOutputCurvesInfo, m_outputCurvesInfo, m_ownCurvesInfo, subIndex, overrideInfo);
+        if (publicIndex < 0)
             return -1;
-        const Containers::IConstVector<IConstCurveInfo>& list = item->GetFilter()->GetOutputCurvesInfo();
-        if (!IsIndexIn(subIndex, list.GetCount()))
-            return -1;
-        const int publicIndex = AppendEntry(m_outputCurvesInfo, m_ownCurvesInfo, list, subIndex, overrideInfo);
-        AppendSource(kOutputCurves, publicIndex, m_items.GetCount() - 1, subIndex);
         m_outputCurves.m_Pointers.SetCount(publicIndex + 1, false);
         GrowFlags(m_outputCurvesDirtyFlags, publicIndex + 1);
         TakeOutputObject(kOutputCurves, publicIndex, true);
@@ -1337,14 +1338,11 @@ namespace Pellam::Audio::DSP
 
     int CAggregateFilter::MapOutputSurface(int subIndex, const IConstSurfaceInfo* overrideInfo)
     {
-        const CFilterItem* item = GetLastItemWithFilter();
-        if (item == nullptr)
+        const int publicIndex =
+            MapOutputEntry<IConstSurfaceInfo>(kOutputSurfaces, &IFilter::GetOutputSurfacesInfo, m_outputSurfacesInfo,
+                                              m_ownSurfacesInfo, subIndex, overrideInfo);
+        if (publicIndex < 0)
             return -1;
-        const Containers::IConstVector<IConstSurfaceInfo>& list = item->GetFilter()->GetOutputSurfacesInfo();
-        if (!IsIndexIn(subIndex, list.GetCount()))
-            return -1;
-        const int publicIndex = AppendEntry(m_outputSurfacesInfo, m_ownSurfacesInfo, list, subIndex, overrideInfo);
-        AppendSource(kOutputSurfaces, publicIndex, m_items.GetCount() - 1, subIndex);
         m_outputSurfaces.m_Pointers.SetCount(publicIndex + 1, false);
         GrowFlags(m_outputSurfacesDirtyFlags, publicIndex + 1);
         TakeOutputObject(kOutputSurfaces, publicIndex, true);
@@ -1353,16 +1351,11 @@ namespace Pellam::Audio::DSP
 
     int CAggregateFilter::MapOutputCustomProperty(int subIndex, const IConstCustomPropertyInfo* overrideInfo)
     {
-        const CFilterItem* item = GetLastItemWithFilter();
-        if (item == nullptr)
+        const int publicIndex = MapOutputEntry<IConstCustomPropertyInfo>(
+            kOutputCustomProperties, &IFilter::GetOutputCustomPropertiesInfo, m_outputCustomPropertiesInfo,
+            m_ownCustomPropertiesInfo, subIndex, overrideInfo);
+        if (publicIndex < 0)
             return -1;
-        const Containers::IConstVector<IConstCustomPropertyInfo>& list =
-            item->GetFilter()->GetOutputCustomPropertiesInfo();
-        if (!IsIndexIn(subIndex, list.GetCount()))
-            return -1;
-        const int publicIndex =
-            AppendEntry(m_outputCustomPropertiesInfo, m_ownCustomPropertiesInfo, list, subIndex, overrideInfo);
-        AppendSource(kOutputCustomProperties, publicIndex, m_items.GetCount() - 1, subIndex);
         m_outputCustomProperties.m_Pointers.SetCount(publicIndex + 1, false);
         GrowFlags(m_outputCustomPropertiesDirtyFlags, publicIndex + 1);
         TakeOutputObject(kOutputCustomProperties, publicIndex, true);

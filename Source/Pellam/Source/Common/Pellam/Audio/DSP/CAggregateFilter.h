@@ -390,6 +390,11 @@ namespace Pellam::Audio::DSP
         template <class TInfo, class COwnInfos>
         static int AppendEntry(TConstVectorMapper<TInfo>& list, COwnInfos& ownInfos,
                                const Containers::IConstVector<TInfo>& subList, int subIndex, const TInfo* overrideInfo);
+        // Maps entry subIndex of the last sub-filter's list as a new public output of that kind: its
+        // description and its source. -1, nothing changed, without a sub-filter or for a bad index.
+        template <class TInfo, class COwnInfos>
+        int MapOutputEntry(int kind, CListGetter<TInfo> getList, TConstVectorMapper<TInfo>& publicList,
+                           COwnInfos& ownInfos, int subIndex, const TInfo* overrideInfo);
         template <class CInfo, class TInfo>
         int MapEach(CListGetter<TInfo> getList, const char* prefix, const char* suffix,
                     int (CAggregateFilter::*mapOne)(int, const TInfo*));
