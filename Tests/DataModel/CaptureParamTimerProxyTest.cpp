@@ -382,7 +382,8 @@ namespace
         std::atomic<long> writes{0};
         std::thread writer([&] {
             std::mt19937 random(20240611u);
-            while (!stop.load())
+            // At least one round, however late the thread is scheduled.
+            do
             {
                 param.SetValue(static_cast<double>(random() % 1000));
                 switch (random() % 16)
@@ -397,7 +398,7 @@ namespace
                     break;
                 }
                 ++writes;
-            }
+            } while (!stop.load());
             param.Release();
             param.SetValue(kFinal);
         });
