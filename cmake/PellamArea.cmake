@@ -2,11 +2,38 @@
 # so an area must never be an archive the linker can pick members out of: every program and bundle
 # links the objects of each area it needs, and of every area below it, directly.
 
+# Areas, test programs and benchmarks compile in unity batches: the sources of a target are included into a few
+# translation units, so that the framework's heavy headers and templates are parsed and instantiated once per
+# batch rather than once per file. Names with internal linkage must therefore be unique within a target; test
+# files keep theirs in a namespace named after the file. PELLAM_UNITY_BUILD=OFF compiles file by file, which shows
+# a source that does not include what it uses.
+option(PELLAM_UNITY_BUILD "Compile each target in unity batches" ON)
+set(PELLAM_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+
+# A unit that defines type records (PELLAM_DEFINE_TYPE_INFO) compiles alone: GCC rejects a record's declaration
+# that follows its definition in one translation unit, which a later file of a batch would bring.
+function(_pellam_unity target)
+    if(NOT PELLAM_UNITY_BUILD)
+        return()
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PELLAM_UNITY_BATCH_SIZE})
+    get_target_property(sources ${target} SOURCES)
+    foreach(source IN LISTS sources)
+        if(source MATCHES "\\.cpp$")
+            file(STRINGS "${source}" defines REGEX "PELLAM_DEFINE_TYPE_INFO\\(" LIMIT_COUNT 1)
+            if(defines)
+                set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+            endif()
+        endif()
+    endforeach()
+endfunction()
+
 # pellam_area(<name> [SOURCES ...] [DEPENDS <areas>...] [LIBS <imported targets>...])
 function(pellam_area name)
     cmake_parse_arguments(A "" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
     if(A_SOURCES)
         add_library(${name} OBJECT ${A_SOURCES})
+        _pellam_unity(${name})
         target_link_libraries(${name} PUBLIC pellam_options ${A_DEPENDS} ${A_LIBS})
     else()
         add_library(${name} INTERFACE)
@@ -47,6 +74,7 @@ function(pellam_test area)
     endif()
     set(exe ${area}Tests)
     add_executable(${exe} ${T_SOURCES})
+    _pellam_unity(${exe})
     pellam_link_areas(${exe} ${T_AREAS})
     target_link_libraries(${exe} PRIVATE pellam_test_main GTest::gtest GTest::gmock ${T_LIBS})
     add_test(NAME ${exe} COMMAND ${exe})
@@ -66,6 +94,7 @@ function(pellam_benchmark area)
     endif()
     set(exe ${area}Benchmarks)
     add_executable(${exe} ${B_SOURCES})
+    _pellam_unity(${exe})
     pellam_link_areas(${exe} ${B_AREAS})
     target_link_libraries(${exe} PRIVATE benchmark::benchmark benchmark::benchmark_main)
 endfunction()

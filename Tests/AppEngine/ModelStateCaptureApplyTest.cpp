@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace ModelStateCaptureApplyTest
 {
-    using namespace ModelStateTest;
+    using namespace ModelStateTestSupport;
     using Pellam::AppEngine::CMetadataItemPersistentProxy;
     using Pellam::Math::CConstantBinaryFunction;
     using Pellam::Math::CConstantFunction;
@@ -597,4 +597,4 @@ namespace
         state.m_params.emplace_back("missing", 1.0);
         state.Apply(dictionary);
     }
-} // namespace
+} // namespace ModelStateCaptureApplyTest

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace ModelStateMetadataSetTest
 {
-    using namespace ModelStateTest;
+    using namespace ModelStateTestSupport;
     using Pellam::DataModel::Objects::CMTSharedMetadata;
 
     double LockedOf(const Pellam::DataModel::IConstObjectInfo& info)
@@ -160,4 +160,4 @@ namespace
         EXPECT_EQ(freq.GetValue(), 40.0);
         EXPECT_STREQ(label.GetValue(), "Low");
     }
-} // namespace
+} // namespace ModelStateMetadataSetTest

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace ModelStateTest
 {
-    using namespace ModelStateTest;
+    using namespace ModelStateTestSupport;
     using Pellam::Serialization::CMemDataObject;
 
     // Every write in order, with its type: "name:i=5", "name:d=0.5", "name:s=text", "name:o={...}".
@@ -718,4 +718,4 @@ namespace
         EXPECT_FALSE(state.m_bPropertyValuesInitialized);
         EXPECT_EQ(state.m_pPropertyInitFactory, &factory);
     }
-} // namespace
+} // namespace ModelStateTest

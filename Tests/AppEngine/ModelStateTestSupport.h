@@ -44,7 +44,7 @@
 #include <utility>
 #include <vector>
 
-namespace ModelStateTest
+namespace ModelStateTestSupport
 {
     using Pellam::AppEngine::CModelState;
     using Pellam::DataModel::Objects::IDynamicPropertyValue;
@@ -572,4 +572,4 @@ namespace ModelStateTest
         context.SetValue("ApplicativeContext", applicative);
         return context;
     }
-} // namespace ModelStateTest
+} // namespace ModelStateTestSupport

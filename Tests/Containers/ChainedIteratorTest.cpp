@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace ChainedIteratorTest
 {
     using Pellam::Containers::IConstValueIterator;
     using Pellam::Containers::TConstValueIteratorMux;
@@ -145,4 +145,4 @@ namespace
         fresh.MoveToNext();
         EXPECT_TRUE(fresh.IsAtEnd());
     }
-} // namespace
+} // namespace ChainedIteratorTest

@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-namespace
+namespace ValueVectorTest
 {
     using Pellam::Containers::IConstValueVector;
     using Pellam::Containers::IValueVector;
@@ -249,4 +249,4 @@ namespace
             EXPECT_EQ(CScale::s_Deleted, 0);
         }
     }
-} // namespace
+} // namespace ValueVectorTest

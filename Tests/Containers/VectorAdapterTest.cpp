@@ -12,7 +12,7 @@
 
 #include <vector>
 
-namespace
+namespace VectorAdapterTest
 {
     using Pellam::Containers::IConstValueVector;
     using Pellam::Containers::IConstVector;
@@ -163,4 +163,4 @@ namespace
         EXPECT_EQ(list.m_Streams[2].GetChannel(), 8);
         EXPECT_EQ(ChannelsOf(overInterface), (std::vector<int>{8}));
     }
-} // namespace
+} // namespace VectorAdapterTest

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace
+namespace VectorMapperTest
 {
     using Pellam::Containers::IConstVector;
     using Pellam::Containers::IVector;
@@ -112,4 +112,4 @@ namespace
         const StreamMapper mapper;
         EXPECT_EQ(mapper.GetCount(), 0);
     }
-} // namespace
+} // namespace VectorMapperTest

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace
+namespace ArgEventProviderTest
 {
     using Pellam::Core::TArgEventProvider;
     using Pellam::Core::TIArgCommand;
@@ -161,4 +161,4 @@ namespace
         provider.Notify(record);
         EXPECT_EQ(record.m_Visits, 2);
     }
-} // namespace
+} // namespace ArgEventProviderTest

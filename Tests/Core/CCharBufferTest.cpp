@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace CCharBufferTest
 {
     using Pellam::Core::CCharBuffer;
 
@@ -45,4 +45,4 @@ namespace
         EXPECT_EQ(buffer.GetBuffer(), nullptr);
         EXPECT_EQ(buffer.Free(), nullptr);
     }
-} // namespace
+} // namespace CCharBufferTest

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace CCharStringTest
 {
     using Pellam::Core::CCharString;
 
@@ -740,4 +740,4 @@ namespace
         EXPECT_TRUE(CCharEquals()("key", "key"));
         EXPECT_FALSE(CCharEquals()("key", "Key"));
     }
-} // namespace
+} // namespace CCharStringTest

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace CCharStringTokenizerTest
 {
     using Pellam::Core::CCharString;
     using Pellam::Core::CCharStringTokenizer;
@@ -124,4 +124,4 @@ namespace
         m_Tokenizer.MoveToLast();
         EXPECT_EQ(Token(), "d");
     }
-} // namespace
+} // namespace CCharStringTokenizerTest

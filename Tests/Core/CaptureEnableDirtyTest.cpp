@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace CaptureEnableDirtyTest
 {
     using Pellam::Core::CAutoLock;
     using Pellam::Core::CCapture;
@@ -122,4 +122,4 @@ namespace
         }
         EXPECT_EQ(lock.m_Log, "LLUU");
     }
-} // namespace
+} // namespace CaptureEnableDirtyTest

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-namespace
+namespace CommandTest
 {
     using Pellam::Core::CEventProvider;
     using Pellam::Core::ICommand;
@@ -185,4 +185,4 @@ namespace
         first.Notify();
         EXPECT_EQ(target.m_Log, "base;base;");
     }
-} // namespace
+} // namespace CommandTest

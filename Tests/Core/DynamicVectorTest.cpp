@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace
+namespace DynamicVectorTest
 {
     using namespace Pellam::Core;
 
@@ -73,8 +73,7 @@ namespace
     };
 
     class ExpStrategyTest : public ::testing::TestWithParam<StrategyCase>
-    {
-    };
+    {};
 
     TEST_P(ExpStrategyTest, ComputesCapacity)
     {
@@ -82,16 +81,16 @@ namespace
         EXPECT_EQ(CExpGrowthStrategy().ComputeCapacity(c.capacity, c.count, c.shrink), c.expected);
     }
 
-    INSTANTIATE_TEST_SUITE_P(Table, ExpStrategyTest,
+    INSTANTIATE_TEST_SUITE_P(
+        Table, ExpStrategyTest,
         ::testing::Values(StrategyCase{32, 21, true, 32}, StrategyCase{32, 31, true, 32},
-            StrategyCase{32, 20, true, 20}, StrategyCase{32, 20, false, 32}, StrategyCase{32, 0, true, 0},
-            StrategyCase{8, 5, true, 8}, StrategyCase{8, 4, true, 4}, StrategyCase{0, 0, true, 0},
-            // A capacity that is not a multiple of 4 (adopted buffer) grows to one even without shrink.
-            StrategyCase{3, 1, false, 4}, StrategyCase{4, 5, false, 8}));
+                          StrategyCase{32, 20, true, 20}, StrategyCase{32, 20, false, 32}, StrategyCase{32, 0, true, 0},
+                          StrategyCase{8, 5, true, 8}, StrategyCase{8, 4, true, 4}, StrategyCase{0, 0, true, 0},
+                          // A capacity that is not a multiple of 4 (adopted buffer) grows to one even without shrink.
+                          StrategyCase{3, 1, false, 4}, StrategyCase{4, 5, false, 8}));
 
     class StepStrategyTest : public ::testing::TestWithParam<StrategyCase>
-    {
-    };
+    {};
 
     TEST_P(StepStrategyTest, ComputesCapacity)
     {
@@ -100,9 +99,10 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P(Table, StepStrategyTest,
-        ::testing::Values(StrategyCase{10, 9, true, 10}, StrategyCase{10, 8, true, 8},
-            StrategyCase{10, 8, false, 10}, StrategyCase{10, 20, true, 20}, StrategyCase{10, 11, false, 11},
-            StrategyCase{1, 0, true, 1}, StrategyCase{2, 0, true, 0}, StrategyCase{0, 0, true, 0}));
+                             ::testing::Values(StrategyCase{10, 9, true, 10}, StrategyCase{10, 8, true, 8},
+                                               StrategyCase{10, 8, false, 10}, StrategyCase{10, 20, true, 20},
+                                               StrategyCase{10, 11, false, 11}, StrategyCase{1, 0, true, 1},
+                                               StrategyCase{2, 0, true, 0}, StrategyCase{0, 0, true, 0}));
 
     TEST(DynamicVectorTest, EmptyVectorHasNoBlock)
     {
@@ -330,4 +330,4 @@ namespace
         // The destructor freed the block (0), then deleted the allocator (+1 by its destructor).
         EXPECT_EQ(outstanding, 1);
     }
-}
+} // namespace DynamicVectorTest

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace
+namespace EventProviderTest
 {
     using Pellam::Core::CEventProvider;
     using Pellam::Core::CEventProviderWrapper;
@@ -297,4 +297,4 @@ namespace
         q.Notify();
         EXPECT_EQ(log, "LLLL");
     }
-} // namespace
+} // namespace EventProviderTest

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace
+namespace FormatDoubleTest
 {
     using Pellam::Core::CCharString;
     using Pellam::Core::FormatDouble;
@@ -69,4 +69,4 @@ namespace
             EXPECT_EQ(FourCharCodeFromNumber(c.number), c.expected) << c.number;
         EXPECT_EQ(FourCharCodeFromNumber(7), 0x30303037u);
     }
-} // namespace
+} // namespace FormatDoubleTest

@@ -28,7 +28,7 @@ namespace Pellam::Core
     }
 } // namespace Pellam::Core
 
-namespace
+namespace GeometryTest
 {
     using Pellam::Core::C2DCircle;
     using Pellam::Core::C2DDoublePoint;
@@ -263,4 +263,4 @@ namespace
         wide.Union(C2DRectangle(INT_MAX, 0, 1, 1));
         EXPECT_EQ(wide.origin, C2DPoint(INT_MIN, 0));
     }
-} // namespace
+} // namespace GeometryTest

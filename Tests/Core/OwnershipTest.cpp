@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace OwnershipTest
 {
     using Pellam::Core::DetachOwnership;
     using Pellam::Core::IDestroy;
@@ -201,4 +201,4 @@ namespace
         EXPECT_EQ(g_Events, (std::vector<std::string>{"build control", "other base sees control", "destroy other base",
                                                       "destroy control"}));
     }
-} // namespace
+} // namespace OwnershipTest

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <random>
 
-namespace
+namespace RandomGeneratorTest
 {
     using Pellam::Core::CRandomGenerator;
 
@@ -157,4 +157,4 @@ namespace
         EXPECT_EQ(generator.NextInt(7, 7), 7u);
         EXPECT_EQ(generator.NextUInt32(), 581869302u);
     }
-} // namespace
+} // namespace RandomGeneratorTest

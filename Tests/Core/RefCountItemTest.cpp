@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace RefCountItemTest
 {
     using Pellam::Core::CCharString;
     using Pellam::Core::IRefCountItem;
@@ -201,4 +201,4 @@ namespace
         item->Release();
         EXPECT_EQ(CValue::s_Deleted.load(), 1);
     }
-} // namespace
+} // namespace RefCountItemTest

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace
+namespace ShortenTextTest
 {
     using Pellam::Core::CCharString;
     using Pellam::Core::CCharStringMap;
@@ -70,4 +70,4 @@ namespace
         EXPECT_STREQ(ShortenText(CCharString("Low Frequency"), 8, &none, false).GetCString(), "LowFrqnc");
         EXPECT_STREQ(ShortenText(CCharString("Low Frequency"), 8, nullptr, false).GetCString(), "LowFrqnc");
     }
-} // namespace
+} // namespace ShortenTextTest

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-namespace
+namespace StringUtilsTest
 {
     namespace StringUtils = Pellam::Core::StringUtils;
     using Pellam::Core::CCharString;
@@ -230,4 +230,4 @@ namespace
             EXPECT_STREQ(result.GetCString(), c.expected) << (c.name ? c.name : "null") << " " << c.source;
         }
     }
-} // namespace
+} // namespace StringUtilsTest

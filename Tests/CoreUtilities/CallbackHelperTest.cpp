@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace CallbackHelperTest
 {
     using Pellam::Core::CEventProvider;
     using Pellam::Core::ICommand;
@@ -56,4 +56,4 @@ namespace
         }
         EXPECT_FALSE(provider.HasListeners());
     }
-} // namespace
+} // namespace CallbackHelperTest

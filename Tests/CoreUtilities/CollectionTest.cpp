@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-namespace
+namespace CollectionTest
 {
     using Pellam::Containers::IConstVector;
     using Pellam::Containers::IVector;
@@ -139,4 +139,4 @@ namespace
         EXPECT_EQ(vector.GetItem(2).GetId(), 4);
         EXPECT_EQ(CInfo::s_Live, 3);
     }
-} // namespace
+} // namespace CollectionTest

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace CaptureCurveSurfaceTest
 {
     using namespace FunctionValueTest;
     using Pellam::DataModel::Objects::CCaptureCurve;
@@ -272,4 +272,4 @@ namespace
         }
         EXPECT_EQ(LiveFunctions(), start);
     }
-} // namespace
+} // namespace CaptureCurveSurfaceTest

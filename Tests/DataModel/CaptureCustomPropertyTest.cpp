@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace CaptureCustomPropertyTest
 {
     using DescriptionTest::CLiveCounts;
     using DescriptionTest::CNumberPropertyValue;
@@ -284,4 +284,4 @@ namespace
         property.GetCaptureEvent().RemoveListener(captured);
         property.GetReleaseEvent().RemoveListener(released);
     }
-} // namespace
+} // namespace CaptureCustomPropertyTest

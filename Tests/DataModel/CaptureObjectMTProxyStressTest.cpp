@@ -28,7 +28,7 @@
 #include <tuple>
 #include <vector>
 
-namespace
+namespace CaptureObjectMTProxyStressTest
 {
     using DescriptionTest::TScopedListener;
     using MTProxyTest::CCurveKind;
@@ -323,4 +323,4 @@ namespace
         }
         EXPECT_EQ(ui.m_offThread.load(), 0);
     }
-} // namespace
+} // namespace CaptureObjectMTProxyStressTest

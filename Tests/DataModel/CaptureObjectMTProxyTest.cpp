@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace CaptureObjectMTProxyTest
 {
     using DescriptionTest::CTestMetadata;
     using DescriptionTest::TScopedListener;
@@ -382,4 +382,4 @@ namespace
         EXPECT_FALSE(HasListeners(*source));
         source->SetValue(4.0);
     }
-} // namespace
+} // namespace CaptureObjectMTProxyTest

@@ -24,7 +24,7 @@
 
 #include <memory>
 
-namespace
+namespace CaptureObjectProxyInterfacesTest
 {
     using Pellam::Core::CEventProvider;
     using Pellam::Core::IDestroy;
@@ -193,4 +193,4 @@ namespace
         event.Notify();
         EXPECT_EQ(calls, 1);
     }
-} // namespace
+} // namespace CaptureObjectProxyInterfacesTest

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace CaptureObjectTest
 {
     using Pellam::Core::ICommand;
     using Pellam::Core::IEventProvider;
@@ -508,4 +508,4 @@ namespace
         EXPECT_EQ(log.size(), 2u);
         value.GetValueChangedEvent().RemoveListener(changed);
     }
-} // namespace
+} // namespace CaptureObjectTest

@@ -25,7 +25,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace CaptureObjectTimerProxyTest
 {
     using DescriptionTest::CNumberPropertyValue;
     using Pellam::Core::CCapture;
@@ -382,4 +382,4 @@ namespace
         EXPECT_EQ(notifications.load(), 1);
         EXPECT_EQ(elsewhere.load(), 0);
     }
-} // namespace
+} // namespace CaptureObjectTimerProxyTest

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <memory>
 
-namespace
+namespace CaptureObjectValueLinkTest
 {
     using namespace Pellam::DataModel::Objects;
     using FunctionValueTest::CCountedCurve;
@@ -264,4 +264,4 @@ namespace
         }
         EXPECT_EQ(FunctionValueTest::LiveFunctions(), live + 1);
     }
-} // namespace
+} // namespace CaptureObjectValueLinkTest

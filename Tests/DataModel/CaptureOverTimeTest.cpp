@@ -15,7 +15,7 @@
 
 #include <string>
 
-namespace
+namespace CaptureOverTimeTest
 {
     using namespace Pellam::DataModel::Objects;
     using FunctionValueTest::CCountedCurve;
@@ -319,4 +319,4 @@ namespace
         EXPECT_EQ(m_timers.GetTimerCount(), 0);
         EXPECT_FALSE(HasListeners(m_curve.GetInfo().GetEventProvider()));
     }
-} // namespace
+} // namespace CaptureOverTimeTest

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace
+namespace CaptureParamAnimationTest
 {
     using LinkTest::CScopedCounter;
     using LinkTest::CTestParam;
@@ -192,4 +192,4 @@ namespace
         timers.Advance(500);
         EXPECT_EQ(animation.GetValue(), 0.2);
     }
-} // namespace
+} // namespace CaptureParamAnimationTest

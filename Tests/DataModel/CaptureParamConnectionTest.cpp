@@ -16,7 +16,7 @@
 #include <ostream>
 #include <vector>
 
-namespace
+namespace CaptureParamConnectionTest
 {
     using LinkTest::CScopedCounter;
     using LinkTest::CTestParam;
@@ -323,4 +323,4 @@ namespace
         disconnected.SetReverse(true);
         disconnected.SetEnabled(false);
     }
-} // namespace
+} // namespace CaptureParamConnectionTest

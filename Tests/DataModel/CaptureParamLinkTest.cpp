@@ -11,7 +11,7 @@
 #include <memory>
 #include <ostream>
 
-namespace
+namespace CaptureParamLinkTest
 {
     using LinkTest::CScopedCounter;
     using LinkTest::CTestParam;
@@ -332,4 +332,4 @@ namespace
         source.SetValue("third");
         EXPECT_STREQ(destination.GetValue(), "second");
     }
-} // namespace
+} // namespace CaptureParamLinkTest

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace CaptureParamTimeLinkTest
 {
     using LinkTest::CScopedCounter;
     using LinkTest::CTestParam;
@@ -216,4 +216,4 @@ namespace
         source->Release();
         EXPECT_NEAR(destination->GetValue(), 0.4, 1e-12);
     }
-} // namespace
+} // namespace CaptureParamTimeLinkTest

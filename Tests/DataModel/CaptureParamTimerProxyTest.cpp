@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-namespace
+namespace CaptureParamTimerProxyTest
 {
     using Pellam::Core::CEventProvider;
     using Pellam::DataModel::TConstCaptureValueWrapper;
@@ -423,4 +423,4 @@ namespace
         ui.Tick();
         EXPECT_EQ(notifications.load(), before) << "nothing left to publish";
     }
-} // namespace
+} // namespace CaptureParamTimerProxyTest

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace CaptureParamToStringLinkTest
 {
     using LinkTest::CScopedCounter;
     using LinkTest::CTestParam;
@@ -141,4 +141,4 @@ namespace
         string.reset();
         link.SetEnabled(true);
     }
-} // namespace
+} // namespace CaptureParamToStringLinkTest

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace
+namespace CaptureTextTest
 {
     using DescriptionTest::TScopedListener;
     using Pellam::Core::IEventProvider;
@@ -75,4 +75,4 @@ namespace
         EXPECT_EQ(changed.m_Count, 0) << "the copy has events of its own";
         EXPECT_STREQ(original.GetValue(), "label");
     }
-} // namespace
+} // namespace CaptureTextTest

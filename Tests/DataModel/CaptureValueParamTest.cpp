@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace CaptureValueParamTest
 {
     using namespace Pellam::DataModel::Objects;
     using FunctionValueTest::CCountedCurve;
@@ -266,4 +266,4 @@ namespace
         EXPECT_TRUE(IsUnobserved(m_y));
         EXPECT_FALSE(HasListeners(m_surface.GetInfo().GetEventProvider()));
     }
-} // namespace
+} // namespace CaptureValueParamTest

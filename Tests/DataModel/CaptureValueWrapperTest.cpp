@@ -25,7 +25,7 @@
 #include <limits>
 #include <string>
 
-namespace
+namespace CaptureValueWrapperTest
 {
     using DescriptionTest::TScopedListener;
     using Pellam::Core::CCapture;
@@ -301,4 +301,4 @@ namespace
         EXPECT_FALSE(paramProxy.IsPaused());
         EXPECT_EQ(paramPause.GetValue(), 0.0);
     }
-} // namespace
+} // namespace CaptureValueWrapperTest

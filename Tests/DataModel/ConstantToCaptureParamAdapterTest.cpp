@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace
+namespace ConstantToCaptureParamAdapterTest
 {
     using DescriptionTest::TScopedListener;
     using Pellam::Core::IEventProvider;
@@ -88,4 +88,4 @@ namespace
         EXPECT_EQ(adapter.GetValue(), 2.0);
         EXPECT_EQ(changed.m_Count, 0);
     }
-} // namespace
+} // namespace ConstantToCaptureParamAdapterTest

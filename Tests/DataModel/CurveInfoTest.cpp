@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-namespace
+namespace CurveInfoTest
 {
     using DescriptionTest::CTaggedValueToText;
     using DescriptionTest::CTestMetadata;
@@ -219,4 +219,4 @@ namespace
         EXPECT_STREQ(info.GetName(), "Named");
         EXPECT_EQ(info.GetYInfo().GetDefault(), 3.0);
     }
-} // namespace
+} // namespace CurveInfoTest

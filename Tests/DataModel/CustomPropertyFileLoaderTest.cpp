@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace CustomPropertyFileLoaderTest
 {
     using DescriptionTest::TScopedListener;
     using ModelValueTest::AsPair;
@@ -127,4 +127,4 @@ namespace
         }
         EXPECT_EQ(source.m_Record->m_Live, 0);
     }
-} // namespace
+} // namespace CustomPropertyFileLoaderTest

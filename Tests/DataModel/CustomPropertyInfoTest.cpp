@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-namespace
+namespace CustomPropertyInfoTest
 {
     using DescriptionTest::CLiveCounts;
     using DescriptionTest::CNumberPropertyValue;
@@ -124,4 +124,4 @@ namespace
         EXPECT_EQ(NumberOf(info), 8);
         EXPECT_STREQ(info.GetName(), "P");
     }
-} // namespace
+} // namespace CustomPropertyInfoTest

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-namespace
+namespace DataModelTypeInfoTest
 {
     using Pellam::Runtime::IRTTypeInfo;
     using Pellam::Runtime::TTypeInfo;
@@ -156,4 +156,4 @@ namespace
         EXPECT_EQ(first, second);
         EXPECT_STREQ(first->GetName(), "IFileLoader");
     }
-} // namespace
+} // namespace DataModelTypeInfoTest

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace DynamicPropertyValueTest
 {
     using DescriptionTest::CNumberPropertyValue;
     using Pellam::DataModel::Objects::CEmptyDynamicPropertyValue;
@@ -129,4 +129,4 @@ namespace
         EXPECT_TRUE(stream.ReadObject("property", again));
         EXPECT_EQ(same, created.get());
     }
-} // namespace
+} // namespace DynamicPropertyValueTest

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace EnumToTextTest
 {
     using Pellam::DataModel::Objects::CEnumToText;
     using Pellam::DataModel::Objects::IParamValueToText;
@@ -135,4 +135,4 @@ namespace
         converter.SetTexts(nullptr, 0);
         EXPECT_EQ(converter.GetTextsCount(), 0);
     }
-} // namespace
+} // namespace EnumToTextTest

@@ -17,7 +17,7 @@
 #include <optional>
 #include <utility>
 
-namespace
+namespace EventProviderMTProxyTest
 {
     using Pellam::DataModel::CEventProviderMTProxy;
     using Pellam::GUI::COSXThreadInvoker;
@@ -222,4 +222,4 @@ namespace
         EXPECT_GT(proxies, 0);
         lastingProxy.RemoveListener(*lasting);
     }
-} // namespace
+} // namespace EventProviderMTProxyTest

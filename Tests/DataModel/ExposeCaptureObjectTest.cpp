@@ -26,7 +26,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace
+namespace ExposeCaptureObjectTest
 {
     using ModelValueTest::CPairValue;
     using ModelValueTest::CStore;
@@ -324,4 +324,4 @@ namespace
         EXPECT_EQ(metadata.m_State->m_LoadedWithListener, std::vector<bool>{false});
         EXPECT_EQ(ModelValueTest::AsPair(m_Property.GetValue())->m_A, 6);
     }
-} // namespace
+} // namespace ExposeCaptureObjectTest

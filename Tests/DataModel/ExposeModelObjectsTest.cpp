@@ -29,9 +29,9 @@
 #include <tuple>
 #include <utility>
 
-namespace
+namespace ExposeModelObjectsTest
 {
-    using namespace ObjectsGroupTest;
+    using namespace ObjectsGroupTestSupport;
     using ModelValueTest::CStore;
     using ModelValueTest::EStore;
     using Pellam::Core::ICapture;
@@ -469,4 +469,4 @@ namespace
         EXPECT_EQ(secret.m_Capture.GetValue(), 9.0);
         group.Disconnect();
     }
-} // namespace
+} // namespace ExposeModelObjectsTest

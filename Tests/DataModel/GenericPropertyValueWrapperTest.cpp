@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace GenericPropertyValueWrapperTest
 {
     using namespace FunctionValueTest;
     using MemDataTest::CIncrementalView;
@@ -282,4 +282,4 @@ namespace
         EXPECT_FALSE(curve.IsEqual(surface));
         EXPECT_FALSE(surface.IsEqual(curve));
     }
-} // namespace
+} // namespace GenericPropertyValueWrapperTest

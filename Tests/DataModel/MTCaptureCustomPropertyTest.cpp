@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace MTCaptureCustomPropertyTest
 {
-    using namespace MTCaptureTest;
+    using namespace MTCaptureTestSupport;
     using DescriptionTest::CLiveCounts;
     using DescriptionTest::CNumberPropertyValue;
     using Pellam::DataModel::Objects::CEmptyDynamicPropertyValue;
@@ -30,7 +30,6 @@ namespace
     using Pellam::DataModel::Objects::ICustomPropertyInitFactory;
     using Pellam::DataModel::Objects::IDynamicPropertyValue;
     using Pellam::System::CCriticalSection;
-
 
     int NumberOf(const IDynamicPropertyValue& value)
     {
@@ -231,7 +230,6 @@ namespace
         EXPECT_EQ(second.m_record.m_made, 1);
     }
 
-
     // The copy holds its own clone, takes the factory but makes a loader of its own, and has no lock.
     TEST_F(MTCaptureCustomPropertyTest, CopyHasNoLockAndALoaderOfItsOwn)
     {
@@ -346,4 +344,4 @@ namespace
             property->GetValueSetEvent().RemoveListener(sequenceEnd);
         }
     }
-} // namespace
+} // namespace MTCaptureCustomPropertyTest

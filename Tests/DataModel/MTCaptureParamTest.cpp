@@ -18,14 +18,11 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace MTCaptureParamTest
 {
-    using namespace MTCaptureTest;
+    using namespace MTCaptureTestSupport;
     using Pellam::DataModel::Objects::CMTCaptureParam;
     using Pellam::System::CCriticalSection;
-
-
-
 
     // Logs "changed" and "set" with the value seen at the time, and the lock depth when a lock is given.
     class CParamLog
@@ -350,4 +347,4 @@ namespace
             param->GetValueSetEvent().RemoveListener(sequenceEnd);
         }
     }
-} // namespace
+} // namespace MTCaptureParamTest

@@ -19,17 +19,14 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace MTCaptureTest
 {
-    using namespace MTCaptureTest;
+    using namespace MTCaptureTestSupport;
     using namespace FunctionValueTest;
     using Pellam::DataModel::Objects::CMTCaptureCurve;
     using Pellam::DataModel::Objects::CMTCaptureString;
     using Pellam::DataModel::Objects::CMTCaptureSurface;
     using Pellam::System::CCriticalSection;
-
-
-
 
     // A kind of thread-safe capture and a way to make its n-th distinct value.
     struct MTStringKind
@@ -280,4 +277,4 @@ namespace
         }
         EXPECT_EQ(LiveFunctions(), liveAtStart);
     }
-} // namespace
+} // namespace MTCaptureTest

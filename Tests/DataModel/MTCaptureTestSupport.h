@@ -11,7 +11,7 @@
 #include <functional>
 #include <utility>
 
-namespace MTCaptureTest
+namespace MTCaptureTestSupport
 {
     class CFunctionCommand : public Pellam::Core::ICommand
     {
@@ -52,4 +52,4 @@ namespace MTCaptureTest
         void Lock() override { ADD_FAILURE() << "locked"; }
         void Unlock() override { ADD_FAILURE() << "unlocked"; }
     };
-} // namespace MTCaptureTest
+} // namespace MTCaptureTestSupport

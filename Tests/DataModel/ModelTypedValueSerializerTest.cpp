@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace ModelTypedValueSerializerTest
 {
     using DescriptionTest::TScopedListener;
     using ModelValueTest::AsPair;
@@ -411,4 +411,4 @@ namespace
         }
         EXPECT_EQ(ModelValueTest::LivePairValues(), before);
     }
-} // namespace
+} // namespace ModelTypedValueSerializerTest

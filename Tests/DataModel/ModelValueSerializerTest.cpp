@@ -14,7 +14,7 @@
 #include <limits>
 #include <string>
 
-namespace
+namespace ModelValueSerializerTest
 {
     using DescriptionTest::TScopedListener;
     using ModelValueTest::CStore;
@@ -263,4 +263,4 @@ namespace
         EXPECT_FALSE(reader.DeSerializeValueFrom(full));
         EXPECT_STREQ(target.GetValue(), "fallback");
     }
-} // namespace
+} // namespace ModelValueSerializerTest

@@ -15,7 +15,7 @@
 #include <memory>
 #include <ostream>
 
-namespace
+namespace MultipleCaptureCurveLinkTest
 {
     using FunctionValueTest::CCountedCurve;
     using FunctionValueTest::LiveFunctions;
@@ -187,4 +187,4 @@ namespace
         EXPECT_EQ(destination.GetValue().Evaluate(0.0), 8.0);
         EXPECT_NEAR(destination.GetValue().Evaluate(-1.0), 3.0, 1e-9);
     }
-} // namespace
+} // namespace MultipleCaptureCurveLinkTest

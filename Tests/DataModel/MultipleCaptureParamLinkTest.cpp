@@ -13,7 +13,7 @@
 #include <ostream>
 #include <vector>
 
-namespace
+namespace MultipleCaptureParamLinkTest
 {
     using LinkTest::CScopedCounter;
     using LinkTest::CTestParam;
@@ -609,4 +609,4 @@ namespace
         EXPECT_EQ(counter.GetCount(), 0);
         EXPECT_EQ(destination.GetValue(), 0.3);
     }
-} // namespace
+} // namespace MultipleCaptureParamLinkTest

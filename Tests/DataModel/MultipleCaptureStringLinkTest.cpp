@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace MultipleCaptureStringLinkTest
 {
     using LinkTest::CScopedCounter;
     using Pellam::DataModel::Objects::CCaptureString;
@@ -82,4 +82,4 @@ namespace
         EXPECT_STREQ(m_c.GetValue(), "x++a++c") << "its own change does not start another update";
         EXPECT_STREQ(m_first.GetValue(), "x++a++c");
     }
-} // namespace
+} // namespace MultipleCaptureStringLinkTest

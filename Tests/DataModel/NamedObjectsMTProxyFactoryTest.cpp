@@ -39,7 +39,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace NamedObjectsMTProxyFactoryTest
 {
     using DescriptionTest::CNumberPropertyValue;
     using FunctionValueTest::CCountedCurve;
@@ -549,4 +549,4 @@ namespace
         EXPECT_TRUE(factory.DeleteObject(created, id));
         interfaceLoop.RunUntilIdle();
     }
-} // namespace
+} // namespace NamedObjectsMTProxyFactoryTest

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-namespace
+namespace ObjectInfoTest
 {
     using DescriptionTest::CLiveCounts;
     using DescriptionTest::CTestMetadata;
@@ -271,4 +271,4 @@ namespace
         EXPECT_EQ(TagOf(info.GetMetadata()), 17);
         EXPECT_EQ(listener.m_Count, 1);
     }
-} // namespace
+} // namespace ObjectInfoTest

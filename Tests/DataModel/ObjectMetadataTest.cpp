@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace ObjectMetadataTest
 {
     using Pellam::Containers::CNamedAttributes;
     using Pellam::DataModel::CDataModelPersistencyPolicy;
@@ -436,4 +436,4 @@ namespace
         EXPECT_EQ(kinds.param->GetValue(), 0.5);
         EXPECT_STREQ(kinds.text->GetValue(), "");
     }
-} // namespace
+} // namespace ObjectMetadataTest

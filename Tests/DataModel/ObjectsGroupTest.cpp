@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace ObjectsGroupTest
 {
-    using namespace ObjectsGroupTest;
+    using namespace ObjectsGroupTestSupport;
     using Pellam::Core::ICapture;
     using Pellam::DataModel::CObjectsGroup;
     using Pellam::DataModel::CObjectsGroupContentDeSerializer;
@@ -439,4 +439,4 @@ namespace
             EXPECT_EQ(items[i]->m_Capture.GetValue(), 0.25 * (i % 40)) << "item" << i;
         group.Disconnect();
     }
-} // namespace
+} // namespace ObjectsGroupTest

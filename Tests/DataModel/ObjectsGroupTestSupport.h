@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-namespace ObjectsGroupTest
+namespace ObjectsGroupTestSupport
 {
     using Pellam::Runtime::CDynamicObject;
     using Pellam::Runtime::TTypeInfo;
@@ -161,4 +161,4 @@ namespace ObjectsGroupTest
             names.emplace_back(iterator->GetValue());
         return names;
     }
-} // namespace ObjectsGroupTest
+} // namespace ObjectsGroupTestSupport

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace ParamDataToTextTest
 {
     using Pellam::DataModel::Objects::CParamDataToText;
     using Pellam::DataModel::Objects::CParamInfo;
@@ -184,4 +184,4 @@ namespace
         copy.SetParamInfo(info);
         EXPECT_EQ(Text(copy, 1500), Text(converter, 1500));
     }
-} // namespace
+} // namespace ParamDataToTextTest

@@ -12,7 +12,7 @@
 #include <limits>
 #include <string>
 
-namespace
+namespace ParamInfoTest
 {
     using DescriptionTest::CLiveCounts;
     using DescriptionTest::CScalingMapper;
@@ -391,4 +391,4 @@ namespace
         EXPECT_EQ(max, 3.0);
         EXPECT_EQ(unit, "x");
     }
-} // namespace
+} // namespace ParamInfoTest

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace ParamTextEnumValueBuilderStringTest
 {
     using Pellam::DataModel::ICaptureString;
     using Pellam::DataModel::Objects::CCaptureParam;
@@ -247,4 +247,4 @@ namespace
         builder.Disconnect();
         EXPECT_EQ(TextOf(param.GetInfo().GetValueToText(), param.GetValue()), "Both");
     }
-} // namespace
+} // namespace ParamTextEnumValueBuilderStringTest

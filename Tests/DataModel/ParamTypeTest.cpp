@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace
+namespace ParamTypeTest
 {
     using Pellam::DataModel::Objects::ConstrainValueToType;
     using Pellam::Math::RoundToSignificantDigits;
@@ -124,4 +124,4 @@ namespace
         EXPECT_EQ(RoundToSignificantDigits(123.456, std::numeric_limits<int>::min()), 123.0);
         EXPECT_EQ(RoundToSignificantDigits(1e300, -1), 1e300);
     }
-} // namespace
+} // namespace ParamTypeTest

@@ -12,7 +12,7 @@
 #include <string>
 
 // Every case here also runs under a comma-decimal process locale: texts and parsed values must not change.
-namespace
+namespace ParamValueToTextTest
 {
     using Pellam::DataModel::Objects::CParamValueToText;
     using Pellam::DataModel::Objects::CParamValueToTextWithOffCeiling;
@@ -459,4 +459,4 @@ namespace
         for (const char* invalid : {".2f", "a", "%", "1,2", "x1"})
             EXPECT_FALSE(IsValidValueFormat(invalid)) << invalid;
     }
-} // namespace
+} // namespace ParamValueToTextTest

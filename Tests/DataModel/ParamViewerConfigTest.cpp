@@ -10,7 +10,7 @@
 #include <limits>
 #include <memory>
 
-namespace
+namespace ParamViewerConfigTest
 {
     using DescriptionTest::TScopedListener;
     using Pellam::Core::IEventProvider;
@@ -414,4 +414,4 @@ namespace
         info.SetMax(20);
         SUCCEED() << "the description notified nobody that had gone";
     }
-} // namespace
+} // namespace ParamViewerConfigTest

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace ParamViewerTest
 {
     using DescriptionTest::TScopedListener;
     using Pellam::Core::IEventProvider;
@@ -404,4 +404,4 @@ namespace
         m_control.Capture();
         EXPECT_STREQ(m_control.GetValue(), "10");
     }
-} // namespace
+} // namespace ParamViewerTest

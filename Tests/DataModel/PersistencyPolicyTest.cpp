@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace PersistencyPolicyTest
 {
     using Pellam::Containers::CNamedAttributes;
     using Pellam::DataModel::CDataModelPersistencyPolicy;
@@ -205,4 +205,4 @@ namespace
     {
         EXPECT_EQ(&CDataModelPersistencyPolicy::GetInstance(), &CDataModelPersistencyPolicy::GetInstance());
     }
-} // namespace
+} // namespace PersistencyPolicyTest

@@ -12,7 +12,7 @@
 #include <limits>
 #include <memory>
 
-namespace
+namespace PositionMapperTest
 {
     using Pellam::DataModel::Objects::CFunctionPositionMapper;
     using Pellam::DataModel::Objects::CLinearPositionMapper;
@@ -228,4 +228,4 @@ namespace
         const std::unique_ptr<IParamPositionMapper> clone(mapper.Clone());
         EXPECT_DOUBLE_EQ(clone->PositionToValue(0.25), 2.5);
     }
-} // namespace
+} // namespace PositionMapperTest

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace RatioToTextTest
 {
     using Pellam::DataModel::Objects::CRatioToText;
     using Pellam::DataModel::Objects::IParamValueToText;
@@ -151,4 +151,4 @@ namespace
         ASSERT_TRUE(copy.FromText("8", value));
         EXPECT_DOUBLE_EQ(value, 0.125);
     }
-} // namespace
+} // namespace RatioToTextTest

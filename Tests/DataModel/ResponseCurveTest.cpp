@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace ResponseCurveTest
 {
     namespace DM = Pellam::DataModel;
     namespace FL = Pellam::Math::FunctionsLibrary;
@@ -97,4 +97,4 @@ namespace
             EXPECT_EQ(DM::GetResponseCurveFromSkinWord(word), 6) << word;
         EXPECT_EQ(DM::GetResponseCurveFromSkinWord(nullptr), 6);
     }
-} // namespace
+} // namespace ResponseCurveTest

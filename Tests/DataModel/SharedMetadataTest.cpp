@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace SharedMetadataTest
 {
     using Pellam::DataModel::CObjectInfo;
     using Pellam::DataModel::ICaptureParam;
@@ -490,4 +490,4 @@ namespace
         EXPECT_TRUE(allWhole);
         EXPECT_EQ(reader->GetValue(), first);
     }
-} // namespace
+} // namespace SharedMetadataTest

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace StringInfoTest
 {
     using DescriptionTest::CTestMetadata;
     using DescriptionTest::TagOf;
@@ -134,4 +134,4 @@ namespace
         EXPECT_STREQ(list[1].GetName(), "First");
         EXPECT_STREQ(list[1].GetDefaultValue(), "1");
     }
-} // namespace
+} // namespace StringInfoTest

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace SurfaceInfoTest
 {
     using DescriptionTest::CTaggedValueToText;
     using DescriptionTest::CTestMetadata;
@@ -230,4 +230,4 @@ namespace
         info.SetName("Other");
         EXPECT_EQ(listener.m_Count, 3);
     }
-} // namespace
+} // namespace SurfaceInfoTest

@@ -34,7 +34,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace ValueInfoEventMTProxiesTest
 {
     using DescriptionTest::CTestMetadata;
     using Pellam::DataModel::CConstObjectInfoProxy;
@@ -604,4 +604,4 @@ namespace
         EXPECT_EQ(Pump(), 0);
         proxy.GetValueChangedEvent().RemoveListener(*listener);
     }
-} // namespace
+} // namespace ValueInfoEventMTProxiesTest

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace
+namespace OSXGUITextTest
 {
     using Pellam::GUI::OSXGUIUtils::ToPrecomposedUTF8;
 
@@ -15,8 +15,7 @@ namespace
     };
 
     class PrecomposeTest : public ::testing::TestWithParam<PrecomposeCase>
-    {
-    };
+    {};
 
     TEST_P(PrecomposeTest, ComposesCanonically)
     {
@@ -28,13 +27,11 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P(Texts, PrecomposeTest,
-        ::testing::Values(
-            PrecomposeCase{"e\xCC\x81", "\xC3\xA9"},                   // e + combining acute -> é
-            PrecomposeCase{"Cafe\xCC\x81 au lait", "Caf\xC3\xA9 au lait"},
-            PrecomposeCase{"\xC3\xA9", "\xC3\xA9"},                    // already composed
-            PrecomposeCase{"A\xCC\x8A", "\xC3\x85"},                   // A + ring above -> Å
-            PrecomposeCase{"plain ascii", "plain ascii"},
-            PrecomposeCase{"", ""}));
+                             ::testing::Values(PrecomposeCase{"e\xCC\x81", "\xC3\xA9"}, // e + combining acute -> é
+                                               PrecomposeCase{"Cafe\xCC\x81 au lait", "Caf\xC3\xA9 au lait"},
+                                               PrecomposeCase{"\xC3\xA9", "\xC3\xA9"},  // already composed
+                                               PrecomposeCase{"A\xCC\x8A", "\xC3\x85"}, // A + ring above -> Å
+                                               PrecomposeCase{"plain ascii", "plain ascii"}, PrecomposeCase{"", ""}));
 
     TEST(PrecomposeTest, NullTextAnswersTrueWithNullResult)
     {
@@ -49,4 +46,4 @@ namespace
         EXPECT_FALSE(ToPrecomposedUTF8("bad \xC3 sequence", &out));
         EXPECT_EQ(out, nullptr);
     }
-}
+} // namespace OSXGUITextTest

@@ -66,7 +66,7 @@ PELLAM_DECLARE_FUNCTION_CLASS(::BinaryHoldersTest::CCountedPlane, ::Pellam::Math
 PELLAM_DEFINE_FUNCTION_CLASS(::BinaryHoldersTest::CCountedPlane, ::Pellam::Math::IBinaryFunction, "CCountedPlane",
                              ::BinaryHoldersTest::kCountedPlaneID);
 
-namespace
+namespace BinaryFunctionHoldersTest
 {
     using namespace Pellam::Math;
     using namespace MathTest;
@@ -592,4 +592,4 @@ namespace
             EXPECT_EQ(TFunction<&FL::Identity>::GetStaticInstance().Evaluate(2.0), 2.0);
         }
     }
-} // namespace
+} // namespace BinaryFunctionHoldersTest

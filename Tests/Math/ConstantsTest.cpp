@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace ConstantsTest
 {
     using namespace Pellam::Math;
     using namespace MathTest;
@@ -479,4 +479,4 @@ namespace
         EXPECT_EQ(first.GetValue(), 9.0);
         EXPECT_EQ(TBinaryFunction<&FL::Sum>::GetStaticInstance().Evaluate(3.0, 1.0), 4.0);
     }
-} // namespace
+} // namespace ConstantsTest

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace DelaunayTriangulationTest
 {
     using Pellam::Math::TriangulateDelaunay;
 
@@ -216,4 +216,4 @@ namespace
         ExpectTiling(points, triangles, 1.0);
         EXPECT_EQ(UsedPoints(triangles).size(), 5u);
     }
-} // namespace
+} // namespace DelaunayTriangulationTest

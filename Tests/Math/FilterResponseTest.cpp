@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace FilterResponseTest
 {
     using namespace Pellam::Audio::DSP::Functions;
     using MathTest::Create;
@@ -756,4 +756,4 @@ namespace
         EXPECT_EQ(incremental.m_MindB, -60.0);
         EXPECT_EQ(incremental.m_MaxdB, 200.0);
     }
-} // namespace
+} // namespace FilterResponseTest

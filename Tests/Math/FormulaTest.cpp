@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace FormulaTest
 {
     using namespace Pellam::Math;
     namespace Library = Pellam::Math::FunctionsLibrary;
@@ -664,4 +664,4 @@ namespace
             thread.join();
         EXPECT_EQ(wrong, std::vector<int>(4, 0));
     }
-} // namespace
+} // namespace FormulaTest

@@ -22,7 +22,7 @@
 PELLAM_DEFINE_FUNCTION_CLASS(::CompositionTest::CCountedScale, ::Pellam::Math::IFunction, "CCountedScale",
                              "{4EB3448F-DC0A-4F5E-A6EE-F0D75946F7E1}");
 
-namespace
+namespace FunctionCompositionTest
 {
     using namespace Pellam::Math;
     using namespace CompositionTest;
@@ -721,4 +721,4 @@ namespace
         }
         EXPECT_EQ(guard.Made(), 2);
     }
-} // namespace
+} // namespace FunctionCompositionTest

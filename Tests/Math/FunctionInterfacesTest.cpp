@@ -53,7 +53,7 @@ PELLAM_DECLARE_TYPE_INFO(MathTest::CScale);
 PELLAM_DEFINE_TYPE_INFO(MathTest::CScale, "CScale", MathTest::kScaleClassID);
 template class Pellam::Runtime::TStaticFactory<MathTest::CScale, Pellam::Math::IFunction>;
 
-namespace
+namespace FunctionInterfacesTest
 {
     using namespace Pellam::Math;
     using Pellam::Runtime::TTypeInfo;
@@ -102,4 +102,4 @@ namespace
         EXPECT_STREQ(member->GetTypeName(), MathTest::kScaleClassID);
         EXPECT_EQ(member->Evaluate(2.0), 8.0);
     }
-} // namespace
+} // namespace FunctionInterfacesTest

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace FunctionMTRefCountProxyTest
 {
     using namespace Pellam::Math;
     using namespace MathTest;
@@ -209,4 +209,4 @@ namespace
             thread.join();
         EXPECT_EQ(wrong.load(), 0);
     }
-} // namespace
+} // namespace FunctionMTRefCountProxyTest

@@ -42,7 +42,7 @@ PELLAM_DECLARE_FUNCTION_CLASS(::MathTest::CTestScale, ::Pellam::Math::IFunction)
 PELLAM_DEFINE_FUNCTION_CLASS(::MathTest::CTestScale, ::Pellam::Math::IFunction, "CTestScale",
                              "{5E0B7A24-91C3-4F8D-A6E2-3D7F0C1B9A58}");
 
-namespace
+namespace FunctionMembersTest
 {
     using namespace Pellam::Math;
     using namespace MathTest;
@@ -339,4 +339,4 @@ namespace
         EXPECT_EQ(copy.GetOwnership(), 1);
         EXPECT_STREQ(copy.Get()->GetTypeName(), kIdentityID);
     }
-} // namespace
+} // namespace FunctionMembersTest

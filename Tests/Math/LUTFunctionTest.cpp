@@ -21,7 +21,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace
+namespace LUTFunctionTest
 {
     using namespace Pellam::Math;
     using namespace MathTest;
@@ -587,4 +587,4 @@ namespace
             }
         }
     }
-} // namespace
+} // namespace LUTFunctionTest

@@ -19,7 +19,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace
+namespace LookupTableTest
 {
     using namespace Pellam::Core;
     using MathTest::SameDouble;
@@ -625,4 +625,4 @@ namespace
         EXPECT_FALSE(reader.DeSerializeFrom(*stored));
         EXPECT_TRUE(Snapshot(target) == before);
     }
-} // namespace
+} // namespace LookupTableTest

@@ -21,7 +21,7 @@
 #include <set>
 #include <string>
 
-namespace
+namespace ParametrizedFunctionTest
 {
     using namespace Pellam::Math;
     using namespace CompositionTest;
@@ -253,4 +253,4 @@ namespace
         function->SetRootFunction(const_cast<IFunction*>(function->GetFunction()));
         ExpectOnGrid(*function->GetFunction(), [](double x) { return std::exp(x); });
     }
-} // namespace
+} // namespace ParametrizedFunctionTest

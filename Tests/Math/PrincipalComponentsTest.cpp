@@ -10,7 +10,7 @@
 #include <numbers>
 #include <vector>
 
-namespace
+namespace PrincipalComponentsTest
 {
     using Pellam::Math::CPCAMap;
     using Pellam::Math::CPCAModel;
@@ -517,4 +517,4 @@ namespace
         EXPECT_EQ(map.GetPoints().size(), 0);
         EXPECT_TRUE(map.GetTriangles().empty());
     }
-} // namespace
+} // namespace PrincipalComponentsTest

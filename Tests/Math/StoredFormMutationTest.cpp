@@ -35,7 +35,7 @@
 #include <variant>
 #include <vector>
 
-namespace
+namespace StoredFormMutationTest
 {
     using namespace Pellam::Math;
     using namespace MathTest;
@@ -566,4 +566,4 @@ namespace
         for (const CCase& c : cases)
             RunMutations(c);
     }
-} // namespace
+} // namespace StoredFormMutationTest

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace SweptTest
 {
     using namespace Pellam::Math;
     using namespace MathTest;
@@ -646,4 +646,4 @@ namespace
             EXPECT_EQ(target.Evaluate(-100.0, 1.0), 0.0);
         }
     }
-} // namespace
+} // namespace SweptTest

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace TBinaryFunctionTest
 {
     using namespace Pellam::Math;
     using namespace MathTest;
@@ -311,4 +311,4 @@ namespace
             delete shared.Clone();
         EXPECT_EQ(shared.Evaluate(2.0, 3.0), 8.0);
     }
-} // namespace
+} // namespace TBinaryFunctionTest

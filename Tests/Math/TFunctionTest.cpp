@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-namespace
+namespace TFunctionTest
 {
     using namespace Pellam::Math;
     using namespace MathTest;
@@ -308,4 +308,4 @@ namespace
         for (const double x : Grid())
             EXPECT_NEAR(DenormalizeFromRange(NormalizeToRange(x, -3.0, 7.0), -3.0, 7.0), x, 1e-9 * (1 + std::fabs(x)));
     }
-} // namespace
+} // namespace TFunctionTest

@@ -12,7 +12,7 @@
 #include <limits>
 #include <string>
 
-namespace
+namespace TFunctionsOperationTest
 {
     using namespace Pellam::Math;
     using namespace MathTest;
@@ -251,4 +251,4 @@ namespace
             EXPECT_EQ(Shared<&FL::Exp>().Evaluate(0.0), 1.0);
         }
     }
-} // namespace
+} // namespace TFunctionsOperationTest

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace WaveShapingTest
 {
     using namespace Pellam::Audio::DSP::Functions;
     using MathTest::Create;
@@ -328,4 +328,4 @@ namespace
             EXPECT_TRUE(SameDouble(read.Evaluate(x), expected)) << x;
         }
     }
-} // namespace
+} // namespace WaveShapingTest

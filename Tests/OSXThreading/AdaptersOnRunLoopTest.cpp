@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace AdaptersOnRunLoopTest
 {
     using Pellam::Core::ICommand;
     using Pellam::GUI::COSXThreadInvoker;
@@ -150,4 +150,4 @@ namespace
         EXPECT_EQ(m_Loop.RunUntilIdle(), 1) << "one flush runs both";
         EXPECT_EQ(log, "ab");
     }
-} // namespace
+} // namespace AdaptersOnRunLoopTest

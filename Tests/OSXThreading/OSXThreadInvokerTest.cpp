@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-namespace
+namespace OSXThreadInvokerTest
 {
     using Pellam::GUI::COSXThreadInvoker;
     using Pellam::GUI::COSXTimerProvider;
@@ -243,4 +243,4 @@ namespace
         EXPECT_TRUE(nested);
         invoker.SetThread(nullptr);
     }
-} // namespace
+} // namespace OSXThreadInvokerTest

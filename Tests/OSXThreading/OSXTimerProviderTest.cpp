@@ -9,7 +9,7 @@
 #include <future>
 #include <thread>
 
-namespace
+namespace OSXTimerProviderTest
 {
     using Pellam::GUI::COSXTimerProvider;
     using Pellam::Platform::RunLoop::CRunLoop;
@@ -180,4 +180,4 @@ namespace
         stopper.join();
         EXPECT_FALSE(deletedWhileRunning);
     }
-} // namespace
+} // namespace OSXTimerProviderTest

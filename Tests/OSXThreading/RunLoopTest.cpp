@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-namespace
+namespace RunLoopTest
 {
     using Pellam::Platform::RunLoop::CRunLoop;
     using Pellam::Platform::RunLoop::CRunLoopThread;
@@ -292,4 +292,4 @@ namespace
         other.join();
         EXPECT_FALSE(otherIsMain);
     }
-} // namespace
+} // namespace RunLoopTest

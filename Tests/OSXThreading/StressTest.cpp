@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace StressTest
 {
     using Pellam::GUI::COSXThreadInvoker;
     using Pellam::GUI::COSXTimerProvider;
@@ -215,4 +215,4 @@ namespace
         EXPECT_EQ(CCountingCommand::s_Live, live) << "every owned command is deleted once";
         EXPECT_TRUE(CReportCapture::Take().empty());
     }
-} // namespace
+} // namespace StressTest

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace
+namespace DynamicObjectTest
 {
     using Pellam::Core::TOwnership;
     using Pellam::Runtime::CDynamicObject;
@@ -166,4 +166,4 @@ namespace
         EXPECT_STREQ(TTypeInfo<CDynamicObject>::GetInstance().GetTypeID(), "{333790A5-1B99-4191-9302-B44A3503D4E4}");
         EXPECT_STREQ(TTypeInfo<IDynamicObject>::GetInstance().GetTypeID(), "{D8677D56-C42F-4831-BB39-F0F1036244A9}");
     }
-} // namespace
+} // namespace DynamicObjectTest

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace DynamicObjectsDictionaryTest
 {
     using Pellam::Containers::IConstIterator;
     using Pellam::Containers::IConstValueIterator;
@@ -444,4 +444,4 @@ namespace
         names->MoveToNext();
         EXPECT_TRUE(names->IsAtEnd());
     }
-} // namespace
+} // namespace DynamicObjectsDictionaryTest

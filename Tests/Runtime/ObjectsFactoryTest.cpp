@@ -53,7 +53,7 @@ PELLAM_DEFINE_TYPE_INFO(RuntimeTest::ICountedThing, "RuntimeTest::ICountedThing"
 PELLAM_DEFINE_TYPE_INFO(RuntimeTest::CCountedThing, "RuntimeTest::CCountedThing",
                         "{E5A2B3C4-1D0F-4e9a-8B7C-6D5E4F3A2B10}");
 
-namespace
+namespace ObjectsFactoryTest
 {
     using Pellam::Runtime::CObjectsFactory;
     using Pellam::Runtime::CreateObject;
@@ -354,4 +354,4 @@ namespace
         EXPECT_NE(dynamic_cast<CCountedThing*>(thing), nullptr);
         delete thing;
     }
-} // namespace
+} // namespace ObjectsFactoryTest

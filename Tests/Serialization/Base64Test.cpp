@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace Base64Test
 {
     using Pellam::Core::EncodeBase64;
     using Pellam::Core::EncodeBase64Name;
@@ -255,4 +255,4 @@ namespace
         EXPECT_EQ(decoded[0], '\0');
         EXPECT_EQ(decoded[1], '\0');
     }
-} // namespace
+} // namespace Base64Test

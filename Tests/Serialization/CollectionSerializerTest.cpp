@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace CollectionSerializerTest
 {
     using namespace Pellam::Serialization;
     using namespace SerializationTest;
@@ -368,4 +368,4 @@ namespace
         EXPECT_EQ(list, (CIntList{1, 11, 12}));
         EXPECT_EQ(init.m_Calls, 2);
     }
-} // namespace
+} // namespace CollectionSerializerTest

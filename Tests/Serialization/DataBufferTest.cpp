@@ -16,7 +16,7 @@
 #include <ostream>
 #include <string>
 
-namespace
+namespace DataBufferTest
 {
     using MemDataTest::CIncrementalView;
     using MemDataTest::Reader;
@@ -617,4 +617,4 @@ namespace
                                                 "{e39ef26d-bed5-40a7-8e3f-f563b4fc5cce}"),
                   nullptr);
     }
-} // namespace
+} // namespace DataBufferTest

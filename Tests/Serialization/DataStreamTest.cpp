@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace DataStreamTest
 {
     using namespace Pellam::Serialization;
     using Pellam::Runtime::TTypeInfo;
@@ -240,4 +240,4 @@ namespace
         EXPECT_TRUE(holder.ReadInt32(i));
         EXPECT_EQ(i, 3);
     }
-} // namespace
+} // namespace DataStreamTest

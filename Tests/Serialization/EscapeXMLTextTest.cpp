@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace EscapeXMLTextTest
 {
     using Pellam::Serialization::EscapeXMLText;
 
@@ -84,4 +84,4 @@ namespace
             EXPECT_GE(static_cast<unsigned char>(c), 0x20);
         }
     }
-} // namespace
+} // namespace EscapeXMLTextTest

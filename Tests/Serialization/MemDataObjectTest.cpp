@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace MemDataObjectTest
 {
     using MemDataTest::CIncrementalView;
     using MemDataTest::ContentOf;
@@ -629,4 +629,4 @@ namespace
         EXPECT_FALSE(buffer.DeSerializeFrom(CEmptyDataObject(false, nullptr)));
         EXPECT_TRUE(buffer.IsEqual(std::int32_t{7}));
     }
-} // namespace
+} // namespace MemDataObjectTest

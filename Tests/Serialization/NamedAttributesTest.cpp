@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace NamedAttributesTest
 {
     using MemDataTest::CIncrementalView;
     using MemDataTest::Reader;
@@ -514,4 +514,4 @@ namespace
         EXPECT_FALSE(empty.SerializeTo(target));
         EXPECT_TRUE(target.HasAttribute("name"));
     }
-} // namespace
+} // namespace NamedAttributesTest

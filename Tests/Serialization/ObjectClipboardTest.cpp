@@ -77,7 +77,7 @@ PELLAM_DEFINE_TYPE_INFO(ObjectClipboardTest::CNote, "ObjectClipboardTest::CNote"
                         "{C81D4F60-2B7A-4E93-A5C8-1F06E39B7D24}");
 template class Pellam::Runtime::TStaticFactory<ObjectClipboardTest::CNote, ObjectClipboardTest::ITestNote>;
 
-namespace
+namespace ObjectClipboardTest
 {
     using ObjectClipboardTest::CNote;
     using ObjectClipboardTest::ITestNote;
@@ -533,4 +533,4 @@ namespace
             EXPECT_EQ(pasted != nullptr, hasClass);
         }
     }
-} // namespace
+} // namespace ObjectClipboardTest

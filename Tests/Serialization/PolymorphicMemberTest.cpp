@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace PolymorphicMemberTest
 {
     using namespace Pellam::Serialization;
     using namespace SerializationTest;
@@ -417,4 +417,4 @@ namespace
         EXPECT_FALSE(stream.ReadObject("shape", tester));
         EXPECT_FALSE(tester.m_Tested);
     }
-} // namespace
+} // namespace PolymorphicMemberTest

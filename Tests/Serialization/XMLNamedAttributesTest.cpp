@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace XMLNamedAttributesTest
 {
     using Pellam::AppEngine::CXMLNamedAttributes;
 
@@ -46,4 +46,4 @@ namespace
         attributes.SetXMLValue(X(u""), X(u"v"));
         EXPECT_EQ(attributes.GetCount(), 3);
     }
-} // namespace
+} // namespace XMLNamedAttributesTest

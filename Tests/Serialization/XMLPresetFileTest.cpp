@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace XMLPresetFileTest
 {
     using Pellam::Audio::Plugin::CAudioPluginInternals;
     using Pellam::Audio::Plugin::CXMLPresetFile;
@@ -101,8 +101,7 @@ namespace
         CAudioPluginInternals* AsInternals() { return reinterpret_cast<CAudioPluginInternals*>(this); }
     };
 
-    bool FakeApplyPreset(CAudioPluginInternals& internals, const IReadDataStream& document, const char* path,
-                         int index)
+    bool FakeApplyPreset(CAudioPluginInternals& internals, const IReadDataStream& document, const char* path, int index)
     {
         CFakeCore& core = reinterpret_cast<CFakeCore&>(internals);
         const char* context =
@@ -270,4 +269,4 @@ namespace
             EXPECT_TRUE(m_Core.m_State == before);
         }
     }
-} // namespace
+} // namespace XMLPresetFileTest

@@ -26,7 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
+namespace XmlDataObjectTest
 {
     using Pellam::Containers::CNamedAttributes;
     using Pellam::Serialization::CXmlBaseDataObject;
@@ -926,4 +926,4 @@ namespace
         EXPECT_FALSE(document.LoadFromFile(nullptr));
         ExpectWithoutElement(document);
     }
-} // namespace
+} // namespace XmlDataObjectTest

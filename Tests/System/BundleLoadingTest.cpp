@@ -8,7 +8,7 @@
 
 #include <sys/utsname.h>
 
-namespace
+namespace BundleLoadingTest
 {
     namespace System = Pellam::System;
     using PellamTests::CTestFolder;
@@ -117,4 +117,4 @@ namespace
         EXPECT_TRUE(isNew);
         System::SafeCFRelease(bundle);
     }
-} // namespace
+} // namespace BundleLoadingTest

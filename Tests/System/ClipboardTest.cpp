@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace ClipboardTest
 {
     namespace AppKit = Pellam::Platform::AppKit;
     using Pellam::Containers::IConstValueIterator;
@@ -316,4 +316,4 @@ namespace
             thread.join();
         EXPECT_EQ(CClipboard(pasteboard).GetChangeCount(), start + kThreads * kRounds);
     }
-} // namespace
+} // namespace ClipboardTest

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <thread>
 
-namespace
+namespace CriticalSectionTest
 {
     using Pellam::Core::CAutoLock;
     using Pellam::System::CCriticalSection;
@@ -72,4 +72,4 @@ namespace
         EXPECT_FALSE(running.m_Value);
         EXPECT_TRUE(TryLockFromAnotherThread(running));
     }
-} // namespace
+} // namespace CriticalSectionTest

@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-namespace
+namespace DirectoryWalkerTest
 {
     using Pellam::System::CDirectoryWalker;
     using Pellam::System::CSortedDirectoryWalker;
@@ -190,4 +190,4 @@ namespace
         const std::vector<std::string> names = Names(Walk(copy));
         EXPECT_LT(IndexOf(names, "late.txt"), names.size());
     }
-} // namespace
+} // namespace DirectoryWalkerTest

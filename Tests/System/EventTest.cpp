@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace EventTest
 {
     using Pellam::System::CEvent;
     using Pellam::System::CWaitableEvent;
@@ -218,4 +218,4 @@ namespace
             untimed.join();
         }
     }
-} // namespace
+} // namespace EventTest

@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
+namespace FileUtilsTest
 {
     namespace System = Pellam::System;
     using PellamTests::CTestFolder;
@@ -361,4 +361,4 @@ namespace
         const std::unique_ptr<char[]> owned(found);
         EXPECT_EQ(std::string(found), Path("plugins/Shell.vst3/Contents/Inner.vst3"));
     }
-} // namespace
+} // namespace FileUtilsTest

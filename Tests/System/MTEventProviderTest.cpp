@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace MTEventProviderTest
 {
     using Pellam::Core::ICommand;
     using Pellam::System::CMTEventProvider;
@@ -153,4 +153,4 @@ namespace
         EXPECT_FALSE(addedBeforeFinish.load());
         EXPECT_EQ(late.m_Calls.load(), 0);
     }
-} // namespace
+} // namespace MTEventProviderTest

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace MemMessageLogTest
 {
     using Pellam::Core::IMessageLog;
     using Pellam::CoreUtilities::CMemMessageLog;
@@ -174,4 +174,4 @@ namespace
         EXPECT_EQ(watch.GetElapsedTicks(), 0u);
         EXPECT_EQ(watch.GetStartTicks(), 1234u);
     }
-} // namespace
+} // namespace MemMessageLogTest

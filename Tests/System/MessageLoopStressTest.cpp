@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace MessageLoopStressTest
 {
     using Pellam::Core::ICommand;
     using Pellam::System::CMessageLoop;
@@ -175,4 +175,4 @@ namespace
         taskCommands.clear();
         EXPECT_EQ(g_LiveCommands, 0);
     }
-} // namespace
+} // namespace MessageLoopStressTest

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace MessageLoopTest
 {
     using Pellam::Core::ICommand;
     using Pellam::Core::TSingletonInstance;
@@ -470,4 +470,4 @@ namespace
         EXPECT_TRUE(alwaysOnTarget);
         target.Stop();
     }
-} // namespace
+} // namespace MessageLoopTest

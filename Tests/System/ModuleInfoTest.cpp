@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-namespace
+namespace ModuleInfoTest
 {
     namespace System = Pellam::System;
     using System::CModuleInfo;
@@ -159,4 +159,4 @@ namespace
         EXPECT_NE(System::GetModuleSymbol(module, "PellamTestModuleAnswer"), nullptr);
         EXPECT_EQ(System::CloseModule(module), 0);
     }
-} // namespace
+} // namespace ModuleInfoTest

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace
+namespace MutexThreadInvokerTest
 {
     using Pellam::Core::ICommand;
     using Pellam::System::CCriticalSection;
@@ -90,4 +90,4 @@ namespace
         EXPECT_EQ(CCommand::s_Live, liveBefore);
         EXPECT_TRUE(LockIsFreeForAnotherThread(invoker));
     }
-} // namespace
+} // namespace MutexThreadInvokerTest

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-namespace
+namespace OpenWithApplicationTest
 {
     namespace System = Pellam::System;
     using PellamTests::CTestFolder;
@@ -139,4 +139,4 @@ namespace
         EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
         EXPECT_EQ(errno, ECHILD);
     }
-} // namespace
+} // namespace OpenWithApplicationTest

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace PathListTest
 {
     using Pellam::Core::CCharString;
     using Pellam::System::PathList;
@@ -91,4 +91,4 @@ namespace
             EXPECT_STREQ(path.GetCString(), c.expectedPath) << c.path;
         }
     }
-} // namespace
+} // namespace PathListTest

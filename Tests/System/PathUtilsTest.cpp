@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace PathUtilsTest
 {
     using Pellam::Core::CCharString;
     namespace System = Pellam::System;
@@ -199,4 +199,4 @@ namespace
         CCharString path("/a/b");
         EXPECT_FALSE(System::MakeRelativePath(path, nullptr));
     }
-} // namespace
+} // namespace PathUtilsTest

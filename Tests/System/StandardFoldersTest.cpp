@@ -15,7 +15,7 @@
 
 #include <sys/stat.h>
 
-namespace
+namespace StandardFoldersTest
 {
     namespace System = Pellam::System;
     using PellamTests::CTestFolder;
@@ -183,4 +183,4 @@ namespace
         EXPECT_TRUE(S_ISDIR(status.st_mode));
         EXPECT_EQ(status.st_mode & 077, 0u);
     }
-} // namespace
+} // namespace StandardFoldersTest

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace
+namespace ThreadInvokerSerializerTest
 {
     using Pellam::System::CThreadInvokerSerializer;
     using PellamTest::CCountingCommand;
@@ -166,4 +166,4 @@ namespace
         serializer.Execute();
         EXPECT_EQ(m_Log, "a");
     }
-} // namespace
+} // namespace ThreadInvokerSerializerTest

@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-namespace
+namespace ThreadTest
 {
     using Pellam::Core::ICommand;
     using Pellam::System::CCommandThread;
@@ -259,4 +259,4 @@ namespace
         EXPECT_EQ(CThread::Join(thread.GetHandle()), 0);
         EXPECT_EQ(calls.load(), 1);
     }
-} // namespace
+} // namespace ThreadTest

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace TimerAdaptersTest
 {
     using Pellam::Core::ICommand;
     using Pellam::System::CMutexThreadInvoker;
@@ -216,4 +216,4 @@ namespace
             ticks.TickAll();
         EXPECT_EQ(command.m_Runs, 5);
     }
-} // namespace
+} // namespace TimerAdaptersTest

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace
+namespace TimerSerializerTest
 {
     using Pellam::System::CTimerSerializer;
     using PellamTest::CCountingCommand;
@@ -245,4 +245,4 @@ namespace
         }
         EXPECT_EQ(provider.OnlyPeriod(), -1) << "a timer left running would tick into freed memory";
     }
-} // namespace
+} // namespace TimerSerializerTest

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace WorkerThreadsPoolTest
 {
     using Pellam::Core::ICommand;
     using Pellam::System::CEvent;
@@ -475,4 +475,4 @@ namespace
         outlives.reset();
         EXPECT_EQ(CCountingCommand::s_Live, liveBefore);
     }
-} // namespace
+} // namespace WorkerThreadsPoolTest

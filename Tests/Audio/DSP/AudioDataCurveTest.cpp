@@ -16,9 +16,9 @@
 #include <limits>
 #include <memory>
 
-namespace
+namespace AudioDataCurveTest
 {
-    using namespace AudioDataTest;
+    using namespace AudioDataTestSupport;
     using Pellam::Audio::DSP::CAudioDataCurve;
     using Pellam::Audio::DSP::CAudioDataPropertyValue;
     using Pellam::DataModel::Objects::IDynamicPropertyValue;
@@ -205,4 +205,4 @@ namespace
         EXPECT_FALSE(read.DeSerializeFrom(document));
         EXPECT_EQ(read.Evaluate(0.5), 0.0);
     }
-} // namespace
+} // namespace AudioDataCurveTest

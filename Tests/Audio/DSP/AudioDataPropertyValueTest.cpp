@@ -6,13 +6,13 @@
 #include "Pellam/Audio/DSP/CAudioDataPropertyValue.h"
 #include "Pellam/Audio/DSP/CAudioFilePropertyLoader.h"
 #include "Pellam/Audio/DSP/ISampleRate.h"
-#include "Pellam/DataModel/TClassObjectFactory.h"
 #include "Pellam/Core/TIArgCommand.h"
 #include "Pellam/DataModel/CCaptureCustomProperty.h"
 #include "Pellam/DataModel/CCustomPropertyFileLoader.h"
 #include "Pellam/DataModel/CEmptyDynamicPropertyValue.h"
 #include "Pellam/DataModel/CMTSharedMetadata.h"
 #include "Pellam/DataModel/IDynamicPropertyValueLoader.h"
+#include "Pellam/DataModel/TClassObjectFactory.h"
 #include "Pellam/Runtime/CObjectsFactory.h"
 #include "Pellam/Runtime/IClonableNamedObjectsFactory.h"
 #include "Pellam/Serialization/CMemDataObject.h"
@@ -30,9 +30,9 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
+namespace AudioDataPropertyValueTest
 {
-    using namespace AudioDataTest;
+    using namespace AudioDataTestSupport;
     using Pellam::Audio::DSP::AddAudioFileLoaderFactories;
     using Pellam::Audio::DSP::CAudioDataPropertyValue;
     using Pellam::Audio::DSP::CAudioFilePropertyLoader;
@@ -486,4 +486,4 @@ namespace
         ExpectSameAudio(*data, *DataOf(held));
         EXPECT_FALSE(loader.Load(folder.File("other.flac").c_str()));
     }
-} // namespace
+} // namespace AudioDataPropertyValueTest

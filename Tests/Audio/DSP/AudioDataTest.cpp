@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace AudioDataTest
 {
-    using namespace AudioDataTest;
+    using namespace AudioDataTestSupport;
     using Pellam::Audio::DSP::ReadAudioData;
     using Pellam::Audio::DSP::WriteAudioData;
     using Pellam::Serialization::CMemDataObject;
@@ -526,4 +526,4 @@ namespace
         ASSERT_TRUE(WriteAudioData(document, *data));
         EXPECT_TRUE(data->m_channels[1].IsSilent());
     }
-} // namespace
+} // namespace AudioDataTest

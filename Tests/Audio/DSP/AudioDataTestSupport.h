@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-namespace AudioDataTest
+namespace AudioDataTestSupport
 {
     using Pellam::Audio::DSP::CAudioData;
     using Pellam::Audio::DSP::CAudioStream;
@@ -203,4 +203,4 @@ namespace AudioDataTest
                                           {"xml", ThroughXml},
                                           {"incremental", ThroughIncrementalView},
                                           {"undo snapshot", ThroughUndoSnapshot}};
-} // namespace AudioDataTest
+} // namespace AudioDataTestSupport

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace AudioFilesTest
 {
     using namespace AudioFileTest;
     using Pellam::Audio::DSP::LoadAudioFile;
@@ -387,4 +387,4 @@ namespace
         EXPECT_FALSE(result);
         EXPECT_LE(FileSize(path), 4096u);
     }
-} // namespace
+} // namespace AudioFilesTest

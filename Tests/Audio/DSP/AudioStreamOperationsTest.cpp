@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace AudioStreamOperationsTest
 {
     namespace DSP = Pellam::Audio::DSP;
     using DSP::CAudioStream;
@@ -1037,4 +1037,4 @@ namespace
         }
         EXPECT_EQ(counter.GetCount(), 0);
     }
-} // namespace
+} // namespace AudioStreamOperationsTest

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace AudioStreamTest
 {
     using Pellam::Audio::DSP::CAudioStream;
     using Pellam::Audio::DSP::CAudioStreams;
@@ -456,4 +456,4 @@ namespace
             EXPECT_EQ(stream.GetData()[0], 0.0f);
         }
     }
-} // namespace
+} // namespace AudioStreamTest

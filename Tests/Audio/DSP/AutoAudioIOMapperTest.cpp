@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace AutoAudioIOMapperTest
 {
     using Pellam::Audio::DSP::CAudioInitSettings;
     using Pellam::Audio::DSP::CAutoAudioIOMapper;
@@ -227,4 +227,4 @@ namespace
             EXPECT_STREQ(c.record.GetTypeID(), c.id);
         }
     }
-} // namespace
+} // namespace AutoAudioIOMapperTest

@@ -5,7 +5,7 @@
 
 #include <numbers>
 
-namespace
+namespace BiquadFiltersCascadeTest
 {
     namespace Algorithm = Pellam::Audio::DSP::Algorithm;
     using Proc = Algorithm::BiquadFiltersCascadeProc<double>;
@@ -214,4 +214,4 @@ namespace
         EXPECT_EQ(assigned.m_Sections.GetCount(), 3);
         EXPECT_EQ(assigned.m_Sections[0].x2, 2.0);
     }
-} // namespace
+} // namespace BiquadFiltersCascadeTest

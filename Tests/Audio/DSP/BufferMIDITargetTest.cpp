@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace BufferMIDITargetTest
 {
     using Pellam::Audio::DSP::CBufferMIDITarget;
     using Pellam::Audio::MIDI::CMIDIEvent;
@@ -155,4 +155,4 @@ namespace
         EXPECT_EQ(counter.GetCount(), 0);
         EXPECT_EQ(dropped, 10);
     }
-} // namespace
+} // namespace BufferMIDITargetTest

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace CAggregateFilterCompositionTest
 {
     using PellamTest::CProbeFilter;
     using PellamTest::CTestAggregate;
@@ -607,4 +607,4 @@ namespace
         EXPECT_STREQ(copy.GetItem(0).GetName(), "");
         EXPECT_EQ(copy.GetEntry(1).m_Index, 1);
     }
-} // namespace
+} // namespace CAggregateFilterCompositionTest

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-namespace
+namespace CAggregateFilterRoutingTest
 {
     using PellamTest::CProbeFilter;
     using PellamTest::CTestAggregate;
@@ -591,4 +591,4 @@ namespace
         EXPECT_EQ(text.GetRefCount(), textCount);
         EXPECT_EQ(curve.GetRefCount(), curveCount);
     }
-} // namespace
+} // namespace CAggregateFilterRoutingTest

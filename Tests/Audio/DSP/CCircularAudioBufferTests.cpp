@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace CCircularAudioBufferTests
 {
     using Pellam::Audio::DSP::Algorithm::CCircularAudioBuffer;
 
@@ -124,4 +124,4 @@ namespace
         EXPECT_EQ(assigned.m_data, nullptr);
         EXPECT_EQ(assigned.m_size, 0);
     }
-} // namespace
+} // namespace CCircularAudioBufferTests

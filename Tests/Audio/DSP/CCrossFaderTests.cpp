@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace
+namespace CCrossFaderTests
 {
     namespace DSP = Pellam::Audio::DSP;
     using PellamTest::CTestChannels;
@@ -152,4 +152,4 @@ namespace
         const int allocations = counter.GetCount();
         EXPECT_EQ(allocations, 0);
     }
-} // namespace
+} // namespace CCrossFaderTests

@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace CFilterBypassManagerTests
 {
     namespace DSP = Pellam::Audio::DSP;
     namespace MIDI = Pellam::Audio::MIDI;
@@ -822,4 +822,4 @@ namespace
         }
         SUCCEED();
     }
-} // namespace
+} // namespace CFilterBypassManagerTests

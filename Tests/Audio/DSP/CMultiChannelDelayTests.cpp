@@ -14,7 +14,7 @@
 #include <limits>
 #include <vector>
 
-namespace
+namespace CMultiChannelDelayTests
 {
     namespace DSP = Pellam::Audio::DSP;
     using DSP::CMultiChannelDelay;
@@ -354,4 +354,4 @@ namespace
         const int allocations = counter.GetCount();
         EXPECT_EQ(allocations, 0);
     }
-} // namespace
+} // namespace CMultiChannelDelayTests

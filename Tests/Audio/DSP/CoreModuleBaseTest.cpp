@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace CoreModuleBaseTest
 {
     namespace DSP = Pellam::Audio::DSP;
     using PellamTest::CRampHost;
@@ -571,4 +571,4 @@ namespace
         EXPECT_GT(silentSkipped, 0);
         EXPECT_GT(module.m_applyCount, 0);
     }
-} // namespace
+} // namespace CoreModuleBaseTest

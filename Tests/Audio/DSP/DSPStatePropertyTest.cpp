@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace DSPStatePropertyTest
 {
     using Pellam::Audio::DSP::CDSPStateProperty;
     using Pellam::Audio::DSP::CDSPStatePropertyValue;
@@ -461,4 +461,4 @@ namespace
             EXPECT_EQ(lock.m_depth, 0);
         }
     }
-} // namespace
+} // namespace DSPStatePropertyTest

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace FFTCosineSineTest
 {
     namespace Algorithm = Pellam::Audio::DSP::Algorithm;
     using PellamTest::FFT::Convert;
@@ -320,4 +320,4 @@ namespace
         Algorithm::AntisymmetricSineTransform(n, f.data());
         EXPECT_EQ(counter.GetCount(), 0);
     }
-} // namespace
+} // namespace FFTCosineSineTest

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace FFTTest
 {
     namespace Algorithm = Pellam::Audio::DSP::Algorithm;
     using PellamTest::FFT::ComplexAreas;
@@ -486,4 +486,4 @@ namespace
         }
         EXPECT_EQ(counter.GetCount(), 0);
     }
-} // namespace
+} // namespace FFTTest

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace FilterChainTest
 {
     namespace DSP = Pellam::Audio::DSP;
     using PellamTest::CIdentityModule;
@@ -813,4 +813,4 @@ namespace
         worker.join();
         EXPECT_EQ(shared.GetRefCount(), baseline);
     }
-} // namespace
+} // namespace FilterChainTest

@@ -6,11 +6,11 @@
 
 #include <functional>
 
-namespace
+namespace FilterProductInfoTest
 {
-    using IOConfigurationTest::CScopedCounter;
-    using IOConfigurationTest::CTaggedMetadata;
-    using IOConfigurationTest::TagOf;
+    using IOConfigurationTestSupport::CScopedCounter;
+    using IOConfigurationTestSupport::CTaggedMetadata;
+    using IOConfigurationTestSupport::TagOf;
     using Pellam::Audio::DSP::CFilterProductInfo;
     using Pellam::Audio::DSP::IConstFilterProductInfo;
 
@@ -148,4 +148,4 @@ namespace
         }
         EXPECT_EQ(CTaggedMetadata::LiveCount(), liveAtStart);
     }
-} // namespace
+} // namespace FilterProductInfoTest

@@ -19,7 +19,7 @@
 #include <limits>
 #include <vector>
 
-namespace
+namespace FilterPropertiesTest
 {
     using Pellam::Audio::DSP::CDynamicParamsValues;
     using Pellam::Audio::DSP::CFilterProperties;
@@ -793,4 +793,4 @@ namespace
                 << c.first << " " << c.count;
         }
     }
-} // namespace
+} // namespace FilterPropertiesTest

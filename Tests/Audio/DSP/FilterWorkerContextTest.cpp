@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace FilterWorkerContextTest
 {
     using Pellam::Audio::DSP::CAudioStream;
     using Pellam::Audio::DSP::CAudioStreams;
@@ -694,4 +694,4 @@ namespace
         EXPECT_GT(module.m_samples, 0);
         EXPECT_EQ(CWorkerModule::s_released.load(), module.m_runs - 1);
     }
-} // namespace
+} // namespace FilterWorkerContextTest

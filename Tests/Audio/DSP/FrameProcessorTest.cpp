@@ -16,7 +16,7 @@
 #include <limits>
 #include <vector>
 
-namespace
+namespace FrameProcessorTest
 {
     namespace DSP = Pellam::Audio::DSP;
     using PellamTest::CRampHost;
@@ -632,4 +632,4 @@ namespace
         EXPECT_EQ(module.m_ignoredLevels, 1);
         EXPECT_EQ(out[0][3], static_cast<float>(1.0 + 0.1 + 0.1 + 0.1));
     }
-} // namespace
+} // namespace FrameProcessorTest

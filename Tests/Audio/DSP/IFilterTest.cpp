@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace IFilterTest
 {
     // What an implementation gets without writing it: no internal state, and the answers of the two reserved
     // operations.
@@ -38,4 +38,4 @@ namespace
         EXPECT_EQ(context.midiOutput, nullptr);
         EXPECT_EQ(context.transport, nullptr);
     }
-} // namespace
+} // namespace IFilterTest

@@ -10,12 +10,12 @@
 #include <functional>
 #include <string>
 
-namespace
+namespace IOConfigurationTest
 {
-    using IOConfigurationTest::CScopedCounter;
-    using IOConfigurationTest::CTaggedMetadata;
-    using IOConfigurationTest::Describe;
-    using IOConfigurationTest::TagOf;
+    using IOConfigurationTestSupport::CScopedCounter;
+    using IOConfigurationTestSupport::CTaggedMetadata;
+    using IOConfigurationTestSupport::Describe;
+    using IOConfigurationTestSupport::TagOf;
     using Pellam::Audio::DSP::CBusInfo;
     using Pellam::Audio::DSP::CInputInfo;
     using Pellam::Audio::DSP::CIOConfiguration;
@@ -273,4 +273,4 @@ namespace
         configuration = alias;
         EXPECT_EQ(Describe(configuration), "Self|In{2}|Out,Out|Input@0+1|Output@0+2");
     }
-} // namespace
+} // namespace IOConfigurationTest

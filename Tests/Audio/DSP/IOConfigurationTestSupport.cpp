@@ -1,6 +1,6 @@
 #include "IOConfigurationTestSupport.h"
 
-namespace IOConfigurationTest
+namespace IOConfigurationTestSupport
 {
     namespace
     {
@@ -47,4 +47,4 @@ namespace IOConfigurationTest
         const auto* tagged = dynamic_cast<const CTaggedMetadata*>(metadata);
         return tagged != nullptr ? tagged->m_Tag : -1;
     }
-} // namespace IOConfigurationTest
+} // namespace IOConfigurationTestSupport

@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace IOConfigurationTest
+namespace IOConfigurationTestSupport
 {
     // "name|in names|out names|input buses|output buses", a bus as name@first+count; metadata shown as
     // {tag} after the record's name.
@@ -59,4 +59,4 @@ namespace IOConfigurationTest
     private:
         Pellam::Core::IEventProvider& m_Event;
     };
-} // namespace IOConfigurationTest
+} // namespace IOConfigurationTestSupport

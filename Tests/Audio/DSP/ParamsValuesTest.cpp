@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-namespace
+namespace ParamsValuesTest
 {
     using Pellam::Audio::DSP::CDynamicParamsValues;
     using Pellam::Audio::DSP::CParamsValues;
@@ -233,4 +233,4 @@ namespace
         static_cast<void>(fixed.IsEqual(values));
         EXPECT_EQ(counter.GetCount(), 0);
     }
-} // namespace
+} // namespace ParamsValuesTest

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace PluginCoreConfigTest
 {
     using Pellam::Audio::Plugin::CPluginCoreConfig;
 
@@ -27,4 +27,4 @@ namespace
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(flags[i], expected[i]) << "flag " << i + 1;
     }
-} // namespace
+} // namespace PluginCoreConfigTest

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace ProcessInfoTest
 {
-    using IOConfigurationTest::CTaggedMetadata;
-    using IOConfigurationTest::Describe;
-    using IOConfigurationTest::TagOf;
+    using IOConfigurationTestSupport::CTaggedMetadata;
+    using IOConfigurationTestSupport::Describe;
+    using IOConfigurationTestSupport::TagOf;
     using Pellam::Audio::DSP::CBusInfo;
     using Pellam::Audio::DSP::CInputInfo;
     using Pellam::Audio::DSP::CIOConfiguration;
@@ -218,4 +218,4 @@ namespace
             EXPECT_EQ(alternative.GetOutputsInfo().GetCount(), k);
         }
     }
-} // namespace
+} // namespace ProcessInfoTest

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace ProcessInfoUtilsTest
 {
-    using IOConfigurationTest::Describe;
+    using IOConfigurationTestSupport::Describe;
     using Pellam::Audio::DSP::CBusInfo;
     using Pellam::Audio::DSP::CIOConfiguration;
     using Pellam::Audio::DSP::CProcessInfo;
@@ -472,4 +472,4 @@ namespace
         EXPECT_TRUE(Utils::ReadProcessInfo(document, "pi", info));
         EXPECT_EQ(DescribeAll(info), "Stored|In,In,In,In,In,In||b@0+2,b@2+3,b@5+1|\ndefault -1");
     }
-} // namespace
+} // namespace ProcessInfoUtilsTest

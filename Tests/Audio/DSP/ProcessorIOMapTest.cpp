@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace ProcessorIOMapTest
 {
     using Pellam::Audio::DSP::CAudioStreams;
     using Pellam::Audio::DSP::CIOConfiguration;
@@ -700,4 +700,4 @@ namespace
         EXPECT_EQ(counter.GetCount(), 0);
         EXPECT_EQ(processor.m_Calls, 8);
     }
-} // namespace
+} // namespace ProcessorIOMapTest

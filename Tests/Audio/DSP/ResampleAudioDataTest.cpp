@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace ResampleAudioDataTest
 {
     using namespace AudioFileTest;
     using Pellam::Audio::DSP::ResampleAudioData;
@@ -260,4 +260,4 @@ namespace
         shortChannel->m_channels[1].m_samplesCount = 50;
         EXPECT_EQ(Resample(*shortChannel, 48000.0), nullptr);
     }
-} // namespace
+} // namespace ResampleAudioDataTest

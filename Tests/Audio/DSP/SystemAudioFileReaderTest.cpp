@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace SystemAudioFileReaderTest
 {
     using namespace AudioFileTest;
     using Pellam::Audio::DSP::LoadAudioFile;
@@ -172,4 +172,4 @@ namespace
         EXPECT_EQ(Read(empty, -1.0), nullptr);
         EXPECT_EQ(Read(empty, 48000.0), nullptr);
     }
-} // namespace
+} // namespace SystemAudioFileReaderTest

@@ -4,7 +4,7 @@
 
 #include <new>
 
-namespace
+namespace TCircularBufferTests
 {
     using Pellam::Core::TCircularBuffer;
 
@@ -105,4 +105,4 @@ namespace
         assigned = assigned;
         EXPECT_EQ(assigned.m_data[3], 1.5);
     }
-} // namespace
+} // namespace TCircularBufferTests

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace MIDICCMessageTest
 {
     using Pellam::Audio::Plugin::CConstMIDICCMessageTimerProxy;
     using Pellam::Audio::Plugin::CMIDICCMessage;
@@ -268,4 +268,4 @@ namespace
         EXPECT_EQ(m_Proxy->GetNumber(), 999 % 128);
         EXPECT_EQ(m_Proxy->GetChannel(), 1 + 999 % 16);
     }
-} // namespace
+} // namespace MIDICCMessageTest

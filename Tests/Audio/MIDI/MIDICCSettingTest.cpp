@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-namespace
+namespace MIDICCSettingTest
 {
     using Pellam::Audio::Plugin::CInputMIDICCSetting;
     using Pellam::Audio::Plugin::CMIDICCSetting;
@@ -433,4 +433,4 @@ namespace
         EXPECT_FALSE(typeStream.Has("type"));
         EXPECT_TRUE(typeStream.Has("curve"));
     }
-} // namespace
+} // namespace MIDICCSettingTest

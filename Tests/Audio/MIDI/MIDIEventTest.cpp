@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace
+namespace MIDIEventTest
 {
     using Pellam::Audio::MIDI::CMIDIEvent;
     using Pellam::Audio::MIDI::IConstMIDIEvent;
@@ -98,4 +98,4 @@ namespace
         EXPECT_EQ(empty.GetByteCount(), 0);
         EXPECT_EQ(empty.GetTimeStamp(), 4.0);
     }
-} // namespace
+} // namespace MIDIEventTest

@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-namespace
+namespace MIDILearnerTest
 {
     using Pellam::Audio::Plugin::CMIDICCMessage;
     using Pellam::Audio::Plugin::CMIDICCSetting;
@@ -116,4 +116,4 @@ namespace
         EXPECT_EQ(m_Setting.GetChannel(), 1);
         EXPECT_EQ(m_Setting.GetNumber(), 1);
     }
-} // namespace
+} // namespace MIDILearnerTest

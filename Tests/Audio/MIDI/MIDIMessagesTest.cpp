@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstddef>
 
-namespace
+namespace MIDIMessagesTest
 {
     namespace MIDI = Pellam::Audio::MIDI;
     using MIDI::CMIDIEvent;
@@ -173,4 +173,4 @@ namespace
                            MIDI::SetChannelPressure, MIDI::SetPitchBend})
             set(event, 1);
     }
-} // namespace
+} // namespace MIDIMessagesTest

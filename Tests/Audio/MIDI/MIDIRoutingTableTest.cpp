@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace MIDIRoutingTableTest
 {
     using Pellam::Audio::MIDI::CMIDIRoutingTable;
     using Pellam::DataModel::Objects::IDynamicPropertyValue;
@@ -282,4 +282,4 @@ namespace
         EXPECT_TRUE(table.DeSerializeFrom(MemDataTest::CIncrementalView(stream)));
         EXPECT_TRUE(table.IsEqual(original));
     }
-} // namespace
+} // namespace MIDIRoutingTableTest

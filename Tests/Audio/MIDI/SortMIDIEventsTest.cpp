@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace SortMIDIEventsTest
 {
     using Pellam::Audio::MIDI::CMIDIEvent;
     using Pellam::Audio::MIDI::SortMIDIEvents;
@@ -304,4 +304,4 @@ namespace
         EXPECT_EQ(events[1].GetTimeStamp(), 3.0);
         EXPECT_EQ(events[2].GetTimeStamp(), 1.0);
     }
-} // namespace
+} // namespace SortMIDIEventsTest

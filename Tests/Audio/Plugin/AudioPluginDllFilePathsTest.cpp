@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace
+namespace AudioPluginDllFilePathsTest
 {
     namespace Plugin = Pellam::Audio::Plugin;
     using PellamTests::IsOwnerOnlyFolder;
@@ -271,4 +271,4 @@ namespace
         for (const Entry& entry : Entries)
             EXPECT_EQ(Get(second, entry), Get(first, entry)) << entry.name;
     }
-} // namespace
+} // namespace AudioPluginDllFilePathsTest

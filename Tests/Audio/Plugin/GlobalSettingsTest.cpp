@@ -23,7 +23,7 @@
 
 #include <sys/resource.h>
 
-namespace
+namespace GlobalSettingsTest
 {
     namespace Plugin = Pellam::Audio::Plugin;
     using Pellam::DataModel::Objects::CParamInfo;
@@ -889,4 +889,4 @@ namespace
         writer.join();
         EXPECT_TRUE(consistent);
     }
-} // namespace
+} // namespace GlobalSettingsTest

@@ -91,7 +91,7 @@ template class Pellam::Runtime::TStaticFactory<InputObjectsTest::CTestProperty,
 
 namespace Pellam::Audio::Plugin
 {
-    namespace
+    namespace InputObjectsSerializerTest
     {
         using DataModel::Objects::CCurveInfo;
         using DataModel::Objects::CCustomPropertyInfo;
@@ -809,5 +809,5 @@ namespace Pellam::Audio::Plugin
             EXPECT_EQ(torn.load(), 0);
             EXPECT_EQ(inputs.Number(0), 200.0);
         }
-    } // namespace
+    } // namespace InputObjectsSerializerTest
 } // namespace Pellam::Audio::Plugin

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace MIDICCSettingsSerializerTest
 {
     using Pellam::Audio::Plugin::CInputMIDICCSettings;
     using Pellam::Audio::Plugin::CMIDICCSetting;
@@ -212,4 +212,4 @@ namespace
             }
         }
     }
-} // namespace
+} // namespace MIDICCSettingsSerializerTest

@@ -16,7 +16,7 @@
 
 namespace Pellam::Audio::Plugin
 {
-    namespace
+    namespace MTCaptureObjectFactoryTest
     {
         using Audio::Plugin::CMTCaptureCurveFactory;
         using Audio::Plugin::CMTCaptureCustomPropertyFactory;
@@ -550,5 +550,5 @@ namespace Pellam::Audio::Plugin
             std::unique_ptr<Math::IFunction> last(curveFactories.GetItem(0).CreateValue());
             EXPECT_EQ(last->Evaluate(0.0), kRounds);
         }
-    } // namespace
+    } // namespace MTCaptureObjectFactoryTest
 } // namespace Pellam::Audio::Plugin

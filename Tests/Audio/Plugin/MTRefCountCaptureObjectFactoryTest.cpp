@@ -16,7 +16,7 @@
 
 namespace Pellam::Audio::Plugin
 {
-    namespace
+    namespace MTRefCountCaptureObjectFactoryTest
     {
         using DataModel::Objects::CCurveInfo;
         using DataModel::Objects::CCustomPropertyInfo;
@@ -383,5 +383,5 @@ namespace Pellam::Audio::Plugin
             infos.m_Items.clear();
             EXPECT_EQ(Live(), 0);
         }
-    } // namespace
+    } // namespace MTRefCountCaptureObjectFactoryTest
 } // namespace Pellam::Audio::Plugin

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-namespace
+namespace PluginFoldersTest
 {
     namespace Plugin = Pellam::Audio::Plugin;
     using PellamTests::IsOwnerOnlyFolder;
@@ -247,4 +247,4 @@ namespace
             EXPECT_EQ(Take(path), c.bundleFolder);
         }
     }
-} // namespace
+} // namespace PluginFoldersTest

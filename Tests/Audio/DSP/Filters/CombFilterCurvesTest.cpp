@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace CombFilterCurvesTest
 {
-    using namespace CombFilterTest;
+    using namespace CombFilterTestSupport;
     using Pellam::DataModel::Objects::IConstCurveInfo;
     using Pellam::DataModel::Objects::IConstParamInfo;
     using Pellam::Math::IFunction;
@@ -268,4 +268,4 @@ namespace
                                                SMeasureCase{48000.0, 480.0, -100.0}, SMeasureCase{44100.0, 441.0, 37.0},
                                                SMeasureCase{96000.0, 3000.0, -62.0},
                                                SMeasureCase{44100.0, 20.0, 80.0}));
-} // namespace
+} // namespace CombFilterCurvesTest

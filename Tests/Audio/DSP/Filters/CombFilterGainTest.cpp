@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace CombFilterGainTest
 {
-    using CombFilterTest::kCombFilterGainID;
-    using CombFilterTest::kFunctionID;
+    using CombFilterTestSupport::kCombFilterGainID;
+    using CombFilterTestSupport::kFunctionID;
     using MathTest::SameDouble;
     using MemDataTest::CIncrementalView;
     using Pellam::Audio::DSP::Functions::CCombFilterGain;
@@ -287,4 +287,4 @@ namespace
         EXPECT_FALSE(reset.DeSerializeFrom(empty));
         ExpectSameFields(reset, CCombFilterGain());
     }
-} // namespace
+} // namespace CombFilterGainTest

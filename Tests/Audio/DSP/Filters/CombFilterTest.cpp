@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace CombFilterTest
 {
-    using namespace CombFilterTest;
+    using namespace CombFilterTestSupport;
 
     constexpr double kPi = 3.141592653589793;
 
@@ -661,4 +661,4 @@ namespace
         }
         EXPECT_EQ(allocations, 0);
     }
-} // namespace
+} // namespace CombFilterTest

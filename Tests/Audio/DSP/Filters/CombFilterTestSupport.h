@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-namespace CombFilterTest
+namespace CombFilterTestSupport
 {
     namespace DSP = Pellam::Audio::DSP;
     using Pellam::Audio::DSP::Filters::CCombFilter;
@@ -81,4 +81,4 @@ namespace CombFilterTest
         const float sample = static_cast<float>(value);
         return (Bits(sample) & 0x7F800000u) == 0 ? 0.0f : sample;
     }
-} // namespace CombFilterTest
+} // namespace CombFilterTestSupport

@@ -7,7 +7,7 @@ namespace Pellam::DataModel::Objects
 {
     namespace
     {
-        double LinearScale(double min, double max)
+        double FunctionMapperScale(double min, double max)
         {
             const double range = max - min;
             return range < 0.0 || range > 0.0 ? 1.0 / range : 1.0;
@@ -27,8 +27,8 @@ namespace Pellam::DataModel::Objects
     CFunctionPositionMapper::CFunctionPositionMapper(int type, double min, double max,
                                                      const Math::IFunction* positionToValue,
                                                      const Math::IFunction* valueToPosition)
-        : m_Type(type), m_Min(min), m_Max(max), m_Scale(LinearScale(min, max)), m_PositionToValue(positionToValue),
-          m_ValueToPosition(valueToPosition)
+        : m_Type(type), m_Min(min), m_Max(max), m_Scale(FunctionMapperScale(min, max)),
+          m_PositionToValue(positionToValue), m_ValueToPosition(valueToPosition)
     {}
 
     CFunctionPositionMapper::CFunctionPositionMapper(const CFunctionPositionMapper& other)
@@ -71,12 +71,12 @@ namespace Pellam::DataModel::Objects
     void CFunctionPositionMapper::SetMin(double min)
     {
         m_Min = min;
-        m_Scale = LinearScale(m_Min, m_Max);
+        m_Scale = FunctionMapperScale(m_Min, m_Max);
     }
 
     void CFunctionPositionMapper::SetMax(double max)
     {
         m_Max = max;
-        m_Scale = LinearScale(m_Min, m_Max);
+        m_Scale = FunctionMapperScale(m_Min, m_Max);
     }
 } // namespace Pellam::DataModel::Objects

@@ -17,7 +17,6 @@ namespace Pellam::DataModel::Objects
     {
         // Longest number text; longer output is cut there.
         constexpr int kMaxNumberLength = 511;
-        constexpr const char* kFallbackFormat = "%.2f";
 
         bool IsOneOf(char c, const char* set)
         {

@@ -14,7 +14,6 @@ namespace Pellam::DataModel::Objects
     namespace
     {
         constexpr const char* kInfiniteRatio = "oo:1";
-        constexpr const char* kFallbackFormat = "%.2f";
 
         char* Duplicate(const char* text)
         {

@@ -1,5 +1,6 @@
 #include "Pellam/Math/CBinaryFunctionComposition.h"
 
+#include "Pellam/Math/DefaultOperands.h"
 #include "Pellam/Math/FunctionMembers.h"
 #include "Pellam/Math/TBinaryFunction.h"
 #include "Pellam/Math/TFunction.h"
@@ -9,19 +10,6 @@ PELLAM_DEFINE_FUNCTION_CLASS(::Pellam::Math::CBinaryFunctionComposition, ::Pella
 
 namespace Pellam::Math
 {
-    namespace
-    {
-        const IFunction& SharedIdentity()
-        {
-            return TFunction<&FunctionsLibrary::Identity>::GetStaticInstance();
-        }
-
-        const IBinaryFunction& SharedAverage()
-        {
-            return TBinaryFunction<&FunctionsLibrary::Average>::GetStaticInstance();
-        }
-    } // namespace
-
     CBinaryFunctionComposition::CBinaryFunctionComposition()
         : m_Function(&SharedIdentity(), 0), m_BinaryFunction(&SharedAverage(), 0)
     {}

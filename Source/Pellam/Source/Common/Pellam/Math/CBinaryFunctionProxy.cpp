@@ -1,5 +1,6 @@
 #include "Pellam/Math/CBinaryFunctionProxy.h"
 
+#include "Pellam/Math/DefaultOperands.h"
 #include "Pellam/Math/FunctionMembers.h"
 #include "Pellam/Math/TBinaryFunction.h"
 
@@ -8,14 +9,6 @@ PELLAM_DEFINE_FUNCTION_CLASS(::Pellam::Math::CBinaryFunctionProxy, ::Pellam::Mat
 
 namespace Pellam::Math
 {
-    namespace
-    {
-        const IBinaryFunction& SharedAverage()
-        {
-            return TBinaryFunction<&FunctionsLibrary::Average>::GetStaticInstance();
-        }
-    } // namespace
-
     CBinaryFunctionProxy::CBinaryFunctionProxy(const IBinaryFunction* function, bool owned)
         : m_Target(function != nullptr ? function : &SharedAverage(), function != nullptr && owned ? 1 : 0)
     {}

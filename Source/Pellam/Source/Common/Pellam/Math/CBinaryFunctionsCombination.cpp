@@ -1,5 +1,6 @@
 #include "Pellam/Math/CBinaryFunctionsCombination.h"
 
+#include "Pellam/Math/DefaultOperands.h"
 #include "Pellam/Math/TBinaryFunction.h"
 
 PELLAM_DEFINE_FUNCTION_CLASS(::Pellam::Math::CBinaryFunctionsCombination, ::Pellam::Math::IBinaryFunction,
@@ -9,11 +10,6 @@ namespace Pellam::Math
 {
     namespace
     {
-        const IBinaryFunction& SharedAverage()
-        {
-            return TBinaryFunction<&FunctionsLibrary::Average>::GetStaticInstance();
-        }
-
         const IBinaryFunction* AverageFor(bool owned)
         {
             return owned ? SharedAverage().Clone() : &SharedAverage();

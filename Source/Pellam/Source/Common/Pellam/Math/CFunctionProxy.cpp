@@ -1,5 +1,6 @@
 #include "Pellam/Math/CFunctionProxy.h"
 
+#include "Pellam/Math/DefaultOperands.h"
 #include "Pellam/Math/FunctionMembers.h"
 #include "Pellam/Math/TFunction.h"
 
@@ -8,14 +9,6 @@ PELLAM_DEFINE_FUNCTION_CLASS(::Pellam::Math::CFunctionProxy, ::Pellam::Math::IFu
 
 namespace Pellam::Math
 {
-    namespace
-    {
-        const IFunction& SharedIdentity()
-        {
-            return TFunction<&FunctionsLibrary::Identity>::GetStaticInstance();
-        }
-    } // namespace
-
     CFunctionProxy::CFunctionProxy(const IFunction* function, bool owned)
     {
         SetFunction(function, owned);

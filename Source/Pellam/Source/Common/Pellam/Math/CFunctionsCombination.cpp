@@ -1,5 +1,6 @@
 #include "Pellam/Math/CFunctionsCombination.h"
 
+#include "Pellam/Math/DefaultOperands.h"
 #include "Pellam/Math/TBinaryFunction.h"
 #include "Pellam/Math/TFunction.h"
 
@@ -10,11 +11,6 @@ namespace Pellam::Math
 {
     namespace
     {
-        const IFunction& SharedIdentity()
-        {
-            return TFunction<&FunctionsLibrary::Identity>::GetStaticInstance();
-        }
-
         const IFunction* IdentityFor(bool owned)
         {
             return owned ? SharedIdentity().Clone() : &SharedIdentity();

@@ -24,7 +24,7 @@ namespace Pellam::Math
 {
     namespace
     {
-        constexpr std::int32_t kVersion = 1;
+        constexpr std::int32_t kSweptCurvesVersion = 1;
         constexpr const char* kItemName = "value";
     } // namespace
 
@@ -260,7 +260,7 @@ namespace Pellam::Math
     {
         const CCurvesSerializer curves(m_Curves);
         const Serialization::TVectorSerializer<CTimes> times(m_Times, "time");
-        bool ok = stream.WriteInt32("version", kVersion);
+        bool ok = stream.WriteInt32("version", kSweptCurvesVersion);
         ok = stream.WriteObject("values", curves) && ok;
         ok = stream.WriteObject("times", times) && ok;
         ok = stream.WriteInt32("currentIndex", m_CurrentIndex) && ok;

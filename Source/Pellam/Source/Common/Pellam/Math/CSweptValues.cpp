@@ -117,7 +117,7 @@ namespace Pellam::Math
 
     namespace
     {
-        constexpr std::int32_t kVersion = 1;
+        constexpr std::int32_t kSweptValuesVersion = 1;
     } // namespace
 
     CSweptValues::CSweptValues()
@@ -202,7 +202,7 @@ namespace Pellam::Math
     {
         const Serialization::TVectorSerializer<CSlots> values(m_Values, "value");
         const Serialization::TVectorSerializer<CSlots> times(m_Times, "time");
-        bool ok = stream.WriteInt32("version", kVersion);
+        bool ok = stream.WriteInt32("version", kSweptValuesVersion);
         ok = stream.WriteObject("values", values) && ok;
         ok = stream.WriteObject("times", times) && ok;
         ok = stream.WriteInt32("currentIndex", m_CurrentIndex) && ok;

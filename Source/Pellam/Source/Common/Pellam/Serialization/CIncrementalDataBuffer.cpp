@@ -17,7 +17,7 @@ namespace Pellam::Serialization
             return a == b;
         }
 
-        char* CopyBytes(const void* data, std::uint32_t length)
+        char* CopyIncrementalBytes(const void* data, std::uint32_t length)
         {
             if (length == 0 || data == nullptr)
                 return nullptr;
@@ -46,7 +46,7 @@ namespace Pellam::Serialization
     {
         if (source.m_Type == eObject)
             return;
-        m_pData = CopyBytes(source.m_pData, source.m_Length);
+        m_pData = CopyIncrementalBytes(source.m_pData, source.m_Length);
         m_Length = m_pData != nullptr ? source.m_Length : 0;
         m_Type = source.m_Type;
     }
@@ -70,7 +70,7 @@ namespace Pellam::Serialization
     void CIncrementalDataBuffer::StoreBytes(int type, const void* data, std::uint32_t length)
     {
         // Copied before freeing, in case data points into the old value.
-        char* copy = CopyBytes(data, length);
+        char* copy = CopyIncrementalBytes(data, length);
         Free();
         m_pData = copy;
         m_Length = copy != nullptr ? length : 0;
@@ -142,7 +142,7 @@ namespace Pellam::Serialization
             value = nullptr;
             return true;
         }
-        char* copy = CopyBytes(m_pData, m_Length);
+        char* copy = CopyIncrementalBytes(m_pData, m_Length);
         // A text taken over with Attach may lack its terminator; the copy never does.
         copy[m_Length - 1] = '\0';
         value = copy;
@@ -161,7 +161,7 @@ namespace Pellam::Serialization
     {
         if (m_Type != eBytes)
             return false;
-        data = CopyBytes(m_pData, m_Length);
+        data = CopyIncrementalBytes(m_pData, m_Length);
         size = data != nullptr ? m_Length : 0;
         return true;
     }

@@ -11,7 +11,7 @@ namespace Pellam::Audio::DSP
     namespace
     {
         // A new float array; a size that does not fit the address space fails like any allocation.
-        float* AllocateFloats(std::int64_t count, bool zeroed)
+        float* AllocateStreamFloats(std::int64_t count, bool zeroed)
         {
             if (count > static_cast<std::int64_t>(std::numeric_limits<std::ptrdiff_t>::max() / sizeof(float)))
                 throw std::bad_alloc();
@@ -76,13 +76,13 @@ namespace Pellam::Audio::DSP
             m_buffer = nullptr;
             return;
         }
-        m_buffer = AllocateFloats(count, false);
+        m_buffer = AllocateStreamFloats(count, false);
         std::memcpy(m_buffer, other.m_buffer, static_cast<std::size_t>(count) * sizeof(float));
     }
 
     CAudioStream* CAudioStream::CreateAudioStream(int samplesCount)
     {
-        float* buffer = samplesCount > 0 ? AllocateFloats(samplesCount, true) : nullptr;
+        float* buffer = samplesCount > 0 ? AllocateStreamFloats(samplesCount, true) : nullptr;
         try
         {
             return new CAudioStream(buffer, samplesCount > 0 ? samplesCount : 0, 0, 1, true);

@@ -4,12 +4,6 @@
 
 namespace Pellam::Audio::DSP
 {
-    namespace
-    {
-        // The reciprocal of the float nearest 0.001, as in the bypass manager, so that both fade alike.
-        constexpr double kRampScale = 999.999952502551;
-    } // namespace
-
     void CCrossFader::Init(double sampleRate)
     {
         m_sampleRate = sampleRate;

@@ -6,6 +6,10 @@ namespace Pellam::Audio::DSP
 {
     class IAudioStream;
 
+    // Milliseconds to seconds through the float nearest 0.001 (this is its reciprocal, not 1000), so that every
+    // fade ramp, the cross-fader's and the bypass manager's alike, keeps the length in samples it has always had.
+    inline constexpr double kRampScale = 999.999952502551;
+
     // Delivers one of two multichannel signals and, when the selection changes, cross-fades linearly to the other
     // over the fade time. Select and Process run on the audio thread and allocate nothing.
     class CCrossFader

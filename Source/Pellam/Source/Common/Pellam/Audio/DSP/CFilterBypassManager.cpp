@@ -1,6 +1,7 @@
 #include "Pellam/Audio/DSP/CFilterBypassManager.h"
 
 #include "Pellam/Audio/DSP/AudioStreamOperations.h"
+#include "Pellam/Audio/DSP/CCrossFader.h"
 #include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/IFilter.h"
 #include "Pellam/Audio/DSP/IIOConfiguration.h"
@@ -30,10 +31,6 @@ namespace Pellam::Audio::DSP
     {
         using CMIDIEvents = CoreUtilities::TCollection<MIDI::CMIDIEvent, MIDI::IConstMIDIEvent,
                                                        Containers::IConstVector<MIDI::IConstMIDIEvent>>;
-
-        // Milliseconds to seconds through the float nearest 0.001 (this is its reciprocal, not 1000), so that every
-        // ramp keeps the length in samples it has always had.
-        constexpr double kRampScale = 999.999952502551;
 
         // Both stateless, so the audio threads of every manager may share them; built at load time, never lazily
         // on an audio thread.

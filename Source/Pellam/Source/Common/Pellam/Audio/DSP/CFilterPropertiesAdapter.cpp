@@ -18,7 +18,7 @@ namespace Pellam::Audio::DSP
             SetViewWindow(view, offset, count);
         }
 
-        const CFilterPropertiesAdapter::CDirtyFlagsView& EmptyFlags()
+        const CFilterPropertiesAdapter::CDirtyFlagsView& EmptyFlagsView()
         {
             static const CFilterPropertiesAdapter::CDirtyFlagsView flags;
             return flags;
@@ -78,7 +78,7 @@ namespace Pellam::Audio::DSP
     const Containers::IConstVector<Core::IDirty>& CFilterPropertiesAdapter::GetDirtyFlags(int kind) const
     {
         if (kind < 0 || kind >= kFilterPropertyKindsCount)
-            return EmptyFlags();
+            return EmptyFlagsView();
         return m_DirtyFlags[kind];
     }
 } // namespace Pellam::Audio::DSP

@@ -8,7 +8,7 @@ namespace Pellam::Audio::DSP
 {
     namespace
     {
-        const CFilterPropertiesVariationsAdapter::CEntryViews& NoEntries()
+        const CFilterPropertiesVariationsAdapter::CEntryViews& NoEntryViews()
         {
             static const CFilterPropertiesVariationsAdapter::CEntryViews entries;
             return entries;
@@ -91,7 +91,7 @@ namespace Pellam::Audio::DSP
     CFilterPropertiesVariationsAdapter::GetVariations(int kind) const
     {
         if (kind < 0 || kind >= kFilterPropertyKindsCount)
-            return NoEntries();
+            return NoEntryViews();
         return m_Variations[kind];
     }
 } // namespace Pellam::Audio::DSP
