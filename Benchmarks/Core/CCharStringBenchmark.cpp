@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace CCharStringBenchmark
 {
     using Pellam::Core::CCharString;
 
@@ -165,4 +165,4 @@ namespace
         }
     }
     BENCHMARK(BM_Replace_StdString);
-} // namespace
+} // namespace CCharStringBenchmark

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace
+namespace FunctionCompositionBenchmark
 {
     namespace FL = Pellam::Math::FunctionsLibrary;
     using Pellam::Math::CFunctionsComposition;
@@ -62,4 +62,4 @@ namespace
         state.SetItemsProcessed(state.iterations() * BlockSize);
     }
     BENCHMARK(BM_EvaluateBlock_Inline);
-} // namespace
+} // namespace FunctionCompositionBenchmark

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace AudioStreamOperationsBenchmark
 {
     namespace DSP = Pellam::Audio::DSP;
     using DSP::CAudioStream;
@@ -526,4 +526,4 @@ namespace
     }
 
     [[maybe_unused]] const int kRegistered = RegisterPairs();
-} // namespace
+} // namespace AudioStreamOperationsBenchmark

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace
+namespace BypassManagerBenchmark
 {
     namespace DSP = Pellam::Audio::DSP;
 
@@ -239,4 +239,4 @@ namespace
     BENCHMARK(BM_Bypass_Bypassed)->Apply(Arguments);
     BENCHMARK(BM_Bypass_OutputFade)->Apply(Arguments);
     BENCHMARK(BM_Bypass_InputFade)->Apply(Arguments);
-} // namespace
+} // namespace BypassManagerBenchmark

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace
+namespace CoreModuleBaseBenchmark
 {
     namespace DSP = Pellam::Audio::DSP;
 
@@ -262,4 +262,4 @@ namespace
     BENCHMARK(BM_Gain_BareLoop)->Arg(32)->Arg(64)->Arg(256)->Arg(1024);
     BENCHMARK(BM_Gain_ModuleLoop)->Arg(32)->Arg(64)->Arg(256)->Arg(1024);
     BENCHMARK(BM_Gain_ModuleFrameProcessor)->Arg(32)->Arg(64)->Arg(256)->Arg(1024);
-} // namespace
+} // namespace CoreModuleBaseBenchmark

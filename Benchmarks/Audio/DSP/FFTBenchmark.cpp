@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace FFTBenchmark
 {
     namespace Algorithm = Pellam::Audio::DSP::Algorithm;
 
@@ -244,4 +244,4 @@ namespace
         }
         return true;
     }();
-} // namespace
+} // namespace FFTBenchmark

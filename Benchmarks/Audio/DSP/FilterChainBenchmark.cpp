@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace
+namespace FilterChainBenchmark
 {
     namespace DSP = Pellam::Audio::DSP;
 
@@ -195,4 +195,4 @@ namespace
     BENCHMARK(BM_Identity_Module)->Arg(32)->Arg(256)->Arg(1024);
     BENCHMARK(BM_Identity_Chain)->ArgsProduct({{1, 4, 16}, {32, 256, 1024}});
     BENCHMARK(BM_Identity_ChainWithoutVariations)->ArgsProduct({{1, 4, 16}, {32, 256, 1024}});
-} // namespace
+} // namespace FilterChainBenchmark

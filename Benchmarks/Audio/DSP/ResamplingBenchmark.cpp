@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace ResamplingBenchmark
 {
     using Pellam::Audio::DSP::CAudioData;
     using Pellam::Audio::DSP::CAudioStream;
@@ -143,4 +143,4 @@ namespace
 
     BENCHMARK(BM_ResampleAudioData)->Apply(Cases);
     BENCHMARK(BM_SrcSimple)->Apply(Cases);
-} // namespace
+} // namespace ResamplingBenchmark
