@@ -75,6 +75,9 @@ function(pellam_test area)
     set(exe ${area}Tests)
     add_executable(${exe} ${T_SOURCES})
     _pellam_unity(${exe})
+    # GoogleTest and the standard headers every test uses, parsed once per program.
+    target_precompile_headers(${exe} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <cmath> <cstdint> <cstring> <functional>
+        <limits> <memory> <string> <vector>)
     pellam_link_areas(${exe} ${T_AREAS})
     target_link_libraries(${exe} PRIVATE pellam_test_main GTest::gtest GTest::gmock ${T_LIBS})
     add_test(NAME ${exe} COMMAND ${exe})

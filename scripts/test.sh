@@ -1,23 +1,21 @@
 #!/usr/bin/env bash
 # Installs the dependencies, configures, builds and runs every test.
-#   scripts/test.sh            AddressSanitizer and UndefinedBehaviorSanitizer (what CI runs)
+#   scripts/test.sh            both configurations below, one after the other (what CI runs)
+#   scripts/test.sh --o2       the optimised build the plug-in ships with: -O2, debug info, assertions on
+#   scripts/test.sh --asan     AddressSanitizer and UndefinedBehaviorSanitizer, unoptimised
 #   scripts/test.sh --tsan     ThreadSanitizer, for threaded code
-#   scripts/test.sh --plain    no sanitizer
 # Further arguments after -- go to ctest (for example: -- -R Core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-sanitize="address,undefined"
-build_dir=build/asan
-# Unoptimised sanitizer builds compile in about half the time of -O1 and the tests still run in seconds;
-# ThreadSanitizer keeps -O1, where its stress tests would otherwise crawl.
-opt="-O0"
+configs=(o2 asan)
 while [ $# -gt 0 ]; do
     case "$1" in
-        --tsan)  sanitize="thread";  build_dir=build/tsan; opt="-O1" ;;
-        --plain) sanitize="";        build_dir=build/plain ;;
+        --o2)   configs=(o2) ;;
+        --asan) configs=(asan) ;;
+        --tsan) configs=(tsan) ;;
         --) shift; break ;;
-        *) echo "usage: $0 [--tsan|--plain] [-- ctest arguments]" >&2; exit 2 ;;
+        *) echo "usage: $0 [--o2|--asan|--tsan] [-- ctest arguments]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -26,16 +24,42 @@ scripts/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-cmake -S . -B "$build_dir" -G Ninja \
-    -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-g $opt" \
-    -DPELLAM_SANITIZE="$sanitize" \
-    -DPELLAM_BUILD_BENCHMARKS=ON
-
-cmake --build "$build_dir" --parallel "$jobs"
+# ccache cannot look into precompiled headers unless told that their time stamps and defines are safe to ignore.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
-ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" "$@"
+# The CMake arguments of each configuration.
+args_o2=(
+    # The build type's own flags would add -DNDEBUG: the shipped build keeps its assertions.
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g"
+    -DPELLAM_SANITIZE= -DPELLAM_BUILD_BENCHMARKS=ON)
+args_asan=(
+    # Unoptimised sanitizer builds compile in about half the time of -O1 and the tests still run in seconds.
+    -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O0" "-DCMAKE_C_FLAGS_DEBUG=-g -O0"
+    -DPELLAM_SANITIZE=address,undefined -DPELLAM_BUILD_BENCHMARKS=OFF)
+args_tsan=(
+    # ThreadSanitizer keeps -O1, where its stress tests would otherwise crawl.
+    -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" "-DCMAKE_C_FLAGS_DEBUG=-g -O1"
+    -DPELLAM_SANITIZE=thread -DPELLAM_BUILD_BENCHMARKS=OFF)
+
+failed=()
+for config in "${configs[@]}"; do
+    build_dir="build/$config"
+    echo "== $config: configure and build in $build_dir"
+    args_name="args_${config}[@]"
+    cmake -S . -B "$build_dir" -G Ninja "${!args_name}"
+    cmake --build "$build_dir" --parallel "$jobs"
+    echo "== $config: tests"
+    if ! ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" "$@"; then
+        failed+=("$config")
+    fi
+done
+
+if [ "${#failed[@]}" -gt 0 ]; then
+    echo "test.sh: tests failed in: ${failed[*]}" >&2
+    exit 1
+fi
+echo "test.sh: every test passed in: ${configs[*]}"
