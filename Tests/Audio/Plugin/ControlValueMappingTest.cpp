@@ -1,5 +1,5 @@
-#include "Pellam/Audio/MIDI/CMIDICCSetting.h"
 #include "Pellam/Audio/Plugin/ControlValueMapping.h"
+#include "Pellam/Audio/MIDI/CMIDICCSetting.h"
 #include "Pellam/DataModel/CLogPositionMapper.h"
 #include "Pellam/DataModel/CParamInfo.h"
 

@@ -1,6 +1,6 @@
+#include "Pellam/Audio/Plugin/IOChannelCounts.h"
 #include "Pellam/Audio/DSP/CBusInfo.h"
 #include "Pellam/Audio/DSP/CIOConfiguration.h"
-#include "Pellam/Audio/Plugin/IOChannelCounts.h"
 
 #include <gtest/gtest.h>
 

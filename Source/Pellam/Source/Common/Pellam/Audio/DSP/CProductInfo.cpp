@@ -6,8 +6,8 @@
 
 namespace Pellam::DataModel::Objects
 {
-    CProductInfo::CProductInfo(const char* manufacturer, const char* name, const char* version,
-                               const char* copyright, const char* description)
+    CProductInfo::CProductInfo(const char* manufacturer, const char* name, const char* version, const char* copyright,
+                               const char* description)
         : CObjectInfo(name, description), m_Manufacturer(manufacturer), m_Version(CopyText(version)),
           m_Copyright(CopyText(copyright))
     {}
