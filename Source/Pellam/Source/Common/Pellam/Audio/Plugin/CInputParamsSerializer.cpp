@@ -4,6 +4,7 @@
 #include "Pellam/DataModel/CDataModelPersistencyPolicy.h"
 #include "Pellam/DataModel/IConstParamInfo.h"
 #include "Pellam/DataModel/ObjectMetadata.h"
+#include "Pellam/DataModel/TICaptureObject.h"
 #include "Pellam/Serialization/IReadDataStream.h"
 #include "Pellam/Serialization/IWriteDataStream.h"
 
