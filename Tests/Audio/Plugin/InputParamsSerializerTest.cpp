@@ -140,7 +140,9 @@ namespace InputParamsSerializerTest
             SCOPED_TRACE(testing::Message() << "incremental " << c.incremental << ", count " << c.withCount);
             PluginCoreTest::CTestStream stream(c.incremental);
             if (c.withCount)
+            {
                 ASSERT_TRUE(stream.WriteInt32("count", 2));
+            }
             ASSERT_TRUE(stream.WriteDouble("p0", 1.0));
             ASSERT_TRUE(stream.WriteDouble("p1", -4.0));
             CParamCaptures params(FourParams());

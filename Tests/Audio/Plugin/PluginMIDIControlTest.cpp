@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -435,5 +437,36 @@ namespace PluginMIDIControlTest
         }
         EXPECT_GT(sent, 10000);
         EXPECT_EQ(m_Captures[1].GetValue(), (9999 % 128) * 10.0 / 127.0);
+    }
+
+    TEST_F(PluginMIDIControlTest, ProgramChangesCrossToTheApplyingThread)
+    {
+        class CCheckingSelector : public Pellam::Audio::Plugin::IMIDIProgramSelector
+        {
+        public:
+            void SelectProgram(int bank, int program) override
+            {
+                ++m_Count;
+                m_Valid = m_Valid && bank == 133 && program >= 0 && program < 128;
+            }
+            int m_Count = 0;
+            bool m_Valid = true;
+        };
+        m_Control.GetProgramChangeChannel().SetValue(1);
+        std::atomic<bool> done{false};
+        CCheckingSelector selector;
+        std::thread applier([&] {
+            while (!done.load())
+                m_Control.ApplyProgramChange(selector);
+            m_Control.ApplyProgramChange(selector);
+        });
+        for (int i = 0; i < 20000; ++i)
+            SendAll({CC(1, 0, 1), CC(1, 32, 5), PC(1, i % 128)});
+        done.store(true);
+        applier.join();
+        EXPECT_TRUE(selector.m_Valid);
+        EXPECT_GE(selector.m_Count, 1);
+        // The last program change is applied by the final call at the latest.
+        EXPECT_FALSE(m_Control.ApplyProgramChange(selector));
     }
 } // namespace PluginMIDIControlTest

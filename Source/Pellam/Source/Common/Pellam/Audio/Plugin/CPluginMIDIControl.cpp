@@ -170,7 +170,8 @@ namespace Pellam::Audio::Plugin
         for (int j = 0; j < m_ActiveInputs; ++j)
         {
             const CInputMIDICCSetting& setting = m_Controller.m_InputCCSettings.m_Elements[j];
-            if (!setting.IsMidiEnabled() || setting.GetType() != eMIDICCLearnTypeCC || setting.GetNumber() != number)
+            // The controller number first: it rejects nearly every assignment with one call.
+            if (setting.GetNumber() != number || !setting.IsMidiEnabled() || setting.GetType() != eMIDICCLearnTypeCC)
                 continue;
             const int assignedChannel = setting.GetChannel();
             if (assignedChannel != 0 && assignedChannel != channel)
