@@ -9,7 +9,7 @@ namespace Pellam::System
 {
     using Pellam::Core::CCharString;
 
-    namespace
+    namespace PathListDetail
     {
         // The root search shared by FindFile and FindFolder: search (root, name, found) for the preferred root,
         // then for the others in order.
@@ -38,7 +38,7 @@ namespace Pellam::System
                     return index;
             return -1;
         }
-    } // namespace
+    } // namespace PathListDetail
 
     void PathList::Parse(PathList& list, const char* text, char separator)
     {
@@ -122,18 +122,18 @@ namespace Pellam::System
 
     int PathList::FindFile(const PathList& list, CCharString& text, int preferredIndex, IFindFileCheck* check)
     {
-        return FindInRoots(list.m_Roots, text, preferredIndex,
-                           [check](const char* root, const char* name, char*& found) {
-                               return System::FindFile(root, name, found, check);
-                           });
+        return PathListDetail::FindInRoots(list.m_Roots, text, preferredIndex,
+                                           [check](const char* root, const char* name, char*& found) {
+                                               return System::FindFile(root, name, found, check);
+                                           });
     }
 
     int PathList::FindFolder(const PathList& list, CCharString& text, int preferredIndex, bool recursive,
                              IFindFileCheck* check)
     {
-        return FindInRoots(list.m_Roots, text, preferredIndex,
-                           [check, recursive](const char* root, const char* name, char*& found) {
-                               return System::FindFolder(root, name, found, recursive, check);
-                           });
+        return PathListDetail::FindInRoots(list.m_Roots, text, preferredIndex,
+                                           [check, recursive](const char* root, const char* name, char*& found) {
+                                               return System::FindFolder(root, name, found, recursive, check);
+                                           });
     }
 } // namespace Pellam::System
