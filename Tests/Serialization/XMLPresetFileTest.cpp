@@ -16,7 +16,7 @@
 
 namespace XMLPresetFileTest
 {
-    using Pellam::Audio::Plugin::CAudioPluginInternals;
+    using Pellam::Audio::Plugin::CAudioPluginInternalsBase;
     using Pellam::Audio::Plugin::CXMLPresetFile;
     using Pellam::Audio::Plugin::IPreset;
     using Pellam::Audio::Plugin::SetApplyPresetFunction;
@@ -98,10 +98,11 @@ namespace XMLPresetFileTest
         std::vector<LoadCall> m_Calls;
         bool m_Answer = true;
 
-        CAudioPluginInternals* AsInternals() { return reinterpret_cast<CAudioPluginInternals*>(this); }
+        CAudioPluginInternalsBase* AsInternals() { return reinterpret_cast<CAudioPluginInternalsBase*>(this); }
     };
 
-    bool FakeApplyPreset(CAudioPluginInternals& internals, const IReadDataStream& document, const char* path, int index)
+    bool FakeApplyPreset(CAudioPluginInternalsBase& internals, const IReadDataStream& document, const char* path,
+                         int index)
     {
         CFakeCore& core = reinterpret_cast<CFakeCore&>(internals);
         const char* context =

@@ -21,7 +21,7 @@ namespace Pellam::Audio::Plugin
         s_ApplyPreset.store(function);
     }
 
-    bool LoadPreset(CAudioPluginInternals& internals, const char* path, const char* context, int index)
+    bool LoadPreset(CAudioPluginInternalsBase& internals, const char* path, const char* context, int index)
     {
         const ApplyPresetFunction apply = s_ApplyPreset.load();
         if (apply == nullptr || path == nullptr)
@@ -58,7 +58,7 @@ namespace Pellam::Audio::Plugin
         return m_Internals != nullptr && LoadPreset(*m_Internals, m_Path.GetCString(), context, m_Index);
     }
 
-    void CXMLPresetFile::SetInternals(CAudioPluginInternals* internals)
+    void CXMLPresetFile::SetInternals(CAudioPluginInternalsBase* internals)
     {
         m_Internals = internals;
     }

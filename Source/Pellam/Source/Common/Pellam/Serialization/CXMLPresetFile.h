@@ -10,12 +10,12 @@ namespace Pellam::Serialization
 
 namespace Pellam::Audio::Plugin
 {
-    class CAudioPluginInternals;
+    class CAudioPluginInternalsBase;
 
     // What the plug-in core does with a preset document once it has been read: under its lock, record the path
     // and the index in the combined preset list (-1: look the path up), read its state from the document and
     // announce the new current preset. Installed by the core.
-    using ApplyPresetFunction = bool (*)(CAudioPluginInternals& internals,
+    using ApplyPresetFunction = bool (*)(CAudioPluginInternalsBase& internals,
                                          const Serialization::IReadDataStream& document, const char* path, int index);
 
     // Installs the process-wide applier; null removes it. May be called from any thread.
@@ -24,7 +24,7 @@ namespace Pellam::Audio::Plugin
     // Reads a ".preset" file (root "Preset", layout 0, "ApplicativeContext" = context, "Preset" when null) and
     // hands it to the core. False, with nothing changed, when the file is missing or unreadable, is not XML,
     // holds another document than a preset, or when no core has installed its applier.
-    bool LoadPreset(CAudioPluginInternals& internals, const char* path, const char* context, int index);
+    bool LoadPreset(CAudioPluginInternalsBase& internals, const char* path, const char* context, int index);
 
     // One entry of the plug-in's preset lists: a preset stored as an XML ".preset" file. Entries are copied by
     // value, member by member.
@@ -41,7 +41,7 @@ namespace Pellam::Audio::Plugin
         virtual bool LoadWithContext(const char* context);
 
         // Not owned.
-        void SetInternals(CAudioPluginInternals* internals);
+        void SetInternals(CAudioPluginInternalsBase* internals);
         // The name becomes the path's file name without its extension.
         void SetFile(int index, const char* path);
         const char* GetPath() const;
@@ -50,6 +50,6 @@ namespace Pellam::Audio::Plugin
         Core::CCharString m_Path;
         Core::CCharString m_Name;
         int m_Index;
-        CAudioPluginInternals* m_Internals;
+        CAudioPluginInternalsBase* m_Internals;
     };
 } // namespace Pellam::Audio::Plugin

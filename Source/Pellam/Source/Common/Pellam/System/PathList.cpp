@@ -3,9 +3,42 @@
 #include "Pellam/System/FileUtils.h"
 #include "Pellam/System/PathUtils.h"
 
+#include <memory>
+
 namespace Pellam::System
 {
     using Pellam::Core::CCharString;
+
+    namespace PathListDetail
+    {
+        // The root search shared by FindFile and FindFolder: search (root, name, found) for the preferred root,
+        // then for the others in order.
+        template <class Search>
+        int FindInRoots(const std::vector<CCharString>& roots, CCharString& text, int preferredIndex, Search search)
+        {
+            const std::unique_ptr<char[]> name(GetFileName(text));
+            if (name == nullptr || name[0] == '\0')
+                return -1;
+            const int count = static_cast<int>(roots.size());
+            const bool hasPreferred = preferredIndex >= 0 && preferredIndex < count;
+            const auto tryRoot = [&](int index) {
+                char* found = nullptr;
+                if (!search(roots[static_cast<std::size_t>(index)].GetCString(), name.get(), found))
+                {
+                    delete[] found;
+                    return false;
+                }
+                text.Adopt(found);
+                return true;
+            };
+            if (hasPreferred && tryRoot(preferredIndex))
+                return preferredIndex;
+            for (int index = 0; index < count; ++index)
+                if ((!hasPreferred || index != preferredIndex) && tryRoot(index))
+                    return index;
+            return -1;
+        }
+    } // namespace PathListDetail
 
     void PathList::Parse(PathList& list, const char* text, char separator)
     {
@@ -85,5 +118,22 @@ namespace Pellam::System
             }
         }
         return -1;
+    }
+
+    int PathList::FindFile(const PathList& list, CCharString& text, int preferredIndex, IFindFileCheck* check)
+    {
+        return PathListDetail::FindInRoots(list.m_Roots, text, preferredIndex,
+                                           [check](const char* root, const char* name, char*& found) {
+                                               return System::FindFile(root, name, found, check);
+                                           });
+    }
+
+    int PathList::FindFolder(const PathList& list, CCharString& text, int preferredIndex, bool recursive,
+                             IFindFileCheck* check)
+    {
+        return PathListDetail::FindInRoots(list.m_Roots, text, preferredIndex,
+                                           [check, recursive](const char* root, const char* name, char*& found) {
+                                               return System::FindFolder(root, name, found, recursive, check);
+                                           });
     }
 } // namespace Pellam::System

@@ -6,6 +6,8 @@
 
 namespace Pellam::System
 {
+    class IFindFileCheck;
+
     // An ordered list of root folders against which relative paths are resolved; each root is normalised and
     // not empty. A root index is a position in the list; -1 means none. The operations are called as
     // PathList::Parse (list, ...).
@@ -26,6 +28,16 @@ namespace Pellam::System
         // The index of the first root that path lies inside, path being made relative to it; -1, and path only
         // normalised, when it lies inside none.
         static int FindRoot(const PathList& list, Pellam::Core::CCharString& path);
+
+        // Looks, recursively, for the file named by the last non-empty component of text: in the preferred root
+        // first, then in the others in list order. On success text becomes the full path found and the root's
+        // index is returned; otherwise -1 with text unchanged (also for a text without a name). A preferred
+        // index outside the list only means no root is tried first. check, when given, replaces the name test.
+        static int FindFile(const PathList& list, Pellam::Core::CCharString& text, int preferredIndex,
+                            IFindFileCheck* check);
+        // The same for a folder (a bundle), searched with System::FindFolder in every root alike.
+        static int FindFolder(const PathList& list, Pellam::Core::CCharString& text, int preferredIndex, bool recursive,
+                              IFindFileCheck* check);
 
     private:
         std::vector<Pellam::Core::CCharString> m_Roots;

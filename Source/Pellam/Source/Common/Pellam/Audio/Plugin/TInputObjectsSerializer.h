@@ -43,10 +43,11 @@ namespace Pellam::Audio::Plugin
             using Listener = TIInputObjectPostCreateListener<Value, Info>;
         };
 
-        // "obj" followed by the index in decimal.
+        // A list item's attribute name: the prefix ("obj" unless told) followed by the index in decimal.
         struct CItemName
         {
-            explicit CItemName(int index) { std::snprintf(m_Text, sizeof(m_Text), "obj%d", index); }
+            explicit CItemName(int index) : CItemName("obj", index) {}
+            CItemName(const char* prefix, int index) { std::snprintf(m_Text, sizeof(m_Text), "%s%d", prefix, index); }
             const char* Get() const { return m_Text; }
             char m_Text[16];
         };

@@ -1,0 +1,196 @@
+#include "PluginCoreTestSupport.h"
+
+#include "Audio/DSP/AttributeLogTestSupport.h"
+
+#include "Pellam/Audio/Plugin/CInputParamsSerializer.h"
+#include "Pellam/DataModel/CMTSharedMetadata.h"
+#include "Pellam/DataModel/StandardMetadata.h"
+#include "Pellam/Serialization/CEmptyDataObject.h"
+#include "Pellam/Serialization/CMemDataObject.h"
+#include "Pellam/Serialization/CNamedAttributes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace InputParamsSerializerTest
+{
+    using Pellam::Audio::Plugin::CInputParamsSerializer;
+    using Pellam::DataModel::Objects::CParamInfo;
+    using Pellam::Serialization::CMemDataObject;
+    using PluginCoreTest::CParamCaptures;
+    using PluginCoreTest::RealParam;
+
+    // "Bypass" then three real parameters with defaults 0, 1, 2 and 3.
+    std::vector<CParamInfo> FourParams()
+    {
+        return {CParamInfo(0, 0.0, 1.0, 0.0, "Bypass"), RealParam("Gain", -10.0, 10.0, 1.0),
+                RealParam("Pan", -10.0, 10.0, 2.0), RealParam("Mix", -10.0, 10.0, 3.0)};
+    }
+
+    // Metadata that keeps a parameter out of preset files; the writable lock context gives its record content.
+    Pellam::DataModel::Objects::CMTSharedMetadata NotInPresets()
+    {
+        Pellam::DataModel::Objects::CMTSharedMetadata metadata;
+        Pellam::DataModel::AddWritableLockContextMetadata(metadata, "Export");
+        Pellam::DataModel::AddPersistenceContextMetadata(metadata, "-Preset");
+        return metadata;
+    }
+
+    void SetValues(CParamCaptures& params, std::initializer_list<double> values)
+    {
+        int i = 0;
+        for (double value : values)
+            params[i++].SetValue(value);
+    }
+
+    std::vector<double> ValuesOf(CParamCaptures& params)
+    {
+        std::vector<double> values;
+        for (int i = 0; i < params.GetCount(); ++i)
+            values.push_back(params[i].GetValue());
+        return values;
+    }
+
+    TEST(InputParamsSerializerTest, WritesCountThenEachValueWithItsMetadataFirst)
+    {
+        CParamCaptures params(FourParams());
+        const auto metadata = NotInPresets();
+        params[2].GetWritableInfo().SetMetadata(&metadata);
+        SetValues(params, {1.0, 5.0, -2.5, 7.0});
+        AttributeLogTest::CAttributeLog log;
+        EXPECT_TRUE(CInputParamsSerializer(params).SerializeTo(log));
+        const std::string& text = log.m_Text;
+        EXPECT_EQ(text.rfind("count=i:4;p0=d:1.000000;p1=d:5.000000;p2.meta={", 0), 0u) << text;
+        EXPECT_NE(text.find("};p2=d:-2.500000;p3=d:7.000000;"), std::string::npos) << text;
+        EXPECT_EQ(text.find("p0.meta"), std::string::npos);
+        EXPECT_EQ(text.find("p3.meta"), std::string::npos);
+    }
+
+    TEST(InputParamsSerializerTest, AFailedWriteFailsTheWholeButTheRestIsWritten)
+    {
+        class CFailingLog : public AttributeLogTest::CAttributeLog
+        {
+        public:
+            bool WriteDouble(const char* n, const double& v) override
+            {
+                return CAttributeLog::WriteDouble(n, v) && std::strcmp(n, "p1") != 0;
+            }
+        };
+        CParamCaptures params(FourParams());
+        CFailingLog log;
+        EXPECT_FALSE(CInputParamsSerializer(params).SerializeTo(log));
+        EXPECT_NE(log.m_Text.find("p3=d:3.000000;"), std::string::npos) << log.m_Text;
+    }
+
+    TEST(InputParamsSerializerTest, NoParametersWriteNothingAndReadAsSuccess)
+    {
+        CParamCaptures none;
+        CMemDataObject stream;
+        EXPECT_TRUE(CInputParamsSerializer(none).SerializeTo(stream));
+        EXPECT_FALSE(stream.HasAttribute("count"));
+        const Pellam::Serialization::CEmptyDataObject empty(false, nullptr);
+        EXPECT_TRUE(CInputParamsSerializer(none).DeSerializeFrom(empty));
+    }
+
+    TEST(InputParamsSerializerTest, ReadingLoopsOverTheReadersOwnCount)
+    {
+        // Written by a plug-in with two parameters, read by one with four: the others take their defaults.
+        std::vector<CParamInfo> two = FourParams();
+        two.resize(2);
+        CParamCaptures writer(two);
+        SetValues(writer, {1.0, -4.0});
+        CMemDataObject stream;
+        ASSERT_TRUE(CInputParamsSerializer(writer).SerializeTo(stream));
+
+        CParamCaptures reader(FourParams());
+        SetValues(reader, {0.0, 9.0, 9.0, 9.0});
+        EXPECT_TRUE(CInputParamsSerializer(reader).DeSerializeFrom(stream));
+        EXPECT_EQ(ValuesOf(reader), (std::vector<double>{1.0, -4.0, 2.0, 3.0}));
+
+        // And one with fewer parameters ignores what lies beyond its count.
+        CParamCaptures four(FourParams());
+        SetValues(four, {1.0, 4.0, 5.0, 6.0});
+        CMemDataObject longer;
+        ASSERT_TRUE(CInputParamsSerializer(four).SerializeTo(longer));
+        CParamCaptures shorter(two);
+        EXPECT_TRUE(CInputParamsSerializer(shorter).DeSerializeFrom(longer));
+        EXPECT_EQ(ValuesOf(shorter), (std::vector<double>{1.0, 4.0}));
+    }
+
+    // A stream holding p0 and p1 only, with or without "count", read complete or incremental.
+    TEST(InputParamsSerializerTest, MissingValuesTakeDefaultsOnCompleteStreamsAndStayOnIncrementalOnes)
+    {
+        const struct
+        {
+            bool incremental;
+            bool withCount;
+            bool result;
+            std::vector<double> values;
+        } cases[] = {
+            {false, true, true, {1.0, -4.0, 2.0, 3.0}},
+            {false, false, false, {1.0, -4.0, 2.0, 3.0}},
+            {true, true, true, {1.0, -4.0, 8.0, 8.0}},
+            {true, false, true, {1.0, -4.0, 8.0, 8.0}},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "incremental " << c.incremental << ", count " << c.withCount);
+            PluginCoreTest::CTestStream stream(c.incremental);
+            if (c.withCount)
+            {
+                ASSERT_TRUE(stream.WriteInt32("count", 2));
+            }
+            ASSERT_TRUE(stream.WriteDouble("p0", 1.0));
+            ASSERT_TRUE(stream.WriteDouble("p1", -4.0));
+            CParamCaptures params(FourParams());
+            SetValues(params, {0.0, 8.0, 8.0, 8.0});
+            EXPECT_EQ(CInputParamsSerializer(params).DeSerializeFrom(stream), c.result);
+            EXPECT_EQ(ValuesOf(params), c.values);
+        }
+    }
+
+    TEST(InputParamsSerializerTest, AnEmptyDataObjectResetsEveryAdmittedParameterAndFails)
+    {
+        CParamCaptures params(FourParams());
+        const auto metadata = NotInPresets();
+        params[3].GetWritableInfo().SetMetadata(&metadata);
+        SetValues(params, {1.0, 7.0, 7.0, 7.0});
+        Pellam::Containers::CNamedAttributes preset;
+        preset.SetValue("ApplicativeContext", "Preset");
+        const Pellam::Serialization::CEmptyDataObject empty(false, &preset);
+        EXPECT_FALSE(CInputParamsSerializer(params).DeSerializeFrom(empty));
+        // The parameter kept out of presets is not reset by one either.
+        EXPECT_EQ(ValuesOf(params), (std::vector<double>{0.0, 1.0, 2.0, 7.0}));
+    }
+
+    TEST(InputParamsSerializerTest, AParameterKeptOutOfPresetsIsNeitherWrittenNorReadThere)
+    {
+        for (const char* context : {"Preset", "Init"})
+        {
+            SCOPED_TRACE(context);
+            const bool inPreset = std::strcmp(context, "Preset") == 0;
+            Pellam::Containers::CNamedAttributes attributes;
+            attributes.SetValue("ApplicativeContext", context);
+
+            const auto metadata = NotInPresets();
+            CParamCaptures writer(FourParams());
+            writer[1].GetWritableInfo().SetMetadata(&metadata);
+            SetValues(writer, {0.0, 5.0, 6.0, 7.0});
+            CMemDataObject stream(&attributes);
+            ASSERT_TRUE(CInputParamsSerializer(writer).SerializeTo(stream));
+            EXPECT_TRUE(stream.HasAttribute("p1.meta"));
+            EXPECT_EQ(stream.HasAttribute("p1"), !inPreset);
+
+            // A value for it in the stream is not taken from a preset; the parameter keeps its own.
+            ASSERT_TRUE(stream.WriteDouble("p1", -5.0));
+            CParamCaptures reader(FourParams());
+            reader[1].GetWritableInfo().SetMetadata(&metadata);
+            SetValues(reader, {1.0, 9.0, 9.0, 9.0});
+            EXPECT_TRUE(CInputParamsSerializer(reader).DeSerializeFrom(stream));
+            EXPECT_EQ(ValuesOf(reader), (std::vector<double>{0.0, inPreset ? 9.0 : -5.0, 6.0, 7.0}));
+        }
+    }
+} // namespace InputParamsSerializerTest
