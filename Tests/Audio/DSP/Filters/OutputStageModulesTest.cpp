@@ -13,8 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Pellam/Audio/DSP/CAudioStreams.h"
+#include "Pellam/Audio/DSP/CFilterProperties.h"
+
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace OutputStageModulesTest
@@ -128,6 +132,89 @@ namespace OutputStageModulesTest
             EXPECT_EQ(counts.locks, 0) << c.name;
             EXPECT_EQ(counts.throws, 0) << c.name;
             EXPECT_EQ(counts.io, 0) << c.name;
+        }
+    }
+    // One block through the module on two channels laid out with the given stride (interleaved for 2).
+    ModuleTest::CSignals RunWithStride(const CModuleCase& c, const ModuleTest::CSignals& input, int stride)
+    {
+        std::unique_ptr<DSP::IFilter> module = c.make();
+        const int count = static_cast<int>(input[0].size());
+        DSP::CProcessingSettings settings;
+        settings.maxBlockSize = count;
+        module->Init(48000.0, settings);
+        DSP::CFilterProperties values;
+        values.SetupFromFilter(*module);
+        for (const CSetting& setting : c.settings)
+            values.GetParamsValues().SetValue(setting.index, setting.value);
+        module->SetInputProperties(values);
+
+        std::vector<float> in(static_cast<std::size_t>(count) * stride * 2, 0.0f);
+        std::vector<float> out(in.size(), 0.0f);
+        DSP::CAudioStream inputStreams[2];
+        DSP::CAudioStream outputStreams[2];
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const int offset = stride == 1 ? ch * count : ch;
+            for (int n = 0; n < count; ++n)
+                in[static_cast<std::size_t>(offset + n * stride)] = input[ch][n];
+            inputStreams[ch] = DSP::CAudioStream(in.data(), count, offset, stride);
+            outputStreams[ch] = DSP::CAudioStream(out.data(), count, offset, stride);
+        }
+        DSP::CAudioStreams inputs(2, inputStreams, false);
+        DSP::CAudioStreams outputs(2, outputStreams, false);
+        DSP::CProcessContext context;
+        context.inputs = &inputs;
+        context.outputs = &outputs;
+        context.samplesCount = count;
+        module->Process(context);
+
+        ModuleTest::CSignals result(2, ModuleTest::CSignal(static_cast<std::size_t>(count)));
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < count; ++n)
+                result[ch][n] = out[static_cast<std::size_t>((stride == 1 ? ch * count : ch) + n * stride)];
+        return result;
+    }
+
+    TEST(OutputStageModulesTest, PlainArraysAndStridedStreamsGiveTheSameResult)
+    {
+        // Stride 1 runs the modules' loops over plain arrays, stride 2 their frame processors.
+        ModuleTest::CSignals input = {ModuleTest::Noise(300, 3), ModuleTest::Noise(300, 4, 1e-37f)};
+        input[0][5] = 1e-39f;
+        for (const CModuleCase& c : Modules())
+        {
+            if (std::string(c.name) == "peak meter")
+                continue;
+            EXPECT_EQ(RunWithStride(c, input, 1), RunWithStride(c, input, 2)) << c.name;
+        }
+    }
+
+    TEST(OutputStageModulesTest, ChannelsSharingMemoryRunFrameByFrame)
+    {
+        // The left output is the right input: frame by frame, the right channel still sees its own input.
+        Filters::CGain::Create create;
+        create.channelsCount = 2;
+        Filters::CGain gain(create);
+        DSP::CProcessingSettings settings;
+        settings.maxBlockSize = 4;
+        gain.Init(48000.0, settings);
+        DSP::CFilterProperties values;
+        values.SetupFromFilter(gain);
+        values.GetParamsValues().SetValue(Filters::CGain::kGain, 20.0);
+        gain.SetInputProperties(values);
+
+        std::vector<float> left = {0.1f, 0.2f, 0.3f, 0.4f};
+        std::vector<float> shared = {0.01f, 0.02f, 0.03f, 0.04f};
+        std::vector<float> right(4, 0.0f);
+        DSP::CAudioStream inputStreams[2] = {DSP::CAudioStream(left.data(), 4), DSP::CAudioStream(shared.data(), 4)};
+        DSP::CAudioStream outputStreams[2] = {DSP::CAudioStream(shared.data(), 4), DSP::CAudioStream(right.data(), 4)};
+        DSP::CAudioStreams inputs(2, inputStreams, false);
+        DSP::CAudioStreams outputs(2, outputStreams, false);
+        DSP::CProcessContext context{&inputs, &outputs, 4};
+        gain.Process(context);
+        for (int n = 0; n < 4; ++n)
+        {
+            EXPECT_FLOAT_EQ(shared[n], 10.0f * left[n]) << n;
+            EXPECT_FLOAT_EQ(right[n], 0.1f * (n + 1)) << n;
         }
     }
 } // namespace OutputStageModulesTest

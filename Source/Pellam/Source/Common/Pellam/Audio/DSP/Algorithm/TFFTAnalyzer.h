@@ -105,11 +105,12 @@ namespace Pellam::Audio::DSP::Algorithm
                 ++m_samplesSinceUpdate;
             const TCalc x = static_cast<TCalc>(sample);
             const int size = m_fftSize;
+            const TCalc* window = m_window.data();
             for (CFFTLocalData& frame : m_frames)
             {
                 int position = frame.m_position;
                 if (position >= 0)
-                    frame.m_buffer[position] = m_window[position] * x;
+                    frame.m_buffer[position] = window[position] * x;
                 if (++position == size)
                 {
                     position = 0;
@@ -322,20 +323,22 @@ namespace Pellam::Audio::DSP::Algorithm
             const int half = m_fftSize / 2;
             const int bins = std::min(static_cast<int>(m_power.size()), half + 1);
             const double scale = 4.0 / (m_windowNorm * m_windowNorm);
-            for (int k = 0; k < bins; ++k)
-            {
-                double power;
-                if (k == half)
-                    power = a[1] * a[1];
-                else if (k == 0)
-                    power = static_cast<float>(a[0] * a[0]);
-                else
-                    power = static_cast<float>(a[2 * k] * a[2 * k] + a[2 * k + 1] * a[2 * k + 1]);
-                power *= scale;
-                const float old = m_power[k];
-                const double coefficient = old <= power ? m_attackCoefficient : m_releaseCoefficient;
-                m_power[k] = FlushToZero(static_cast<float>((old - power) * coefficient + power));
-            }
+            float* powers = m_power.data();
+            if (bins > 0)
+                Smooth(powers[0], static_cast<float>(a[0] * a[0]) * scale);
+            // The bins below N/2, whose squared magnitudes are rounded to float.
+            const int inner = std::min(bins, half);
+            for (int k = 1; k < inner; ++k)
+                Smooth(powers[k], static_cast<float>(a[2 * k] * a[2 * k] + a[2 * k + 1] * a[2 * k + 1]) * scale);
+            if (bins == half + 1)
+                Smooth(powers[half], a[1] * a[1] * scale);
+        }
+
+        void Smooth(float& stored, double power) const
+        {
+            const float old = stored;
+            const double coefficient = old <= power ? m_attackCoefficient : m_releaseCoefficient;
+            stored = FlushToZero(static_cast<float>((old - power) * coefficient + power));
         }
 
         bool m_shrink = true;

@@ -6,6 +6,7 @@
 #include "Pellam/DataModel/CParamInfo.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace Pellam::Audio::DSP::Filters
@@ -47,6 +48,21 @@ namespace Pellam::Audio::DSP::Filters
         std::memcpy(&bits, &value, sizeof bits);
         return ((bits >> 52) & 0x7FF) < 2 ? 0.0 : value;
     }
+
+    // The name of channel index's copy of a description: "Peak" gives "Peak(1)" for channel 0; without channels
+    // (a single one) the name as it is.
+    struct CChannelName
+    {
+        CChannelName(const char* name, int index, bool numbered)
+        {
+            if (numbered)
+                std::snprintf(text, sizeof text, "%s(%d)", name, index + 1);
+            else
+                std::snprintf(text, sizeof text, "%s", name);
+        }
+
+        char text[96];
+    };
 
     // False for 0 and NaN: a module converts parameters only once it knows its sample rate.
     inline bool HasSampleRate(double sampleRate)

@@ -131,6 +131,19 @@ namespace Pellam::Audio::DSP::Filters
             frame[c] = FlushFloat(frame[c] * gain);
     }
 
+    void CGain::ProcessPlain(const CPlainChannels& channels)
+    {
+        const float gain = m_gain;
+        const int count = channels.samplesCount;
+        for (int c = 0; c < channels.count; ++c)
+        {
+            const float* in = channels.in[c];
+            float* out = channels.out[c];
+            for (int i = 0; i < count; ++i)
+                out[i] = FlushFloat(in[i] * gain);
+        }
+    }
+
     void CGain::OnParamsChanged(const Containers::IConstValueVector<double>& values)
     {
         if (!HasSampleRate(m_sampleRate) || values.GetCount() != kParamsCount)
@@ -146,6 +159,8 @@ namespace Pellam::Audio::DSP::Filters
 
     void CGain::CoreProcess(const CProcessContext& context)
     {
+        if (RunPlainBlock(*this, context, m_frameProcessor.GetInputsCount(), m_frameProcessor.GetOutputsCount(), true))
+            return;
         if (!m_frameProcessor.Prepare(*this, context))
             return;
         m_frameProcessor.Process(*this, *this, context);

@@ -2,6 +2,7 @@
 
 #include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
+#include "Pellam/Audio/DSP/Filters/PlainChannels.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
 #include "Pellam/Containers/ValueVector.h"
 #include "Pellam/Core/CCharString.h"
@@ -55,6 +56,8 @@ namespace Pellam::Audio::DSP::Filters
         void AdvanceVariation(int level);
         void ApplyParamsVariation() {}
         void ProcessFrame(float* frame);
+        // A block without ramps on plain arrays (see RunPlainBlock).
+        void ProcessPlain(const CPlainChannels& channels);
 
     protected:
         void OnParamsChanged(const Containers::IConstValueVector<double>& values) override;

@@ -93,6 +93,19 @@ namespace Pellam::Audio::DSP::Filters
             frame[c] *= gain;
     }
 
+    void CLevel::ProcessPlain(const CPlainChannels& channels)
+    {
+        const double gain = m_gain;
+        const int count = channels.samplesCount;
+        for (int c = 0; c < channels.count; ++c)
+        {
+            const float* in = channels.in[c];
+            float* out = channels.out[c];
+            for (int i = 0; i < count; ++i)
+                out[i] = FlushFloat(static_cast<float>(in[i] * gain));
+        }
+    }
+
     void CLevel::OnInit(const CProcessingSettings&)
     {
         m_frameProcessor.SetChannelsCount(m_inputsCount, m_outputsCount);
@@ -100,6 +113,8 @@ namespace Pellam::Audio::DSP::Filters
 
     void CLevel::CoreProcess(const CProcessContext& context)
     {
+        if (RunPlainBlock(*this, context, m_frameProcessor.GetInputsCount(), m_frameProcessor.GetOutputsCount(), true))
+            return;
         if (!m_frameProcessor.Prepare(*this, context))
             return;
         m_frameProcessor.Process(*this, *this, context);

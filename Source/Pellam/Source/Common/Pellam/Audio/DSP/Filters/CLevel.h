@@ -2,6 +2,7 @@
 
 #include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
+#include "Pellam/Audio/DSP/Filters/PlainChannels.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
 
 namespace Pellam::Audio::DSP::Filters
@@ -32,6 +33,8 @@ namespace Pellam::Audio::DSP::Filters
         void AdvanceVariation(int level);
         void ApplyParamsVariation();
         void ProcessFrame(double* frame);
+        // A block without ramps on plain arrays (see RunPlainBlock).
+        void ProcessPlain(const CPlainChannels& channels);
 
     protected:
         void OnInit(const CProcessingSettings& settings) override;

@@ -17,6 +17,8 @@ namespace Pellam::Audio::DSP::Filters
 
         template <class M> void Process(M& module, CChannelsState& channels, const CProcessContext& context)
         {
+            if (RunPlainBlock(module, context, channels.GetInputsCount(), channels.GetOutputsCount(), false))
+                return;
             if (!channels.BindStreams(module, context))
                 return;
             channels.ProcessFrames(context, module);
@@ -57,6 +59,21 @@ namespace Pellam::Audio::DSP::Filters
         frame[1] = (right - left) * 0.5f;
     }
 
+    void CMSEncoder::ProcessPlain(const CPlainChannels& channels)
+    {
+        const float* inLeft = channels.in[0];
+        const float* inRight = channels.in[1];
+        float* outMid = channels.out[0];
+        float* outSide = channels.out[1];
+        for (int i = 0; i < channels.samplesCount; ++i)
+        {
+            const float left = inLeft[i];
+            const float right = inRight[i];
+            outMid[i] = (right + left) * 0.5f;
+            outSide[i] = (right - left) * 0.5f;
+        }
+    }
+
     void CMSEncoder::CoreProcess(const CProcessContext& context)
     {
         MidSideModule::Process(*this, m_channels, context);
@@ -92,6 +109,21 @@ namespace Pellam::Audio::DSP::Filters
         const float side = frame[1];
         frame[0] = mid - side;
         frame[1] = mid + side;
+    }
+
+    void CMSDecoder::ProcessPlain(const CPlainChannels& channels)
+    {
+        const float* inMid = channels.in[0];
+        const float* inSide = channels.in[1];
+        float* outLeft = channels.out[0];
+        float* outRight = channels.out[1];
+        for (int i = 0; i < channels.samplesCount; ++i)
+        {
+            const float mid = inMid[i];
+            const float side = inSide[i];
+            outLeft[i] = mid - side;
+            outRight[i] = mid + side;
+        }
     }
 
     void CMSDecoder::CoreProcess(const CProcessContext& context)

@@ -2,6 +2,7 @@
 
 #include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Pellam/Audio/DSP/CChannelsState.h"
+#include "Pellam/Audio/DSP/Filters/PlainChannels.h"
 
 namespace Pellam::Audio::DSP::Filters
 {
@@ -20,6 +21,8 @@ namespace Pellam::Audio::DSP::Filters
         const IProcessInfo& GetProcessInfo() const override;
 
         void ProcessFrame(float* frame);
+        // A block on plain arrays, sample by sample.
+        void ProcessPlain(const CPlainChannels& channels);
 
     protected:
         void CoreProcess(const CProcessContext& context) override;
@@ -42,6 +45,7 @@ namespace Pellam::Audio::DSP::Filters
         const IProcessInfo& GetProcessInfo() const override;
 
         void ProcessFrame(float* frame);
+        void ProcessPlain(const CPlainChannels& channels);
 
     protected:
         void CoreProcess(const CProcessContext& context) override;

@@ -11,7 +11,6 @@
 #include <climits>
 #include <cmath>
 #include <memory>
-#include <string>
 
 namespace Pellam::Audio::DSP::Filters
 {
@@ -55,17 +54,16 @@ namespace Pellam::Audio::DSP::Filters
             infos.reserve(static_cast<std::size_t>(channels) * CPeakMeter::kOutputsPerChannel);
             for (int c = 0; c < channels; ++c)
             {
-                const std::string suffix = channels > 1 ? "(" + std::to_string(c + 1) + ")" : std::string();
                 const auto dBText = [] {
                     return std::make_unique<DataModel::Objects::CParamValueToText>("%+.1f", false, "{value}").release();
                 };
-                infos.emplace_back(kRealParam, create.floor, create.ceiling, create.floor, ("Peak" + suffix).c_str(),
+                infos.emplace_back(kRealParam, create.floor, create.ceiling, create.floor, CChannelName("Peak", c, channels > 1).text,
                                    "dB", "", dBText());
                 infos.emplace_back(kRealParam, create.floor, create.ceiling, create.floor,
-                                   ("Peak Hold" + suffix).c_str(), "dB", "", dBText());
+                                   CChannelName("Peak Hold", c, channels > 1).text, "dB", "", dBText());
                 infos.emplace_back(kRealParam, create.floor, create.maxCeiling, create.floor,
-                                   ("Peak Max" + suffix).c_str(), "dB", "", dBText());
-                infos.emplace_back(kBooleanParam, 0.0, 1.0, 0.0, ("Clipped" + suffix).c_str(), nullptr, "",
+                                   CChannelName("Peak Max", c, channels > 1).text, "dB", "", dBText());
+                infos.emplace_back(kBooleanParam, 0.0, 1.0, 0.0, CChannelName("Clipped", c, channels > 1).text, nullptr, "",
                                    std::make_unique<DataModel::Objects::CEnumToText>("No Clip;Clip", 0).release());
             }
             return CModuleParamsTable(infos.data(), static_cast<int>(infos.size()));

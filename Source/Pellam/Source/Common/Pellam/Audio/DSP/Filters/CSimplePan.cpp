@@ -86,6 +86,23 @@ namespace Pellam::Audio::DSP::Filters
         frame[1] = FlushFloat(frame[1] * m_rightGain);
     }
 
+    void CSimplePan::ProcessPlain(const CPlainChannels& channels)
+    {
+        const float left = m_leftGain;
+        const float right = m_rightGain;
+        const float* inLeft = channels.in[0];
+        const float* inRight = channels.in[1];
+        float* outLeft = channels.out[0];
+        float* outRight = channels.out[1];
+        for (int i = 0; i < channels.samplesCount; ++i)
+        {
+            const float l = inLeft[i];
+            const float r = inRight[i];
+            outLeft[i] = FlushFloat(l * left);
+            outRight[i] = FlushFloat(r * right);
+        }
+    }
+
     void CSimplePan::OnParamsChanged(const Containers::IConstValueVector<double>& values)
     {
         if (!HasSampleRate(m_sampleRate) || values.GetCount() != kParamsCount)
@@ -101,6 +118,9 @@ namespace Pellam::Audio::DSP::Filters
 
     void CSimplePan::CoreProcess(const CProcessContext& context)
     {
+        if (m_frameProcessor.GetInputsCount() == 2 &&
+            RunPlainBlock(*this, context, 2, m_frameProcessor.GetOutputsCount(), false))
+            return;
         if (!m_frameProcessor.Prepare(*this, context))
             return;
         m_frameProcessor.Process(*this, *this, context);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
+#include "Pellam/Audio/DSP/Filters/PlainChannels.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
 
 namespace Pellam::Audio::DSP::Filters
@@ -30,6 +31,8 @@ namespace Pellam::Audio::DSP::Filters
         void AdvanceVariation(int level);
         void ApplyParamsVariation();
         void ProcessFrame(float* frame);
+        // A block without ramps on plain arrays (see RunPlainBlock).
+        void ProcessPlain(const CPlainChannels& channels);
 
     protected:
         void OnParamsChanged(const Containers::IConstValueVector<double>& values) override;

@@ -137,6 +137,27 @@ namespace Pellam::Audio::DSP::Filters
         frame[1] = FlushDouble((a - s * b) * m_rightGain);
     }
 
+    void CSimpleStereoStrip::ProcessPlain(const CPlainChannels& channels)
+    {
+        const double x = m_settings[0].crossFeed;
+        const double s = m_settings[0].spread;
+        const double leftGain = m_leftGain;
+        const double rightGain = m_rightGain;
+        const float* inLeft = channels.in[0];
+        const float* inRight = channels.in[1];
+        float* outLeft = channels.out[0];
+        float* outRight = channels.out[1];
+        for (int i = 0; i < channels.samplesCount; ++i)
+        {
+            const double left = inLeft[i];
+            const double right = inRight[i];
+            const double a = right + x * (left - right);
+            const double b = left + x * (right - left);
+            outLeft[i] = FlushFloat(static_cast<float>(FlushDouble((b - s * a) * leftGain)));
+            outRight[i] = FlushFloat(static_cast<float>(FlushDouble((a - s * b) * rightGain)));
+        }
+    }
+
     void CSimpleStereoStrip::OnInit(const CProcessingSettings&)
     {
         m_frameProcessor.SetChannelsCount(m_inputsCount, m_outputsCount);
@@ -144,6 +165,9 @@ namespace Pellam::Audio::DSP::Filters
 
     void CSimpleStereoStrip::CoreProcess(const CProcessContext& context)
     {
+        if (m_frameProcessor.GetInputsCount() == 2 &&
+            RunPlainBlock(*this, context, 2, m_frameProcessor.GetOutputsCount(), false))
+            return;
         if (!m_frameProcessor.Prepare(*this, context))
             return;
         m_frameProcessor.Process(*this, *this, context);

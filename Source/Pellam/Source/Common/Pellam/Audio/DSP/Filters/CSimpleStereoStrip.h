@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
+#include "Pellam/Audio/DSP/Filters/PlainChannels.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
 
 namespace Pellam::Audio::DSP::Filters
@@ -36,6 +37,8 @@ namespace Pellam::Audio::DSP::Filters
         void AdvanceVariation(int level);
         void ApplyParamsVariation();
         void ProcessFrame(double* frame);
+        // A block without ramps on plain arrays (see RunPlainBlock).
+        void ProcessPlain(const CPlainChannels& channels);
 
     protected:
         void OnInit(const CProcessingSettings& settings) override;

@@ -16,7 +16,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <string>
 #include <utility>
 
 namespace Pellam::Audio::DSP::Filters
@@ -109,9 +108,8 @@ namespace Pellam::Audio::DSP::Filters
         curves.reserve(static_cast<std::size_t>(descriptions));
         for (int i = 0; i < descriptions / 2; ++i)
         {
-            const std::string suffix = named ? std::string() : "(" + std::to_string(i + 1) + ")";
-            curves.emplace_back(("Instant Spectrum" + suffix).c_str(), "", instantX, y, nullptr);
-            curves.emplace_back(("Max Spectrum" + suffix).c_str(), "", maxX, y, nullptr);
+            curves.emplace_back(CChannelName("Instant Spectrum", i, !named).text, "", instantX, y, nullptr);
+            curves.emplace_back(CChannelName("Max Spectrum", i, !named).text, "", maxX, y, nullptr);
         }
         SetOutputCurvesInfo(CModuleCurvesTable(curves.data(), descriptions));
 
