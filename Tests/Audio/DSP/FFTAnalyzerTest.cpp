@@ -14,8 +14,7 @@ namespace FFTAnalyzerTest
     constexpr double kRate = 44100.0;
 
     // An engine as the analyser module sets it up: floor -200 dB, no smoothing unless asked.
-    CSpectrumEngine MakeEngine(int size, int frames = 1, double rate = kRate, double attack = 0.0,
-                               double release = 0.0)
+    CSpectrumEngine MakeEngine(int size, int frames = 1, double rate = kRate, double attack = 0.0, double release = 0.0)
     {
         CSpectrumEngine engine;
         engine.SetFloor(-200.0);
@@ -24,11 +23,11 @@ namespace FFTAnalyzerTest
         return engine;
     }
 
-    void Feed(CSpectrumEngine& engine, int count, double frequency = 0.0, double amplitude = 0.0,
-              double rate = kRate)
+    void Feed(CSpectrumEngine& engine, int count, double frequency = 0.0, double amplitude = 0.0, double rate = kRate)
     {
         for (int n = 0; n < count; ++n)
-            engine.ProcessSample(static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * frequency * n / rate)));
+            engine.ProcessSample(
+                static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * frequency * n / rate)));
     }
 
     TEST(FFTAnalyzerTest, TransformMatchesTheDefinitionInTheOouraLayout)

@@ -35,8 +35,10 @@ namespace LevelTest
             double gain;
         };
         // 100 % is not exactly 1: the fraction is taken with 0.01 in single precision.
-        const Case cases[] = {{100.0, 0.9999999552965169}, {50.0, 0.25 * (100 * kPercent) * (100 * kPercent)},
-                              {0.0, 0.0},                  {10.0, (10 * kPercent) * (10 * kPercent)}};
+        const Case cases[] = {{100.0, 0.9999999552965169},
+                              {50.0, 0.25 * (100 * kPercent) * (100 * kPercent)},
+                              {0.0, 0.0},
+                              {10.0, (10 * kPercent) * (10 * kPercent)}};
         for (const Case& c : cases)
         {
             CLevel level(1);

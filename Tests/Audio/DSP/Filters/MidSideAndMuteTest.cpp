@@ -46,8 +46,8 @@ namespace MidSideAndMuteTest
         EXPECT_STREQ(encoder.GetProductInfo().GetName(), "M/S Encoder");
         EXPECT_STREQ(decoder.GetProductInfo().GetName(), "M/S Decoder");
         EXPECT_STREQ(encoder.GetProductInfo().GetVersion(), "1");
-        for (const DSP::IFilter* module : {static_cast<const DSP::IFilter*>(&encoder),
-                                           static_cast<const DSP::IFilter*>(&decoder)})
+        for (const DSP::IFilter* module :
+             {static_cast<const DSP::IFilter*>(&encoder), static_cast<const DSP::IFilter*>(&decoder)})
         {
             EXPECT_EQ(module->GetProcessInfo().GetInputsInfo().GetCount(), 2);
             EXPECT_EQ(module->GetProcessInfo().GetOutputsInfo().GetCount(), 2);

@@ -54,123 +54,122 @@ namespace ModuleTest::HarnessHooks
 } // namespace ModuleTest::HarnessHooks
 
 // type: the function's pointer type, without the attributes of the C library's declaration.
-#define PELLAM_HARNESS_NEXT(name, type)                                                                                 \
+#define PELLAM_HARNESS_NEXT(name, type)                                                                                \
     static std::atomic<type> s_next{nullptr};                                                                          \
     const auto next = ModuleTest::HarnessHooks::Next(s_next, #name)
 
-extern "C"
+extern "C" {
+int pthread_mutex_lock(pthread_mutex_t* mutex) noexcept
 {
-    int pthread_mutex_lock(pthread_mutex_t* mutex) noexcept
-    {
-        ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_locks);
-        PELLAM_HARNESS_NEXT(pthread_mutex_lock, int (*)(pthread_mutex_t*));
-        return next(mutex);
-    }
+    ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_locks);
+    PELLAM_HARNESS_NEXT(pthread_mutex_lock, int (*)(pthread_mutex_t*));
+    return next(mutex);
+}
 
-    int pthread_mutex_trylock(pthread_mutex_t* mutex) noexcept
-    {
-        ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_locks);
-        PELLAM_HARNESS_NEXT(pthread_mutex_trylock, int (*)(pthread_mutex_t*));
-        return next(mutex);
-    }
+int pthread_mutex_trylock(pthread_mutex_t* mutex) noexcept
+{
+    ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_locks);
+    PELLAM_HARNESS_NEXT(pthread_mutex_trylock, int (*)(pthread_mutex_t*));
+    return next(mutex);
+}
 
-    int pthread_cond_wait(pthread_cond_t* condition, pthread_mutex_t* mutex)
-    {
-        ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_locks);
-        PELLAM_HARNESS_NEXT(pthread_cond_wait, int (*)(pthread_cond_t*, pthread_mutex_t*));
-        return next(condition, mutex);
-    }
+int pthread_cond_wait(pthread_cond_t* condition, pthread_mutex_t* mutex)
+{
+    ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_locks);
+    PELLAM_HARNESS_NEXT(pthread_cond_wait, int (*)(pthread_cond_t*, pthread_mutex_t*));
+    return next(condition, mutex);
+}
 
-    int sem_wait(sem_t* semaphore)
-    {
-        ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_locks);
-        PELLAM_HARNESS_NEXT(sem_wait, int (*)(sem_t*));
-        return next(semaphore);
-    }
+int sem_wait(sem_t* semaphore)
+{
+    ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_locks);
+    PELLAM_HARNESS_NEXT(sem_wait, int (*)(sem_t*));
+    return next(semaphore);
+}
 
-    int open(const char* path, int flags, ...)
+int open(const char* path, int flags, ...)
+{
+    ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_io);
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE)
     {
-        ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_io);
-        mode_t mode = 0;
-        if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE)
-        {
-            va_list arguments;
-            va_start(arguments, flags);
-            mode = static_cast<mode_t>(va_arg(arguments, int));
-            va_end(arguments);
-        }
-        PELLAM_HARNESS_NEXT(open, int (*)(const char*, int, ...));
-        return next(path, flags, mode);
-    }
-
-    ssize_t read(int descriptor, void* buffer, size_t count)
-    {
-        ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_io);
-        PELLAM_HARNESS_NEXT(read, ssize_t (*)(int, void*, size_t));
-        return next(descriptor, buffer, count);
-    }
-
-    ssize_t write(int descriptor, const void* buffer, size_t count)
-    {
-        ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_io);
-        PELLAM_HARNESS_NEXT(write, ssize_t (*)(int, const void*, size_t));
-        return next(descriptor, buffer, count);
-    }
-
-    FILE* fopen(const char* path, const char* mode)
-    {
-        ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_io);
-        PELLAM_HARNESS_NEXT(fopen, FILE* (*)(const char*, const char*));
-        return next(path, mode);
-    }
-
-    size_t fread(void* buffer, size_t size, size_t count, FILE* stream)
-    {
-        ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_io);
-        PELLAM_HARNESS_NEXT(fread, size_t (*)(void*, size_t, size_t, FILE*));
-        return next(buffer, size, count, stream);
-    }
-
-    size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream)
-    {
-        ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_io);
-        PELLAM_HARNESS_NEXT(fwrite, size_t (*)(const void*, size_t, size_t, FILE*));
-        return next(buffer, size, count, stream);
-    }
-
-    int fputs(const char* text, FILE* stream)
-    {
-        ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_io);
-        PELLAM_HARNESS_NEXT(fputs, int (*)(const char*, FILE*));
-        return next(text, stream);
-    }
-
-    int puts(const char* text)
-    {
-        ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_io);
-        PELLAM_HARNESS_NEXT(puts, int (*)(const char*));
-        return next(text);
-    }
-
-    int printf(const char* format, ...)
-    {
-        ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_io);
         va_list arguments;
-        va_start(arguments, format);
-        const int result = std::vprintf(format, arguments);
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, int));
         va_end(arguments);
-        return result;
     }
+    PELLAM_HARNESS_NEXT(open, int (*)(const char*, int, ...));
+    return next(path, flags, mode);
+}
 
-    int fprintf(FILE* stream, const char* format, ...)
-    {
-        ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_io);
-        va_list arguments;
-        va_start(arguments, format);
-        const int result = std::vfprintf(stream, format, arguments);
-        va_end(arguments);
-        return result;
-    }
+ssize_t read(int descriptor, void* buffer, size_t count)
+{
+    ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_io);
+    PELLAM_HARNESS_NEXT(read, ssize_t(*)(int, void*, size_t));
+    return next(descriptor, buffer, count);
+}
+
+ssize_t write(int descriptor, const void* buffer, size_t count)
+{
+    ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_io);
+    PELLAM_HARNESS_NEXT(write, ssize_t(*)(int, const void*, size_t));
+    return next(descriptor, buffer, count);
+}
+
+FILE* fopen(const char* path, const char* mode)
+{
+    ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_io);
+    PELLAM_HARNESS_NEXT(fopen, FILE * (*)(const char*, const char*));
+    return next(path, mode);
+}
+
+size_t fread(void* buffer, size_t size, size_t count, FILE* stream)
+{
+    ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_io);
+    PELLAM_HARNESS_NEXT(fread, size_t(*)(void*, size_t, size_t, FILE*));
+    return next(buffer, size, count, stream);
+}
+
+size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream)
+{
+    ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_io);
+    PELLAM_HARNESS_NEXT(fwrite, size_t(*)(const void*, size_t, size_t, FILE*));
+    return next(buffer, size, count, stream);
+}
+
+int fputs(const char* text, FILE* stream)
+{
+    ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_io);
+    PELLAM_HARNESS_NEXT(fputs, int (*)(const char*, FILE*));
+    return next(text, stream);
+}
+
+int puts(const char* text)
+{
+    ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_io);
+    PELLAM_HARNESS_NEXT(puts, int (*)(const char*));
+    return next(text);
+}
+
+int printf(const char* format, ...)
+{
+    ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_io);
+    va_list arguments;
+    va_start(arguments, format);
+    const int result = std::vprintf(format, arguments);
+    va_end(arguments);
+    return result;
+}
+
+int fprintf(FILE* stream, const char* format, ...)
+{
+    ModuleTest::HarnessHooks::Count(ModuleTest::HarnessHooks::t_io);
+    va_list arguments;
+    va_start(arguments, format);
+    const int result = std::vfprintf(stream, format, arguments);
+    va_end(arguments);
+    return result;
+}
 }
 
 namespace __cxxabiv1
@@ -188,7 +187,7 @@ namespace __cxxabiv1
 
 namespace ModuleTest
 {
-    namespace
+    namespace HarnessMeasures
     {
         // [first, end) of a measured range, clipped to the signal.
         struct CRange
@@ -209,7 +208,11 @@ namespace ModuleTest
         {
             return value > 0.0 ? 20.0 * std::log10(value) : -std::numeric_limits<double>::infinity();
         }
-    } // namespace
+    } // namespace HarnessMeasures
+
+    using HarnessMeasures::CRange;
+    using HarnessMeasures::MakeRange;
+    using HarnessMeasures::TodB;
 
     // --- Signals ---
 
@@ -528,8 +531,9 @@ namespace ModuleTest
             if (ramp.remaining <= 0)
                 continue;
             const int step = std::min(count, ramp.remaining);
-            const double end =
-                step == ramp.remaining ? ramp.target : m_values[i] + (ramp.target - m_values[i]) * step / ramp.remaining;
+            const double end = step == ramp.remaining
+                                   ? ramp.target
+                                   : m_values[i] + (ramp.target - m_values[i]) * step / ramp.remaining;
             ramp.remaining -= step;
             m_values[i] = end;
             m_host->SetParam(static_cast<int>(i), end);

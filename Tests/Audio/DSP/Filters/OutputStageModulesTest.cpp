@@ -104,7 +104,8 @@ namespace OutputStageModulesTest
             const std::vector<double> reference = RunAtConstantSettings(c, 512, input);
             ASSERT_FALSE(reference.empty()) << c.name;
             for (const int blockSize : {1, 37})
-                EXPECT_EQ(RunAtConstantSettings(c, blockSize, input), reference) << c.name << ", blocks of " << blockSize;
+                EXPECT_EQ(RunAtConstantSettings(c, blockSize, input), reference)
+                    << c.name << ", blocks of " << blockSize;
         }
     }
 

@@ -56,7 +56,7 @@ namespace PanTest
             float left;
             float right;
         };
-        const Case cases[] = {{0.0, 1.0f, 1.0f},    {100.0, 0.0f, 1.0f},         {-100.0, 1.0f, 0.0f},
+        const Case cases[] = {{0.0, 1.0f, 1.0f},         {100.0, 0.0f, 1.0f},        {-100.0, 1.0f, 0.0f},
                               {50.0, 1.0f / 3.0f, 1.0f}, {-50.0, 1.0f, 1.0f / 3.0f}, {25.0, 0.6f, 1.0f}};
         for (const Case& c : cases)
         {

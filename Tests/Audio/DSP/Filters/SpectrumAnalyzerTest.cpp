@@ -53,8 +53,7 @@ namespace SpectrumAnalyzerTest
     {
         DSP::CDynamicParamsValues values;
         values.SetCount(CSpectrumAnalyzer::kParamsCount);
-        const double all[CSpectrumAnalyzer::kParamsCount] = {precision, speed, attack, release, peakReset, -120.0,
-                                                             0.0};
+        const double all[CSpectrumAnalyzer::kParamsCount] = {precision, speed, attack, release, peakReset, -120.0, 0.0};
         for (int i = 0; i < CSpectrumAnalyzer::kParamsCount; ++i)
             values.SetValue(i, all[i]);
         return values;
@@ -74,8 +73,8 @@ namespace SpectrumAnalyzerTest
             double min;
             double max;
             double defaultValue;
-        } params[] = {{"Precision", 1, 10, 7},     {"Speed", 0, 200, 100},         {"Attack", 0, 5000, 0},
-                      {"Release", 0, 5000, 300}, {"Peak Reset", 0, 60, 0},       {"Abs Threshold", -120, 0, -120},
+        } params[] = {{"Precision", 1, 10, 7},     {"Speed", 0, 200, 100},   {"Attack", 0, 5000, 0},
+                      {"Release", 0, 5000, 300},   {"Peak Reset", 0, 60, 0}, {"Abs Threshold", -120, 0, -120},
                       {"Rel Threshold", 0, 100, 0}};
         ASSERT_EQ(module.GetParamsInfo().GetCount(), CSpectrumAnalyzer::kParamsCount);
         for (int i = 0; i < CSpectrumAnalyzer::kParamsCount; ++i)
@@ -126,8 +125,7 @@ namespace SpectrumAnalyzerTest
             EXPECT_EQ(curves.GetItem(0).GetYInfo().GetMin(), -120.0);
             EXPECT_EQ(curves.GetItem(0).GetYInfo().GetMax(), 0.0);
             // Every channel has its two entries, also in mix mode.
-            EXPECT_EQ(const_cast<CSpectrumAnalyzer&>(module).GetOutputCurves().GetCount(),
-                      2 * c.create.channelsCount);
+            EXPECT_EQ(const_cast<CSpectrumAnalyzer&>(module).GetOutputCurves().GetCount(), 2 * c.create.channelsCount);
         }
     }
 

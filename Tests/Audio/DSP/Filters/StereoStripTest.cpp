@@ -116,7 +116,8 @@ namespace StereoStripTest
         for (int n = 0; n < 100; ++n)
         {
             const double t = n / 100.0;
-            const Settings at{start.xtalk + (end.xtalk - start.xtalk) * t, start.spread + (end.spread - start.spread) * t,
+            const Settings at{start.xtalk + (end.xtalk - start.xtalk) * t,
+                              start.spread + (end.spread - start.spread) * t,
                               start.level + (end.level - start.level) * t, start.pan + (end.pan - start.pan) * t};
             double left;
             double right;

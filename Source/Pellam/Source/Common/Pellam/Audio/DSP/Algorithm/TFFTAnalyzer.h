@@ -274,8 +274,8 @@ namespace Pellam::Audio::DSP::Algorithm
         {
             const double top = m_fftSize * maxFrequency / sampleRate + 0.5;
             // A frequency beyond what a table can hold is cut to the largest table; a negative one to one point.
-            const int last = top >= 1.0 ? static_cast<int>(std::min(top, static_cast<double>(Table::kMaxCount - 1)))
-                                        : 0;
+            const int last =
+                top >= 1.0 ? static_cast<int>(std::min(top, static_cast<double>(Table::kMaxCount - 1))) : 0;
             const int points = last + 1;
             const double xmax = last * sampleRate / m_fftSize;
             if (points != m_instant.GetCount())

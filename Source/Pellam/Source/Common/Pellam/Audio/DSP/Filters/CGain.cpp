@@ -22,8 +22,8 @@ namespace Pellam::Audio::DSP::Filters
                 const CParamInfo frequency(kRealParam, 20.0, 22000.0, 20.0, "Frequency", "Hz", "");
                 // Linear factors, although the axis reads dB.
                 const CParamInfo gain(kRealParam, Math::FunctionsLibrary::FromdB(-40.0),
-                                      Math::FunctionsLibrary::FromdB(40.0), Math::FunctionsLibrary::FromdB(0.0),
-                                      "Gain", "dB", "");
+                                      Math::FunctionsLibrary::FromdB(40.0), Math::FunctionsLibrary::FromdB(0.0), "Gain",
+                                      "dB", "");
                 const CParamInfo phase(kRealParam, 0.0, 1.0, 0.0, "Phase", nullptr, "");
                 const CCurveInfo curves[2] = {CCurveInfo("Frequency Response (Gain)", "", frequency, gain, nullptr),
                                               CCurveInfo("Frequency Response (Phase)", "", frequency, phase, nullptr)};
@@ -53,9 +53,8 @@ namespace Pellam::Audio::DSP::Filters
     }
 
     CGain::CGain(const CGain& source)
-        : IFilter(source), CBaseCoreDSPFilter(source), m_frameProcessor(source.m_frameProcessor),
-          m_gain(source.m_gain), m_gainStep(source.m_gainStep),
-          m_publishedGain(source.m_publishedGain.load(std::memory_order_relaxed)),
+        : IFilter(source), CBaseCoreDSPFilter(source), m_frameProcessor(source.m_frameProcessor), m_gain(source.m_gain),
+          m_gainStep(source.m_gainStep), m_publishedGain(source.m_publishedGain.load(std::memory_order_relaxed)),
           m_gainCurve(source.m_gainCurve.GetValue()), m_phaseCurve(0.0), m_outputCurves(2), m_dirtyFlags(2),
           m_processInfo(source.m_processInfo)
     {

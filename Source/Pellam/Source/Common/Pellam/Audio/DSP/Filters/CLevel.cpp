@@ -47,8 +47,7 @@ namespace Pellam::Audio::DSP::Filters
 
     const IConstFilterProductInfo& CLevel::GetProductInfo() const
     {
-        static const CFilterProductInfo info(kBuiltInMaker, "Level", "1.0", kBuiltInCopyright, "", kBuiltInNumber,
-                                             "");
+        static const CFilterProductInfo info(kBuiltInMaker, "Level", "1.0", kBuiltInCopyright, "", kBuiltInNumber, "");
         return info;
     }
 

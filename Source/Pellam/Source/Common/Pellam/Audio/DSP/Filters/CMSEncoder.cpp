@@ -29,8 +29,7 @@ namespace Pellam::Audio::DSP::Filters
 
     CMSEncoder::CMSEncoder() : m_channels(2, 2) {}
 
-    CMSEncoder::CMSEncoder(const CMSEncoder& source) : IFilter(), CBaseCoreDSPFilter(), m_channels(source.m_channels)
-    {}
+    CMSEncoder::CMSEncoder(const CMSEncoder& source) : IFilter(), CBaseCoreDSPFilter(), m_channels(source.m_channels) {}
 
     CMSEncoder::~CMSEncoder() = default;
 
@@ -81,8 +80,7 @@ namespace Pellam::Audio::DSP::Filters
 
     CMSDecoder::CMSDecoder() : m_channels(2, 2) {}
 
-    CMSDecoder::CMSDecoder(const CMSDecoder& source) : IFilter(), CBaseCoreDSPFilter(), m_channels(source.m_channels)
-    {}
+    CMSDecoder::CMSDecoder(const CMSDecoder& source) : IFilter(), CBaseCoreDSPFilter(), m_channels(source.m_channels) {}
 
     CMSDecoder::~CMSDecoder() = default;
 

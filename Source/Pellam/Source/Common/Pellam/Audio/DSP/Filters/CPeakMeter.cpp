@@ -57,14 +57,14 @@ namespace Pellam::Audio::DSP::Filters
                 const auto dBText = [] {
                     return std::make_unique<DataModel::Objects::CParamValueToText>("%+.1f", false, "{value}").release();
                 };
-                infos.emplace_back(kRealParam, create.floor, create.ceiling, create.floor, CChannelName("Peak", c, channels > 1).text,
-                                   "dB", "", dBText());
+                infos.emplace_back(kRealParam, create.floor, create.ceiling, create.floor,
+                                   CChannelName("Peak", c, channels > 1).text, "dB", "", dBText());
                 infos.emplace_back(kRealParam, create.floor, create.ceiling, create.floor,
                                    CChannelName("Peak Hold", c, channels > 1).text, "dB", "", dBText());
                 infos.emplace_back(kRealParam, create.floor, create.maxCeiling, create.floor,
                                    CChannelName("Peak Max", c, channels > 1).text, "dB", "", dBText());
-                infos.emplace_back(kBooleanParam, 0.0, 1.0, 0.0, CChannelName("Clipped", c, channels > 1).text, nullptr, "",
-                                   std::make_unique<DataModel::Objects::CEnumToText>("No Clip;Clip", 0).release());
+                infos.emplace_back(kBooleanParam, 0.0, 1.0, 0.0, CChannelName("Clipped", c, channels > 1).text, nullptr,
+                                   "", std::make_unique<DataModel::Objects::CEnumToText>("No Clip;Clip", 0).release());
             }
             return CModuleParamsTable(infos.data(), static_cast<int>(infos.size()));
         }
@@ -114,13 +114,12 @@ namespace Pellam::Audio::DSP::Filters
     CPeakMeter::CPeakMeter(const CPeakMeter& source)
         : IFilter(source), CBaseCoreDSPFilter(source), m_processInfo(source.m_processInfo),
           m_releaseCoefficient(source.m_releaseCoefficient), m_attackCoefficient(source.m_attackCoefficient),
-          m_holdLength(source.m_holdLength), m_releaseLength(source.m_releaseLength),
-          m_detectors(source.m_detectors), m_fallCoefficient(source.m_fallCoefficient),
-          m_riseCoefficient(source.m_riseCoefficient), m_meterHoldLength(source.m_meterHoldLength),
-          m_fallLength(source.m_fallLength), m_heldPeaks(source.m_heldPeaks),
-          m_lastClipReset(source.m_lastClipReset), m_lastMaxPeakReset(source.m_lastMaxPeakReset),
-          m_floor(source.m_floor), m_ceiling(source.m_ceiling), m_maxCeiling(source.m_maxCeiling),
-          m_outputValues(source.m_outputValues)
+          m_holdLength(source.m_holdLength), m_releaseLength(source.m_releaseLength), m_detectors(source.m_detectors),
+          m_fallCoefficient(source.m_fallCoefficient), m_riseCoefficient(source.m_riseCoefficient),
+          m_meterHoldLength(source.m_meterHoldLength), m_fallLength(source.m_fallLength),
+          m_heldPeaks(source.m_heldPeaks), m_lastClipReset(source.m_lastClipReset),
+          m_lastMaxPeakReset(source.m_lastMaxPeakReset), m_floor(source.m_floor), m_ceiling(source.m_ceiling),
+          m_maxCeiling(source.m_maxCeiling), m_outputValues(source.m_outputValues)
     {}
 
     CPeakMeter::~CPeakMeter() = default;
@@ -132,8 +131,8 @@ namespace Pellam::Audio::DSP::Filters
 
     const IConstFilterProductInfo& CPeakMeter::GetProductInfo() const
     {
-        static const CFilterProductInfo info(kBuiltInMaker, "Peak Meter", "1.0", kBuiltInCopyright,
-                                             "Peak Level Meter", kBuiltInNumber, "");
+        static const CFilterProductInfo info(kBuiltInMaker, "Peak Meter", "1.0", kBuiltInCopyright, "Peak Level Meter",
+                                             kBuiltInNumber, "");
         return info;
     }
 
@@ -145,7 +144,8 @@ namespace Pellam::Audio::DSP::Filters
     int CPeakMeter::GetTailSize() const
     {
         const double range = m_ceiling - m_floor;
-        const double release = m_releaseLength != 0 ? std::trunc(m_releaseLength * 0.05 * std::fabs(range + 10.0)) : 0.0;
+        const double release =
+            m_releaseLength != 0 ? std::trunc(m_releaseLength * 0.05 * std::fabs(range + 10.0)) : 0.0;
         const double fall = m_fallLength != 0 ? std::trunc(m_fallLength * 0.05 * std::fabs(range)) : 0.0;
         const double longest = std::max(m_holdLength + release, m_meterHoldLength + fall);
         const double tail = std::min(std::trunc(10.0 * m_sampleRate), longest);
@@ -174,8 +174,8 @@ namespace Pellam::Audio::DSP::Filters
                                     std::clamp(PeakMeterModule::TodB(detector.envelope, m_floor), m_floor, m_ceiling));
             m_outputValues.SetValue(first + kPeakHold, std::clamp(PeakMeterModule::TodB(m_heldPeaks[c].value, m_floor),
                                                                   m_floor, m_ceiling));
-            m_outputValues.SetValue(first + kPeakMax, std::clamp(PeakMeterModule::TodB(detector.maximum, m_floor),
-                                                                 m_floor, m_maxCeiling));
+            m_outputValues.SetValue(
+                first + kPeakMax, std::clamp(PeakMeterModule::TodB(detector.maximum, m_floor), m_floor, m_maxCeiling));
             m_outputValues.SetValue(first + kClipped, detector.clipped ? 1.0 : 0.0);
         }
     }
@@ -199,7 +199,8 @@ namespace Pellam::Audio::DSP::Filters
         m_attackCoefficient = PeakMeterModule::FallCoefficient(fs, attack);
         m_meterHoldLength = static_cast<int>(meterHold * 0.001 * fs);
         const double decadesPerSample = speed / (20.0 * fs);
-        m_fallLength = decadesPerSample == 0.0 ? 0 : static_cast<int>(std::min(1.0 / decadesPerSample, double(INT_MAX)));
+        m_fallLength =
+            decadesPerSample == 0.0 ? 0 : static_cast<int>(std::min(1.0 / decadesPerSample, double(INT_MAX)));
         m_fallCoefficient = decadesPerSample == 0.0 ? 1.0 : std::exp(-decadesPerSample * PeakMeterModule::kLn10);
         m_riseCoefficient = 0.0;
 

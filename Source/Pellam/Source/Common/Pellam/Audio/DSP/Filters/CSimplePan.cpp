@@ -32,8 +32,8 @@ namespace Pellam::Audio::DSP::Filters
     }
 
     CSimplePan::CSimplePan(const CSimplePan& source)
-        : IFilter(source), CBaseCoreDSPFilter(source), m_leftGain(source.m_leftGain),
-          m_rightGain(source.m_rightGain), m_frameProcessor(source.m_frameProcessor)
+        : IFilter(source), CBaseCoreDSPFilter(source), m_leftGain(source.m_leftGain), m_rightGain(source.m_rightGain),
+          m_frameProcessor(source.m_frameProcessor)
     {
         std::copy(std::begin(source.m_pan), std::end(source.m_pan), std::begin(m_pan));
     }

@@ -41,8 +41,8 @@ namespace Pellam::Audio::DSP::Filters
     }
 
     CSimpleStereoStrip::CSimpleStereoStrip(const CSimpleStereoStrip& source)
-        : IFilter(source), CBaseCoreDSPFilter(source), m_leftGain(source.m_leftGain),
-          m_rightGain(source.m_rightGain), m_frameProcessor(source.m_frameProcessor)
+        : IFilter(source), CBaseCoreDSPFilter(source), m_leftGain(source.m_leftGain), m_rightGain(source.m_rightGain),
+          m_frameProcessor(source.m_frameProcessor)
     {
         std::copy(std::begin(source.m_settings), std::end(source.m_settings), std::begin(m_settings));
     }
@@ -116,8 +116,8 @@ namespace Pellam::Audio::DSP::Filters
     void CSimpleStereoStrip::ApplyParamsVariation()
     {
         const SSettings& settings = m_settings[0];
-        const double c = settings.level * settings.level /
-                         ((std::fabs(settings.spread) + 1.0) * (std::fabs(settings.pan) + 1.0));
+        const double c =
+            settings.level * settings.level / ((std::fabs(settings.spread) + 1.0) * (std::fabs(settings.pan) + 1.0));
         m_leftGain = (1.0 - settings.pan) * c;
         m_rightGain = (1.0 + settings.pan) * c;
     }

@@ -89,9 +89,8 @@ namespace Pellam::Audio::DSP::Filters
 
     CSpectrumAnalyzer::CSpectrumAnalyzer(const Create& create)
         : m_processInfo(SpectrumAnalyzerModule::MakeProcessInfo(create.channelsCount)),
-          m_workerCommand(this, &CSpectrumAnalyzer::RunWorker),
-          m_channelsCount(std::max(create.channelsCount, 0)), m_minFrequency(create.minFrequency),
-          m_maxFrequency(create.maxFrequency), m_minGain(create.minGain),
+          m_workerCommand(this, &CSpectrumAnalyzer::RunWorker), m_channelsCount(std::max(create.channelsCount, 0)),
+          m_minFrequency(create.minFrequency), m_maxFrequency(create.maxFrequency), m_minGain(create.minGain),
           m_mix(create.mixChannels && create.channelsCount != 1), m_phase(std::min(create.phase, 1.0)),
           m_randomPhase(!(create.phase >= 0.0))
     {
@@ -253,14 +252,13 @@ namespace Pellam::Audio::DSP::Filters
         const double precision = std::trunc(Limit(values.GetValue(kPrecision), 1.0, 10.0));
         const double points = sampleRate * SpectrumAnalyzerModule::kInverseReferenceRate * std::exp2(precision + 4.0);
         // The wanted size, rounded to the nearer power of two (three quarters of a power going down).
-        const std::int64_t wanted =
-            static_cast<std::int64_t>(Limit(points + 0.5, 0.0, static_cast<double>(SpectrumAnalyzerModule::kMaxFFTSize)));
+        const std::int64_t wanted = static_cast<std::int64_t>(
+            Limit(points + 0.5, 0.0, static_cast<double>(SpectrumAnalyzerModule::kMaxFFTSize)));
         const auto n = static_cast<std::uint64_t>(wanted);
         const std::uint64_t c = n >= 2 && std::has_single_bit(n) ? n : std::uint64_t(1) << std::bit_width(n);
         const std::uint64_t size = (c + c / 2) / 2 < n ? c : c / 2;
         // At least 2: very low rates would otherwise ask for an empty frame.
-        settings.fftSize =
-            static_cast<int>(std::clamp<std::uint64_t>(size, 2, SpectrumAnalyzerModule::kMaxFFTSize));
+        settings.fftSize = static_cast<int>(std::clamp<std::uint64_t>(size, 2, SpectrumAnalyzerModule::kMaxFFTSize));
 
         settings.attackSamples = std::trunc(0.001 * Limit(values.GetValue(kAttack), 0.0, 5000.0) * sampleRate);
         settings.releaseSamples = std::trunc(Limit(values.GetValue(kRelease), 0.0, 5000.0) * 0.001 * sampleRate);
@@ -404,8 +402,8 @@ namespace Pellam::Audio::DSP::Filters
             Core::CAutoLock lock(m_worker.m_outputLock);
             if (i >= static_cast<int>(m_newInstantCurves.size()))
                 continue;
-            for (auto [slot, curve] : {std::pair{&m_newInstantCurves[i], instant.release()},
-                                       std::pair{&m_newMaxCurves[i], max.release()}})
+            for (auto [slot, curve] :
+                 {std::pair{&m_newInstantCurves[i], instant.release()}, std::pair{&m_newMaxCurves[i], max.release()}})
             {
                 if (*slot != nullptr)
                     m_worker.DeferRelease(*slot, &SpectrumAnalyzerModule::ReleaseCurve);

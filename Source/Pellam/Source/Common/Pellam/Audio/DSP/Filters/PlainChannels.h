@@ -30,8 +30,8 @@ namespace Pellam::Audio::DSP::Filters
         {
             if (inputsCount != outputsCount || inputsCount <= 0 || inputsCount > kMaxChannels)
                 return false;
-            if (context.inputs == nullptr || context.outputs == nullptr ||
-                context.inputs->GetCount() < inputsCount || context.outputs->GetCount() < outputsCount)
+            if (context.inputs == nullptr || context.outputs == nullptr || context.inputs->GetCount() < inputsCount ||
+                context.outputs->GetCount() < outputsCount)
                 return false;
             if (context.variations != nullptr && context.variations->GetVariations(kParams).GetCount() > 0)
                 return false;
