@@ -30,7 +30,7 @@ namespace FFTAnalyzerTest
                 static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * frequency * n / rate)));
     }
 
-    TEST(FFTAnalyzerTest, TransformMatchesTheDefinitionInTheOouraLayout)
+    TEST(FFTAnalyzerTest, TransformMatchesTheDefinitionInItsPackedLayout)
     {
         TFFT<double> fft;
         fft.SetSize(8);

@@ -317,7 +317,7 @@ namespace Pellam::Audio::DSP::Algorithm
             return (bits & 0x7F800000u) == 0 ? 0.0f : value;
         }
 
-        // Smooths the powers of a transformed frame (Ooura layout) into the per-point powers.
+        // Smooths the powers of a transformed frame (packed as TFFT leaves it) into the per-point powers.
         void AddPowers(const TCalc* a)
         {
             const int half = m_fftSize / 2;
