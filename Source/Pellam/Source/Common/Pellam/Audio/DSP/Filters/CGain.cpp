@@ -1,0 +1,170 @@
+#include "Pellam/Audio/DSP/Filters/CGain.h"
+
+#include "Pellam/Audio/DSP/CFilterProductInfo.h"
+#include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
+#include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
+#include "Pellam/DataModel/CParamValueToText.h"
+#include "Pellam/Math/FunctionsLibrary.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace Pellam::Audio::DSP::Filters
+{
+    namespace GainModule
+    {
+        using DataModel::Objects::CCurveInfo;
+        using DataModel::Objects::CParamInfo;
+
+        const CModuleCurvesTable& GetCurvesTable()
+        {
+            static const CModuleCurvesTable table = [] {
+                const CParamInfo frequency(kRealParam, 20.0, 22000.0, 20.0, "Frequency", "Hz", "");
+                // Linear factors, although the axis reads dB.
+                const CParamInfo gain(kRealParam, Math::FunctionsLibrary::FromdB(-40.0),
+                                      Math::FunctionsLibrary::FromdB(40.0), Math::FunctionsLibrary::FromdB(0.0), "Gain",
+                                      "dB", "");
+                const CParamInfo phase(kRealParam, 0.0, 1.0, 0.0, "Phase", nullptr, "");
+                const CCurveInfo curves[2] = {CCurveInfo("Frequency Response (Gain)", "", frequency, gain, nullptr),
+                                              CCurveInfo("Frequency Response (Phase)", "", frequency, phase, nullptr)};
+                return CModuleCurvesTable(curves, 2);
+            }();
+            return table;
+        }
+    } // namespace GainModule
+
+    CGain::CGain() : CGain(Create()) {}
+
+    CGain::CGain(const Create& create)
+        : m_frameProcessor({std::max(create.channelsCount, 0), std::max(create.channelsCount, 0), 0}),
+          m_publishedGain(1.0f), m_gainCurve(1.0), m_phaseCurve(0.0), m_outputCurves(2), m_dirtyFlags(2),
+          m_processInfo(ProcessInfoUtils::MakeSymmetricProcessInfo(create.channelsCount))
+    {
+        LinkCurves();
+        {
+            const GainModule::CParamInfo info(
+                kRealParam, create.minGain, create.maxGain, 0.0, "Gain", "dB", "",
+                std::make_unique<DataModel::Objects::CParamValueToText>(create.format.GetCString(), false, "{value}")
+                    .release());
+            const CModuleParamsTable table(&info, kParamsCount);
+            SetInputParamsInfo(table);
+        }
+        SetOutputCurvesInfo(GainModule::GetCurvesTable());
+    }
+
+    CGain::CGain(const CGain& source)
+        : IFilter(source), CBaseCoreDSPFilter(source), m_frameProcessor(source.m_frameProcessor), m_gain(source.m_gain),
+          m_gainStep(source.m_gainStep), m_publishedGain(source.m_publishedGain.load(std::memory_order_relaxed)),
+          m_gainCurve(source.m_gainCurve.GetValue()), m_phaseCurve(0.0), m_outputCurves(2), m_dirtyFlags(2),
+          m_processInfo(source.m_processInfo)
+    {
+        LinkCurves();
+    }
+
+    CGain::~CGain() = default;
+
+    void CGain::LinkCurves()
+    {
+        m_outputCurves.SetValue(0, m_gainCurve);
+        m_outputCurves.SetValue(1, m_phaseCurve);
+    }
+
+    IFilter* CGain::Clone() const
+    {
+        return new CGain(*this);
+    }
+
+    const IConstFilterProductInfo& CGain::GetProductInfo() const
+    {
+        static const CFilterProductInfo info(kBuiltInMaker, "Gain", "2.0", kBuiltInCopyright, "", kBuiltInNumber, "");
+        return info;
+    }
+
+    const IProcessInfo& CGain::GetProcessInfo() const
+    {
+        return m_processInfo;
+    }
+
+    void CGain::UpdateOutputObjects()
+    {
+        const double gain = m_publishedGain.load(std::memory_order_relaxed);
+        if (m_gainCurve.GetValue() != gain)
+        {
+            m_gainCurve.SetValue(gain);
+            m_dirtyFlags.GetItem(0).SetDirty();
+        }
+        m_phaseCurve.SetValue(0.0);
+    }
+
+    const Containers::IConstValueVector<const Math::IFunction&>& CGain::GetOutputCurves() const
+    {
+        return m_outputCurves;
+    }
+
+    Containers::IVector<Core::IDirty>& CGain::GetOutputCurvesDirtyFlags()
+    {
+        return m_dirtyFlags;
+    }
+
+    void CGain::SetParamsVariation(const Containers::IConstValueVector<double>& values, int level)
+    {
+        if (level != 1)
+            return;
+        // Without a readable increment the block keeps its start gain rather than an old block's step.
+        m_gainStep = values.GetCount() == kParamsCount
+                         ? static_cast<float>(Math::FunctionsLibrary::FromdB(values.GetValue(kGain)))
+                         : 1.0f;
+    }
+
+    void CGain::AdvanceVariation(int level)
+    {
+        if (level == 0)
+            m_gain = m_gain * m_gainStep;
+    }
+
+    void CGain::ProcessFrame(float* frame)
+    {
+        const int outputs = m_frameProcessor.GetOutputsCount();
+        const float gain = m_gain;
+        for (int c = 0; c < outputs; ++c)
+            frame[c] = FlushFloat(frame[c] * gain);
+    }
+
+    void CGain::ProcessPlain(const CPlainChannels& channels)
+    {
+        const float gain = m_gain;
+        const int count = channels.samplesCount;
+        for (int c = 0; c < channels.count; ++c)
+        {
+            const float* in = channels.in[c];
+            float* out = channels.out[c];
+            for (int i = 0; i < count; ++i)
+                out[i] = FlushFloat(in[i] * gain);
+        }
+    }
+
+    void CGain::OnParamsChanged(const Containers::IConstValueVector<double>& values)
+    {
+        if (!HasSampleRate(m_sampleRate) || values.GetCount() != kParamsCount)
+            return;
+        m_gain = static_cast<float>(Math::FunctionsLibrary::FromdB(values.GetValue(kGain)));
+        m_publishedGain.store(m_gain, std::memory_order_relaxed);
+    }
+
+    void CGain::OnInit(const CProcessingSettings&)
+    {
+        m_frameProcessor.SetChannelsCount(m_inputsCount, m_outputsCount);
+    }
+
+    void CGain::CoreProcess(const CProcessContext& context)
+    {
+        if (RunPlainBlock(*this, context, m_frameProcessor.GetInputsCount(), m_frameProcessor.GetOutputsCount(), true))
+            return;
+        if (!m_frameProcessor.Prepare(*this, context))
+            return;
+        m_frameProcessor.Process(*this, *this, context);
+        if (context.variations != nullptr)
+            SetInputProperties(context.variations->GetEndProperties());
+        m_publishedGain.store(m_gain, std::memory_order_relaxed);
+    }
+} // namespace Pellam::Audio::DSP::Filters
