@@ -9,6 +9,10 @@
 # a source that does not include what it uses.
 option(PELLAM_UNITY_BUILD "Compile each target in unity batches" ON)
 set(PELLAM_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+# Test and benchmark code needs only line tables, for the backtraces of failures and sanitizer reports: full
+# debug information of large optimised batches costs about a third of their compile time. The framework's own
+# code keeps the configuration's flags. Empty keeps the configuration's flags everywhere.
+set(PELLAM_TEST_DEBUG_FLAGS -g1 CACHE STRING "Debug-information flags of test and benchmark programs")
 
 # A unit that defines type records (PELLAM_DEFINE_TYPE_INFO) compiles alone: GCC rejects a record's declaration
 # that follows its definition in one translation unit, which a later file of a batch would bring.
@@ -75,6 +79,7 @@ function(pellam_test area)
     set(exe ${area}Tests)
     add_executable(${exe} ${T_SOURCES})
     _pellam_unity(${exe})
+    target_compile_options(${exe} PRIVATE ${PELLAM_TEST_DEBUG_FLAGS})
     # GoogleTest and the standard headers every test uses, parsed once per program.
     target_precompile_headers(${exe} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <cmath> <cstdint> <cstring> <functional>
         <limits> <memory> <string> <vector>)
@@ -98,6 +103,7 @@ function(pellam_benchmark area)
     set(exe ${area}Benchmarks)
     add_executable(${exe} ${B_SOURCES})
     _pellam_unity(${exe})
+    target_compile_options(${exe} PRIVATE ${PELLAM_TEST_DEBUG_FLAGS})
     pellam_link_areas(${exe} ${B_AREAS})
     target_link_libraries(${exe} PRIVATE benchmark::benchmark benchmark::benchmark_main)
 endfunction()
