@@ -9,9 +9,9 @@
 
 namespace ProductInfoTest
 {
-    using IOConfigurationTest::CScopedCounter;
-    using IOConfigurationTest::CTaggedMetadata;
-    using IOConfigurationTest::TagOf;
+    using IOConfigurationTestSupport::CScopedCounter;
+    using IOConfigurationTestSupport::CTaggedMetadata;
+    using IOConfigurationTestSupport::TagOf;
     using Pellam::DataModel::Objects::CProductInfo;
     using Pellam::DataModel::Objects::IConstProductInfo;
 
