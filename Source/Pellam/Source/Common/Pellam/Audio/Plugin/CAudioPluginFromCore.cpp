@@ -184,12 +184,11 @@ namespace Pellam::Audio::Plugin
     {
         if (m_Internals == nullptr)
             return;
-        // The order Process takes them in: processing lock, then DSP lock.
+        // The order Process takes them in: the processing lock around everything, the DSP lock only around each
+        // call into the core (the set-up takes it there), inside the input- and output-objects locks.
         m_Internals->LockProcessing();
-        m_Internals->LockDSP();
         m_Internals->SetupProcessing(m_SampleRate, m_Settings);
         UpdateOutputs(nullptr);
-        m_Internals->UnlockDSP();
         m_Internals->UnlockProcessing();
     }
 
