@@ -28,11 +28,9 @@ namespace AudioPluginFromCoreTest
     using PluginInternalsTestSupport::CRecordingMIDITarget;
     using PluginInternalsTestSupport::CSignalCommand;
     using PluginInternalsTestSupport::CStereoBlock;
-    using PluginInternalsTestSupport::CTestStaticSettings;
-    using PluginInternalsTestSupport::MakeConfig;
 
-    constexpr double kRate = 48000.0;
-    constexpr int kBlock = 64;
+    constexpr double kRate = PluginInternalsTestSupport::CPluginTestBase::kRate;
+    constexpr int kBlock = PluginInternalsTestSupport::CPluginTestBase::kBlock;
     // Public parameters of the ramp module: "Bypass", then its gain and offset.
     constexpr int kBypass = 0;
     constexpr int kGain = 1;
@@ -48,52 +46,8 @@ namespace AudioPluginFromCoreTest
         int m_Count = 0;
     };
 
-    // A plug-in over a core, set up for stereo blocks of at most kBlock samples at kRate.
-    class AudioPluginFromCoreTest : public ::testing::Test
-    {
-    protected:
-        void Build(DSP::IFilter* core, Plugin::IPluginGUI* gui = nullptr, const char* format = "Builtin",
-                   bool initialize = true)
-        {
-            Plugin::CPluginCoreConfig config = MakeConfig(core, gui);
-            Adjust(config);
-            m_Plugin = std::make_unique<Plugin::CAudioPluginFromCore>(
-                new Plugin::CAudioPluginInternalsBase(config, m_Settings, format));
-            if (initialize)
-                Init(kBlock);
-        }
-
-        virtual void Adjust(Plugin::CPluginCoreConfig&) {}
-
-        void Init(int maxBlockSize)
-        {
-            DSP::CProcessingSettings settings;
-            settings.maxBlockSize = maxBlockSize;
-            settings.maxVariationsCount = 2;
-            Processor().Init(kRate, settings);
-        }
-
-        Plugin::IAudioProcessor& Processor() { return *m_Plugin->GetAudioProcessor(); }
-        Plugin::CAudioPluginInternalsBase& Internals() { return m_Plugin->GetInternals(); }
-
-        // One block of the given input level through the processor.
-        void Block(float level, int samplesCount = kBlock, const CMIDIEvents* midi = nullptr,
-                   Pellam::Audio::MIDI::IMIDITarget* target = nullptr)
-        {
-            m_Block.Fill(level);
-            DSP::CProcessContext context = m_Block.Context(samplesCount);
-            context.midiInput = midi;
-            context.midiOutput = target;
-            Processor().Process(context);
-        }
-
-        float Out(int channel, int sample) { return m_Block.m_Out[channel][sample]; }
-
-        PellamTests::CTestFolder m_Folder;
-        CTestStaticSettings m_Settings{m_Folder.Path()};
-        CStereoBlock m_Block{1024};
-        std::unique_ptr<Plugin::CAudioPluginFromCore> m_Plugin;
-    };
+    class AudioPluginFromCoreTest : public PluginInternalsTestSupport::CPluginTestBase
+    {};
 
     TEST_F(AudioPluginFromCoreTest, FirstBlockAfterInitRunsAtTheTargetValues)
     {

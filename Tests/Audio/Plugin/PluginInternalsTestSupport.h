@@ -7,9 +7,13 @@
 #include "Audio/DSP/RampModuleTestSupport.h"
 #include "System/FileTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include "Pellam/Audio/DSP/CFilterProperties.h"
 #include "Pellam/Audio/DSP/CParamsValues.h"
+#include "Pellam/Audio/DSP/IAudioInit.h"
 #include "Pellam/Audio/DSP/IConstFilterProperties.h"
+#include "Pellam/Audio/DSP/ISampleRate.h"
 #include "Pellam/Audio/MIDI/CMIDIEvent.h"
 #include "Pellam/Audio/MIDI/IMIDITarget.h"
 #include "Pellam/Audio/Plugin/CAudioPluginDefaultSettings.h"
@@ -26,7 +30,9 @@
 #include "Pellam/DataModel/CCustomPropertyInfo.h"
 #include "Pellam/DataModel/CParamInfo.h"
 #include "Pellam/DataModel/CStringInfo.h"
+#include "Pellam/DataModel/IDynamicPropertyValue.h"
 #include "Pellam/Math/CConstantFunction.h"
+#include "Pellam/Runtime/TTypeInfo.h"
 #include "Pellam/Serialization/IReadDataStream.h"
 #include "Pellam/Serialization/ISerializable.h"
 #include "Pellam/Serialization/IWriteDataStream.h"
@@ -35,6 +41,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -147,6 +154,73 @@ namespace PluginInternalsTestSupport
 
     private:
         bool* m_Deleted;
+    };
+
+    // A custom property value that follows the processing set-up: one number of its own ("data"), the sample rate
+    // it was given and the set-ups it was initialised for. Its type record and factory are defined once, in
+    // PluginInternalsTest.cpp.
+    class CSetupValue : public virtual Objects::IDynamicPropertyValue,
+                        public virtual DSP::ISampleRate,
+                        public virtual DSP::IAudioInit
+    {
+    public:
+        explicit CSetupValue(double data = 0.0) : m_Data(data) {}
+        CSetupValue(const CSetupValue& other)
+            : IDynamicObject(), ISerializable(), ITypeSerializable(), IDynamicPropertyValue(), ISampleRate(),
+              IAudioInit(), m_Data(other.m_Data), m_Rate(other.m_Rate), m_Inits(other.m_Inits),
+              m_InitBlockSize(other.m_InitBlockSize)
+        {}
+        ~CSetupValue() override = default;
+
+        static const char* ClassID() { return Pellam::Runtime::TTypeInfo<CSetupValue>::s_TypeID; }
+
+        const void* GetInterface(const char* id) const override
+        {
+            return const_cast<CSetupValue*>(this)->GetInterface(id);
+        }
+        void* GetInterface(const char* id) override
+        {
+            if (id == nullptr)
+                return nullptr;
+            if (std::strcmp(id, ClassID()) == 0)
+                return this;
+            if (std::strcmp(id, Pellam::Runtime::TTypeInfo<DSP::ISampleRate>::s_TypeID) == 0)
+                return static_cast<DSP::ISampleRate*>(this);
+            if (std::strcmp(id, Pellam::Runtime::TTypeInfo<DSP::IAudioInit>::s_TypeID) == 0)
+                return static_cast<DSP::IAudioInit*>(this);
+            return nullptr;
+        }
+        IDynamicPropertyValue* Clone() const override { return new CSetupValue(*this); }
+        bool IsEqual(const IDynamicPropertyValue& other) const override
+        {
+            const auto* same = static_cast<const CSetupValue*>(other.GetInterface(ClassID()));
+            return same != nullptr && same->m_Data == m_Data && same->m_Rate == m_Rate;
+        }
+        const char* GetTypeName() const override { return ClassID(); }
+        bool SerializeTo(Pellam::Serialization::IWriteDataStream& stream) const override
+        {
+            return stream.WriteDouble("data", m_Data);
+        }
+        bool DeSerializeFrom(const Pellam::Serialization::IReadDataStream& stream) override
+        {
+            if (stream.ReadDouble("data", m_Data))
+                return true;
+            if (!stream.IsIncremental())
+                m_Data = 0.0;
+            return stream.IsIncremental();
+        }
+        void SetSampleRate(double rate) override { m_Rate = rate; }
+        double GetSampleRate() const override { return m_Rate; }
+        void Init(const DSP::CAudioInitSettings& settings) override
+        {
+            ++m_Inits;
+            m_InitBlockSize = settings.maxBlockSize;
+        }
+
+        double m_Data;
+        double m_Rate = 0.0;
+        int m_Inits = 0;
+        int m_InitBlockSize = -1;
     };
 
     // A state the core keeps for itself: one number.
@@ -394,4 +468,60 @@ namespace PluginInternalsTestSupport
         PellamTest::CTestChannels m_In;
         PellamTest::CTestChannels m_Out;
     };
+
+    // A plug-in over a core, its internals on the test's static settings, and stereo blocks for it.
+    class CPluginTestBase : public ::testing::Test
+    {
+    public:
+        static constexpr double kRate = 48000.0;
+        static constexpr int kBlock = 64;
+
+    protected:
+        // Builds the plug-in; with a block size, sets it up for kRate and blocks of at most that size.
+        void Build(DSP::IFilter* core, Plugin::IPluginGUI* gui = nullptr, const char* format = "Builtin",
+                   int maxBlockSize = kBlock)
+        {
+            Plugin::CPluginCoreConfig config = MakeConfig(core, gui);
+            Adjust(config);
+            m_Plugin = std::make_unique<Plugin::CAudioPluginFromCore>(
+                new Plugin::CAudioPluginInternalsBase(config, m_Settings, format));
+            if (maxBlockSize > 0)
+                Init(maxBlockSize);
+        }
+
+        // Lets a fixture change the construction record.
+        virtual void Adjust(Plugin::CPluginCoreConfig&) {}
+
+        void Init(int maxBlockSize)
+        {
+            DSP::CProcessingSettings settings;
+            settings.maxBlockSize = maxBlockSize;
+            settings.maxVariationsCount = 2;
+            Processor().Init(kRate, settings);
+        }
+
+        Plugin::IAudioProcessor& Processor() { return *m_Plugin->GetAudioProcessor(); }
+        Plugin::CAudioPluginInternalsBase& Internals() { return m_Plugin->GetInternals(); }
+        double Param(int index) { return Processor().GetParams().GetItem(index).GetValue(); }
+
+        // One block of the given input level through the processor.
+        void Block(float level, int samplesCount = kBlock, const CMIDIEvents* midi = nullptr,
+                   Pellam::Audio::MIDI::IMIDITarget* target = nullptr)
+        {
+            m_Block.Fill(level);
+            DSP::CProcessContext context = m_Block.Context(samplesCount);
+            context.midiInput = midi;
+            context.midiOutput = target;
+            Processor().Process(context);
+        }
+
+        float Out(int channel, int sample) { return m_Block.m_Out[channel][sample]; }
+
+        PellamTests::CTestFolder m_Folder;
+        CTestStaticSettings m_Settings{m_Folder.Path()};
+        CStereoBlock m_Block{1024};
+        std::unique_ptr<Plugin::CAudioPluginFromCore> m_Plugin;
+    };
 } // namespace PluginInternalsTestSupport
+
+PELLAM_DECLARE_TYPE_INFO(PluginInternalsTestSupport::CSetupValue);
