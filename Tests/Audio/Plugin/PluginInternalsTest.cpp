@@ -346,6 +346,29 @@ namespace PluginInternalsTest
         Internals().GetCurrentPresetChangedEvent().RemoveListener(presetChanged);
     }
 
+    TEST_F(PluginInternalsProductOptionsTest, WithoutGUIRetiredPropertyValuesArePurgedByTheMessageLoop)
+    {
+        const CSetupValue dataDefault(1.5);
+        Build(new CObjectsCore(false, &dataDefault));
+        Block(1.0f);
+        auto& entry = Internals().GetInputCustomProperties().GetFactory(0);
+        entry.Lock();
+        const int retiredId =
+            static_cast<const CSetupValue*>(entry.GetValueItem()->GetValue().GetInterface(CSetupValue::ClassID()))
+                ->m_Id;
+        entry.Unlock();
+        CSetupValue::CDestructionLog destroyed;
+        CSetupValue::DestructionLog().store(&destroyed);
+
+        // The core still holds the value when it is replaced; after the next block only the retired list does,
+        // and no further change on this thread sweeps it.
+        entry.SetValue(CSetupValue(2.5));
+        Block(1.0f);
+        EXPECT_TRUE(destroyed.WaitFor(retiredId));
+        Internals().Shutdown();
+        CSetupValue::DestructionLog().store(nullptr);
+    }
+
     TEST_F(PluginInternalsProductOptionsTest, WithAGUITheWorkCommandAppliesTheProgramChange)
     {
         Build(new PellamTest::CRampModule());

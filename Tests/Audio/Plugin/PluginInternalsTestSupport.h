@@ -37,6 +37,7 @@
 #include "Pellam/Serialization/ISerializable.h"
 #include "Pellam/Serialization/IWriteDataStream.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -164,13 +165,50 @@ namespace PluginInternalsTestSupport
                         public virtual DSP::IAudioInit
     {
     public:
-        explicit CSetupValue(double data = 0.0) : m_Data(data) {}
+        // Where values report their destruction, by identity, whatever thread destroys them.
+        class CDestructionLog
+        {
+        public:
+            void Add(int id)
+            {
+                {
+                    std::lock_guard<std::mutex> lock(m_Mutex);
+                    m_Ids.push_back(id);
+                }
+                m_Changed.notify_all();
+            }
+            // False after the time limit, which only a hung test reaches.
+            bool WaitFor(int id, std::chrono::milliseconds limit = std::chrono::milliseconds(20000))
+            {
+                std::unique_lock<std::mutex> lock(m_Mutex);
+                return m_Changed.wait_for(lock, limit,
+                                          [&] { return std::find(m_Ids.begin(), m_Ids.end(), id) != m_Ids.end(); });
+            }
+
+        private:
+            std::mutex m_Mutex;
+            std::condition_variable m_Changed;
+            std::vector<int> m_Ids;
+        };
+
+        explicit CSetupValue(double data = 0.0) : m_Data(data), m_Id(NextId()) {}
         CSetupValue(const CSetupValue& other)
             : IDynamicObject(), ISerializable(), ITypeSerializable(), IDynamicPropertyValue(), ISampleRate(),
               IAudioInit(), m_Data(other.m_Data), m_Rate(other.m_Rate), m_Inits(other.m_Inits),
-              m_InitBlockSize(other.m_InitBlockSize)
+              m_InitBlockSize(other.m_InitBlockSize), m_Id(NextId())
         {}
-        ~CSetupValue() override = default;
+        ~CSetupValue() override
+        {
+            if (CDestructionLog* log = DestructionLog().load())
+                log->Add(m_Id);
+        }
+
+        // Set while a test watches; null otherwise.
+        static std::atomic<CDestructionLog*>& DestructionLog()
+        {
+            static std::atomic<CDestructionLog*> log{nullptr};
+            return log;
+        }
 
         static const char* ClassID() { return Pellam::Runtime::TTypeInfo<CSetupValue>::s_TypeID; }
 
@@ -221,6 +259,15 @@ namespace PluginInternalsTestSupport
         double m_Rate = 0.0;
         int m_Inits = 0;
         int m_InitBlockSize = -1;
+        // Each object its own, copies included.
+        const int m_Id;
+
+    private:
+        static int NextId()
+        {
+            static std::atomic<int> next{0};
+            return ++next;
+        }
     };
 
     // A state the core keeps for itself: one number.

@@ -236,8 +236,10 @@ namespace PluginStateTest
             const std::string label = c.context != nullptr ? c.context : "no context";
             EXPECT_EQ(c.name, Take(Internals().GetCurrentPresetName())) << label;
             EXPECT_EQ(c.channel, Internals().GetProgramChangeChannel().GetValue()) << label;
+            EXPECT_EQ(c.context != nullptr ? "" : m_Folder / "User/Song.preset",
+                      Take(Internals().GetCurrentPresetPath()))
+                << label;
         }
-        EXPECT_EQ(m_Folder / "User/Song.preset", Take(Internals().GetCurrentPresetPath()));
     }
 
     TEST_F(PluginStateTest, OlderVersionsResetObjectsOrSkipTheInternalState)
@@ -274,6 +276,9 @@ namespace PluginStateTest
             EXPECT_DOUBLE_EQ(2.5, Param(kGain)) << label;
             EXPECT_EQ(c.objectsRead ? "hello" : "none", Take(Internals().GetInputStrings().GetFactory(0).CreateValue()))
                 << label;
+            const std::unique_ptr<Pellam::Math::IFunction> curve(
+                Internals().GetInputCurves().GetFactory(0).CreateValue());
+            EXPECT_DOUBLE_EQ(c.objectsRead ? 0.75 : 0.25, curve->Evaluate(0.0)) << label;
             const std::unique_ptr<Objects::IDynamicPropertyValue> data(
                 Internals().GetInputCustomProperties().GetFactory(0).CreateValue());
             EXPECT_DOUBLE_EQ(c.objectsRead ? 4.5 : 1.5, DataOf(*data)) << label;

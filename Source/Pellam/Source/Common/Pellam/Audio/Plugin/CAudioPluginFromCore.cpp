@@ -200,6 +200,9 @@ namespace Pellam::Audio::Plugin
         CAudioPluginInternalsBase& internals = *m_Internals;
         const int samplesCount = context.samplesCount;
 
+        // MIDI control and the release countdowns run under the processing lock too: the idle watchdog counts
+        // the same countdowns down and releases the same captures while it holds that lock.
+        internals.LockProcessing();
         if (context.midiInput != nullptr)
         {
             SMIDICCMessageData message{0, 0, 0};
@@ -211,7 +214,6 @@ namespace Pellam::Audio::Plugin
         }
         internals.TickParamNotifications(samplesCount);
 
-        internals.LockProcessing();
         internals.m_BypassManager.SetBypassed(m_InputsCount > 0 && m_Params[0].GetValue() > Detail::kSwitchOnAbove);
 
         bool silent = true;
