@@ -30,9 +30,9 @@ namespace AudioPluginBenchmark
     class CStaticSettings : public Plugin::CAudioPluginInternalsBase::IStaticSettings
     {
     public:
-        void Initialize(const Pellam::Containers::IConstVector<Pellam::DataModel::Objects::IConstParamInfo>& inputs,
-                        const Pellam::Containers::IConstVector<Pellam::DataModel::Objects::IConstParamInfo>& outputs)
-            override
+        void Initialize(
+            const Pellam::Containers::IConstVector<Pellam::DataModel::Objects::IConstParamInfo>& inputs,
+            const Pellam::Containers::IConstVector<Pellam::DataModel::Objects::IConstParamInfo>& outputs) override
         {
             m_Settings.InitParams(inputs, outputs);
         }

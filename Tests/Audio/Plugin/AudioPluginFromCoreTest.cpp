@@ -35,9 +35,8 @@ namespace AudioPluginFromCoreTest
     constexpr int kBypass = 0;
     constexpr int kGain = 1;
 
-    using CParamsTable =
-        Pellam::CoreUtilities::TCollection<Objects::CParamInfo, Objects::IConstParamInfo,
-                                           Pellam::Containers::IConstVector<Objects::IConstParamInfo>>;
+    using CParamsTable = Pellam::CoreUtilities::TCollection<Objects::CParamInfo, Objects::IConstParamInfo,
+                                                            Pellam::Containers::IConstVector<Objects::IConstParamInfo>>;
 
     class CCountingCommand : public Pellam::Core::ICommand
     {
@@ -84,9 +83,9 @@ namespace AudioPluginFromCoreTest
         // A gain over 0..20 limited to 1000 per second: 1000 / 48000 × 64 = 1.333... per block.
         Objects::CMTSharedMetadata metadata;
         Pellam::DataModel::AddMaxSlopeMetadata(metadata, 1000.0);
-        const Objects::CParamInfo infos[] = {Objects::CParamInfo(2, 0.0, 20.0, 0.0, "Gain", "", "", nullptr, nullptr,
-                                                                 &metadata),
-                                             Objects::CParamInfo(2, -1.0, 1.0, 0.0, "Offset")};
+        const Objects::CParamInfo infos[] = {
+            Objects::CParamInfo(2, 0.0, 20.0, 0.0, "Gain", "", "", nullptr, nullptr, &metadata),
+            Objects::CParamInfo(2, -1.0, 1.0, 0.0, "Offset")};
         const CParamsTable table(infos, 2);
         auto* core = new PellamTest::CRampModule();
         core->InstallInputParams(table);

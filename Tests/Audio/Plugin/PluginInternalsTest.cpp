@@ -37,9 +37,8 @@ namespace PluginInternalsTest
     using PluginInternalsTestSupport::CSignalCommand;
     using PluginInternalsTestSupport::MakeConfig;
 
-    using CParamsTable =
-        Pellam::CoreUtilities::TCollection<Objects::CParamInfo, Objects::IConstParamInfo,
-                                           Pellam::Containers::IConstVector<Objects::IConstParamInfo>>;
+    using CParamsTable = Pellam::CoreUtilities::TCollection<Objects::CParamInfo, Objects::IConstParamInfo,
+                                                            Pellam::Containers::IConstVector<Objects::IConstParamInfo>>;
 
     std::string Take(char* text)
     {

@@ -382,8 +382,9 @@ namespace PluginInternalsTestSupport
         }
 
     private:
-        using OutputInfos = Pellam::CoreUtilities::TCollection<
-            Objects::CParamInfo, Objects::IConstParamInfo, Pellam::Containers::IConstVector<Objects::IConstParamInfo>>;
+        using OutputInfos =
+            Pellam::CoreUtilities::TCollection<Objects::CParamInfo, Objects::IConstParamInfo,
+                                               Pellam::Containers::IConstVector<Objects::IConstParamInfo>>;
 
         bool m_KeepsState;
         DSP::CParamsValues m_OutputValues;

@@ -216,9 +216,8 @@ namespace PluginPresetsTest
             int index;
             const char* name;
         } cases[] = {
-            {0, 1, 1, "B"},  {0, 2, 1, "B"},   {1, 0, 2, "x1"}, {1, 1, 2, "x1"},
-            {2, 1, 4, "y2"}, {3, 0, 5, "z"},   {4, 0, 5, "z"},  {0, 0, 0, "A"},
-            {-1, 0, 0, "A"}, {0, -1, 0, "A"},
+            {0, 1, 1, "B"}, {0, 2, 1, "B"}, {1, 0, 2, "x1"}, {1, 1, 2, "x1"}, {2, 1, 4, "y2"},
+            {3, 0, 5, "z"}, {4, 0, 5, "z"}, {0, 0, 0, "A"},  {-1, 0, 0, "A"}, {0, -1, 0, "A"},
         };
         for (const auto& c : cases)
         {
@@ -249,8 +248,9 @@ namespace PluginPresetsTest
         WritePreset("Factory/Factory Presets/Pad.preset", "3.0");
         BuildRamp();
         EXPECT_EQ(1, Internals().GetDefaultPresetMode());
-        const std::string chunk = std::string("<Preset version=\"4\" progName=\"Pad\" currentPresetFilePath=\"Pad.preset\" "
-                                              "currentPresetFileRoot=\"0\"/>");
+        const std::string chunk =
+            std::string("<Preset version=\"4\" progName=\"Pad\" currentPresetFilePath=\"Pad.preset\" "
+                        "currentPresetFileRoot=\"0\"/>");
         Pellam::Serialization::CXmlDataObject document("Preset", 0);
         ASSERT_TRUE(document.LoadFromString(chunk.c_str(), -1));
         Internals().DeSerializeFrom(document);

@@ -38,7 +38,10 @@ namespace PluginStateTest
     public:
         explicit CNameLog(Pellam::Serialization::IWriteDataStream& target) : m_Target(target) {}
 
-        bool WriteBool(const char* name, const bool& value) override { return Log(name) && m_Target.WriteBool(name, value); }
+        bool WriteBool(const char* name, const bool& value) override
+        {
+            return Log(name) && m_Target.WriteBool(name, value);
+        }
         bool WriteInt32(const char* name, const std::int32_t& value) override
         {
             return Log(name) && m_Target.WriteInt32(name, value);
@@ -155,13 +158,22 @@ namespace PluginStateTest
         CDocument document;
         CNameLog log(document.m_Object);
         ASSERT_TRUE(Internals().SerializeTo(log));
-        const std::vector<std::string> expected = {
-            "version",          "progName",           "currentPresetFilePath",
-            "currentPresetFileRoot", "MIDIInputDefault", "MIDIInputSettings",
-            "MIDIOutputDefault", "MIDIOutputSettings", "MIDIProgramChangeChannel",
-            "inputParams",      "inputStrings",       "inputCurves",
-            "inputCustomProperties", "internalDSPState", "model",
-            "GUI"};
+        const std::vector<std::string> expected = {"version",
+                                                   "progName",
+                                                   "currentPresetFilePath",
+                                                   "currentPresetFileRoot",
+                                                   "MIDIInputDefault",
+                                                   "MIDIInputSettings",
+                                                   "MIDIOutputDefault",
+                                                   "MIDIOutputSettings",
+                                                   "MIDIProgramChangeChannel",
+                                                   "inputParams",
+                                                   "inputStrings",
+                                                   "inputCurves",
+                                                   "inputCustomProperties",
+                                                   "internalDSPState",
+                                                   "model",
+                                                   "GUI"};
         EXPECT_EQ(expected, log.m_Names);
         std::int32_t version = 0;
         EXPECT_TRUE(document.m_Object.ReadInt32("version", version));

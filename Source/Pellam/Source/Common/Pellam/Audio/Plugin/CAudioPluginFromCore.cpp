@@ -126,8 +126,7 @@ namespace Pellam::Audio::Plugin
     int CAudioPluginFromCore::CAudioProcessor::GetConfigurationOutputs() const
     {
         const DSP::IFilter* core = m_Internals != nullptr ? m_Internals->GetCore() : nullptr;
-        return core != nullptr ? PluginFromCoreDetail::CountOf(core->GetCurrentIOConfiguration().GetOutputsInfo())
-                               : 0;
+        return core != nullptr ? PluginFromCoreDetail::CountOf(core->GetCurrentIOConfiguration().GetOutputsInfo()) : 0;
     }
 
     const DSP::IProcessInfo& CAudioPluginFromCore::CAudioProcessor::GetProcessInfo() const

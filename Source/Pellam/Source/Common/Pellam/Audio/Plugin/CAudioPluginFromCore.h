@@ -86,8 +86,8 @@ namespace Pellam::Audio::Plugin
 
         private:
             using CParams = Core::TNCDynamicVector<DataModel::Objects::CCaptureParam, Core::CStepGrowthStrategy>;
-            using CParamsView = Containers::TVectorAdapter<DataModel::Objects::CCaptureParam, DataModel::ICaptureParam,
-                                                           CParams>;
+            using CParamsView =
+                Containers::TVectorAdapter<DataModel::Objects::CCaptureParam, DataModel::ICaptureParam, CParams>;
             using CConstParamsView =
                 Containers::TVectorAdapter<DataModel::Objects::CCaptureParam, DataModel::IConstCaptureParam, CParams>;
             using CStreamsMap = Containers::TVectorMapper<DSP::IAudioStream>;

@@ -10,8 +10,8 @@ namespace Pellam::Audio::Plugin
         : CAudioPluginInternalsBase(config, GetStaticConfiguration(config.packageInfo), formatName)
     {}
 
-    CAudioPluginInternalsBase::IStaticSettings& CAudioPluginInternals::GetStaticConfiguration(
-        const IPackageInfo* package)
+    CAudioPluginInternalsBase::IStaticSettings&
+    CAudioPluginInternals::GetStaticConfiguration(const IPackageInfo* package)
     {
         static TAudioPluginConfig<CAudioPluginDllFilePaths> configuration(package);
         return configuration;

@@ -109,8 +109,7 @@ namespace Pellam::Audio::Plugin
 
     CAudioPluginInternalsBase::CAudioPluginInternalsBase(const CPluginCoreConfig& config,
                                                          IStaticSettings& staticSettings, const char* formatName)
-        : m_Core(config.core), m_GUI(config.gui),
-          m_BypassParamsInfo(&InternalsBaseDetail::BypassParamInfo(), 1),
+        : m_Core(config.core), m_GUI(config.gui), m_BypassParamsInfo(&InternalsBaseDetail::BypassParamInfo(), 1),
           m_PublicParamsInfo(&m_BypassParamsInfo, &InternalsBaseDetail::DescriptionsOf(config.core).GetParamsInfo()),
           m_OutputParamsInfo(&InternalsBaseDetail::DescriptionsOf(config.core).GetOutputParamsInfo(), nullptr),
           m_OutputParamsValues(*this), m_FormatName(), m_Model(config.modelFactoryHook),
@@ -311,10 +310,9 @@ namespace Pellam::Audio::Plugin
         return new DSP::CDSPStateProperty(m_Core, &m_DSPLock);
     }
 
-    double CAudioPluginInternalsBase::MIDIValueToParamValue(int paramIndex, int controllerValue) const
+    double CAudioPluginInternalsBase::MIDIValueToParamValue(int paramIndex, int controllerValue)
     {
-        const CMIDIController& controller = const_cast<CPluginMIDIControl&>(m_MIDIControl).GetController();
-        const Containers::IConstVector<IMIDICCSetting>& settings = controller.GetInputCCSettings();
+        const Containers::IConstVector<IMIDICCSetting>& settings = GetMIDIController().GetInputCCSettings();
         if (paramIndex < 0 || paramIndex >= m_PublicParamsInfo.GetCount() || paramIndex >= settings.GetCount())
             return 0.0;
         return ParamValueFromControlValue(m_PublicParamsInfo.GetItem(paramIndex), settings.GetItem(paramIndex),
@@ -358,8 +356,9 @@ namespace Pellam::Audio::Plugin
         for (int i = 0; i < m_InputCustomProperties.GetCount(); ++i)
         {
             CMTRefCountCustomPropertyFactory& entry = m_InputCustomProperties.GetFactory(i);
-            entry.SetValue(DataModel::TCaptureObjectTraits<DataModel::Objects::IConstCustomPropertyInfo>::
-                               GetInitialValue(entry.GetInfo()));
+            entry.SetValue(
+                DataModel::TCaptureObjectTraits<DataModel::Objects::IConstCustomPropertyInfo>::GetInitialValue(
+                    entry.GetInfo()));
         }
     }
 

@@ -11,8 +11,8 @@
 #include "Pellam/Audio/Plugin/CGUIConnections.h"
 #include "Pellam/Audio/Plugin/CPackageInfo.h"
 #include "Pellam/Audio/Plugin/CPluginMIDIControl.h"
-#include "Pellam/Audio/Plugin/ICustomPropertyFactory.h"
 #include "Pellam/Audio/Plugin/IAudioPluginPropertyContext.h"
+#include "Pellam/Audio/Plugin/ICustomPropertyFactory.h"
 #include "Pellam/Audio/Plugin/IPresetsManager.h"
 #include "Pellam/Audio/Plugin/PresetFolders.h"
 #include "Pellam/Audio/Plugin/TMTCaptureObjectFactory.h"
@@ -103,11 +103,10 @@ namespace Pellam::Audio::Plugin
         using CParamsInfo = Containers::IConstVector<DataModel::Objects::IConstParamInfo>;
         using CIntValue = Core::TValue<int, System::CMTEventProvider, std::equal_to<int>>;
         using CDoubleValue = Core::TValue<double, System::CMTEventProvider, std::equal_to<double>>;
-        using CPrivateOutputParams =
-            CoreUtilities::TDynamicCollection<DataModel::Objects::CMTCaptureParam, DataModel::ICaptureParam,
-                                              Containers::IVector<DataModel::ICaptureParam>,
-                                              Core::TNCDynamicVector<DataModel::Objects::CMTCaptureParam,
-                                                                     Core::CStepGrowthStrategy>>;
+        using CPrivateOutputParams = CoreUtilities::TDynamicCollection<
+            DataModel::Objects::CMTCaptureParam, DataModel::ICaptureParam,
+            Containers::IVector<DataModel::ICaptureParam>,
+            Core::TNCDynamicVector<DataModel::Objects::CMTCaptureParam, Core::CStepGrowthStrategy>>;
         using COutputStrings =
             TConstMTCaptureObjectFactories<DataModel::Objects::IConstStringInfo, DataModel::Objects::CStringInfo>;
         using COutputCurves =
@@ -158,7 +157,7 @@ namespace Pellam::Audio::Plugin
         DataModel::ICaptureCustomProperty* CreateCustomProperty() override;
 
         // The controller value (0 to 127) mapped through the parameter's input assignment onto its range.
-        double MIDIValueToParamValue(int paramIndex, int controllerValue) const;
+        double MIDIValueToParamValue(int paramIndex, int controllerValue);
         // Every input parameter ("Bypass" included) to its default, then ResetObjectsToDefaults.
         void ResetInputsToDefaults();
         // Every input string, curve and surface to its description's default; every custom property to a
@@ -328,7 +327,7 @@ namespace Pellam::Audio::Plugin
         void CaptureInputs();
         void ReleaseInputs();
         void ReadPresetPath(const Serialization::IReadDataStream& stream, bool& pathChanged, bool& nameChanged);
-        bool SetCurrentPresetIndexLocked(int index);
+        void SetCurrentPresetIndexLocked(int index);
         int FindBank(int presetIndex) const;
         void ChooseDefaultPreset();
         void FireCurrentPresetChanged() { m_CurrentPresetEvent.Notify(); }

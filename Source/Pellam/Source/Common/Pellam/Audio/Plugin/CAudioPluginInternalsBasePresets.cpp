@@ -1,7 +1,7 @@
 #include "Pellam/Audio/Plugin/CAudioPluginInternalsBase.h"
 
+#include "Pellam/Audio/Plugin/CPresetRoots.h"
 #include "Pellam/Audio/Plugin/IAudioPluginDataPath.h"
-#include "Pellam/Audio/Plugin/PresetRoots.h"
 #include "Pellam/Core/CAutoLock.h"
 #include "Pellam/Serialization/CNamedAttributes.h"
 #include "Pellam/Serialization/CXMLPresetFile.h"
@@ -63,8 +63,7 @@ namespace Pellam::Audio::Plugin
         }
         for (int i = m_FactoryPresets.GetCount() - 1; i >= 0; --i)
         {
-            if (std::strcmp(m_FactoryPresets.m_Elements[i].GetName(), InternalsPresetsDetail::kDefaultPresetName) ==
-                0)
+            if (std::strcmp(m_FactoryPresets.m_Elements[i].GetName(), InternalsPresetsDetail::kDefaultPresetName) == 0)
             {
                 m_DefaultPreset = &m_FactoryPresets.m_Elements[i];
                 return;
@@ -132,7 +131,7 @@ namespace Pellam::Audio::Plugin
         FireCurrentPresetChanged();
     }
 
-    bool CAudioPluginInternalsBase::SetCurrentPresetIndexLocked(int index)
+    void CAudioPluginInternalsBase::SetCurrentPresetIndexLocked(int index)
     {
         Core::CAutoLock lock(m_StateLock);
         m_PresetIndex = index;
@@ -155,7 +154,6 @@ namespace Pellam::Audio::Plugin
             m_ProgramName = m_UserPresets.m_Elements[index - factoryCount].GetName();
             m_MIDIControl.SetBank(FindBank(index));
         }
-        return true;
     }
 
     int CAudioPluginInternalsBase::FindBank(int presetIndex) const

@@ -36,9 +36,9 @@ namespace Pellam::Audio::Plugin
             const Runtime::IClonableNamedObjectsFactory* metadata = info.GetMetadata();
             if (metadata == nullptr)
                 return 0.0;
-            const std::unique_ptr<DataModel::IConstCaptureParam> slope(static_cast<DataModel::IConstCaptureParam*>(
-                metadata->CreateObject("max_slope", Runtime::TTypeInfo<DataModel::IConstCaptureParam>::s_TypeID,
-                                       nullptr)));
+            const std::unique_ptr<DataModel::IConstCaptureParam> slope(
+                static_cast<DataModel::IConstCaptureParam*>(metadata->CreateObject(
+                    "max_slope", Runtime::TTypeInfo<DataModel::IConstCaptureParam>::s_TypeID, nullptr)));
             return slope != nullptr ? slope->GetValue() : 0.0;
         }
 
@@ -326,12 +326,11 @@ namespace Pellam::Audio::Plugin
         if (HasInputObjects())
         {
             Core::CAutoLock lock(m_InputObjectsLock);
-            changed = Detail::TakeNewValues(m_InputStrings, end.GetStrings(), end.GetDirtyFlags(DSP::kStrings)) ||
-                      changed;
             changed =
-                Detail::TakeNewValues(m_InputCurves, end.GetCurves(), end.GetDirtyFlags(DSP::kCurves)) || changed;
-            changed = Detail::TakeNewValues(m_InputSurfaces, end.GetSurfaces(), end.GetDirtyFlags(DSP::kSurfaces)) ||
-                      changed;
+                Detail::TakeNewValues(m_InputStrings, end.GetStrings(), end.GetDirtyFlags(DSP::kStrings)) || changed;
+            changed = Detail::TakeNewValues(m_InputCurves, end.GetCurves(), end.GetDirtyFlags(DSP::kCurves)) || changed;
+            changed =
+                Detail::TakeNewValues(m_InputSurfaces, end.GetSurfaces(), end.GetDirtyFlags(DSP::kSurfaces)) || changed;
             changed = Detail::TakeNewValues(m_InputCustomProperties, end.GetCustomProperties(),
                                             end.GetDirtyFlags(DSP::kCustomProperties)) ||
                       changed;
@@ -430,8 +429,8 @@ namespace Pellam::Audio::Plugin
                                    stringMarks);
         Detail::TakeChangedOutputs(m_OutputCurves, m_Core->GetOutputCurves(), m_Core->GetOutputCurvesDirtyFlags(),
                                    curveMarks);
-        Detail::TakeChangedOutputs(m_OutputSurfaces, m_Core->GetOutputSurfaces(),
-                                   m_Core->GetOutputSurfacesDirtyFlags(), surfaceMarks);
+        Detail::TakeChangedOutputs(m_OutputSurfaces, m_Core->GetOutputSurfaces(), m_Core->GetOutputSurfacesDirtyFlags(),
+                                   surfaceMarks);
         Detail::TakeChangedOutputs(m_OutputCustomProperties, m_Core->GetOutputCustomProperties(),
                                    m_Core->GetOutputCustomPropertiesDirtyFlags(), propertyMarks);
         m_OutputObjectsLock.Unlock();

@@ -5,15 +5,15 @@
 #include "Pellam/Audio/Plugin/CCustomPropertyValuePostCreateCallback.h"
 #include "Pellam/Audio/Plugin/CInputParamsSerializer.h"
 #include "Pellam/Audio/Plugin/CInputStringsSerializer.h"
+#include "Pellam/Audio/Plugin/CPresetRoots.h"
 #include "Pellam/Audio/Plugin/IAudioPluginDataPath.h"
 #include "Pellam/Audio/Plugin/IPluginGUI.h"
 #include "Pellam/Audio/Plugin/MIDICCSettingsSerializers.h"
-#include "Pellam/Audio/Plugin/PresetRoots.h"
 #include "Pellam/Audio/Plugin/TInputObjectsSerializer.h"
-#include "Pellam/Serialization/IConstNamedAttributes.h"
 #include "Pellam/Core/CAutoLock.h"
 #include "Pellam/DataModel/TICaptureObject.h"
 #include "Pellam/Serialization/CEmptyDataObject.h"
+#include "Pellam/Serialization/IConstNamedAttributes.h"
 #include "Pellam/Serialization/IReadDataStream.h"
 #include "Pellam/Serialization/IWriteDataStream.h"
 #include "Pellam/System/FileUtils.h"
@@ -116,7 +116,8 @@ namespace Pellam::Audio::Plugin
         if (m_InputSurfaces.GetCount() > 0)
             ok = stream.WriteObject("inputSurfaces", CInputSurfacesSerializer(m_InputSurfaces)) && ok;
         if (m_InputCustomProperties.GetCount() > 0)
-            ok = stream.WriteObject("inputCustomProperties", CInputCustomPropertiesSerializer(m_InputCustomProperties)) &&
+            ok = stream.WriteObject("inputCustomProperties",
+                                    CInputCustomPropertiesSerializer(m_InputCustomProperties)) &&
                  ok;
         if (m_UsesDSPLock && m_Core != nullptr)
         {

@@ -55,8 +55,9 @@ namespace Pellam::Audio::Plugin
             DataModel::TIConstCaptureObjectFactory<const char*, DataModel::Objects::IConstStringInfo>>;
         using COutputCurveFactories = Containers::IVector<
             DataModel::TIConstCaptureObjectFactory<const Math::IFunction&, DataModel::Objects::IConstCurveInfo>>;
-        using COutputSurfaceFactories = Containers::IVector<DataModel::TIConstCaptureObjectFactory<
-            const Math::IBinaryFunction&, DataModel::Objects::IConstSurfaceInfo>>;
+        using COutputSurfaceFactories =
+            Containers::IVector<DataModel::TIConstCaptureObjectFactory<const Math::IBinaryFunction&,
+                                                                       DataModel::Objects::IConstSurfaceInfo>>;
         using COutputCustomPropertyFactories =
             Containers::IVector<DataModel::TIConstCaptureObjectFactory<const DataModel::Objects::IDynamicPropertyValue&,
                                                                        DataModel::Objects::IConstCustomPropertyInfo>>;

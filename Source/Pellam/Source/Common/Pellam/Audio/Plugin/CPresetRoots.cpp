@@ -1,4 +1,4 @@
-#include "Pellam/Audio/Plugin/PresetRoots.h"
+#include "Pellam/Audio/Plugin/CPresetRoots.h"
 
 #include "Pellam/Audio/Plugin/IAudioPluginDataPath.h"
 #include "Pellam/System/PathUtils.h"
