@@ -136,9 +136,13 @@ namespace Pellam::Audio::Plugin
         connections.maxBlockSize = &m_MaxBlockSize;
         connections.options = m_Options;
         connections.customPropertyInitFactory = &m_CustomPropertyInitFactory;
-        connections.dspState = m_UsesDSPLock ? static_cast<Serialization::ISerializable*>(this) : nullptr;
-        connections.workCommand =
-            m_CustomPropertiesOnWorkCommand || m_ProgramChangeOnWorkCommand ? &m_WorkCommand : nullptr;
+        // Spelt out: GCC warns about the virtual-base conversion inside a conditional expression.
+        connections.dspState = nullptr;
+        if (m_UsesDSPLock)
+            connections.dspState = this;
+        connections.workCommand = nullptr;
+        if (m_CustomPropertiesOnWorkCommand || m_ProgramChangeOnWorkCommand)
+            connections.workCommand = &m_WorkCommand;
 
         m_InputParams = inputParams;
         m_OutputParams = outputParams;
