@@ -303,7 +303,6 @@ namespace Pellam::Audio::Plugin
         void BuildPrivateOutputParams();
         void ConnectCustomPropertyEntries();
         void ChooseDefaultPresetMode();
-        void ScheduleTasks();
 
         // Message-loop work.
         void OnPurgeTask();
