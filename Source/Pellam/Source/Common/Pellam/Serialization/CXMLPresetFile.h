@@ -45,6 +45,8 @@ namespace Pellam::Audio::Plugin
         // The name becomes the path's file name without its extension.
         void SetFile(int index, const char* path);
         const char* GetPath() const;
+        // The preset's place in the plug-in's preset lists; -1 before SetFile.
+        int GetIndex() const { return m_Index; }
 
     private:
         Core::CCharString m_Path;

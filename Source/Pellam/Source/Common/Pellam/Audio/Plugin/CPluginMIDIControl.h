@@ -96,6 +96,10 @@ namespace Pellam::Audio::Plugin
         // is pending, or when the bank or program is unknown (events too short to carry them).
         bool ApplyProgramChange(IMIDIProgramSelector& selector);
 
+        // The bank of the preset now selected: a program change without a bank select picks from it.
+        void SetBank(int bank) { m_Bank.store(bank, std::memory_order_relaxed); }
+        int GetBank() const { return m_Bank.load(std::memory_order_relaxed); }
+
     private:
         void OnInputDefaultsChanged();
         void OnOutputDefaultsChanged();

@@ -231,10 +231,12 @@ namespace Pellam::Audio::Plugin
         }
 
         // Takes over value (for texts, the caller's new[] buffer). An equal value never becomes current: it waits
-        // on the retired list for the next sweep. value must not be the object the current item holds.
-        void AdoptValue(T value)
+        // on the retired list for the next sweep, unless replaceEqual is set, for a value that differs from the
+        // current one in what the comparison does not see (its connections). value must not be the object the
+        // current item holds.
+        void AdoptValue(T value, bool replaceEqual = false)
         {
-            if (IsCurrentEqual(value))
+            if (!replaceEqual && IsCurrentEqual(value))
             {
                 Finish(Kind::NewAdopted(value), false);
                 return;
@@ -282,6 +284,13 @@ namespace Pellam::Audio::Plugin
             CScope scope(m_RetiredLock);
             m_OwnerThread = System::CThread::GetCurrentThreadHandle();
             m_OwnerThreadSet = true;
+        }
+
+        // Any thread may sweep again.
+        void ClearOwnerThread()
+        {
+            CScope scope(m_RetiredLock);
+            m_OwnerThreadSet = false;
         }
 
         // Set once, before values flow; the factory deletes it.

@@ -1,0 +1,420 @@
+#pragma once
+
+#include "Pellam/Audio/DSP/CFilterBypassManager.h"
+#include "Pellam/Audio/DSP/CFilterPropertiesVariations.h"
+#include "Pellam/Audio/DSP/COutputDataSync.h"
+#include "Pellam/Audio/DSP/CParamsValues.h"
+#include "Pellam/Audio/DSP/CPluginCoreConfig.h"
+#include "Pellam/Audio/DSP/CProcessingSettings.h"
+#include "Pellam/Audio/Plugin/CAudioPluginCustomPropertyInit.h"
+#include "Pellam/Audio/Plugin/CAudioPluginModel.h"
+#include "Pellam/Audio/Plugin/CGUIConnections.h"
+#include "Pellam/Audio/Plugin/CPackageInfo.h"
+#include "Pellam/Audio/Plugin/CPluginMIDIControl.h"
+#include "Pellam/Audio/Plugin/IAudioPluginPropertyContext.h"
+#include "Pellam/Audio/Plugin/ICustomPropertyFactory.h"
+#include "Pellam/Audio/Plugin/IPresetsManager.h"
+#include "Pellam/Audio/Plugin/PresetFolders.h"
+#include "Pellam/Audio/Plugin/TMTCaptureObjectFactory.h"
+#include "Pellam/Audio/Plugin/TMTRefCountCaptureObjectFactory.h"
+#include "Pellam/Containers/TConstVectorMux.h"
+#include "Pellam/Core/CCharString.h"
+#include "Pellam/Core/TCommand.h"
+#include "Pellam/Core/TNCDynamicVector.h"
+#include "Pellam/CoreUtilities/TCollection.h"
+#include "Pellam/CoreUtilities/TDynamicCollection.h"
+#include "Pellam/DataModel/CMTCaptureParam.h"
+#include "Pellam/DataModel/CParamInfo.h"
+#include "Pellam/DataModel/TValue.h"
+#include "Pellam/Serialization/CIncrementalHistoryManager.h"
+#include "Pellam/Serialization/ISerializable.h"
+#include "Pellam/System/CCriticalSection.h"
+#include "Pellam/System/CLockableBool.h"
+#include "Pellam/System/CMTEventProvider.h"
+#include "Pellam/System/CMessageLoop.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Pellam::Audio::DSP
+{
+    class CFilterProductInfo;
+    class IConstFilterProductInfo;
+    class IFilter;
+    class IOutputDataSync;
+    class IProcessInfo;
+} // namespace Pellam::Audio::DSP
+
+namespace Pellam::Audio::MIDI
+{
+    class IConstMIDIEvent;
+    class IMIDIEvent;
+} // namespace Pellam::Audio::MIDI
+
+namespace Pellam::Serialization
+{
+    class IReadDataStream;
+}
+
+namespace Pellam::Audio::Plugin
+{
+    class CAudioPluginDefaultSettings;
+    class IAudioPluginDataPath;
+    class IPluginGUI;
+
+    // The plug-in core around one DSP core: it owns the core and publishes its parameters behind a "Bypass"
+    // switch (public parameter 0; public parameter i is core parameter i - 1), carries the core's other inputs
+    // and its outputs across threads, controls parameters by MIDI, keeps the factory and user presets, the undo
+    // history and the plug-in model, and writes and reads the whole state as one document.
+    //
+    // Threads: a host adapter drives the block operations on the audio thread and set-up from any thread;
+    // the presets, the state document and the GUI run on the interface thread; a private message loop purges
+    // retired input values (100 ms), applies MIDI program changes (50 ms) and, once the host has stopped
+    // processing for 1.5 s, does the per-block output and release duties itself (50 ms).
+    //
+    // Locks, all recursive, taken in this order: processing lock, then the input-objects or the output-objects
+    // lock, then the DSP lock (taken only when the core keeps an internal state). The state lock, which guards
+    // the program name, the preset path, the index and the preset lists, may be held when the DSP lock is taken,
+    // never the reverse.
+    class CAudioPluginInternalsBase : public virtual Serialization::ISerializable,
+                                      public virtual IPresetsManager,
+                                      public virtual ICustomPropertyFactory,
+                                      public virtual IAudioPluginPropertyContext,
+                                      private IMIDIProgramSelector
+    {
+    public:
+        // What every instance of one plug-in in a process shares: the global settings and the data paths.
+        class IStaticSettings
+        {
+        public:
+            // The first call sizes the global settings for these parameter lists and reads the settings file;
+            // later calls do nothing.
+            virtual void Initialize(const Containers::IConstVector<DataModel::Objects::IConstParamInfo>& inputs,
+                                    const Containers::IConstVector<DataModel::Objects::IConstParamInfo>& outputs) = 0;
+            virtual CAudioPluginDefaultSettings& GetDefaultSettings() = 0;
+            virtual const IAudioPluginDataPath& GetDataPaths() const = 0;
+            virtual ~IStaticSettings() = default;
+        };
+
+        using CInputParams = Containers::IVector<DataModel::ICaptureParam>;
+        using COutputParams = Containers::IVector<DataModel::IConstCaptureParam>;
+        using CParamsInfo = Containers::IConstVector<DataModel::Objects::IConstParamInfo>;
+        using CIntValue = Core::TValue<int, System::CMTEventProvider, std::equal_to<int>>;
+        using CDoubleValue = Core::TValue<double, System::CMTEventProvider, std::equal_to<double>>;
+        using CPrivateOutputParams = CoreUtilities::TDynamicCollection<
+            DataModel::Objects::CMTCaptureParam, DataModel::ICaptureParam,
+            Containers::IVector<DataModel::ICaptureParam>,
+            Core::TNCDynamicVector<DataModel::Objects::CMTCaptureParam, Core::CStepGrowthStrategy>>;
+        using COutputStrings =
+            TConstMTCaptureObjectFactories<DataModel::Objects::IConstStringInfo, DataModel::Objects::CStringInfo>;
+        using COutputCurves =
+            TConstMTCaptureObjectFactories<DataModel::Objects::IConstCurveInfo, DataModel::Objects::CCurveInfo>;
+        using COutputSurfaces =
+            TConstMTCaptureObjectFactories<DataModel::Objects::IConstSurfaceInfo, DataModel::Objects::CSurfaceInfo>;
+        using COutputCustomProperties = TConstMTCaptureObjectFactories<DataModel::Objects::IConstCustomPropertyInfo,
+                                                                       DataModel::Objects::CCustomPropertyInfo>;
+
+        // Takes over the configuration's core and GUI; copies its records and options. The static settings
+        // outlive the internals. formatName ("RTAS", "SelfBuiltin", "Builtin"...) is cut to 255 characters.
+        CAudioPluginInternalsBase(const CPluginCoreConfig& config, IStaticSettings& staticSettings,
+                                  const char* formatName);
+        CAudioPluginInternalsBase(const CAudioPluginInternalsBase&) = delete;
+        CAudioPluginInternalsBase& operator=(const CAudioPluginInternalsBase&) = delete;
+        // Shuts down when the adapter has not, then deletes the GUI and the core.
+        ~CAudioPluginInternalsBase() override;
+
+        // ---- Construction and public parameters.
+
+        // "Bypass", then the core's parameter descriptions.
+        const CParamsInfo& GetPublicParamsInfo() const { return m_PublicParamsInfo; }
+        const CParamsInfo& GetOutputParamsInfo() const { return m_OutputParamsInfo; }
+        // Null after Shutdown.
+        DSP::IFilter* GetCore() const { return m_Core; }
+        IPluginGUI* GetGUI() const { return m_GUI; }
+        const char* GetFormatName() const { return m_FormatName; }
+        const IPackageInfo& GetPackageInfo() const { return m_PackageInfo; }
+        const CPluginCoreOptions& GetOptions() const { return m_Options; }
+        IStaticSettings& GetStaticSettings() const { return m_StaticSettings; }
+        CAudioPluginModel& GetModel() { return m_Model; }
+        const CGUIConnections& GetConnections() const { return m_Connections; }
+        Serialization::CIncrementalHistoryManager& GetUndoHistory() { return m_UndoHistory; }
+        // Fired when an input object other than a parameter, the model or the GUI state changes.
+        Core::IEventProvider& GetStateChangedEvent() { return m_StateChangedEvent; }
+
+        CMTRefCountStringFactories& GetInputStrings() { return m_InputStrings; }
+        CMTRefCountCurveFactories& GetInputCurves() { return m_InputCurves; }
+        CMTRefCountSurfaceFactories& GetInputSurfaces() { return m_InputSurfaces; }
+        CMTRefCountCustomPropertyFactories& GetInputCustomProperties() { return m_InputCustomProperties; }
+        CPrivateOutputParams& GetPrivateOutputParams() { return m_PrivateOutputParams; }
+        COutputStrings& GetOutputStrings() { return m_OutputStrings; }
+        COutputCurves& GetOutputCurves() { return m_OutputCurves; }
+        COutputSurfaces& GetOutputSurfaces() { return m_OutputSurfaces; }
+        COutputCustomProperties& GetOutputCustomProperties() { return m_OutputCustomProperties; }
+
+        // A new property over the core's internal state, read and written under the DSP lock.
+        DataModel::ICaptureCustomProperty* CreateCustomProperty() override;
+
+        // The controller value (0 to 127) mapped through the parameter's input assignment onto its range.
+        double MIDIValueToParamValue(int paramIndex, int controllerValue);
+        // Every input parameter ("Bypass" included) to its default, then ResetObjectsToDefaults.
+        void ResetInputsToDefaults();
+        // Every input string, curve and surface to its description's default; every custom property to a
+        // default value prepared for the current processing state.
+        void ResetObjectsToDefaults();
+
+        // ---- MIDI control.
+
+        CMIDIController& GetMIDIController() { return m_MIDIControl.GetController(); }
+        CPluginMIDIControl::CBoolValue& GetMIDIInputDefault() { return m_MIDIControl.GetMIDIInputDefault(); }
+        CPluginMIDIControl::CBoolValue& GetMIDIOutputDefault() { return m_MIDIControl.GetMIDIOutputDefault(); }
+        CPluginMIDIControl::CIntValue& GetProgramChangeChannel() { return m_MIDIControl.GetProgramChangeChannel(); }
+        // Audio thread, before the block, for each incoming event; true for a control change (copied into
+        // message).
+        bool ProcessMIDIInput(const MIDI::IConstMIDIEvent& event, SMIDICCMessageData& message);
+        // Audio thread, at an output refresh: fills event with output outputIndex's control change when its
+        // controller value changed.
+        bool SendMIDIFeedback(int outputIndex, MIDI::IMIDIEvent& event);
+
+        // ---- Processing.
+
+        // Once, after construction: the host-side parameter collections ("Bypass" first; borrowed, they outlive
+        // the connection), a command run on every change of an input object other than a parameter, and one run
+        // after every output refresh that the idle watchdog makes (without it the watchdog stays idle).
+        void ConnectParams(CInputParams* inputParams, COutputParams* outputParams, Core::ICommand* inputChangeCommand,
+                           Core::ICommand* outputRefreshCommand);
+        // On every change of rate, block size or configuration: the core receives every input value before this
+        // returns, and the next block starts at the target values.
+        void SetupProcessing(double sampleRate, const DSP::CProcessingSettings& settings);
+        void UninitDSP();
+
+        void LockProcessing();
+        void UnlockProcessing();
+        // No-ops unless the core keeps an internal state.
+        void LockDSP() const;
+        void UnlockDSP() const;
+        void LockOutputObjects() { m_OutputObjectsLock.Lock(); }
+        void UnlockOutputObjects() { m_OutputObjectsLock.Unlock(); }
+
+        // Before each block: counts the MIDI release countdowns down.
+        void TickParamNotifications(int samplesCount);
+        // Before each block: the block's input variations, or null when nothing changed. The caller ends the
+        // block on them (EndBlock with clearing) after processing.
+        DSP::CFilterPropertiesVariations* GetBlockVariations(int samplesCount);
+        // Outside blocks: hands pending input changes to the core at once.
+        void ApplyInputChanges();
+        // After each block.
+        void EndOfBlock(int samplesCount);
+        // The core's own refresh timer, else the internals'.
+        DSP::IOutputDataSync& GetOutputDataSync();
+        // Copies the core's changed output objects into their captures; without wait, false when an interface
+        // reader holds the output-objects lock (retry later).
+        bool UpdateOutputObjects(bool wait);
+        void SetOutputObjectsUpdatePending(bool pending) { m_OutputObjectsUpdatePending.store(pending); }
+        bool IsOutputObjectsUpdatePending() const { return m_OutputObjectsUpdatePending.load(); }
+        void GetProcessingState(CAudioProcessingState& state) const override;
+        void GetMainIOChannelCounts(int* inputs, int* outputs) const;
+        // The configured record, else the core's, else an empty one.
+        const DSP::IConstFilterProductInfo& GetProductInfo() const;
+        // Once; later calls do nothing. Stops the message loop, disconnects everything and deletes the core.
+        void Shutdown();
+
+        CDoubleValue& GetSampleRate() { return m_SampleRate; }
+        CDoubleValue& GetMaxBlockSize() { return m_MaxBlockSize; }
+        CIntValue& GetInputsCount() { return m_InputsCount; }
+        CIntValue& GetOutputsCount() { return m_OutputsCount; }
+        CIntValue& GetInputBusesCount() { return m_InputBusesCount; }
+        CIntValue& GetOutputBusesCount() { return m_OutputBusesCount; }
+
+        // Public so that adapters switch and run the core through it.
+        DSP::CFilterBypassManager m_BypassManager;
+
+        // ---- State document.
+
+        bool SerializeTo(Serialization::IWriteDataStream& stream) const override;
+        // Always true: what is missing or unreadable falls back to defaults (complete streams) or stays
+        // (incremental streams).
+        bool DeSerializeFrom(const Serialization::IReadDataStream& stream) override;
+        // SerializeTo, or nothing (and true) when the configuration turned saving off.
+        bool SaveState(Serialization::IWriteDataStream& stream) const;
+        bool LoadState(const Serialization::IReadDataStream& stream);
+        bool IsLoadingState() const { return m_LoadingState.load(); }
+        // Reads a ".preset" file; false, with nothing changed, when it cannot be read as a preset. index is the
+        // preset's place in the preset lists, -1 to look it up.
+        bool LoadPresetFile(const char* path, const char* context, int index);
+
+        // ---- Presets.
+
+        Containers::IVector<IPreset>& GetFactoryPresets() override { return m_FactoryPresets; }
+        Containers::IFolder<int>& GetFactoryPresetsFolders() override { return m_FactoryPresetsFolder; }
+        Containers::IVector<IPreset>& GetUserPresets() override { return m_UserPresets; }
+        Containers::IFolder<int>& GetUserPresetsFolders() override { return m_UserPresetsFolder; }
+        void RefreshUserPresets() override;
+        char* GetCurrentPresetName() const override;
+        char* GetCurrentPresetPath() const override;
+        int GetCurrentPresetIndex() const override;
+        bool LoadPreviousPreset() override;
+        bool LoadNextPreset() override;
+        Core::IEventProvider& GetCurrentPresetChangedEvent() override { return m_CurrentPresetEvent; }
+        void SetCurrentPresetPath(const char* path) override;
+        bool SavePreset(const char* path, const char* context) override;
+        bool LoadPreset(const char* path, const char* context) override;
+        bool SaveAsDefaultPreset() override;
+        bool LoadDefaultPreset() override;
+        bool ClearDefaultPreset() override;
+
+        bool SelectPreset(int index);
+        void SetCurrentPresetIndex(int index);
+        void UpdateCurrentPresetIndex();
+        // A MIDI program change: preset program of bank (bank 0: the factory presets; bank b: the user presets
+        // of the b-th folder boundary on). Nothing outside the presets.
+        void SelectProgram(int bank, int program) override;
+        // The preset named "Default" that LoadDefaultPreset loads, or null.
+        const CXMLPresetFile* GetDefaultPreset() const { return m_DefaultPreset; }
+        int GetDefaultPresetMode() const { return m_Options.defaultPresetMode; }
+
+        // ---- Property context of new custom property values.
+
+        const Runtime::IConstDynamicObjectsDictionary* GetPreferencesObjects() const override;
+        System::IThreadInvoker* GetPreferencesThread() const override;
+
+    private:
+        using CBypassParamsInfo =
+            CoreUtilities::TCollection<DataModel::Objects::CParamInfo, DataModel::Objects::IConstParamInfo,
+                                       Containers::IConstVector<DataModel::Objects::IConstParamInfo>>;
+
+        // The core's output parameter values, or none once the core is gone.
+        class COutputParamsValues : public Containers::IConstValueVector<double>
+        {
+        public:
+            explicit COutputParamsValues(const CAudioPluginInternalsBase& owner) : m_Owner(owner) {}
+            int GetCount() const override;
+            double GetValue(int index) const override;
+
+        private:
+            const CAudioPluginInternalsBase& m_Owner;
+        };
+
+        static bool ApplyPresetDocument(CAudioPluginInternalsBase& internals,
+                                        const Serialization::IReadDataStream& document, const char* path, int index);
+
+        // Construction steps.
+        void BuildPrivateOutputParams();
+        void ConnectCustomPropertyEntries();
+        void ChooseDefaultPresetMode();
+
+        // Message-loop work.
+        void OnPurgeTask();
+        void OnIdleWatchdog();
+        void OnProgramChangeTask();
+        void OnWork();
+        void OnStateChanged();
+        void OnOutputRefreshRateChanged();
+        void PurgeRetiredValues(bool withCustomProperties);
+        void BindCustomPropertiesToThisThread();
+        void DoIdleDuties();
+        void RefreshOutputsWhenIdle();
+
+        // Processing helpers.
+        DSP::CFilterPropertiesVariations* CollectInputChanges();
+        void PrepareCustomPropertiesForSetup(double sampleRate);
+        bool HasInputObjects() const;
+        bool HasOutputObjects() const;
+
+        // State helpers.
+        void CaptureInputs();
+        void ReleaseInputs();
+        void ReadPresetPath(const Serialization::IReadDataStream& stream, bool& pathChanged, bool& nameChanged);
+        void SetCurrentPresetIndexLocked(int index);
+        int FindBank(int presetIndex) const;
+        void ChooseDefaultPreset();
+        void FireCurrentPresetChanged() { m_CurrentPresetEvent.Notify(); }
+
+        DSP::IFilter* m_Core;
+        IPluginGUI* m_GUI;
+        CBypassParamsInfo m_BypassParamsInfo;
+        Containers::TConstVectorMux<DataModel::Objects::IConstParamInfo> m_PublicParamsInfo;
+        Containers::TConstVectorMux<DataModel::Objects::IConstParamInfo> m_OutputParamsInfo;
+        COutputParamsValues m_OutputParamsValues;
+        CGUIConnections m_Connections;
+        char m_FormatName[256];
+        CAudioPluginModel m_Model;
+        std::unique_ptr<DSP::CFilterProductInfo> m_ProductInfo;
+        // The controller, its default flags and program change channel, the release countdowns, the last
+        // feedback values and the program change request.
+        CPluginMIDIControl m_MIDIControl;
+        CIntValue m_InputsCount;
+        CIntValue m_OutputsCount;
+        CIntValue m_InputBusesCount;
+        CIntValue m_OutputBusesCount;
+        CDoubleValue m_SampleRate;
+        CDoubleValue m_MaxBlockSize;
+        Serialization::CIncrementalHistoryManager m_UndoHistory;
+        IStaticSettings& m_StaticSettings;
+        DSP::CFilterPropertiesVariations m_Variations;
+        // Largest change per sample of each core parameter; 0 is unlimited.
+        DSP::CParamsValues m_MaxSlopes;
+        std::atomic<bool> m_OutputObjectsUpdatePending{false};
+        CPackageInfo m_PackageInfo;
+        Core::CCharString m_ProgramName;
+        Core::CCharString m_PresetPath;
+        int m_PresetIndex = -1;
+        System::CCriticalSection m_InputObjectsLock;
+        mutable System::CCriticalSection m_DSPLock;
+        System::CCriticalSection m_OutputObjectsLock;
+        mutable System::CCriticalSection m_StateLock;
+        bool m_UsesDSPLock = false;
+        System::CMTEventProvider m_CurrentPresetEvent;
+        CMTRefCountCurveFactories m_InputCurves;
+        CMTRefCountStringFactories m_InputStrings;
+        CMTRefCountSurfaceFactories m_InputSurfaces;
+        CMTRefCountCustomPropertyFactories m_InputCustomProperties;
+        CPrivateOutputParams m_PrivateOutputParams;
+        COutputCurves m_OutputCurves;
+        COutputStrings m_OutputStrings;
+        COutputSurfaces m_OutputSurfaces;
+        COutputCustomProperties m_OutputCustomProperties;
+        // Entries whose listeners are to be told after the output-objects lock is released; sized once.
+        std::unique_ptr<bool[]> m_OutputNotifyMarks;
+        std::vector<int> m_FolderBoundaries;
+        Core::TCommand<CAudioPluginInternalsBase> m_OutputRefreshRateCommand;
+        DSP::COutputDataSync m_OutputDataSync;
+        CPresetFiles m_FactoryPresets;
+        CPresetFolder m_FactoryPresetsFolder;
+        CPresetFiles m_UserPresets;
+        CPresetFolder m_UserPresetsFolder;
+        CXMLPresetFile* m_DefaultPreset = nullptr;
+        bool m_InputPropertiesPushed = false;
+        CPluginCoreOptions m_Options;
+        // The two options take effect only with a GUI to run the work command; without one the message loop
+        // does that work.
+        bool m_CustomPropertiesOnWorkCommand = false;
+        bool m_ProgramChangeOnWorkCommand = false;
+        System::CMessageLoop m_MessageLoop;
+        Core::TCommand<CAudioPluginInternalsBase> m_PurgeTask;
+        Core::TCommand<CAudioPluginInternalsBase> m_IdleWatchdogTask;
+        Core::TCommand<CAudioPluginInternalsBase> m_ProgramChangeTask;
+        bool m_PurgeTaskScheduled = false;
+        bool m_ProgramChangeTaskScheduled = false;
+        Core::TCommand<CAudioPluginInternalsBase> m_WorkCommand;
+        Core::TCommand<CAudioPluginInternalsBase> m_StateChangedCommand;
+        System::CMTEventProvider m_StateChangedEvent;
+        System::CLockableBool m_ProcessingLock;
+        // Set by every lock and unlock of the processing lock; the idle watchdog clears it.
+        std::atomic<bool> m_ProcessingActivity{false};
+        CAudioCustomPropInitFactory m_CustomPropertyInitFactory;
+
+        // Processing side.
+        CInputParams* m_InputParams = nullptr;
+        COutputParams* m_OutputParams = nullptr;
+        Core::ICommand* m_InputChangeCommand = nullptr;
+        std::atomic<Core::ICommand*> m_OutputRefreshCommand{nullptr};
+        bool m_BlockSeen = false;
+        std::atomic<bool> m_SetupDone{false};
+        std::atomic<bool> m_LoadingState{false};
+        bool m_ShutDown = false;
+        // Message-loop thread only.
+        int m_IdleTicks = 0;
+    };
+} // namespace Pellam::Audio::Plugin

@@ -1,0 +1,495 @@
+#include "Pellam/Audio/Plugin/CAudioPluginInternalsBase.h"
+
+#include "Pellam/Audio/DSP/CFilterProductInfo.h"
+#include "Pellam/Audio/DSP/IAudioInit.h"
+#include "Pellam/Audio/DSP/IFilter.h"
+#include "Pellam/Audio/DSP/IIOConfiguration.h"
+#include "Pellam/Audio/DSP/IOutputDataSync.h"
+#include "Pellam/Audio/DSP/IProcessInfo.h"
+#include "Pellam/Audio/DSP/ISampleRate.h"
+#include "Pellam/Audio/DSP/ProcessInfoUtils.h"
+#include "Pellam/Audio/Plugin/CAudioPluginDefaultSettings.h"
+#include "Pellam/Audio/Plugin/CAudioProcessingState.h"
+#include "Pellam/Audio/Plugin/IAudioPluginDataPath.h"
+#include "Pellam/Audio/Plugin/IOChannelCounts.h"
+#include "Pellam/Audio/Plugin/IPluginGUI.h"
+#include "Pellam/Core/CAutoLock.h"
+#include "Pellam/Core/IDirty.h"
+#include "Pellam/DataModel/IConstParamInfo.h"
+#include "Pellam/DataModel/TICaptureObject.h"
+#include "Pellam/Runtime/IClonableNamedObjectsFactory.h"
+#include "Pellam/Runtime/IDynamicObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace Pellam::Audio::Plugin
+{
+    namespace InternalsProcessingDetail
+    {
+        constexpr double kBypassFadeMs = 10.0;
+
+        // The largest change per second that a description's "max_slope" metadata allows; 0 without one.
+        double MaxSlopePerSecond(const DataModel::Objects::IConstParamInfo& info)
+        {
+            const Runtime::IClonableNamedObjectsFactory* metadata = info.GetMetadata();
+            if (metadata == nullptr)
+                return 0.0;
+            const std::unique_ptr<DataModel::IConstCaptureParam> slope(
+                static_cast<DataModel::IConstCaptureParam*>(metadata->CreateObject(
+                    "max_slope", Runtime::TTypeInfo<DataModel::IConstCaptureParam>::s_TypeID, nullptr)));
+            return slope != nullptr ? slope->GetValue() : 0.0;
+        }
+
+        // Moves each entry's new value into its snapshot slot (one more reference, no copy) and marks it. The
+        // caller holds the input-objects lock, which is the entries' own.
+        template <class Factories, class Slots>
+        bool TakeNewValues(Factories& factories, Slots& slots, Containers::IVector<Core::IDirty>& flags)
+        {
+            bool changed = false;
+            const int count = std::min({factories.GetCount(), slots.GetCount(), flags.GetCount()});
+            for (int i = 0; i < count; ++i)
+            {
+                auto& entry = factories.GetFactory(i);
+                if (!entry.HasNewValue())
+                    continue;
+                if (auto* item = entry.GetValueItem())
+                    slots.SetValue(i, *item);
+                flags.GetItem(i).SetDirty();
+                entry.ClearNewValue();
+                changed = true;
+            }
+            return changed;
+        }
+
+        // Points each capture whose core object changed at that object; marks hold which entries to notify once
+        // the output-objects lock is released. The caller holds that lock.
+        template <class Factories, class Values>
+        void TakeChangedOutputs(Factories& factories, const Values& values, Containers::IVector<Core::IDirty>& flags,
+                                bool* marks)
+        {
+            const int count = std::min({factories.GetCount(), values.GetCount(), flags.GetCount()});
+            for (int i = 0; i < count; ++i)
+            {
+                Core::IDirty& flag = flags.GetItem(i);
+                if (!flag.IsDirty())
+                    continue;
+                flag.SetClean();
+                factories.GetFactory(i).SetBorrowedValue(values.GetValue(i));
+                marks[i] = true;
+            }
+        }
+
+        template <class Factories> void NotifyMarked(Factories& factories, bool* marks)
+        {
+            for (int i = 0; i < factories.GetCount(); ++i)
+            {
+                if (!marks[i])
+                    continue;
+                marks[i] = false;
+                factories.GetFactory(i).NotifyValueChanged();
+            }
+        }
+
+        int ToInt(double value)
+        {
+            return static_cast<int>(value + 0.5);
+        }
+    } // namespace InternalsProcessingDetail
+
+    void CAudioPluginInternalsBase::ConnectParams(CInputParams* inputParams, COutputParams* outputParams,
+                                                  Core::ICommand* inputChangeCommand,
+                                                  Core::ICommand* outputRefreshCommand)
+    {
+        CGUIConnections& connections = m_Connections;
+        connections.productInfo = &GetProductInfo();
+        connections.processInfo = m_Core != nullptr ? &m_Core->GetProcessInfo() : nullptr;
+        connections.packageInfo = &m_PackageInfo;
+        connections.formatName = m_FormatName;
+        connections.inputsCount = &m_InputsCount;
+        connections.outputsCount = &m_OutputsCount;
+        connections.inputBusesCount = &m_InputBusesCount;
+        connections.outputBusesCount = &m_OutputBusesCount;
+        connections.inputParams = inputParams;
+        connections.inputStrings = &m_InputStrings;
+        connections.inputCurves = &m_InputCurves;
+        connections.inputSurfaces = &m_InputSurfaces;
+        connections.inputCustomProperties = &m_InputCustomProperties;
+        connections.outputParams = outputParams;
+        connections.privateOutputParams = &m_PrivateOutputParams;
+        connections.outputStrings = &m_OutputStrings;
+        connections.outputCurves = &m_OutputCurves;
+        connections.outputSurfaces = &m_OutputSurfaces;
+        connections.outputCustomProperties = &m_OutputCustomProperties;
+        connections.model = &m_Model;
+        connections.presetsManager = this;
+        connections.undoHistory = &m_UndoHistory;
+        connections.midiController = &GetMIDIController();
+        connections.defaultSettings = &m_StaticSettings.GetDefaultSettings();
+        connections.midiInputDefault = &GetMIDIInputDefault();
+        connections.midiOutputDefault = &GetMIDIOutputDefault();
+        connections.programChangeChannel = &GetProgramChangeChannel();
+        connections.dataPaths = &m_StaticSettings.GetDataPaths();
+        connections.customPropertyFactory = this;
+        connections.sampleRate = &m_SampleRate;
+        connections.maxBlockSize = &m_MaxBlockSize;
+        connections.options = m_Options;
+        connections.customPropertyInitFactory = &m_CustomPropertyInitFactory;
+        // Spelt out: GCC warns about the virtual-base conversion inside a conditional expression.
+        connections.dspState = nullptr;
+        if (m_UsesDSPLock)
+            connections.dspState = this;
+        connections.workCommand = nullptr;
+        if (m_CustomPropertiesOnWorkCommand || m_ProgramChangeOnWorkCommand)
+            connections.workCommand = &m_WorkCommand;
+
+        m_InputParams = inputParams;
+        m_OutputParams = outputParams;
+        m_MIDIControl.ConnectInputParams(inputParams);
+
+        m_Model.SetGUIConnections(&m_Connections);
+        if (m_GUI != nullptr)
+            m_GUI->Connect(&m_Connections);
+
+        // A second connection replaces the first command rather than adding to it.
+        if (m_InputChangeCommand != nullptr)
+        {
+            for (int i = 0; i < m_InputStrings.GetCount(); ++i)
+                m_InputStrings.GetFactory(i).GetValueChangedEvent().RemoveListener(*m_InputChangeCommand);
+            for (int i = 0; i < m_InputCurves.GetCount(); ++i)
+                m_InputCurves.GetFactory(i).GetValueChangedEvent().RemoveListener(*m_InputChangeCommand);
+            for (int i = 0; i < m_InputSurfaces.GetCount(); ++i)
+                m_InputSurfaces.GetFactory(i).GetValueChangedEvent().RemoveListener(*m_InputChangeCommand);
+            for (int i = 0; i < m_InputCustomProperties.GetCount(); ++i)
+                m_InputCustomProperties.GetFactory(i).GetValueChangedEvent().RemoveListener(*m_InputChangeCommand);
+        }
+        m_InputChangeCommand = inputChangeCommand;
+        if (m_InputChangeCommand != nullptr)
+        {
+            for (int i = 0; i < m_InputStrings.GetCount(); ++i)
+                m_InputStrings.GetFactory(i).GetValueChangedEvent().AddListener(*m_InputChangeCommand);
+            for (int i = 0; i < m_InputCurves.GetCount(); ++i)
+                m_InputCurves.GetFactory(i).GetValueChangedEvent().AddListener(*m_InputChangeCommand);
+            for (int i = 0; i < m_InputSurfaces.GetCount(); ++i)
+                m_InputSurfaces.GetFactory(i).GetValueChangedEvent().AddListener(*m_InputChangeCommand);
+            for (int i = 0; i < m_InputCustomProperties.GetCount(); ++i)
+                m_InputCustomProperties.GetFactory(i).GetValueChangedEvent().AddListener(*m_InputChangeCommand);
+        }
+        m_OutputRefreshCommand.store(outputRefreshCommand);
+    }
+
+    void CAudioPluginInternalsBase::LockProcessing()
+    {
+        m_ProcessingActivity.store(true);
+        m_ProcessingLock.Lock();
+        m_ProcessingLock.m_Value = true;
+    }
+
+    void CAudioPluginInternalsBase::UnlockProcessing()
+    {
+        m_ProcessingLock.Unlock();
+        m_ProcessingActivity.store(true);
+    }
+
+    void CAudioPluginInternalsBase::LockDSP() const
+    {
+        if (m_UsesDSPLock)
+            m_DSPLock.Lock();
+    }
+
+    void CAudioPluginInternalsBase::UnlockDSP() const
+    {
+        if (m_UsesDSPLock)
+            m_DSPLock.Unlock();
+    }
+
+    void CAudioPluginInternalsBase::SetupProcessing(double sampleRate, const DSP::CProcessingSettings& settings)
+    {
+        namespace Detail = InternalsProcessingDetail;
+        LockProcessing();
+        m_SampleRate.SetValue(sampleRate);
+        const int maxBlockSize = std::max(settings.maxBlockSize, 0);
+        m_MaxBlockSize.SetValue(maxBlockSize);
+        // Release hold and feedback: the controller unit keeps both.
+        m_MIDIControl.SetupProcessing(sampleRate, maxBlockSize);
+        // Sizes only: the snapshots keep the values the core holds, entries that did not change included.
+        if (m_Core != nullptr)
+            m_Variations.SetupCounts(*m_Core, settings.maxVariationsCount);
+        m_OutputDataSync.SetSampleRate(sampleRate);
+        if (settings.applyDefaults)
+            LoadDefaultPreset();
+
+        if (m_Core != nullptr)
+        {
+            DSP::CProcessingSettings coreSettings = settings;
+            coreSettings.applyDefaults = false;
+            LockDSP();
+            m_Core->Init(sampleRate, coreSettings);
+            UnlockDSP();
+            const DSP::IIOConfiguration& configuration = m_Core->GetCurrentIOConfiguration();
+            m_InputsCount.SetValue(settings.inputsCount == -1 ? configuration.GetInputsInfo().GetCount()
+                                                              : settings.inputsCount);
+            m_OutputsCount.SetValue(settings.outputsCount == -1 ? configuration.GetOutputsInfo().GetCount()
+                                                                : settings.outputsCount);
+            m_InputBusesCount.SetValue(DSP::ProcessInfoUtils::GetInputBusesCount(configuration));
+            m_OutputBusesCount.SetValue(DSP::ProcessInfoUtils::GetOutputBusesCount(configuration));
+        }
+
+        if (sampleRate > 0.0 && m_Core != nullptr)
+        {
+            const CParamsInfo& infos = m_Core->GetParamsInfo();
+            const int count = std::min(infos.GetCount(), m_MaxSlopes.GetCount());
+            for (int i = 0; i < count; ++i)
+                m_MaxSlopes.SetValue(i, Detail::MaxSlopePerSecond(infos.GetItem(i)) / sampleRate);
+        }
+
+        m_BypassManager.Init(m_Core, sampleRate, settings.maxBlockSize);
+        m_BypassManager.SetFadeTime(Detail::kBypassFadeMs);
+        m_InputPropertiesPushed = false;
+        m_BlockSeen = false;
+
+        PrepareCustomPropertiesForSetup(sampleRate);
+        if (const DSP::CFilterPropertiesVariations* changes = CollectInputChanges())
+        {
+            m_InputPropertiesPushed = true;
+            if (m_Core != nullptr)
+            {
+                LockDSP();
+                m_Core->SetInputProperties(changes->GetEndProperties());
+                UnlockDSP();
+            }
+        }
+        m_Variations.EndBlock(true);
+        if (m_Core != nullptr)
+        {
+            LockDSP();
+            m_Core->UpdateOutputs();
+            UnlockDSP();
+        }
+        UpdateOutputObjects(true);
+        m_MIDIControl.ResetFeedbackValues();
+        m_SetupDone.store(true);
+        UnlockProcessing();
+    }
+
+    void CAudioPluginInternalsBase::PrepareCustomPropertiesForSetup(double sampleRate)
+    {
+        if (m_InputCustomProperties.GetCount() == 0)
+            return;
+        CAudioProcessingState state;
+        GetProcessingState(state);
+        Core::CAutoLock lock(m_InputObjectsLock);
+        for (int i = 0; i < m_InputCustomProperties.GetCount(); ++i)
+        {
+            CMTRefCountCustomPropertyFactory& entry = m_InputCustomProperties.GetFactory(i);
+            std::unique_ptr<DataModel::Objects::IDynamicPropertyValue> copy(entry.CreateValue());
+            if (copy == nullptr)
+                continue;
+            bool prepared = false;
+            if (DSP::ISampleRate* rate = Runtime::GetInterfaceOf<DSP::ISampleRate>(*copy))
+            {
+                if (rate->GetSampleRate() != sampleRate)
+                {
+                    rate->SetSampleRate(sampleRate);
+                    prepared = true;
+                }
+            }
+            if (DSP::IAudioInit* init = Runtime::GetInterfaceOf<DSP::IAudioInit>(*copy))
+            {
+                init->Init(state);
+                prepared = true;
+            }
+            // The prepared copy replaces the value even when it compares equal: the core must receive it.
+            if (prepared)
+                entry.AdoptValue(*copy.release(), true);
+        }
+    }
+
+    DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::CollectInputChanges()
+    {
+        namespace Detail = InternalsProcessingDetail;
+        DSP::CFilterProperties& end = m_Variations.GetEndProperties();
+        bool changed = false;
+        if (m_InputParams != nullptr)
+        {
+            Containers::IValueVector<double>& values = end.GetParamsValues();
+            Containers::IVector<Core::IDirty>& flags = end.GetDirtyFlags(DSP::kParams);
+            // Public parameter 0 is "Bypass", which the bypass manager handles: core parameter i is i + 1.
+            const int count = std::min({values.GetCount(), flags.GetCount(), m_InputParams->GetCount() - 1});
+            for (int i = 0; i < count; ++i)
+            {
+                const double value = m_InputParams->GetItem(i + 1).GetValue();
+                if (value == values.GetValue(i))
+                    continue;
+                values.SetValue(i, value);
+                flags.GetItem(i).SetDirty();
+                changed = true;
+            }
+        }
+        if (HasInputObjects())
+        {
+            Core::CAutoLock lock(m_InputObjectsLock);
+            changed =
+                Detail::TakeNewValues(m_InputStrings, end.GetStrings(), end.GetDirtyFlags(DSP::kStrings)) || changed;
+            changed = Detail::TakeNewValues(m_InputCurves, end.GetCurves(), end.GetDirtyFlags(DSP::kCurves)) || changed;
+            changed =
+                Detail::TakeNewValues(m_InputSurfaces, end.GetSurfaces(), end.GetDirtyFlags(DSP::kSurfaces)) || changed;
+            changed = Detail::TakeNewValues(m_InputCustomProperties, end.GetCustomProperties(),
+                                            end.GetDirtyFlags(DSP::kCustomProperties)) ||
+                      changed;
+        }
+        if (!m_InputPropertiesPushed)
+        {
+            // The first collection after a set-up hands the core every value.
+            end.SetAllDirty();
+            return &m_Variations;
+        }
+        return changed ? &m_Variations : nullptr;
+    }
+
+    void CAudioPluginInternalsBase::TickParamNotifications(int samplesCount)
+    {
+        m_MIDIControl.TickReleaseCountdowns(samplesCount);
+    }
+
+    DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::GetBlockVariations(int samplesCount)
+    {
+        DSP::CFilterPropertiesVariations* variations = CollectInputChanges();
+        if (variations != nullptr)
+        {
+            if (m_BlockSeen)
+            {
+                m_Variations.GetStartProperties().ClearDirtyFlags();
+                m_Variations.ComputeVariations(samplesCount, &m_MaxSlopes);
+            }
+            else
+            {
+                // Start and end both hold the new values: the first block after a set-up starts at its targets.
+                m_Variations.EndBlock(false);
+            }
+        }
+        if (samplesCount > 0)
+            m_BlockSeen = true;
+        return variations;
+    }
+
+    void CAudioPluginInternalsBase::ApplyInputChanges()
+    {
+        if (const DSP::CFilterPropertiesVariations* changes = CollectInputChanges())
+        {
+            m_InputPropertiesPushed = true;
+            if (m_Core != nullptr)
+            {
+                LockDSP();
+                m_Core->SetInputProperties(changes->GetEndProperties());
+                UnlockDSP();
+            }
+        }
+        m_Variations.EndBlock(true);
+    }
+
+    void CAudioPluginInternalsBase::EndOfBlock(int samplesCount)
+    {
+        if (m_Core == nullptr || m_Core->GetOutputDataSync() == nullptr)
+            m_OutputDataSync.AddSamples(samplesCount);
+        m_MIDIControl.TickReleaseCountdowns(samplesCount);
+    }
+
+    DSP::IOutputDataSync& CAudioPluginInternalsBase::GetOutputDataSync()
+    {
+        if (m_Core != nullptr)
+            if (DSP::IOutputDataSync* own = m_Core->GetOutputDataSync())
+                return *own;
+        return m_OutputDataSync;
+    }
+
+    bool CAudioPluginInternalsBase::UpdateOutputObjects(bool wait)
+    {
+        namespace Detail = InternalsProcessingDetail;
+        if (m_Core == nullptr)
+            return true;
+        const Containers::IConstValueVector<double>& privateValues = m_Core->GetPrivateOutputParamsValues();
+        const int privateCount = std::min(privateValues.GetCount(), m_PrivateOutputParams.GetCount());
+        for (int i = 0; i < privateCount; ++i)
+            m_PrivateOutputParams.m_Elements[i].SetValue(privateValues.GetValue(i));
+
+        if (!HasOutputObjects())
+            return true;
+        if (wait)
+            m_OutputObjectsLock.Lock();
+        else if (!m_OutputObjectsLock.TryLock())
+            return false;
+
+        LockDSP();
+        m_Core->UpdateOutputObjects();
+        UnlockDSP();
+        bool* marks = m_OutputNotifyMarks.get();
+        bool* stringMarks = marks;
+        bool* curveMarks = stringMarks + m_OutputStrings.GetCount();
+        bool* surfaceMarks = curveMarks + m_OutputCurves.GetCount();
+        bool* propertyMarks = surfaceMarks + m_OutputSurfaces.GetCount();
+        Detail::TakeChangedOutputs(m_OutputStrings, m_Core->GetOutputStrings(), m_Core->GetOutputStringsDirtyFlags(),
+                                   stringMarks);
+        Detail::TakeChangedOutputs(m_OutputCurves, m_Core->GetOutputCurves(), m_Core->GetOutputCurvesDirtyFlags(),
+                                   curveMarks);
+        Detail::TakeChangedOutputs(m_OutputSurfaces, m_Core->GetOutputSurfaces(), m_Core->GetOutputSurfacesDirtyFlags(),
+                                   surfaceMarks);
+        Detail::TakeChangedOutputs(m_OutputCustomProperties, m_Core->GetOutputCustomProperties(),
+                                   m_Core->GetOutputCustomPropertiesDirtyFlags(), propertyMarks);
+        m_OutputObjectsLock.Unlock();
+
+        // Listeners run without the lock, so that they may copy the values out at once.
+        Detail::NotifyMarked(m_OutputStrings, stringMarks);
+        Detail::NotifyMarked(m_OutputCurves, curveMarks);
+        Detail::NotifyMarked(m_OutputSurfaces, surfaceMarks);
+        Detail::NotifyMarked(m_OutputCustomProperties, propertyMarks);
+        return true;
+    }
+
+    void CAudioPluginInternalsBase::UninitDSP()
+    {
+        LockProcessing();
+        if (m_Core != nullptr)
+        {
+            LockDSP();
+            m_Core->Uninit();
+            UnlockDSP();
+        }
+        UnlockProcessing();
+    }
+
+    void CAudioPluginInternalsBase::GetProcessingState(CAudioProcessingState& state) const
+    {
+        namespace Detail = InternalsProcessingDetail;
+        state.sampleRate = m_SampleRate.GetValue();
+        state.maxBlockSize = Detail::ToInt(m_MaxBlockSize.GetValue());
+        state.inputsCount = m_InputsCount.GetValue();
+        state.outputsCount = m_OutputsCount.GetValue();
+        state.inputBusesCount = m_InputBusesCount.GetValue();
+        state.outputBusesCount = m_OutputBusesCount.GetValue();
+    }
+
+    void CAudioPluginInternalsBase::GetMainIOChannelCounts(int* inputs, int* outputs) const
+    {
+        if (inputs == nullptr || outputs == nullptr)
+            return;
+        if (m_Core == nullptr)
+        {
+            *inputs = 2;
+            *outputs = 2;
+            return;
+        }
+        Plugin::GetMainIOChannelCounts(m_Core->GetProcessInfo(), inputs, outputs);
+    }
+
+    const DSP::IConstFilterProductInfo& CAudioPluginInternalsBase::GetProductInfo() const
+    {
+        if (m_ProductInfo != nullptr)
+            return *m_ProductInfo;
+        if (m_Core != nullptr)
+            return m_Core->GetProductInfo();
+        static const DSP::CFilterProductInfo empty("", "", "", "", "", 13, "");
+        return empty;
+    }
+} // namespace Pellam::Audio::Plugin

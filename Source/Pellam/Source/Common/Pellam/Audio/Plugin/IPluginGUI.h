@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Pellam/Core/C2DSize.h"
+#include "Pellam/Serialization/ISerializable.h"
+
+namespace Pellam::Core
+{
+    class IEventProvider;
+}
+
+namespace Pellam::Audio::Plugin
+{
+    struct CGUIConnections;
+
+    // The user interface of a plug-in built around a DSP core. The plug-in core owns it, connects it to the
+    // plug-in's objects, saves and restores its own state inside the plug-in state, and shows it through the
+    // plug-in's editor.
+    class IPluginGUI : public virtual Serialization::ISerializable
+    {
+    public:
+        // The record and what it points to stay valid until the next Connect; null disconnects.
+        virtual void Connect(const CGUIConnections* connections) = 0;
+        // Notified when the state the GUI saves changes (its skin, its own settings).
+        virtual Core::IEventProvider& GetStateChangedEvent() = 0;
+        // Bracket the reading of a whole plug-in state, so that the GUI can hold its updates until it is over.
+        virtual void BeginStateLoad() = 0;
+        virtual void EndStateLoad() = 0;
+
+        virtual Core::C2DSize GetSize() const = 0;
+        virtual Core::IEventProvider& GetSizeChangedEvent() = 0;
+        virtual bool Open(void* parent) = 0;
+        virtual void Close() = 0;
+        virtual void SetVisible(bool visible) = 0;
+        virtual bool SetScaleFactor(double factor) = 0;
+        ~IPluginGUI() override = default;
+    };
+} // namespace Pellam::Audio::Plugin
