@@ -24,17 +24,23 @@ namespace PellamTest
 {
     namespace DSP = Pellam::Audio::DSP;
 
-    // |Σ h[n]·e^(-j·2π·f·n/fs)|: the magnitude response of an impulse response at f Hz.
+    // |Σ h[n]·e^(-j·2π·f·n/fs)|: the magnitude response of an impulse response at f Hz. The phasor turns by one
+    // multiplication per sample and is recomputed exactly every 256 samples, far below the tolerances tested.
     inline double MagnitudeAt(const std::vector<double>& response, double frequency, double sampleRate)
     {
         const double w = 6.283185307179586 * frequency / sampleRate;
+        const std::complex<double> step(std::cos(w), -std::sin(w));
+        std::complex<double> phasor = 1.0;
         std::complex<double> sum = 0.0;
         for (std::size_t n = 0; n < response.size(); ++n)
         {
-            if (response[n] == 0.0)
-                continue;
-            const double phase = w * static_cast<double>(n);
-            sum += response[n] * std::complex<double>(std::cos(phase), -std::sin(phase));
+            if ((n & 255) == 0)
+            {
+                const double phase = w * static_cast<double>(n);
+                phasor = std::complex<double>(std::cos(phase), -std::sin(phase));
+            }
+            sum += response[n] * phasor;
+            phasor *= step;
         }
         return std::abs(sum);
     }
