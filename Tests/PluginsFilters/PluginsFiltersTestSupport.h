@@ -63,7 +63,15 @@ namespace MixerTest
         int GetLatency() const override { return m_latency; }
         void Init(double, const DSP::CProcessingSettings&) override { ++m_initCalls; }
         void ReInit() override { ++m_reInitCalls; }
-        void Reset() override {}
+        // Clears the delay lines: the strip never resets a hosted processor, the tests may.
+        void Reset() override
+        {
+            for (int c = 0; c < kMaxChannels; ++c)
+            {
+                std::fill(m_lines[c].begin(), m_lines[c].end(), 0.0f);
+                m_positions[c] = 0;
+            }
+        }
         void Uninit() override { ++m_uninitCalls; }
         void SetBypassed(bool bypassed) override { m_bypassed = bypassed; }
         bool IsBypassed() const override { return m_bypassed; }
@@ -278,11 +286,22 @@ namespace MixerTest
             View(0, samplesCount);
         }
 
+        // A new block: its samples are what the buffers hold, whatever an earlier block's silent flag said.
         void View(int first, int count)
         {
             for (std::size_t c = 0; c < m_samples.size(); ++c)
                 m_pointers[c] = m_samples[c].data() + first;
             m_streams.SetBuffers(m_pointers.data(), count);
+            for (int c = 0; c < GetCount(); ++c)
+                m_streams.GetItem(c).SetSilent(false);
+        }
+
+        // Reads the flag as a consumer does: a stream flagged silent holds zeros, whatever its memory says.
+        void SettleSilentFlags(int first, int count)
+        {
+            for (int c = 0; c < GetCount(); ++c)
+                if (m_streams.GetItem(c).IsSilent())
+                    std::fill(m_samples[c].begin() + first, m_samples[c].begin() + first + count, 0.0f);
         }
 
         std::vector<float>& operator[](int channel) { return m_samples[channel]; }
@@ -309,6 +328,7 @@ namespace MixerTest
             context.outputs = &outputs.GetStreams();
             context.samplesCount = n;
             module.Process(context);
+            outputs.SettleSilentFlags(first, n);
         }
         inputs.View(0, total);
         outputs.View(0, total);

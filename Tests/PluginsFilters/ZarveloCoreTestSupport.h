@@ -28,7 +28,7 @@ namespace MixerTest
             m_host.ApplyAll();
         }
 
-        void SetBands(int bands) { m_host.SetParam(CZarveloCore::kBandsParam, bands); }
+        void SetBands(double bands) { m_host.SetParam(CZarveloCore::kBandsParam, bands); }
         void SetSlope(int crossover, double slope) { m_host.SetParam(m_core->GetSlopeParam(crossover), slope); }
         void SetFrequency(int crossover, double frequency)
         {

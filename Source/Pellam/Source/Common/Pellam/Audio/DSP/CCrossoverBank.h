@@ -62,6 +62,7 @@ namespace Pellam::Audio::DSP
             return m_Crossovers[index];
         }
         CCrossoverChannelState& GetChannel(int channel) { return m_Channels[channel]; }
+        const CCrossoverChannelState& GetChannel(int channel) const { return m_Channels[channel]; }
 
         // Crossover index and its states in every channel (triple, and compensation state index - 1 when there
         // is one) take the order, kept within [1, maximum order]. Remaining sections keep their memories.

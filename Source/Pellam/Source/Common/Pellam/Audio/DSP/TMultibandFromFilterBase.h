@@ -103,12 +103,13 @@ namespace Pellam::Audio::DSP
             int secondStride = 0;
         };
 
-        // A stream's samples for reading; one without memory reads as silence.
+        // A stream's samples for reading; one without memory, or flagged silent (whose memory may not have been
+        // cleared), reads as silence.
         inline const float* ReadableSamples(const IAudioStream& stream, int& stride)
         {
             static const float kSilence = 0.0f;
             const float* data = stream.GetData();
-            if (data == nullptr)
+            if (data == nullptr || stream.IsSilent())
             {
                 stride = 0;
                 return &kSilence;
