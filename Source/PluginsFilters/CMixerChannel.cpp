@@ -18,8 +18,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
+#include <type_traits>
 
 namespace PluginsFilters
 {
@@ -116,13 +115,6 @@ namespace PluginsFilters
             return std::exp(-constant / sampleRate);
         }
 
-        double Flush(double value)
-        {
-            std::uint64_t bits;
-            std::memcpy(&bits, &value, sizeof bits);
-            return ((bits >> 52) & 0x7FF) < 2 ? 0.0 : value;
-        }
-
         int SaturatingSum(long long sum)
         {
             return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
@@ -136,25 +128,6 @@ namespace PluginsFilters
             streams.m_Elements.SetCount(0, true);
         }
     } // namespace MixerChannelDetail
-
-    double CMixerChannel::CPeakFollower::Process(double input)
-    {
-        if (input > envelope)
-        {
-            holdCounter = 0;
-            envelope = (envelope - input) * attackCoefficient + input;
-        }
-        else if (holdCounter < holdLength)
-        {
-            ++holdCounter;
-        }
-        else
-        {
-            envelope = (envelope - input) * releaseCoefficient + input;
-        }
-        envelope = MixerChannelDetail::Flush(envelope);
-        return envelope;
-    }
 
     int CMixerChannel::CPeakFollower::GetFallLength() const
     {
@@ -337,28 +310,53 @@ namespace PluginsFilters
             m_GainStep = static_cast<float>(MixerChannelDetail::FromdB(std::clamp(step, -range, range)));
     }
 
-    void CMixerChannel::AdvanceVariation(int level)
-    {
-        if (level == 0 && m_Ramping)
-            m_Gain *= m_GainStep;
-    }
-
-    void CMixerChannel::ProcessFrame(double* frame)
-    {
-        const double y = MixerChannelDetail::Flush(static_cast<double>(m_Gain) * frame[0]);
-        frame[0] = y;
-        const double peak = m_PeakFollower.Process(std::fabs(y));
-        if (peak > m_MaxPeak)
-            m_MaxPeak = peak;
-        m_PeakHoldFollower.Process(std::fabs(peak));
-    }
-
     void CMixerChannel::ProcessGainStage(const Pellam::Audio::DSP::CProcessContext& context)
     {
+        namespace DSP = Pellam::Audio::DSP;
+        // The frame processor checks the streams and applies the block's start values and first ramp segment.
         m_Ramping = false;
         if (!m_FrameProcessor.Prepare(*this, context))
             return;
-        m_FrameProcessor.Process(*this, *this, context);
+
+        // One channel in, one out, sample by sample, as the frame processor runs a kernel; written out here so
+        // that the meters' state stays in registers for the block.
+        const DSP::IAudioStream& input = context.inputs->GetItem(0);
+        DSP::IAudioStream& output = context.outputs->GetItem(0);
+        static const float kSilence = 0.0f;
+        float discarded = 0.0f;
+        const float* x = input.GetData();
+        int inputStride = input.GetStride();
+        if (x == nullptr || input.IsSilent())
+        {
+            x = &kSilence;
+            inputStride = 0;
+        }
+        float* y = output.GetData() != nullptr ? output.GetWritableData() : &discarded;
+        const int outputStride = output.GetData() != nullptr ? output.GetStride() : 0;
+
+        CGainKernel kernel{m_Gain, m_PeakFollower, m_PeakHoldFollower, m_MaxPeak};
+        const bool ramping = m_Ramping;
+        const float step = m_GainStep;
+        const int samplesCount = context.samplesCount;
+        auto run = [&](auto instantAttack) {
+            for (int j = 0; j < samplesCount; ++j)
+            {
+                const double sample =
+                    kernel.template Process<decltype(instantAttack)::value>(static_cast<double>(x[j * inputStride]));
+                y[j * outputStride] = DSP::Algorithm::Detail::FlushToZero<float>(static_cast<float>(sample));
+                if (ramping)
+                    kernel.gain *= step;
+            }
+        };
+        if (kernel.peak.attackCoefficient == 0.0 && kernel.peakHold.attackCoefficient == 0.0)
+            run(std::true_type{});
+        else
+            run(std::false_type{});
+        m_Gain = kernel.gain;
+        m_PeakFollower = kernel.peak;
+        m_PeakHoldFollower = kernel.peakHold;
+        m_MaxPeak = kernel.maxPeak;
+
         // The block ends on the exact end value, whatever the float ramp gathered.
         if (context.variations != nullptr)
             SetInputProperties(context.variations->GetEndProperties());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pellam/Audio/DSP/BiquadFiltersCascadeProc.h"
 #include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Pellam/Audio/DSP/CDynamicAudioStream.h"
 #include "Pellam/Audio/DSP/CFilterBypassManager.h"
@@ -48,8 +49,37 @@ namespace PluginsFilters
         // exponentially.
         struct CPeakFollower
         {
-            // The envelope after one more input sample.
-            double Process(double input);
+            // The envelope after one more input sample: a rise is followed at the attack rate, a fall after the
+            // hold at the release rate.
+            double Process(double input)
+            {
+                if (attackCoefficient == 0.0)
+                    return ProcessInstantAttack(input);
+                const bool holding = holdCounter < holdLength;
+                const bool rising = input > envelope;
+                const double released = (envelope - input) * releaseCoefficient + input;
+                const double next =
+                    rising ? (envelope - input) * attackCoefficient + input : (holding ? envelope : released);
+                holdCounter = rising ? 0 : holdCounter + (holding ? 1 : 0);
+                envelope = Pellam::Audio::DSP::Algorithm::Detail::FlushToZero<double>(next);
+                return envelope;
+            }
+
+            // The same with an attack coefficient of 0 (the strip's): a rise is taken at once. Both a held and a
+            // released envelope stay at or above a lower input, so the outcome is the larger of the two, without a
+            // branch on the signal.
+            double ProcessInstantAttack(double input)
+            {
+                const bool holding = holdCounter < holdLength;
+                const bool rising = input > envelope;
+                const double released = (envelope - input) * releaseCoefficient + input;
+                const double falling = holding ? envelope : released;
+                const double next = falling < input ? input : falling;
+                holdCounter = rising ? 0 : holdCounter + (holding ? 1 : 0);
+                envelope = Pellam::Audio::DSP::Algorithm::Detail::FlushToZero<double>(next);
+                return envelope;
+            }
+
             // Samples the envelope needs to fall by 70 dB after its hold: the meters' share of the tail.
             int GetFallLength() const;
 
@@ -104,11 +134,8 @@ namespace PluginsFilters
         }
         const Pellam::Audio::DSP::CDynamicAudioStreams& GetSideChainBuffers() const { return m_SideChainBuffers; }
 
-        // Frame processor hooks of the gain stage.
+        // Frame processor hook of the gain stage: a block's first ramp segment sets the per-sample gain factor.
         void SetParamsVariation(const Pellam::Containers::IConstValueVector<double>& values, int level);
-        void AdvanceVariation(int level);
-        void ApplyParamsVariation() {}
-        void ProcessFrame(double* frame);
 
     protected:
         void OnInit(const Pellam::Audio::DSP::CProcessingSettings& settings) override;
@@ -117,6 +144,30 @@ namespace PluginsFilters
         bool ShouldProcessWhileSilent() override;
 
     private:
+        // The gain stage's per-sample kernel, run on a copy of the strip's gain and meters that the block writes
+        // back: held in a local object for the block, its state can stay in registers.
+        struct CGainKernel
+        {
+            template <bool InstantAttack> double Process(double x)
+            {
+                const double y =
+                    Pellam::Audio::DSP::Algorithm::Detail::FlushToZero<double>(static_cast<double>(gain) * x);
+                const double a = y < 0.0 ? -y : y;
+                const double level = InstantAttack ? peak.ProcessInstantAttack(a) : peak.Process(a);
+                maxPeak = level > maxPeak ? level : maxPeak;
+                if (InstantAttack)
+                    peakHold.ProcessInstantAttack(level);
+                else
+                    peakHold.Process(level);
+                return y;
+            }
+
+            float gain;
+            CPeakFollower peak;
+            CPeakFollower peakHold;
+            double maxPeak;
+        };
+
         using CDirtyFlags =
             Pellam::CoreUtilities::TDynamicCollection<Pellam::Core::CDirty, Pellam::Core::IDirty,
                                                       Pellam::Containers::IVector<Pellam::Core::IDirty>>;

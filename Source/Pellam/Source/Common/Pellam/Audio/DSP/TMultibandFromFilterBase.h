@@ -101,6 +101,9 @@ namespace Pellam::Audio::DSP
             int firstStride = 0;
             float* second = nullptr;
             int secondStride = 0;
+            // The channel's memories of the crossover split at, or of the compensation run while summing.
+            CCrossoverStates* states = nullptr;
+            Algorithm::BiquadFiltersCascadeState<double>* compensation = nullptr;
         };
 
         // A stream's samples for reading; one without memory, or flagged silent (whose memory may not have been
@@ -129,6 +132,50 @@ namespace Pellam::Audio::DSP
             float* data = stream.GetWritableData();
             stride = stream.GetStride();
             return data;
+        }
+
+        // One channel split at a crossover over a run of samples: the low side to band, the high side to rest.
+        inline void SplitSamples(const Algorithm::LinkwitzRileyCrossoverProc<double>& crossover,
+                                 CCrossoverStates& states, const CSplitChannel& channel, int first, int count)
+        {
+            const float* input = channel.input;
+            float* band = channel.first;
+            float* rest = channel.second;
+            const int inputStride = channel.inputStride;
+            const int bandStride = channel.firstStride;
+            const int restStride = channel.secondStride;
+            for (int j = first; j < first + count; ++j)
+            {
+                // Read before the writes: the input may be the rest.
+                const double x = input[j * inputStride];
+                double v = x;
+                crossover.m_LowPass.ProcessSample(states.m_LowPass1, v);
+                crossover.m_LowPass.ProcessSample(states.m_LowPass2, v);
+                double a = x;
+                crossover.m_AllPass.ProcessSample(states.m_AllPass, a);
+                band[j * bandStride] = ToStreamSample(v);
+                rest[j * restStride] = ToStreamSample(Flush(a - v));
+            }
+        }
+
+        // One channel of a band added to the running sum over a run of samples, the sum first passed through the
+        // compensation all-pass when there is one.
+        inline void SumSamples(const Algorithm::BiquadFiltersCascadeProc<double>* allPass, const CSplitChannel& channel,
+                               int first, int count)
+        {
+            const float* sum = channel.input;
+            const float* band = channel.first;
+            float* output = channel.second;
+            const int sumStride = channel.inputStride;
+            const int bandStride = channel.firstStride;
+            const int outputStride = channel.secondStride;
+            for (int j = first; j < first + count; ++j)
+            {
+                double s = sum[j * sumStride];
+                if (allPass != nullptr)
+                    allPass->ProcessSample(*channel.compensation, s);
+                output[j * outputStride] = ToStreamSample(Flush(s + static_cast<double>(band[j * bandStride])));
+            }
         }
     } // namespace MultibandDetail
 
@@ -784,27 +831,25 @@ namespace Pellam::Audio::DSP
                 MultibandDetail::WritableSamples(bandOutputs.GetItem(c), work[c].firstStride, &m_DiscardedSample);
             work[c].second =
                 MultibandDetail::WritableSamples(restOutputs.GetItem(c), work[c].secondStride, &m_DiscardedSample);
+            work[c].states = &m_Crossovers.GetChannel(c).m_Crossovers[k];
         }
 
         const int rows = BeginFrequencyRamp(k, variations);
         const Algorithm::LinkwitzRileyCrossoverProc<double>& crossover = m_Crossovers.GetCrossover(k);
-        for (int j = 0; j < samplesCount; ++j)
+        if (rows < 2)
         {
+            // Fixed coefficients: each channel runs through the block on its own.
             for (int c = 0; c < channels; ++c)
+                MultibandDetail::SplitSamples(crossover, *work[c].states, work[c], 0, samplesCount);
+        }
+        else
+        {
+            for (int j = 0; j < samplesCount; ++j)
             {
-                MultibandDetail::CSplitChannel& channel = work[c];
-                CCrossoverStates& states = m_Crossovers.GetChannel(c).m_Crossovers[k];
-                const double x = channel.input[j * channel.inputStride];
-                double v = x;
-                crossover.m_LowPass.ProcessSample(states.m_LowPass1, v);
-                crossover.m_LowPass.ProcessSample(states.m_LowPass2, v);
-                double a = x;
-                crossover.m_AllPass.ProcessSample(states.m_AllPass, a);
-                const double d = MultibandDetail::Flush(a - v);
-                channel.first[j * channel.firstStride] = MultibandDetail::ToStreamSample(v);
-                channel.second[j * channel.secondStride] = MultibandDetail::ToStreamSample(d);
+                for (int c = 0; c < channels; ++c)
+                    MultibandDetail::SplitSamples(crossover, *work[c].states, work[c], j, 1);
+                StepFrequencyRamp(k, rows, j);
             }
-            StepFrequencyRamp(k, rows, j);
         }
 
         // The side chain and any other channel beyond the main bus goes to both sides as it is.
@@ -837,24 +882,25 @@ namespace Pellam::Audio::DSP
             work[c].first = const_cast<float*>(band);
             work[c].second =
                 MultibandDetail::WritableSamples(outputs.GetItem(c), work[c].secondStride, &m_DiscardedSample);
+            work[c].compensation = hasCrossover ? &m_Crossovers.GetChannel(c).m_Compensation[k] : nullptr;
         }
 
         const int rows = hasCrossover ? BeginFrequencyRamp(i, variations) : 0;
         const Algorithm::BiquadFiltersCascadeProc<double>* allPass =
             hasCrossover ? &m_Crossovers.GetCrossover(i).m_AllPass : nullptr;
-        for (int j = 0; j < samplesCount; ++j)
+        if (rows < 2)
         {
             for (int c = 0; c < channels; ++c)
+                MultibandDetail::SumSamples(allPass, work[c], 0, samplesCount);
+        }
+        else
+        {
+            for (int j = 0; j < samplesCount; ++j)
             {
-                MultibandDetail::CSplitChannel& channel = work[c];
-                double s = channel.input[j * channel.inputStride];
-                if (allPass != nullptr)
-                    allPass->ProcessSample(m_Crossovers.GetChannel(c).m_Compensation[k], s);
-                s = MultibandDetail::Flush(s + static_cast<double>(channel.first[j * channel.firstStride]));
-                channel.second[j * channel.secondStride] = MultibandDetail::ToStreamSample(s);
-            }
-            if (hasCrossover)
+                for (int c = 0; c < channels; ++c)
+                    MultibandDetail::SumSamples(allPass, work[c], j, 1);
                 StepFrequencyRamp(i, rows, j);
+            }
         }
 
         // Channels beyond the main bus are added as they are.
