@@ -3,7 +3,10 @@
 #include "Pellam/Core/Array.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
+#include <type_traits>
 
 namespace Pellam::Audio::DSP::Algorithm
 {
@@ -43,6 +46,24 @@ namespace Pellam::Audio::DSP::Algorithm
 
     namespace Detail
     {
+        // A recursion result too small to matter becomes +0.0, so that a decaying filter never runs on subnormal
+        // arithmetic: doubles whose biased exponent is 0 or 1 (below 2^-1021), floats whose exponent is 0.
+        template <class T> inline T FlushToZero(T value)
+        {
+            if constexpr (std::is_same_v<T, double>)
+            {
+                std::uint64_t bits;
+                std::memcpy(&bits, &value, sizeof bits);
+                return ((bits >> 52) & 0x7FF) < 2 ? 0.0 : value;
+            }
+            else
+            {
+                std::uint32_t bits;
+                std::memcpy(&bits, &value, sizeof bits);
+                return (bits & 0x7F800000u) == 0 ? T(0) : value;
+            }
+        }
+
         // Copies the live records and the room of another array, so that a copy can later grow back to the
         // source's room without reallocating.
         template <class R> void CopyRecords(Core::Array<R>& target, const Core::Array<R>& source)
@@ -57,6 +78,8 @@ namespace Pellam::Audio::DSP::Algorithm
             std::copy(source.GetItems(), source.GetItems() + source.GetCount(), target.GetItems());
         }
     } // namespace Detail
+
+    template <class T> class BiquadFiltersCascadeState;
 
     // A filter of order N run as ⌊N/2⌋ second-order sections followed, when N is odd, by one first-order
     // section. The coefficients are shared by every channel; each channel keeps a BiquadFiltersCascadeState.
@@ -90,6 +113,10 @@ namespace Pellam::Audio::DSP::Algorithm
         }
 
         virtual ~BiquadFiltersCascadeProc() = default;
+
+        // Runs one sample through the sections and, for an odd order, the first-order section, in place; every
+        // section output is flushed. The state holds the memories of one channel; sections it lacks are not run.
+        template <class S> void ProcessSample(BiquadFiltersCascadeState<S>& state, S& x) const;
 
         Core::Array<BiquadSection<T>> m_Sections;
         BiquadFirstOrderSection<T> m_FirstOrder;
@@ -156,4 +183,37 @@ namespace Pellam::Audio::DSP::Algorithm
         // A negative order has no sections.
         static int SectionsCount(int order) { return std::max(order / 2, 0); }
     };
+
+    template <class T>
+    template <class S>
+    void BiquadFiltersCascadeProc<T>::ProcessSample(BiquadFiltersCascadeState<S>& state, S& x) const
+    {
+        const int count = std::min(m_Sections.GetCount(), state.m_Sections.GetCount());
+        const BiquadSection<T>* sections = m_Sections.GetItems();
+        BiquadSectionState<S>* memories = state.m_Sections.GetItems();
+        S input = x;
+        for (int i = 0; i < count; ++i)
+        {
+            const BiquadSection<T>& c = sections[i];
+            BiquadSectionState<S>& m = memories[i];
+            // The grouping is part of the result: keep it.
+            const S y =
+                Detail::FlushToZero<S>(c.a2 * m.y2 + ((c.b2 * m.x2 + c.a1 * m.y1) + (c.b1 * m.x1 + c.b0 * input)));
+            m.x2 = m.x1;
+            m.x1 = input;
+            m.y2 = m.y1;
+            m.y1 = y;
+            input = y;
+        }
+        if (m_Odd != 0)
+        {
+            const BiquadFirstOrderSection<T>& c = m_FirstOrder;
+            BiquadFirstOrderState<S>& m = state.m_FirstOrder;
+            const S y = Detail::FlushToZero<S>(c.a1 * m.y1 + (c.b0 * input + c.b1 * m.x1));
+            m.x1 = input;
+            m.y1 = y;
+            input = y;
+        }
+        x = input;
+    }
 } // namespace Pellam::Audio::DSP::Algorithm

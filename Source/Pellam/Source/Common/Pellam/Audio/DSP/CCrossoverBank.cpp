@@ -1,0 +1,114 @@
+#include "Pellam/Audio/DSP/CCrossoverBank.h"
+
+#include <algorithm>
+#include <new>
+
+namespace Pellam::Audio::DSP
+{
+    namespace CrossoverBankDetail
+    {
+        using CState = Algorithm::BiquadFiltersCascadeState<double>;
+
+        CState MakeState(int maxOrder)
+        {
+            CState state;
+            state.Setup(maxOrder);
+            return state;
+        }
+
+        // An array of count copies of the source's first count elements, built in place.
+        template <class T> void CopyElements(Core::Array<T>& target, const Core::Array<T>& source)
+        {
+            const int count = source.GetCount();
+            if (count <= 0)
+                return;
+            target.Resize(count);
+            target.m_Size = count;
+            for (int i = 0; i < count; ++i)
+            {
+                new (target.GetItems() + i) T(source[i]);
+                target.m_Count = i + 1;
+            }
+        }
+
+        void ZeroState(CState& state)
+        {
+            std::fill(state.m_Sections.GetItems(), state.m_Sections.GetItems() + state.m_Sections.GetCount(),
+                      Algorithm::BiquadSectionState<double>{});
+            state.m_FirstOrder = Algorithm::BiquadFirstOrderState<double>{};
+        }
+    } // namespace CrossoverBankDetail
+
+    CCrossoverChannelState::CCrossoverChannelState(int crossoversCount, int maxOrder)
+    {
+        const CrossoverBankDetail::CState state = CrossoverBankDetail::MakeState(maxOrder);
+        const int count = std::max(crossoversCount, 0);
+        m_Crossovers.SetCount(count, CCrossoverStates{state, state, state});
+        m_Compensation.SetCount(std::max(count - 1, 0), state);
+    }
+
+    CCrossoverChannelState::CCrossoverChannelState(const CCrossoverChannelState& source)
+    {
+        CrossoverBankDetail::CopyElements(m_Crossovers, source.m_Crossovers);
+        CrossoverBankDetail::CopyElements(m_Compensation, source.m_Compensation);
+    }
+
+    CCrossoverChannelState::~CCrossoverChannelState() = default;
+
+    void CCrossoverChannelState::Reset()
+    {
+        for (int i = 0; i < m_Crossovers.GetCount(); ++i)
+        {
+            CrossoverBankDetail::ZeroState(m_Crossovers[i].m_LowPass1);
+            CrossoverBankDetail::ZeroState(m_Crossovers[i].m_LowPass2);
+            CrossoverBankDetail::ZeroState(m_Crossovers[i].m_AllPass);
+        }
+        for (int i = 0; i < m_Compensation.GetCount(); ++i)
+            CrossoverBankDetail::ZeroState(m_Compensation[i]);
+    }
+
+    CCrossoverBank::CCrossoverBank(int channelsCount, int maxOrder, int maxBands)
+        : m_Count(std::max(maxBands - 1, 0)), m_MaxOrder(std::max(maxOrder, 1))
+    {
+        m_Crossovers.SetCount(m_Count, Algorithm::LinkwitzRileyCrossoverProc<double>(m_MaxOrder));
+        m_Channels.reserve(static_cast<std::size_t>(std::max(channelsCount, 0)));
+        for (int c = 0; c < channelsCount; ++c)
+            m_Channels.emplace_back(m_Count, m_MaxOrder);
+    }
+
+    CCrossoverBank::CCrossoverBank(const CCrossoverBank& source)
+        : m_Channels(source.m_Channels), m_Count(source.m_Count), m_MaxOrder(source.m_MaxOrder)
+    {
+        CrossoverBankDetail::CopyElements(m_Crossovers, source.m_Crossovers);
+    }
+
+    CCrossoverBank::~CCrossoverBank() = default;
+
+    void CCrossoverBank::SetCount(int count)
+    {
+        m_Count = std::clamp(count, 0, GetCapacity());
+    }
+
+    void CCrossoverBank::SetOrder(int index, int order)
+    {
+        if (index < 0 || index >= GetCapacity())
+            return;
+        order = std::clamp(order, 1, m_MaxOrder);
+        m_Crossovers[index].SetOrder(order);
+        for (int c = 0; c < GetChannelsCount(); ++c)
+        {
+            CCrossoverChannelState& channel = m_Channels[c];
+            channel.m_Crossovers[index].m_LowPass1.SetOrder(order);
+            channel.m_Crossovers[index].m_LowPass2.SetOrder(order);
+            channel.m_Crossovers[index].m_AllPass.SetOrder(order);
+            if (index >= 1)
+                channel.m_Compensation[index - 1].SetOrder(order);
+        }
+    }
+
+    void CCrossoverBank::Reset()
+    {
+        for (int c = 0; c < GetChannelsCount(); ++c)
+            m_Channels[c].Reset();
+    }
+} // namespace Pellam::Audio::DSP

@@ -1,0 +1,1149 @@
+#pragma once
+
+#include "Pellam/Audio/DSP/AudioStreamOperations.h"
+#include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
+#include "Pellam/Audio/DSP/CCrossFader.h"
+#include "Pellam/Audio/DSP/CCrossoverBank.h"
+#include "Pellam/Audio/DSP/CEmptyStreams.h"
+#include "Pellam/Audio/DSP/CFilterBypassManager.h"
+#include "Pellam/Audio/DSP/CFilterProperties.h"
+#include "Pellam/Audio/DSP/CFilterPropertiesAdapter.h"
+#include "Pellam/Audio/DSP/CFilterPropertiesVariationsAdapter.h"
+#include "Pellam/Audio/DSP/CMultiChannelDelay.h"
+#include "Pellam/Audio/DSP/CMultibandResponseCurves.h"
+#include "Pellam/Audio/DSP/CParamsValues.h"
+#include "Pellam/Audio/DSP/CProcessContext.h"
+#include "Pellam/Audio/DSP/FilterPropertiesUtils.h"
+#include "Pellam/Audio/DSP/IAudioStream.h"
+#include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
+#include "Pellam/Audio/DSP/IIOConfiguration.h"
+#include "Pellam/Audio/DSP/IProcessInfo.h"
+#include "Pellam/Audio/DSP/MultibandParams.h"
+#include "Pellam/Audio/DSP/ProcessInfoUtils.h"
+#include "Pellam/Containers/TPointersValueVector.h"
+#include "Pellam/Containers/ValueVector.h"
+#include "Pellam/Core/Array.h"
+#include "Pellam/Core/CCharString.h"
+#include "Pellam/Core/CDirty.h"
+#include "Pellam/DataModel/IDynamicPropertyValue.h"
+#include "Pellam/Math/IBinaryFunction.h"
+#include "Pellam/Math/IFunction.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <new>
+
+namespace Pellam::Audio::DSP
+{
+    // The set-up of a multiband module: the range of the crossover frequencies, the number of slope choices
+    // (the highest crossover order), the default slope and the number of bands built.
+    struct CMultibandSettings
+    {
+        double minFrequency = 20.0;
+        double maxFrequency = 22000.0;
+        int slopeCount = 16;
+        int defaultSlope = 2;
+        int maxBands = 7;
+    };
+
+    namespace MultibandDetail
+    {
+        // Stand-ins the band windows point at while no block is being processed.
+        const IConstFilterPropertiesVariations& NoVariations();
+        const IConstFilterProperties& NoProperties();
+
+        // The values of one kind in a property set.
+        int GetValuesCount(const IConstFilterProperties& properties, int kind);
+
+        // The part of a window of n entries from offset that both the values and the flags of the kind have.
+        int FitWindow(const IConstFilterProperties& properties, int kind, int offset, int n);
+
+        // The same over both snapshots and every variation entry of a block.
+        int FitWindow(const IConstFilterPropertiesVariations& variations, int kind, int offset, int n);
+
+        // Settings brought into their ranges: at least one band and one slope, the default slope among them.
+        CMultibandSettings SanitizeSettings(const CMultibandSettings& settings);
+
+        // A value of the list, or the fallback for an index the list does not have.
+        inline double ReadValue(const Containers::IConstValueVector<double>& values, int index, double fallback)
+        {
+            return index >= 0 && index < values.GetCount() ? values.GetValue(index) : fallback;
+        }
+
+        inline bool IsOn(const Containers::IConstValueVector<double>& values, int index)
+        {
+            return ReadValue(values, index, 0.0) > 0.5;
+        }
+
+        // Doubles whose biased exponent is 0 or 1 become +0.0.
+        inline double Flush(double value)
+        {
+            return Algorithm::Detail::FlushToZero<double>(value);
+        }
+
+        // What a float stream stores: a float whose exponent field is 0 is written as +0.0.
+        inline float ToStreamSample(double value)
+        {
+            return Algorithm::Detail::FlushToZero<float>(static_cast<float>(value));
+        }
+
+        // One channel of the streams a split or a sum walks through, gathered once per call.
+        struct CSplitChannel
+        {
+            const float* input = nullptr;
+            int inputStride = 0;
+            float* first = nullptr;
+            int firstStride = 0;
+            float* second = nullptr;
+            int secondStride = 0;
+            // The channel's memories of the crossover split at, or of the compensation run while summing.
+            CCrossoverStates* states = nullptr;
+            Algorithm::BiquadFiltersCascadeState<double>* compensation = nullptr;
+        };
+
+        // A stream's samples for reading; one without memory, or flagged silent (whose memory may not have been
+        // cleared), reads as silence.
+        inline const float* ReadableSamples(const IAudioStream& stream, int& stride)
+        {
+            static const float kSilence = 0.0f;
+            const float* data = stream.GetData();
+            if (data == nullptr || stream.IsSilent())
+            {
+                stride = 0;
+                return &kSilence;
+            }
+            stride = stream.GetStride();
+            return data;
+        }
+
+        // A stream's samples for writing; samples for one without memory go to sink.
+        inline float* WritableSamples(IAudioStream& stream, int& stride, float* sink)
+        {
+            if (stream.GetData() == nullptr)
+            {
+                stride = 0;
+                return sink;
+            }
+            float* data = stream.GetWritableData();
+            stride = stream.GetStride();
+            return data;
+        }
+
+        // One channel split at a crossover over a run of samples: the low side to band, the high side to rest.
+        inline void SplitSamples(const Algorithm::LinkwitzRileyCrossoverProc<double>& crossover,
+                                 CCrossoverStates& states, const CSplitChannel& channel, int first, int count)
+        {
+            const float* input = channel.input;
+            float* band = channel.first;
+            float* rest = channel.second;
+            const int inputStride = channel.inputStride;
+            const int bandStride = channel.firstStride;
+            const int restStride = channel.secondStride;
+            for (int j = first; j < first + count; ++j)
+            {
+                // Read before the writes: the input may be the rest.
+                const double x = input[j * inputStride];
+                double v = x;
+                crossover.m_LowPass.ProcessSample(states.m_LowPass1, v);
+                crossover.m_LowPass.ProcessSample(states.m_LowPass2, v);
+                double a = x;
+                crossover.m_AllPass.ProcessSample(states.m_AllPass, a);
+                band[j * bandStride] = ToStreamSample(v);
+                rest[j * restStride] = ToStreamSample(Flush(a - v));
+            }
+        }
+
+        // One channel of a band added to the running sum over a run of samples, the sum first passed through the
+        // compensation all-pass when there is one.
+        inline void SumSamples(const Algorithm::BiquadFiltersCascadeProc<double>* allPass, const CSplitChannel& channel,
+                               int first, int count)
+        {
+            const float* sum = channel.input;
+            const float* band = channel.first;
+            float* output = channel.second;
+            const int sumStride = channel.inputStride;
+            const int bandStride = channel.firstStride;
+            const int outputStride = channel.secondStride;
+            for (int j = first; j < first + count; ++j)
+            {
+                double s = sum[j * sumStride];
+                if (allPass != nullptr)
+                    allPass->ProcessSample(*channel.compensation, s);
+                output[j * outputStride] = ToStreamSample(Flush(s + static_cast<double>(band[j * bandStride])));
+            }
+        }
+    } // namespace MultibandDetail
+
+    // A DSP module that splits its main input into up to maxBands adjacent frequency bands with a bank of
+    // Linkwitz-Riley crossovers, runs every band through its own copy of a band filter TFilter (behind a bypass
+    // manager, a mute fader and a latency delay line), and adds the bands back together with all-pass
+    // compensation, so that transparent band filters give a flat magnitude response. TFilter is a DSP module
+    // (IFilter) with a default constructor and a copy constructor; band 0 is the lowest band.
+    //
+    // The public parameters are "Bands", then per band its Bypass, Mute and Solo switches, the band filter's
+    // parameters and the frequency and slope of the crossover above it; every other kind of input or output is
+    // maxBands blocks of the band filter's entries. Input channels beyond the band filter's main input bus (a
+    // side chain) reach every band filter unfiltered.
+    //
+    // Everything is built for the maxima at construction; band count, slope, frequency and switch changes move
+    // counts and coefficients only. Process and ProcessSilentInput allocate nothing for blocks within the
+    // maximum block size given to Init. The module has no lock: its owner calls it one operation at a time.
+    template <class TFilter> class TMultibandFromFilterBase : public virtual IFilter
+    {
+    public:
+        // The bands' slowest alignment delay reserved by Init, in samples.
+        static constexpr int kMinDelayCapacity = 512;
+        // Band switches fade over this time, milliseconds.
+        static constexpr double kFadeTime = 20.0;
+
+        explicit TMultibandFromFilterBase(const CMultibandSettings& settings);
+        // Copies the band filters, switches, faders and bank of the source; the copy is initialised before it
+        // processes.
+        TMultibandFromFilterBase(const TMultibandFromFilterBase& source);
+        TMultibandFromFilterBase& operator=(const TMultibandFromFilterBase&) = delete;
+        ~TMultibandFromFilterBase() override;
+
+        void Init(double sampleRate, const CProcessingSettings& settings) override;
+        void Uninit() override;
+
+        const Containers::IConstVector<DataModel::Objects::IConstParamInfo>& GetParamsInfo() const override
+        {
+            return m_ParamsInfo;
+        }
+        const Containers::IConstVector<DataModel::Objects::IConstStringInfo>& GetStringsInfo() const override
+        {
+            return m_StringsInfo;
+        }
+        const Containers::IConstVector<DataModel::Objects::IConstCurveInfo>& GetCurvesInfo() const override
+        {
+            return m_CurvesInfo;
+        }
+        const Containers::IConstVector<DataModel::Objects::IConstSurfaceInfo>& GetSurfacesInfo() const override
+        {
+            return m_SurfacesInfo;
+        }
+        const Containers::IConstVector<DataModel::Objects::IConstCustomPropertyInfo>&
+        GetCustomPropertiesInfo() const override
+        {
+            return m_CustomPropertiesInfo;
+        }
+
+        // Gives every band filter, active or not, its window on the values, then applies the band layout. Before
+        // the first Init nothing is applied.
+        void SetInputProperties(const IConstFilterProperties& values) override;
+
+        const IProcessInfo& GetProcessInfo() const override { return m_Filters[0].GetProcessInfo(); }
+        const IIOConfiguration& GetCurrentIOConfiguration() const override
+        {
+            return m_Filters[0].GetCurrentIOConfiguration();
+        }
+        // The longest tail among the active band filters; -1 as soon as one is unbounded.
+        int GetTailSize() const override;
+        // The largest latency among the active band filters.
+        int GetLatency() const override;
+
+        void Process(const CProcessContext& context) override;
+        bool ProcessSilentInput(const CProcessContext& context) override;
+        void Reset() override;
+
+        bool HandlesBypass() const override { return false; }
+        // Reaches every band filter, active or not.
+        void SetBypassed(bool bypassed) override;
+        IOutputDataSync* GetOutputDataSync() override { return m_Filters[0].GetOutputDataSync(); }
+
+        void UpdateOutputs() override;
+        void UpdateOutputObjects() override;
+
+        const Containers::IConstVector<DataModel::Objects::IConstParamInfo>& GetOutputParamsInfo() const override
+        {
+            return m_OutputParamsInfo;
+        }
+        const Containers::IConstValueVector<double>& GetOutputParamsValues() const override
+        {
+            return m_OutputParamsValues;
+        }
+        const Containers::IConstVector<DataModel::Objects::IConstParamInfo>& GetPrivateOutputParamsInfo() const override
+        {
+            return m_PrivateOutputParamsInfo;
+        }
+        const Containers::IConstValueVector<double>& GetPrivateOutputParamsValues() const override
+        {
+            return m_PrivateOutputParamsValues;
+        }
+        const Containers::IConstVector<DataModel::Objects::IConstStringInfo>& GetOutputStringsInfo() const override
+        {
+            return m_OutputStringsInfo;
+        }
+        const Containers::IConstValueVector<const char*>& GetOutputStrings() const override { return m_OutputStrings; }
+        Containers::IVector<Core::IDirty>& GetOutputStringsDirtyFlags() override { return m_NoDirtyFlags; }
+        const Containers::IConstVector<DataModel::Objects::IConstCurveInfo>& GetOutputCurvesInfo() const override
+        {
+            return m_OutputCurvesInfo;
+        }
+        const Containers::IConstValueVector<const Math::IFunction&>& GetOutputCurves() const override
+        {
+            return m_OutputCurves;
+        }
+        Containers::IVector<Core::IDirty>& GetOutputCurvesDirtyFlags() override { return m_NoDirtyFlags; }
+        const Containers::IConstVector<DataModel::Objects::IConstSurfaceInfo>& GetOutputSurfacesInfo() const override
+        {
+            return m_OutputSurfacesInfo;
+        }
+        const Containers::IConstValueVector<const Math::IBinaryFunction&>& GetOutputSurfaces() const override
+        {
+            return m_OutputSurfaces;
+        }
+        Containers::IVector<Core::IDirty>& GetOutputSurfacesDirtyFlags() override { return m_NoDirtyFlags; }
+        const Containers::IConstVector<DataModel::Objects::IConstCustomPropertyInfo>&
+        GetOutputCustomPropertiesInfo() const override
+        {
+            return m_OutputCustomPropertiesInfo;
+        }
+        const Containers::IConstValueVector<const DataModel::Objects::IDynamicPropertyValue&>&
+        GetOutputCustomProperties() const override
+        {
+            return m_OutputCustomProperties;
+        }
+        Containers::IVector<Core::IDirty>& GetOutputCustomPropertiesDirtyFlags() override { return m_NoDirtyFlags; }
+
+        // Band layout: applies the band count, the switches, the crossover frequencies and slopes when one of
+        // those values is marked changed; otherwise nothing happens. Counts outside the settings' range are
+        // brought into it (a NaN count or slope takes its default).
+        void ApplyBandParams(const IConstFilterProperties& values);
+        // Splits at crossover k: the band outputs receive the low side, the rest outputs the high side of the
+        // main channels (inputs and rest outputs may be the same streams); further input channels are copied to
+        // both unchanged.
+        void SplitBand(int k, Containers::IVector<IAudioStream>& inputs, Containers::IVector<IAudioStream>& bandOutputs,
+                       Containers::IVector<IAudioStream>& restOutputs, int samplesCount,
+                       const IConstFilterPropertiesVariations* variations);
+        // Adds band k + 1 to the running sum, after passing the sum through the all-pass of crossover k + 1 when
+        // that crossover is active.
+        void SumBand(int k, const Containers::IVector<IAudioStream>& sum,
+                     const Containers::IVector<IAudioStream>& bandOutputs, Containers::IVector<IAudioStream>& outputs,
+                     int samplesCount, const IConstFilterPropertiesVariations* variations);
+        // Band's window on the block's values and variations (null without variations). Valid until the next
+        // call.
+        const IConstFilterPropertiesVariations* GetBandVariations(int band,
+                                                                  const IConstFilterPropertiesVariations* variations);
+        // Hands every band from the active count on its window on the values.
+        void SetInactiveBandsProperties(const IConstFilterProperties& values);
+
+        // Index layout of the input parameters.
+        static constexpr int kBandsParam = 0;
+        int GetBandParamsStride() const { return m_FilterParamsCount + 5; }
+        int GetBypassParam(int band) const { return 1 + band * GetBandParamsStride(); }
+        int GetMuteParam(int band) const { return 2 + band * GetBandParamsStride(); }
+        int GetSoloParam(int band) const { return 3 + band * GetBandParamsStride(); }
+        int GetFilterParam(int band, int index) const { return 4 + band * GetBandParamsStride() + index; }
+        int GetFrequencyParam(int crossover) const
+        {
+            return 4 + m_FilterParamsCount + crossover * GetBandParamsStride();
+        }
+        int GetSlopeParam(int crossover) const { return 5 + m_FilterParamsCount + crossover * GetBandParamsStride(); }
+
+        int GetMaxBands() const { return m_Settings.maxBands; }
+        int GetBandsCount() const { return m_BandsCount; }
+        const CMultibandSettings& GetSettings() const { return m_Settings; }
+        TFilter& GetBandFilter(int band) { return m_Filters[band]; }
+        const TFilter& GetBandFilter(int band) const { return m_Filters[band]; }
+        const CCrossoverBank& GetCrossoverBank() const { return m_Crossovers; }
+        const CMultibandResponseCurves& GetResponseCurves() const { return m_ResponseCurves; }
+        const CFilterBypassManager& GetBypassManager(int band) const { return m_BypassManagers[band]; }
+        const CCrossFader& GetMuteFader(int band) const { return m_MuteFaders[band]; }
+        // The angle 2π·f/fs of a crossover as last set (the start of a ramp during a block).
+        double GetCrossoverOmega(int crossover) const { return m_Angles[0][crossover]; }
+        int GetMainChannelsCount() const { return m_MainChannels; }
+        int GetSplitChannelsCount() const { return m_SplitChannels; }
+        // The largest alignment delay the delay lines hold now; a band needing more is delayed by this much and
+        // the shortfall noted, and the next Init makes room for it.
+        int GetDelayCapacity() const { return m_DelayCapacity; }
+        bool HasDelayShortfall() const { return m_DelayShortfall; }
+        bool IsTailActive() const { return m_TailActive; }
+
+    protected:
+        using CParamsInfoCollection = CBaseCoreDSPFilter::CParamsInfoCollection;
+        using CStringsInfoCollection = CBaseCoreDSPFilter::CStringsInfoCollection;
+        using CCurvesInfoCollection = CBaseCoreDSPFilter::CCurvesInfoCollection;
+        using CSurfacesInfoCollection = CBaseCoreDSPFilter::CSurfacesInfoCollection;
+        using CCustomPropertiesInfoCollection = CBaseCoreDSPFilter::CCustomPropertiesInfoCollection;
+        using CDirtyFlags = CPropertyDirtyFlags;
+
+        // The frequency of a crossover in the values; its default where the value is missing or not a number.
+        double ReadFrequency(const Containers::IConstValueVector<double>& values, int crossover) const;
+        // The band layout of the values was marked changed.
+        bool IsBandLayoutDirty(const IConstFilterProperties& values) const;
+        // Rebuilds the band responses when the layout changed since the last rebuild; answers whether it did.
+        bool RebuildResponsesIfNeeded();
+        // Gathers the band filters' output strings, band after band.
+        void CollectOutputStrings();
+
+        CMultibandSettings m_Settings;
+        // Deques: elements are built in place and never move, so the bypass managers can point at the filters.
+        std::deque<TFilter> m_Filters;
+        int m_MainChannels = 1;
+        int m_FilterInputsCount = 0;
+        int m_FilterOutputsCount = 0;
+        int m_FilterParamsCount = 0;
+        int m_SplitChannels = 0;
+        int m_InputsCount = 0;
+        int m_OutputsCount = 0;
+        CCrossoverBank m_Crossovers;
+        CMultibandResponseCurves m_ResponseCurves;
+        std::deque<CFilterBypassManager> m_BypassManagers;
+        Core::Array<CCrossFader> m_MuteFaders;
+
+        CParamsInfoCollection m_ParamsInfo;
+        CStringsInfoCollection m_StringsInfo;
+        CCurvesInfoCollection m_CurvesInfo;
+        CSurfacesInfoCollection m_SurfacesInfo;
+        CCustomPropertiesInfoCollection m_CustomPropertiesInfo;
+        CParamsInfoCollection m_OutputParamsInfo;
+        CParamsInfoCollection m_PrivateOutputParamsInfo;
+        CStringsInfoCollection m_OutputStringsInfo;
+        CCurvesInfoCollection m_OutputCurvesInfo;
+        CSurfacesInfoCollection m_OutputSurfacesInfo;
+        CCustomPropertiesInfoCollection m_OutputCustomPropertiesInfo;
+
+        CParamsValues m_OutputParamsValues;
+        CParamsValues m_PrivateOutputParamsValues;
+        Containers::ValueVector<const char*, Core::CCharString> m_OutputStrings;
+        // Filled by the derived module.
+        Containers::TPointersValueVector<const Math::IFunction> m_OutputCurves;
+        Containers::TPointersValueVector<const Math::IBinaryFunction> m_OutputSurfaces;
+        Containers::TPointersValueVector<const DataModel::Objects::IDynamicPropertyValue> m_OutputCustomProperties;
+        CDirtyFlags m_NoDirtyFlags;
+
+        // Row 0: the angle of each crossover; rows 1 and 2: its per-sample differences during a block.
+        static constexpr int kAngleRows = 3;
+        Core::Array<double> m_Angles[kAngleRows];
+        bool m_CurvesRebuildMark = false;
+        int m_BandsCount;
+        bool m_TailActive = false;
+        bool m_Initialized = false;
+
+        CDynamicAudioStreams m_RestStreams;
+        CDynamicAudioStreams m_BandInputStreams;
+        CDynamicAudioStreams m_BandOutputStreams;
+        CFilterPropertiesVariationsAdapter m_BandWindow;
+        CFilterPropertiesAdapter m_PropertiesWindow;
+        Core::Array<MultibandDetail::CSplitChannel> m_SplitWork;
+        std::deque<CMultiChannelDelay> m_DelayLines;
+        int m_DelayCapacity = 0;
+        // The largest alignment delay asked for beyond the capacity since the last Init.
+        int m_RequiredDelay = 0;
+        bool m_DelayShortfall = false;
+        double m_TwoPiOverFs = 0.0;
+        double m_SampleRate = 0.0;
+        float m_DiscardedSample = 0.0f;
+
+    private:
+        // The band filter's largest main input bus.
+        static int ProbeMainChannels();
+        // Fills the window with the band's share of every kind, on the given properties.
+        void AimPropertiesWindow(int band, const IConstFilterProperties& values);
+        // Step 1 of a smoothed crossover: the angle rows from the block's variations; answers how many rows
+        // move (0 or 1: none).
+        int BeginFrequencyRamp(int crossover, const IConstFilterPropertiesVariations* variations);
+        // After every sample: moves the rows and, after every second sample, the coefficients.
+        void StepFrequencyRamp(int crossover, int rows, int sample)
+        {
+            if (rows < 2)
+                return;
+            for (int m = rows - 2; m >= 0; --m)
+                m_Angles[m][crossover] += m_Angles[m + 1][crossover];
+            if ((sample & 1) != 0)
+                m_Crossovers.GetCrossover(crossover).SetFrequency(m_Angles[0][crossover]);
+        }
+        // The band's band input: split at its crossover, or what remains for the last band.
+        void MakeBandInput(int band, int samplesCount, const IConstFilterPropertiesVariations* variations);
+        // Mute fade, alignment delay and mixing of band's output into the outputs.
+        void FinishBand(int band, const CProcessContext& context, int latency);
+        void SizeWorkStreams(int samplesCount);
+        void SetUp();
+    };
+
+    template <class TFilter>
+    TMultibandFromFilterBase<TFilter>::TMultibandFromFilterBase(const CMultibandSettings& settings)
+        : m_Settings(MultibandDetail::SanitizeSettings(settings)), m_MainChannels(ProbeMainChannels()),
+          m_Crossovers(m_MainChannels, m_Settings.slopeCount, m_Settings.maxBands), m_OutputParamsValues(0, nullptr),
+          m_PrivateOutputParamsValues(0, nullptr), m_BandsCount(0), m_BandWindow(MultibandDetail::NoVariations()),
+          m_PropertiesWindow(MultibandDetail::NoProperties())
+    {
+        const int maxBands = m_Settings.maxBands;
+        for (int b = 0; b < maxBands; ++b)
+            m_Filters.emplace_back();
+        const IProcessInfo& info = m_Filters[0].GetProcessInfo();
+        m_FilterInputsCount = info.GetInputsInfo().GetCount();
+        m_FilterOutputsCount = info.GetOutputsInfo().GetCount();
+
+        for (int b = 0; b < maxBands; ++b)
+            m_BypassManagers.emplace_back();
+        m_MuteFaders.SetCount(maxBands, CCrossFader());
+
+        const TFilter& filter = m_Filters[0];
+        CMultibandParamsOptions options;
+        options.minFrequency = m_Settings.minFrequency;
+        options.maxFrequency = m_Settings.maxFrequency;
+        options.significantDigits = 2;
+        options.slopeCount = m_Settings.slopeCount;
+        options.defaultSlope = m_Settings.defaultSlope;
+        BuildMultibandParamsInfo(options, m_ParamsInfo.m_Elements, filter.GetParamsInfo(), maxBands);
+        AppendBandInfoCopies<DataModel::Objects::CStringInfo>(options, m_StringsInfo.m_Elements,
+                                                              filter.GetStringsInfo(), maxBands);
+        AppendBandInfoCopies<DataModel::Objects::CSurfaceInfo>(options, m_SurfacesInfo.m_Elements,
+                                                               filter.GetSurfacesInfo(), maxBands);
+        AppendBandInfoCopies<DataModel::Objects::CCurveInfo>(options, m_CurvesInfo.m_Elements, filter.GetCurvesInfo(),
+                                                             maxBands);
+        AppendBandInfoCopies<DataModel::Objects::CCustomPropertyInfo>(options, m_CustomPropertiesInfo.m_Elements,
+                                                                      filter.GetCustomPropertiesInfo(), maxBands);
+        AppendBandInfoCopies<DataModel::Objects::CParamInfo>(options, m_OutputParamsInfo.m_Elements,
+                                                             filter.GetOutputParamsInfo(), maxBands);
+        AppendBandInfoCopies<DataModel::Objects::CParamInfo>(options, m_PrivateOutputParamsInfo.m_Elements,
+                                                             filter.GetPrivateOutputParamsInfo(), maxBands);
+        AppendBandInfoCopies<DataModel::Objects::CStringInfo>(options, m_OutputStringsInfo.m_Elements,
+                                                              filter.GetOutputStringsInfo(), maxBands);
+        m_FilterParamsCount = filter.GetParamsInfo().GetCount();
+
+        m_OutputParamsValues.SetCount(filter.GetOutputParamsInfo().GetCount() * maxBands);
+        m_PrivateOutputParamsValues.SetCount(filter.GetPrivateOutputParamsInfo().GetCount() * maxBands);
+        m_OutputStrings.SetCount(filter.GetOutputStringsInfo().GetCount() * maxBands);
+
+        m_BandsCount = maxBands;
+        for (int b = 0; b < maxBands; ++b)
+            m_DelayLines.emplace_back(1);
+        SetUp();
+        m_ResponseCurves.Build(m_Crossovers, m_SampleRate);
+        UpdateOutputs();
+        CollectOutputStrings();
+    }
+
+    template <class TFilter>
+    TMultibandFromFilterBase<TFilter>::TMultibandFromFilterBase(const TMultibandFromFilterBase& source)
+        : IFilter(source), m_Settings(source.m_Settings), m_MainChannels(source.m_MainChannels),
+          m_FilterInputsCount(source.m_FilterInputsCount), m_FilterOutputsCount(source.m_FilterOutputsCount),
+          m_FilterParamsCount(source.m_FilterParamsCount), m_SplitChannels(source.m_SplitChannels),
+          m_InputsCount(source.m_InputsCount), m_OutputsCount(source.m_OutputsCount), m_Crossovers(source.m_Crossovers),
+          m_ResponseCurves(source.m_ResponseCurves), m_ParamsInfo(source.m_ParamsInfo),
+          m_StringsInfo(source.m_StringsInfo), m_CurvesInfo(source.m_CurvesInfo), m_SurfacesInfo(source.m_SurfacesInfo),
+          m_CustomPropertiesInfo(source.m_CustomPropertiesInfo), m_OutputParamsInfo(source.m_OutputParamsInfo),
+          m_PrivateOutputParamsInfo(source.m_PrivateOutputParamsInfo), m_OutputStringsInfo(source.m_OutputStringsInfo),
+          m_OutputCurvesInfo(source.m_OutputCurvesInfo), m_OutputSurfacesInfo(source.m_OutputSurfacesInfo),
+          m_OutputCustomPropertiesInfo(source.m_OutputCustomPropertiesInfo),
+          m_OutputParamsValues(source.m_OutputParamsValues),
+          m_PrivateOutputParamsValues(source.m_PrivateOutputParamsValues), m_OutputStrings(source.m_OutputStrings),
+          m_CurvesRebuildMark(source.m_CurvesRebuildMark), m_BandsCount(source.m_BandsCount),
+          m_BandWindow(MultibandDetail::NoVariations()), m_PropertiesWindow(MultibandDetail::NoProperties()),
+          m_RequiredDelay(source.m_RequiredDelay), m_TwoPiOverFs(source.m_TwoPiOverFs),
+          m_SampleRate(source.m_SampleRate)
+    {
+        const int maxBands = m_Settings.maxBands;
+        for (int b = 0; b < maxBands; ++b)
+            m_Filters.emplace_back(source.m_Filters[b]);
+        for (int b = 0; b < maxBands; ++b)
+        {
+            // Bound to the copy's own band filter: the source's belongs to the source.
+            m_BypassManagers.emplace_back(source.m_BypassManagers[b], &m_Filters[b]);
+            m_DelayLines.emplace_back(1);
+        }
+        m_MuteFaders.SetCount(maxBands, CCrossFader());
+        for (int b = 0; b < maxBands; ++b)
+            m_MuteFaders[b] = source.m_MuteFaders[b];
+        SetUp();
+        for (int row = 0; row < kAngleRows; ++row)
+            for (int k = 0; k < maxBands; ++k)
+                m_Angles[row][k] = source.m_Angles[row][k];
+    }
+
+    template <class TFilter> TMultibandFromFilterBase<TFilter>::~TMultibandFromFilterBase() = default;
+
+    template <class TFilter> int TMultibandFromFilterBase<TFilter>::ProbeMainChannels()
+    {
+        // The main bus decides how many channels the crossovers filter.
+        const TFilter probe;
+        return std::max(ProcessInfoUtils::GetMaxInputBusChannelsCount(probe.GetProcessInfo(), 0), 1);
+    }
+
+    template <class TFilter> void TMultibandFromFilterBase<TFilter>::SetUp()
+    {
+        const int maxBands = m_Settings.maxBands;
+        for (Core::Array<double>& row : m_Angles)
+            row.SetCount(maxBands, 0.0);
+        // Room for the entries of one block (the value and two difference rows), so that windows allocate
+        // nothing while processing.
+        m_BandWindow.SetStepsCount(kAngleRows);
+        m_BandWindow.SetStepsCount(0);
+    }
+
+    template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::Init(double sampleRate, const CProcessingSettings& settings)
+    {
+        const int maxBands = m_Settings.maxBands;
+        m_SampleRate = sampleRate;
+        m_TwoPiOverFs = sampleRate > 0.0 && std::isfinite(sampleRate) ? 6.283185307179586 / sampleRate : 0.0;
+        m_TailActive = false;
+
+        for (int b = 0; b < maxBands; ++b)
+            m_Filters[b].Init(sampleRate, settings);
+
+        const IIOConfiguration& configuration = GetCurrentIOConfiguration();
+        m_InputsCount = configuration.GetInputsInfo().GetCount();
+        m_OutputsCount = configuration.GetOutputsInfo().GetCount();
+        const int mainBus = ProcessInfoUtils::GetInputBusChannelsCount(configuration, 0);
+        m_SplitChannels = std::min({mainBus, m_InputsCount, m_Crossovers.GetChannelsCount()});
+
+        m_RestStreams.m_Elements.SetCount(m_InputsCount, true);
+        m_BandInputStreams.m_Elements.SetCount(m_InputsCount, true);
+        m_BandOutputStreams.m_Elements.SetCount(m_OutputsCount, true);
+        const int workChannels = std::max(m_SplitChannels, m_OutputsCount);
+        m_SplitWork.SetCount(workChannels, MultibandDetail::CSplitChannel{});
+        if (settings.maxBlockSize >= 0)
+            SizeWorkStreams(settings.maxBlockSize);
+
+        // Room for the slowest band: at least kMinDelayCapacity, more when a band filter's latency, or a delay
+        // asked for since the last Init, needs it.
+        int capacity = std::max(kMinDelayCapacity, m_RequiredDelay);
+        for (int b = 0; b < maxBands; ++b)
+            capacity = std::max(capacity, m_Filters[b].GetLatency());
+        for (int b = 0; b < maxBands; ++b)
+            m_DelayLines[b].SetMaxDelay(capacity, m_OutputsCount);
+        m_DelayCapacity = capacity;
+        m_DelayShortfall = false;
+
+        m_FilterParamsCount = m_Filters[0].GetParamsInfo().GetCount();
+
+        for (int b = 0; b < maxBands; ++b)
+        {
+            m_BypassManagers[b].Init(&m_Filters[b], sampleRate, settings.maxBlockSize);
+            m_BypassManagers[b].SetFadeTime(kFadeTime);
+            m_MuteFaders[b].Init(sampleRate);
+            m_MuteFaders[b].SetFadeTime(kFadeTime);
+        }
+        m_Initialized = true;
+
+        if (settings.applyDefaults)
+        {
+            CFilterProperties defaults;
+            defaults.SetupFromFilter(*this);
+            ApplyBandParams(defaults);
+        }
+    }
+
+    template <class TFilter> void TMultibandFromFilterBase<TFilter>::SizeWorkStreams(int samplesCount)
+    {
+        for (int c = 0; c < m_RestStreams.GetCount(); ++c)
+            m_RestStreams.m_Elements[c].SetSamplesCount(samplesCount, false);
+        for (int c = 0; c < m_BandInputStreams.GetCount(); ++c)
+            m_BandInputStreams.m_Elements[c].SetSamplesCount(samplesCount, false);
+        for (int c = 0; c < m_BandOutputStreams.GetCount(); ++c)
+            m_BandOutputStreams.m_Elements[c].SetSamplesCount(samplesCount, false);
+    }
+
+    template <class TFilter> void TMultibandFromFilterBase<TFilter>::Uninit()
+    {
+        m_RestStreams.m_Elements.SetCount(0, true);
+        m_BandInputStreams.m_Elements.SetCount(0, true);
+        m_BandOutputStreams.m_Elements.SetCount(0, true);
+        for (int b = 0; b < m_Settings.maxBands; ++b)
+            m_Filters[b].Uninit();
+        for (int b = 0; b < m_Settings.maxBands; ++b)
+            m_DelayLines[b].SetMaxDelay(0, 0);
+        m_DelayCapacity = 0;
+        m_Initialized = false;
+    }
+
+    template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::AimPropertiesWindow(int band, const IConstFilterProperties& values)
+    {
+        const TFilter& filter = m_Filters[band];
+        m_PropertiesWindow.SetSource(values);
+        const int first = GetFilterParam(band, 0);
+        m_PropertiesWindow.SetWindow(kParams, first,
+                                     MultibandDetail::FitWindow(values, kParams, first, m_FilterParamsCount));
+        for (int kind = kStrings; kind < kFilterPropertyKindsCount; ++kind)
+        {
+            const int n = GetFilterInputsCount(filter, kind);
+            m_PropertiesWindow.SetWindow(kind, band * n, MultibandDetail::FitWindow(values, kind, band * n, n));
+        }
+    }
+
+    template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::SetInputProperties(const IConstFilterProperties& values)
+    {
+        if (!m_Initialized)
+            return;
+        for (int b = 0; b < m_Settings.maxBands; ++b)
+        {
+            AimPropertiesWindow(b, values);
+            m_Filters[b].SetInputProperties(m_PropertiesWindow);
+        }
+        m_PropertiesWindow.SetSource(MultibandDetail::NoProperties());
+        ApplyBandParams(values);
+    }
+
+    template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::SetInactiveBandsProperties(const IConstFilterProperties& values)
+    {
+        for (int b = m_BandsCount; b < m_Settings.maxBands; ++b)
+        {
+            AimPropertiesWindow(b, values);
+            m_Filters[b].SetInputProperties(m_PropertiesWindow);
+        }
+        m_PropertiesWindow.SetSource(MultibandDetail::NoProperties());
+    }
+
+    template <class TFilter>
+    const IConstFilterPropertiesVariations*
+    TMultibandFromFilterBase<TFilter>::GetBandVariations(int band, const IConstFilterPropertiesVariations* variations)
+    {
+        if (variations == nullptr)
+            return nullptr;
+        const TFilter& filter = m_Filters[band];
+        m_BandWindow.SetSource(*variations);
+        const int first = GetFilterParam(band, 0);
+        m_BandWindow.SetWindow(kParams, first,
+                               MultibandDetail::FitWindow(*variations, kParams, first, m_FilterParamsCount));
+        for (int kind = kStrings; kind < kFilterPropertyKindsCount; ++kind)
+        {
+            const int n = GetFilterInputsCount(filter, kind);
+            m_BandWindow.SetWindow(kind, band * n, MultibandDetail::FitWindow(*variations, kind, band * n, n));
+        }
+        return &m_BandWindow;
+    }
+
+    template <class TFilter>
+    double TMultibandFromFilterBase<TFilter>::ReadFrequency(const Containers::IConstValueVector<double>& values,
+                                                            int crossover) const
+    {
+        const double value =
+            MultibandDetail::ReadValue(values, GetFrequencyParam(crossover), std::numeric_limits<double>::quiet_NaN());
+        if (!std::isnan(value))
+            return value;
+        return m_ParamsInfo.GetItem(GetFrequencyParam(crossover)).GetDefault();
+    }
+
+    template <class TFilter>
+    bool TMultibandFromFilterBase<TFilter>::IsBandLayoutDirty(const IConstFilterProperties& values) const
+    {
+        const Containers::IConstVector<Core::IDirty>& flags = values.GetDirtyFlags(kParams);
+        const int count = flags.GetCount();
+        auto dirty = [&flags, count](int index) { return index < count && flags.GetItem(index).IsDirty(); };
+        if (dirty(kBandsParam))
+            return true;
+        const int maxBands = m_Settings.maxBands;
+        for (int b = 0; b < maxBands; ++b)
+        {
+            if (dirty(GetBypassParam(b)) || dirty(GetMuteParam(b)) || dirty(GetSoloParam(b)))
+                return true;
+            if (b < maxBands - 1 && (dirty(GetFrequencyParam(b)) || dirty(GetSlopeParam(b))))
+                return true;
+        }
+        return false;
+    }
+
+    template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::ApplyBandParams(const IConstFilterProperties& values)
+    {
+        // The band filters' own parameters change nothing here: their changes must not re-run the layout (and
+        // flag every curve).
+        if (!IsBandLayoutDirty(values))
+            return;
+        const Containers::IConstValueVector<double>& v = values.GetParamsValues();
+        const int maxBands = m_Settings.maxBands;
+
+        bool anySolo = false;
+        for (int b = 0; b < maxBands && !anySolo; ++b)
+            anySolo = MultibandDetail::IsOn(v, GetSoloParam(b));
+        for (int b = 0; b < maxBands; ++b)
+        {
+            const bool mute = MultibandDetail::IsOn(v, GetMuteParam(b));
+            const bool soloedOut = anySolo && !MultibandDetail::IsOn(v, GetSoloParam(b));
+            m_BypassManagers[b].SetBypassed(MultibandDetail::IsOn(v, GetBypassParam(b)) || mute || soloedOut);
+            m_MuteFaders[b].Select(mute || soloedOut);
+        }
+
+        for (int k = 0; k < maxBands - 1; ++k)
+            m_Angles[0][k] = m_TwoPiOverFs * ReadFrequency(v, k);
+
+        // Counts are truncated and kept within the settings; a value that is not a number takes its default.
+        const double bandsValue = MultibandDetail::ReadValue(v, kBandsParam, std::numeric_limits<double>::quiet_NaN());
+        int bands = (maxBands + 1) / 2;
+        if (!std::isnan(bandsValue))
+            bands = static_cast<int>(std::clamp(bandsValue, 1.0, static_cast<double>(maxBands)));
+        m_BandsCount = bands;
+        m_Crossovers.SetCount(bands - 1);
+
+        for (int k = 0; k < bands - 1; ++k)
+        {
+            const double slopeValue = MultibandDetail::ReadValue(v, GetSlopeParam(k), m_Settings.defaultSlope);
+            int order = m_Settings.defaultSlope;
+            if (!std::isnan(slopeValue))
+                order = static_cast<int>(std::clamp(slopeValue + 0.5, 1.0, static_cast<double>(m_Settings.slopeCount)));
+            m_Crossovers.SetOrder(k, order);
+            m_Crossovers.GetCrossover(k).SetFrequency(m_Angles[0][k]);
+        }
+        m_CurvesRebuildMark = true;
+    }
+
+    template <class TFilter>
+    int TMultibandFromFilterBase<TFilter>::BeginFrequencyRamp(int crossover,
+                                                              const IConstFilterPropertiesVariations* variations)
+    {
+        if (variations == nullptr)
+            return 0;
+        const int index = GetFrequencyParam(crossover);
+        m_Angles[0][crossover] =
+            m_TwoPiOverFs * ReadFrequency(variations->GetStartProperties().GetParamsValues(), crossover);
+        const Containers::IConstVector<Containers::IConstValueVector<double>>& entries =
+            variations->GetVariations(kParams);
+        // The rows hold the value and two differences: further entries are ignored.
+        int rows = std::min(entries.GetCount() + 1, kAngleRows);
+        for (int m = 1; m < rows; ++m)
+            m_Angles[m][crossover] = m_TwoPiOverFs * MultibandDetail::ReadValue(entries.GetItem(m - 1), index, 0.0);
+        while (rows > 0 && m_Angles[rows - 1][crossover] == 0.0)
+            --rows;
+        // Both the split and the summing of a block start the ramp from its first value.
+        if (rows >= 2)
+            m_Crossovers.GetCrossover(crossover).SetFrequency(m_Angles[0][crossover]);
+        return rows;
+    }
+
+    template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::SplitBand(int k, Containers::IVector<IAudioStream>& inputs,
+                                                      Containers::IVector<IAudioStream>& bandOutputs,
+                                                      Containers::IVector<IAudioStream>& restOutputs, int samplesCount,
+                                                      const IConstFilterPropertiesVariations* variations)
+    {
+        if (k < 0 || k >= m_Crossovers.GetCount() || samplesCount <= 0)
+            return;
+        const int channels = std::min({m_SplitChannels, inputs.GetCount(), bandOutputs.GetCount(),
+                                       restOutputs.GetCount(), m_SplitWork.GetCount()});
+        MultibandDetail::CSplitChannel* work = m_SplitWork.GetItems();
+        for (int c = 0; c < channels; ++c)
+        {
+            // Read before any write: the inputs may be the rest outputs.
+            work[c].input = MultibandDetail::ReadableSamples(inputs.GetItem(c), work[c].inputStride);
+            work[c].first =
+                MultibandDetail::WritableSamples(bandOutputs.GetItem(c), work[c].firstStride, &m_DiscardedSample);
+            work[c].second =
+                MultibandDetail::WritableSamples(restOutputs.GetItem(c), work[c].secondStride, &m_DiscardedSample);
+            work[c].states = &m_Crossovers.GetChannel(c).m_Crossovers[k];
+        }
+
+        const int rows = BeginFrequencyRamp(k, variations);
+        const Algorithm::LinkwitzRileyCrossoverProc<double>& crossover = m_Crossovers.GetCrossover(k);
+        if (rows < 2)
+        {
+            // Fixed coefficients: each channel runs through the block on its own.
+            for (int c = 0; c < channels; ++c)
+                MultibandDetail::SplitSamples(crossover, *work[c].states, work[c], 0, samplesCount);
+        }
+        else
+        {
+            for (int j = 0; j < samplesCount; ++j)
+            {
+                for (int c = 0; c < channels; ++c)
+                    MultibandDetail::SplitSamples(crossover, *work[c].states, work[c], j, 1);
+                StepFrequencyRamp(k, rows, j);
+            }
+        }
+
+        // The side chain and any other channel beyond the main bus goes to both sides as it is.
+        const int others = std::min({inputs.GetCount(), bandOutputs.GetCount(), restOutputs.GetCount()});
+        for (int c = channels; c < others; ++c)
+        {
+            CopyAudioStream(inputs.GetItem(c), bandOutputs.GetItem(c), samplesCount);
+            CopyAudioStream(inputs.GetItem(c), restOutputs.GetItem(c), samplesCount);
+        }
+    }
+
+    template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::SumBand(int k, const Containers::IVector<IAudioStream>& sum,
+                                                    const Containers::IVector<IAudioStream>& bandOutputs,
+                                                    Containers::IVector<IAudioStream>& outputs, int samplesCount,
+                                                    const IConstFilterPropertiesVariations* variations)
+    {
+        if (samplesCount <= 0)
+            return;
+        const int i = k + 1;
+        const bool hasCrossover = i >= 1 && i < m_Crossovers.GetCount();
+        const int channels = std::min({std::min(m_MainChannels, m_Crossovers.GetChannelsCount()), sum.GetCount(),
+                                       bandOutputs.GetCount(), outputs.GetCount(), m_SplitWork.GetCount()});
+        MultibandDetail::CSplitChannel* work = m_SplitWork.GetItems();
+        for (int c = 0; c < channels; ++c)
+        {
+            work[c].input = MultibandDetail::ReadableSamples(sum.GetItem(c), work[c].inputStride);
+            const float* band = MultibandDetail::ReadableSamples(bandOutputs.GetItem(c), work[c].firstStride);
+            // Only read through this pointer.
+            work[c].first = const_cast<float*>(band);
+            work[c].second =
+                MultibandDetail::WritableSamples(outputs.GetItem(c), work[c].secondStride, &m_DiscardedSample);
+            work[c].compensation = hasCrossover ? &m_Crossovers.GetChannel(c).m_Compensation[k] : nullptr;
+        }
+
+        const int rows = hasCrossover ? BeginFrequencyRamp(i, variations) : 0;
+        const Algorithm::BiquadFiltersCascadeProc<double>* allPass =
+            hasCrossover ? &m_Crossovers.GetCrossover(i).m_AllPass : nullptr;
+        if (rows < 2)
+        {
+            for (int c = 0; c < channels; ++c)
+                MultibandDetail::SumSamples(allPass, work[c], 0, samplesCount);
+        }
+        else
+        {
+            for (int j = 0; j < samplesCount; ++j)
+            {
+                for (int c = 0; c < channels; ++c)
+                    MultibandDetail::SumSamples(allPass, work[c], j, 1);
+                StepFrequencyRamp(i, rows, j);
+            }
+        }
+
+        // Channels beyond the main bus are added as they are.
+        const int others = std::min({sum.GetCount(), bandOutputs.GetCount(), outputs.GetCount()});
+        for (int c = channels; c < others; ++c)
+        {
+            if (&sum.GetItem(c) != &outputs.GetItem(c))
+                CopyAudioStream(sum.GetItem(c), outputs.GetItem(c), samplesCount);
+            MixAudioStream(bandOutputs.GetItem(c), outputs.GetItem(c), samplesCount);
+        }
+    }
+
+    template <class TFilter> int TMultibandFromFilterBase<TFilter>::GetLatency() const
+    {
+        int latency = 0;
+        for (int b = 0; b < m_BandsCount; ++b)
+            latency = std::max(latency, m_Filters[b].GetLatency());
+        return latency;
+    }
+
+    template <class TFilter> int TMultibandFromFilterBase<TFilter>::GetTailSize() const
+    {
+        int tail = 0;
+        for (int b = 0; b < m_BandsCount; ++b)
+        {
+            const int bandTail = m_Filters[b].GetTailSize();
+            if (bandTail == -1)
+                return -1;
+            tail = std::max(tail, bandTail);
+        }
+        return tail;
+    }
+
+    template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::MakeBandInput(int band, int samplesCount,
+                                                          const IConstFilterPropertiesVariations* variations)
+    {
+        if (band < m_BandsCount - 1)
+            SplitBand(band, m_RestStreams, m_BandInputStreams, m_RestStreams, samplesCount, variations);
+        else
+            CopyAudioStreams(m_RestStreams, m_BandInputStreams, samplesCount);
+    }
+
+    template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::FinishBand(int band, const CProcessContext& context, int latency)
+    {
+        const int samplesCount = context.samplesCount;
+        const CEmptyStreams silence(m_BandOutputStreams.GetCount(), samplesCount);
+        m_MuteFaders[band].Process(m_BandOutputStreams, silence, m_BandOutputStreams, samplesCount);
+
+        // A delay beyond the lines' room is cut to it; the next Init makes the room.
+        int delay = std::max(latency - m_Filters[band].GetLatency(), 0);
+        if (delay > m_DelayCapacity)
+        {
+            m_DelayShortfall = true;
+            m_RequiredDelay = std::max(m_RequiredDelay, delay);
+            delay = m_DelayCapacity;
+        }
+        CMultiChannelDelay& line = m_DelayLines[band];
+        line.SetDelay(delay);
+        CProcessContext aligned;
+        aligned.inputs = &m_BandOutputStreams;
+        aligned.outputs = &m_BandOutputStreams;
+        aligned.samplesCount = samplesCount;
+        if (delay > 0)
+            line.Process(aligned);
+        else
+            line.Write(aligned);
+
+        if (band == 0)
+            CopyAudioStreams(m_BandOutputStreams, *context.outputs, samplesCount);
+        else
+            SumBand(band - 1, *context.outputs, m_BandOutputStreams, *context.outputs, samplesCount,
+                    context.variations);
+    }
+
+    template <class TFilter> void TMultibandFromFilterBase<TFilter>::Process(const CProcessContext& context)
+    {
+        if (!m_Initialized || context.inputs == nullptr || context.outputs == nullptr ||
+            context.inputs->GetCount() < m_InputsCount || context.outputs->GetCount() < m_OutputsCount)
+            return;
+        const int samplesCount = std::max(context.samplesCount, 0);
+        m_TailActive = true;
+        SizeWorkStreams(samplesCount);
+        CopyAudioStreams(*context.inputs, m_RestStreams, samplesCount);
+
+        if (context.variations != nullptr)
+        {
+            ApplyBandParams(context.variations->GetStartProperties());
+            SetInactiveBandsProperties(context.variations->GetStartProperties());
+        }
+
+        const int latency = GetLatency();
+        for (int i = 0; i < m_BandsCount; ++i)
+        {
+            MakeBandInput(i, samplesCount, context.variations);
+            CProcessContext bandContext = context;
+            bandContext.inputs = &m_BandInputStreams;
+            bandContext.outputs = &m_BandOutputStreams;
+            bandContext.samplesCount = samplesCount;
+            bandContext.variations = GetBandVariations(i, context.variations);
+            m_BypassManagers[i].Process(bandContext);
+            FinishBand(i, context, latency);
+        }
+
+        if (context.variations != nullptr)
+        {
+            SetInactiveBandsProperties(context.variations->GetEndProperties());
+            ApplyBandParams(context.variations->GetEndProperties());
+        }
+        m_BandWindow.SetSource(MultibandDetail::NoVariations());
+    }
+
+    template <class TFilter> bool TMultibandFromFilterBase<TFilter>::ProcessSilentInput(const CProcessContext& context)
+    {
+        if (!m_Initialized || context.outputs == nullptr)
+            return false;
+        const int samplesCount = std::max(context.samplesCount, 0);
+        if (context.variations != nullptr)
+            ApplyBandParams(context.variations->GetStartProperties());
+
+        bool active = false;
+        if (!m_TailActive)
+        {
+            // Every band has gone quiet: the band filters only hear that the silence goes on.
+            for (int i = 0; i < m_BandsCount; ++i)
+            {
+                CProcessContext bandContext = context;
+                bandContext.inputs = nullptr;
+                bandContext.variations = GetBandVariations(i, context.variations);
+                if (m_BypassManagers[i].ProcessSilentInput(bandContext))
+                    active = true;
+            }
+            m_TailActive = active;
+            // Whatever a band filter wrote went straight to the outputs, unsplit and unaligned: the block
+            // answers silence, and the next one takes the full path.
+            ClearAudioStreams(*context.outputs);
+            active = false;
+        }
+        else
+        {
+            if (context.outputs->GetCount() < m_OutputsCount)
+            {
+                m_BandWindow.SetSource(MultibandDetail::NoVariations());
+                return false;
+            }
+            SizeWorkStreams(samplesCount);
+            ClearAudioStreams(m_RestStreams);
+            const int latency = GetLatency();
+            for (int i = 0; i < m_BandsCount; ++i)
+            {
+                MakeBandInput(i, samplesCount, context.variations);
+                CProcessContext bandContext = context;
+                bandContext.inputs = &m_BandInputStreams;
+                bandContext.outputs = &m_BandOutputStreams;
+                bandContext.samplesCount = samplesCount;
+                bandContext.variations = GetBandVariations(i, context.variations);
+                if (AreAudioStreamsSilent(m_BandInputStreams, 0.01f))
+                {
+                    if (m_BypassManagers[i].ProcessSilentInput(bandContext))
+                        active = true;
+                }
+                else
+                {
+                    active = true;
+                    m_BypassManagers[i].Process(bandContext);
+                }
+                // The ringing tails stay aligned as the sound was.
+                FinishBand(i, context, latency);
+            }
+            m_TailActive = active;
+        }
+
+        if (context.variations != nullptr)
+            ApplyBandParams(context.variations->GetEndProperties());
+        m_BandWindow.SetSource(MultibandDetail::NoVariations());
+        return active;
+    }
+
+    template <class TFilter> void TMultibandFromFilterBase<TFilter>::Reset()
+    {
+        for (int b = 0; b < m_Settings.maxBands; ++b)
+        {
+            m_Filters[b].Reset();
+            m_BypassManagers[b].Reset();
+            m_MuteFaders[b].Reset();
+            // Nothing from before the reset may come out of an alignment delay.
+            m_DelayLines[b].Clear();
+        }
+        m_Crossovers.Reset();
+        m_TailActive = false;
+    }
+
+    template <class TFilter> void TMultibandFromFilterBase<TFilter>::SetBypassed(bool bypassed)
+    {
+        for (int b = 0; b < m_Settings.maxBands; ++b)
+            m_Filters[b].SetBypassed(bypassed);
+    }
+
+    template <class TFilter> void TMultibandFromFilterBase<TFilter>::UpdateOutputs()
+    {
+        const int maxBands = m_Settings.maxBands;
+        for (int b = 0; b < maxBands; ++b)
+        {
+            TFilter& filter = m_Filters[b];
+            filter.UpdateOutputs();
+            const Containers::IConstValueVector<double>& values = filter.GetOutputParamsValues();
+            const int m = values.GetCount();
+            for (int i = 0; i < m; ++i)
+                m_OutputParamsValues.SetValue(b * m + i, values.GetValue(i));
+            const Containers::IConstValueVector<double>& privateValues = filter.GetPrivateOutputParamsValues();
+            const int p = privateValues.GetCount();
+            for (int i = 0; i < p; ++i)
+                m_PrivateOutputParamsValues.SetValue(b * p + i, privateValues.GetValue(i));
+        }
+    }
+
+    template <class TFilter> bool TMultibandFromFilterBase<TFilter>::RebuildResponsesIfNeeded()
+    {
+        if (!m_CurvesRebuildMark)
+            return false;
+        m_ResponseCurves.Build(m_Crossovers, m_SampleRate);
+        m_CurvesRebuildMark = false;
+        return true;
+    }
+
+    template <class TFilter> void TMultibandFromFilterBase<TFilter>::CollectOutputStrings()
+    {
+        const int maxBands = m_Settings.maxBands;
+        for (int b = 0; b < maxBands; ++b)
+        {
+            const Containers::IConstValueVector<const char*>& strings = m_Filters[b].GetOutputStrings();
+            const int n = strings.GetCount();
+            for (int i = 0; i < n && b * n + i < m_OutputStrings.GetCount(); ++i)
+                m_OutputStrings.SetValue(b * n + i, strings.GetValue(i));
+        }
+    }
+
+    template <class TFilter> void TMultibandFromFilterBase<TFilter>::UpdateOutputObjects()
+    {
+        RebuildResponsesIfNeeded();
+        for (int b = 0; b < m_Settings.maxBands; ++b)
+            m_Filters[b].UpdateOutputObjects();
+        CollectOutputStrings();
+    }
+} // namespace Pellam::Audio::DSP

@@ -1,0 +1,503 @@
+#include "PluginsFilters/CMixerChannel.h"
+
+#include "Pellam/Audio/DSP/AudioStreamOperations.h"
+#include "Pellam/Audio/DSP/CAutoAudioIOMapper.h"
+#include "Pellam/Audio/DSP/CBusInfo.h"
+#include "Pellam/Audio/DSP/CFilterProductInfo.h"
+#include "Pellam/Audio/DSP/CIOConfiguration.h"
+#include "Pellam/Audio/DSP/CProcessInfo.h"
+#include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
+#include "Pellam/Audio/Plugin/IAudioProcessor.h"
+#include "Pellam/CoreUtilities/TCollection.h"
+#include "Pellam/DataModel/CCurveInfo.h"
+#include "Pellam/DataModel/CParamInfo.h"
+#include "Pellam/DataModel/CParamValueToText.h"
+#include "Pellam/Math/FunctionsLibrary.h"
+#include "PluginsFilters/FastLinearTodB.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <type_traits>
+
+namespace PluginsFilters
+{
+    namespace MixerChannelDetail
+    {
+        namespace DSP = Pellam::Audio::DSP;
+        namespace Objects = Pellam::DataModel::Objects;
+        using Pellam::Math::FunctionsLibrary::FromdB;
+
+        using CParamsTable =
+            Pellam::CoreUtilities::TCollection<Objects::CParamInfo, Objects::IConstParamInfo,
+                                               Pellam::Containers::IConstVector<Objects::IConstParamInfo>>;
+        using CCurvesTable =
+            Pellam::CoreUtilities::TCollection<Objects::CCurveInfo, Objects::IConstCurveInfo,
+                                               Pellam::Containers::IConstVector<Objects::IConstCurveInfo>>;
+
+        constexpr int kReal = 2;
+        // Behaves as a boolean; the value matters only by its changes.
+        constexpr int kTrigger = 3;
+        constexpr double kMinGaindB = -60.0;
+        constexpr double kMaxGaindB = 60.0;
+        // ln(0.1) / 0.6 and ln(0.1) / 0.8: the followers fall by 20 dB in 0.6 s and 0.8 s.
+        constexpr double kPeakRelease = 3.837641821656743;
+        constexpr double kPeakHoldRelease = 2.878231366242557;
+        // Block length assumed when the owner cannot say.
+        constexpr int kDefaultBlockSize = 256;
+
+        Objects::CParamValueToText* MakeDecibelText()
+        {
+            return new Objects::CParamValueToText("%+.1f", false, "{value}");
+        }
+
+        const CParamsTable& GetInputParams()
+        {
+            static const CParamsTable table = [] {
+                const Objects::CParamInfo infos[CMixerChannel::kParamsCount] = {
+                    Objects::CParamInfo(kReal, kMinGaindB, kMaxGaindB, 0.0, "Gain", "dB", "", MakeDecibelText()),
+                    Objects::CParamInfo(kTrigger, 0.0, 1.0, 0.0, "Reset Max", "", "")};
+                return CParamsTable(infos, CMixerChannel::kParamsCount);
+            }();
+            return table;
+        }
+
+        const CParamsTable& GetOutputParams()
+        {
+            static const CParamsTable table = [] {
+                const Objects::CParamInfo infos[CMixerChannel::kOutputParamsCount] = {
+                    Objects::CParamInfo(kReal, -60.0, 0.0, 0.0, "Peak", "dB", "", MakeDecibelText()),
+                    Objects::CParamInfo(kReal, -60.0, 0.0, 0.0, "Peak Hold", "dB", "", MakeDecibelText()),
+                    Objects::CParamInfo(kReal, -60.0, 10.0, 0.0, "Max Peak", "dB", "", MakeDecibelText())};
+                return CParamsTable(infos, CMixerChannel::kOutputParamsCount);
+            }();
+            return table;
+        }
+
+        const CCurvesTable& GetOutputCurves()
+        {
+            static const CCurvesTable table = [] {
+                const Objects::CParamInfo frequency(kReal, 20.0, 22000.0, 20.0, "Frequency", "Hz");
+                const Objects::CParamInfo gain(kReal, FromdB(-60.0), FromdB(60.0), FromdB(0.0), "Gain", "dB");
+                const Objects::CCurveInfo curve("Frequency Response (Gain)", "", frequency, gain, nullptr);
+                return CCurvesTable(&curve, 1);
+            }();
+            return table;
+        }
+
+        const DSP::CProcessInfo& GetProcessInfo()
+        {
+            static const DSP::CProcessInfo info = [] {
+                const DSP::CBusInfo buses[2] = {DSP::CBusInfo("", 1), DSP::CBusInfo("Side Chain", 1)};
+                const DSP::CIOConfiguration configurations[2] = {
+                    DSP::CIOConfiguration(2, 1, "Mono SC", nullptr, nullptr, 2, 0, buses, nullptr),
+                    DSP::CIOConfiguration(1, 1, "Mono")};
+                DSP::CProcessInfo result(2, configurations, -1);
+                // The main configuration shows the main bus apart from the side chain, as "Mono SC" does.
+                result.UpdateBuses();
+                return result;
+            }();
+            return info;
+        }
+
+        // A sample count for a time; a rate that is not a positive number gives 0.
+        int ToSamples(double samples)
+        {
+            if (!(samples > 0.0))
+                return 0;
+            return samples < static_cast<double>(INT_MAX) ? static_cast<int>(samples) : INT_MAX;
+        }
+
+        double ReleaseCoefficient(double constant, double releaseSamples, double sampleRate)
+        {
+            if (!(releaseSamples > 0.0) || !std::isfinite(sampleRate))
+                return 0.0;
+            return std::exp(-constant / sampleRate);
+        }
+
+        int SaturatingSum(long long sum)
+        {
+            return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+        }
+
+        // Frees a stream collection's samples as well as its streams.
+        void ReleaseStreams(DSP::CDynamicAudioStreams& streams)
+        {
+            for (int i = 0; i < streams.m_Elements.GetCount(); ++i)
+                streams.m_Elements[i].SetSamplesCount(0, true);
+            streams.m_Elements.SetCount(0, true);
+        }
+    } // namespace MixerChannelDetail
+
+    int CMixerChannel::CPeakFollower::GetFallLength() const
+    {
+        // 3.5 falls of 20 dB: 70 dB, from full scale to below the meters' floor.
+        const long long fall = releaseTime != 0 ? static_cast<long long>(releaseTime * 3.5) : 0;
+        return MixerChannelDetail::SaturatingSum(fall + holdLength);
+    }
+
+    CMixerChannel::CMixerChannel()
+        : m_FrameProcessor({1, 1, 0}), m_Gain(1.0f), m_GainStep(1.0f), m_Ramping(false), m_MaxPeak(0.0),
+          m_ResetMaxState(false), m_GainCurve(0.0), m_OutputCurves(1), m_OutputCurveDirtyFlags(1),
+          m_OutputValues(kOutputParamsCount, nullptr)
+    {
+        SetInputParamsInfo(MixerChannelDetail::GetInputParams());
+        SetOutputParamsInfo(MixerChannelDetail::GetOutputParams());
+        SetOutputCurvesInfo(MixerChannelDetail::GetOutputCurves());
+        m_OutputCurves.m_Pointers[0] = &m_GainCurve;
+    }
+
+    CMixerChannel::CMixerChannel(const CMixerChannel& source)
+        : IFilter(source), CBaseCoreDSPFilter(source), m_FrameProcessor(source.m_FrameProcessor), m_Gain(1.0f),
+          m_GainStep(1.0f), m_Ramping(false), m_MaxPeak(0.0), m_ResetMaxState(source.m_ResetMaxState),
+          m_ScratchStreams(source.m_ScratchStreams), m_SideChainBuffers(source.m_SideChainBuffers),
+          m_StreamMap(source.m_StreamMap), m_GainCurve(0.0), m_OutputCurves(1),
+          m_OutputCurveDirtyFlags(source.m_OutputCurveDirtyFlags), m_OutputValues(source.m_OutputValues)
+    {
+        m_OutputCurves.m_Pointers[0] = &m_GainCurve;
+        // The copied map still names the source's streams: the side chain goes through the copy's own buffers,
+        // and no block is running.
+        for (int i = 0; i < m_StreamMap.m_Map.GetCount(); ++i)
+        {
+            CStreamMap::CDataMapItem& item = m_StreamMap.m_Map[i];
+            if (item.m_Source == &source.m_SideChainBuffers)
+                item.m_Source = &m_SideChainBuffers;
+            else
+                item = CStreamMap::CDataMapItem();
+        }
+    }
+
+    CMixerChannel::~CMixerChannel()
+    {
+        for (int k = kPluginSlotsCount - 1; k >= 0; --k)
+            m_Slots[k].Clear();
+    }
+
+    Pellam::Audio::DSP::IFilter* CMixerChannel::Clone() const
+    {
+        return new CMixerChannel(*this);
+    }
+
+    const Pellam::Audio::DSP::IConstFilterProductInfo& CMixerChannel::GetProductInfo() const
+    {
+        static const Pellam::Audio::DSP::CFilterProductInfo info("Quenmar", "Mixer Channel", "2",
+                                                                 "Copyright (c) Quenmar", "", 13, "");
+        return info;
+    }
+
+    const Pellam::Containers::IConstVector<Pellam::DataModel::Objects::IConstCustomPropertyInfo>&
+    CMixerChannel::GetCustomPropertiesInfo() const
+    {
+        return GetPluginSlotsPropertiesInfo();
+    }
+
+    const Pellam::Audio::DSP::IProcessInfo& CMixerChannel::GetProcessInfo() const
+    {
+        return MixerChannelDetail::GetProcessInfo();
+    }
+
+    void CMixerChannel::OnInit(const Pellam::Audio::DSP::CProcessingSettings& settings)
+    {
+        using MixerChannelDetail::ToSamples;
+        const double fs = m_sampleRate;
+        m_PeakHoldFollower.holdLength = ToSamples(1.5 * fs + 0.5);
+        m_PeakHoldFollower.releaseTime = ToSamples(0.8 * fs);
+        m_PeakHoldFollower.releaseCoefficient =
+            MixerChannelDetail::ReleaseCoefficient(MixerChannelDetail::kPeakHoldRelease, 0.8 * fs, fs);
+        m_PeakHoldFollower.attackCoefficient = 0.0;
+        m_PeakFollower.holdLength = 0;
+        m_PeakFollower.releaseTime = ToSamples(0.6 * fs);
+        m_PeakFollower.releaseCoefficient =
+            MixerChannelDetail::ReleaseCoefficient(MixerChannelDetail::kPeakRelease, 0.6 * fs, fs);
+        m_PeakFollower.attackCoefficient = 0.0;
+
+        for (CPluginSlot& slot : m_Slots)
+            if (slot.IsLoaded())
+                slot.GetProcessor()->ReInit();
+
+        const int length = settings.maxBlockSize < 0 ? MixerChannelDetail::kDefaultBlockSize : settings.maxBlockSize;
+        const int scratchCount = GetCurrentIOConfiguration().GetInputsInfo().GetCount();
+        m_ScratchStreams.m_Elements.SetCount(scratchCount, true);
+        for (int i = 0; i < scratchCount; ++i)
+            m_ScratchStreams.m_Elements[i].SetSamplesCount(length, false);
+
+        if (m_inputsCount > 1)
+        {
+            m_SideChainBuffers.m_Elements.SetCount(m_inputsCount - 1, true);
+            m_SideChainBuffers.m_Elements[0].SetSamplesCount(length, false);
+        }
+
+        auto& map = m_StreamMap.m_Map;
+        const int previous = map.GetCount();
+        const int count = std::max(1, m_inputsCount);
+        map.SetCount(count, false);
+        for (int i = previous; i < count; ++i)
+            map[i] = CStreamMap::CDataMapItem();
+        if (m_inputsCount >= 2)
+        {
+            map[1].m_Source = &m_SideChainBuffers;
+            map[1].m_Index = 0;
+        }
+    }
+
+    void CMixerChannel::OnReset()
+    {
+        m_PeakFollower.holdCounter = 0;
+        m_PeakFollower.envelope = 0.0;
+        m_PeakHoldFollower.holdCounter = 0;
+        m_PeakHoldFollower.envelope = 0.0;
+    }
+
+    void CMixerChannel::ApplySlotValue(int index, CPluginSlot::CValueItem& item)
+    {
+        CPluginSlot& slot = m_Slots[index];
+        slot.SetPluginValue(item);
+        if (slot.IsLoaded())
+        {
+            Pellam::Audio::DSP::CAudioInitSettings request;
+            request.inputsCount = m_inputsCount;
+            request.outputsCount = m_outputsCount;
+            const Pellam::Audio::DSP::CAudioInitSettings result =
+                GetPluginSlotsIOMapper().GetAudioInitSettings(slot.GetProcessor()->GetProcessInfo(), request);
+            slot.SetChannelsCounts(result.inputsCount, result.outputsCount);
+        }
+        slot.SetMainChannelsCount(1);
+    }
+
+    void CMixerChannel::SetInputProperties(const Pellam::Audio::DSP::IConstFilterProperties& values)
+    {
+        namespace DSP = Pellam::Audio::DSP;
+        if (m_sampleRate == 0.0)
+            return;
+
+        const Pellam::Containers::IConstVector<Pellam::Core::IDirty>& flags =
+            values.GetDirtyFlags(DSP::kCustomProperties);
+        const Pellam::Containers::IConstValueVector<DSP::ICustomPropertyItem&>& slotValues =
+            values.GetCustomProperties();
+        const int slots = std::min({kPluginSlotsCount, flags.GetCount(), slotValues.GetCount()});
+        for (int k = 0; k < slots; ++k)
+            if (flags.GetItem(k).IsDirty())
+                ApplySlotValue(k, slotValues.GetValue(k));
+
+        const Pellam::Containers::IConstValueVector<double>& params = values.GetParamsValues();
+        if (params.GetCount() != kParamsCount)
+            return;
+        const double gain = params.GetValue(kGain);
+        // A value outside the parameter's range is taken at its edge; one that is not a number changes nothing.
+        if (!std::isnan(gain))
+            m_Gain = static_cast<float>(MixerChannelDetail::FromdB(
+                std::clamp(gain, MixerChannelDetail::kMinGaindB, MixerChannelDetail::kMaxGaindB)));
+        const bool resetMax = params.GetValue(kResetMax) > 0.5;
+        if (resetMax != m_ResetMaxState)
+        {
+            m_ResetMaxState = resetMax;
+            m_MaxPeak = 0.0;
+        }
+    }
+
+    void CMixerChannel::SetParamsVariation(const Pellam::Containers::IConstValueVector<double>& values, int level)
+    {
+        if (level != 1)
+            return;
+        m_Ramping = true;
+        m_GainStep = 1.0f;
+        if (values.GetCount() != kParamsCount)
+            return;
+        // The ramp is linear in dB: one constant factor per sample. No step crosses more than the whole range.
+        const double step = values.GetValue(kGain);
+        const double range = MixerChannelDetail::kMaxGaindB - MixerChannelDetail::kMinGaindB;
+        if (!std::isnan(step))
+            m_GainStep = static_cast<float>(MixerChannelDetail::FromdB(std::clamp(step, -range, range)));
+    }
+
+    void CMixerChannel::ProcessGainStage(const Pellam::Audio::DSP::CProcessContext& context)
+    {
+        namespace DSP = Pellam::Audio::DSP;
+        // The frame processor checks the streams and applies the block's start values and first ramp segment.
+        m_Ramping = false;
+        if (!m_FrameProcessor.Prepare(*this, context))
+            return;
+
+        // One channel in, one out, sample by sample, as the frame processor runs a kernel; written out here so
+        // that the meters' state stays in registers for the block.
+        const DSP::IAudioStream& input = context.inputs->GetItem(0);
+        DSP::IAudioStream& output = context.outputs->GetItem(0);
+        static const float kSilence = 0.0f;
+        float discarded = 0.0f;
+        const float* x = input.GetData();
+        int inputStride = input.GetStride();
+        if (x == nullptr || input.IsSilent())
+        {
+            x = &kSilence;
+            inputStride = 0;
+        }
+        float* y = output.GetData() != nullptr ? output.GetWritableData() : &discarded;
+        const int outputStride = output.GetData() != nullptr ? output.GetStride() : 0;
+
+        CGainKernel kernel{m_Gain, m_PeakFollower, m_PeakHoldFollower, m_MaxPeak};
+        const bool ramping = m_Ramping;
+        const float step = m_GainStep;
+        const int samplesCount = context.samplesCount;
+        auto run = [&](auto instantAttack) {
+            for (int j = 0; j < samplesCount; ++j)
+            {
+                const double sample =
+                    kernel.template Process<decltype(instantAttack)::value>(static_cast<double>(x[j * inputStride]));
+                y[j * outputStride] = DSP::Algorithm::Detail::FlushToZero<float>(static_cast<float>(sample));
+                if (ramping)
+                    kernel.gain *= step;
+            }
+        };
+        if (kernel.peak.attackCoefficient == 0.0 && kernel.peakHold.attackCoefficient == 0.0)
+            run(std::true_type{});
+        else
+            run(std::false_type{});
+        m_Gain = kernel.gain;
+        m_PeakFollower = kernel.peak;
+        m_PeakHoldFollower = kernel.peakHold;
+        m_MaxPeak = kernel.maxPeak;
+
+        // The block ends on the exact end value, whatever the float ramp gathered.
+        if (context.variations != nullptr)
+            SetInputProperties(context.variations->GetEndProperties());
+        m_Ramping = false;
+    }
+
+    void CMixerChannel::CoreProcess(const Pellam::Audio::DSP::CProcessContext& context)
+    {
+        namespace DSP = Pellam::Audio::DSP;
+        // Without an output there is nothing to run the slots and the gain into.
+        if (context.outputs == nullptr || context.outputs->GetCount() < 1 || m_StreamMap.GetCount() < 1)
+            return;
+        const int samplesCount = std::max(context.samplesCount, 0);
+        for (int i = 0; i < m_ScratchStreams.m_Elements.GetCount(); ++i)
+            m_ScratchStreams.m_Elements[i].SetSamplesCount(samplesCount, false);
+        if (m_inputsCount > 1 && m_SideChainBuffers.m_Elements.GetCount() > 0)
+            m_SideChainBuffers.m_Elements[0].SetSamplesCount(samplesCount, false);
+
+        m_StreamMap.m_Map[0].m_Source = context.outputs;
+        m_StreamMap.m_Map[0].m_Index = 0;
+
+        DSP::CProcessContext local;
+        local.inputs = context.inputs;
+        local.outputs = &m_StreamMap;
+        local.samplesCount = samplesCount;
+        local.midiInput = context.midiInput;
+        local.transport = context.transport;
+
+        // Each slot reads what the one before wrote: channel 0 is the band, channel 1 the side chain.
+        for (int k = 0; k < 2; ++k)
+        {
+            if (!m_Slots[k].IsLoaded())
+                continue;
+            m_Slots[k].Process(local, m_ScratchStreams);
+            local.inputs = &m_StreamMap;
+        }
+
+        DSP::CProcessContext gain = local;
+        gain.variations = context.variations;
+        ProcessGainStage(gain);
+
+        if (local.inputs == context.inputs)
+        {
+            // No slot before the gain carried the side chain into its buffer: carry it here.
+            for (int i = 1; i < m_StreamMap.GetCount(); ++i)
+            {
+                if (context.inputs != nullptr && i < context.inputs->GetCount())
+                    DSP::CopyAudioStream(context.inputs->GetItem(i), m_StreamMap.GetItem(i), samplesCount);
+                else
+                    DSP::ClearAudioStream(m_StreamMap.GetItem(i));
+            }
+        }
+
+        local.inputs = &m_StreamMap;
+        local.outputs = &m_StreamMap;
+        for (int k = 2; k < kPluginSlotsCount; ++k)
+            if (m_Slots[k].IsLoaded())
+                m_Slots[k].Process(local, m_ScratchStreams);
+
+        m_StreamMap.m_Map[0] = CStreamMap::CDataMapItem();
+    }
+
+    bool CMixerChannel::ShouldProcessWhileSilent()
+    {
+        for (const CPluginSlot& slot : m_Slots)
+            if (slot.IsLoaded() && slot.ShouldProcessWhileSilent())
+                return true;
+        return false;
+    }
+
+    int CMixerChannel::GetLatency() const
+    {
+        long long latency = 0;
+        for (CPluginSlot& slot : m_Slots)
+        {
+            slot.UpdateLatency();
+            if (slot.IsLoaded())
+                latency += slot.GetLatency();
+        }
+        return MixerChannelDetail::SaturatingSum(latency);
+    }
+
+    int CMixerChannel::GetTailSize() const
+    {
+        long long tail = 0;
+        for (const CPluginSlot& slot : m_Slots)
+        {
+            if (!slot.IsLoaded())
+                continue;
+            const int slotTail = slot.GetProcessor()->GetTailSize();
+            if (slotTail == -1)
+                return -1;
+            tail += slotTail;
+        }
+        if (tail < 0)
+            return MixerChannelDetail::SaturatingSum(tail);
+        const int meters = std::max(m_PeakFollower.GetFallLength(), m_PeakHoldFollower.GetFallLength());
+        return MixerChannelDetail::SaturatingSum(tail + meters);
+    }
+
+    void CMixerChannel::UpdateOutputs()
+    {
+        m_OutputValues.SetValue(kPeak, FastLinearTodBBelowUnity(m_PeakFollower.envelope));
+        m_OutputValues.SetValue(kPeakHold, FastLinearTodBBelowUnity(m_PeakHoldFollower.envelope));
+        m_OutputValues.SetValue(kMaxPeak, m_MaxPeak <= 1.0 ? FastLinearTodBBelowUnity(m_MaxPeak)
+                                                           : FastLinearTodBAboveUnity(m_MaxPeak));
+    }
+
+    void CMixerChannel::UpdateOutputObjects()
+    {
+        const double gain = static_cast<double>(m_Gain);
+        if (m_GainCurve.GetValue() != gain)
+        {
+            m_GainCurve.SetValue(gain);
+            m_OutputCurveDirtyFlags.GetItem(0).SetDirty();
+        }
+    }
+
+    const Pellam::Containers::IConstValueVector<double>& CMixerChannel::GetOutputParamsValues() const
+    {
+        return m_OutputValues;
+    }
+
+    const Pellam::Containers::IConstValueVector<const Pellam::Math::IFunction&>& CMixerChannel::GetOutputCurves() const
+    {
+        return m_OutputCurves;
+    }
+
+    Pellam::Containers::IVector<Pellam::Core::IDirty>& CMixerChannel::GetOutputCurvesDirtyFlags()
+    {
+        return m_OutputCurveDirtyFlags;
+    }
+
+    void CMixerChannel::Uninit()
+    {
+        for (CPluginSlot& slot : m_Slots)
+            if (slot.IsLoaded())
+                slot.GetProcessor()->Uninit();
+        MixerChannelDetail::ReleaseStreams(m_ScratchStreams);
+        MixerChannelDetail::ReleaseStreams(m_SideChainBuffers);
+        // No item may name the released buffers until the next Init maps them again.
+        m_StreamMap.m_Map.SetCount(0, false);
+    }
+} // namespace PluginsFilters

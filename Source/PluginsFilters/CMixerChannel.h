@@ -1,0 +1,200 @@
+#pragma once
+
+#include "Pellam/Audio/DSP/BiquadFiltersCascadeProc.h"
+#include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
+#include "Pellam/Audio/DSP/CDynamicAudioStream.h"
+#include "Pellam/Audio/DSP/CFilterBypassManager.h"
+#include "Pellam/Audio/DSP/CParamsValues.h"
+#include "Pellam/Audio/DSP/TFrameProcessor.h"
+#include "Pellam/Containers/TPointersValueVector.h"
+#include "Pellam/Containers/TVectorMapper.h"
+#include "Pellam/Core/CDirty.h"
+#include "Pellam/CoreUtilities/TDynamicCollection.h"
+#include "Pellam/Math/CConstantFunction.h"
+#include "PluginsFilters/CPluginSlot.h"
+
+namespace PluginsFilters
+{
+    // The channel strip of one frequency band: four effect slots, slots 1 and 2 before the gain stage and 3 and
+    // 4 after it; the band's gain ("Gain", -60 to +60 dB, ramped per sample inside a block); two peak followers
+    // and the highest peak measured after the gain ("Peak", "Peak Hold", "Max Peak", in dB); and the gain as a
+    // flat response curve. In "Mono SC" the side chain arrives as a second input and is carried from slot to
+    // slot without gain; the strip writes the band's output only.
+    class CMixerChannel : public Pellam::Audio::DSP::CBaseCoreDSPFilter
+    {
+    public:
+        enum
+        {
+            kGain = 0,
+            kResetMax = 1,
+            kParamsCount = 2
+        };
+
+        enum
+        {
+            kPeak = 0,
+            kPeakHold = 1,
+            kMaxPeak = 2,
+            kOutputParamsCount = 3
+        };
+
+        // The I/O configurations, by index.
+        enum
+        {
+            kMonoSideChain = 0,
+            kMono = 1
+        };
+
+        // An envelope that jumps up to its input at once, holds for a number of samples, then falls
+        // exponentially.
+        struct CPeakFollower
+        {
+            // The envelope after one more input sample: a rise is followed at the attack rate, a fall after the
+            // hold at the release rate.
+            double Process(double input)
+            {
+                if (attackCoefficient == 0.0)
+                    return ProcessInstantAttack(input);
+                const bool holding = holdCounter < holdLength;
+                const bool rising = input > envelope;
+                const double released = (envelope - input) * releaseCoefficient + input;
+                const double next =
+                    rising ? (envelope - input) * attackCoefficient + input : (holding ? envelope : released);
+                holdCounter = rising ? 0 : holdCounter + (holding ? 1 : 0);
+                envelope = Pellam::Audio::DSP::Algorithm::Detail::FlushToZero<double>(next);
+                return envelope;
+            }
+
+            // The same with an attack coefficient of 0 (the strip's): a rise is taken at once. Both a held and a
+            // released envelope stay at or above a lower input, so the outcome is the larger of the two, without a
+            // branch on the signal.
+            double ProcessInstantAttack(double input)
+            {
+                const bool holding = holdCounter < holdLength;
+                const bool rising = input > envelope;
+                const double released = (envelope - input) * releaseCoefficient + input;
+                const double falling = holding ? envelope : released;
+                const double next = falling < input ? input : falling;
+                holdCounter = rising ? 0 : holdCounter + (holding ? 1 : 0);
+                envelope = Pellam::Audio::DSP::Algorithm::Detail::FlushToZero<double>(next);
+                return envelope;
+            }
+
+            // Samples the envelope needs to fall by 70 dB after its hold: the meters' share of the tail.
+            int GetFallLength() const;
+
+            double releaseCoefficient = 0.0;
+            double attackCoefficient = 0.0;
+            int holdLength = 0;
+            // Samples for a fall of 20 dB; only the tail reads it.
+            int releaseTime = 0;
+            int holdCounter = 0;
+            double envelope = 0.0;
+        };
+
+        CMixerChannel();
+        // Settings, descriptors and the reset-max state are copied; meters start at zero (coefficients
+        // included), slots empty and the gain at 1.0: the copy is initialised before it processes.
+        CMixerChannel(const CMixerChannel& source);
+        CMixerChannel& operator=(const CMixerChannel&) = delete;
+        // Releases the slots' values; the hosted processors are not uninitialised.
+        ~CMixerChannel() override;
+
+        IFilter* Clone() const override;
+        const Pellam::Audio::DSP::IConstFilterProductInfo& GetProductInfo() const override;
+        void Uninit() override;
+        const Pellam::Containers::IConstVector<Pellam::DataModel::Objects::IConstCustomPropertyInfo>&
+        GetCustomPropertiesInfo() const override;
+        // Nothing before the first Init. Then: slots whose property is marked changed take their new values,
+        // and with both parameter values given, the gain follows "Gain" and every change of "Reset Max" clears
+        // the highest peak.
+        void SetInputProperties(const Pellam::Audio::DSP::IConstFilterProperties& values) override;
+        const Pellam::Audio::DSP::IProcessInfo& GetProcessInfo() const override;
+        // The slots' tails plus the meters' fall; -1 when a slot's is unbounded.
+        int GetTailSize() const override;
+        // The sum of the loaded slots' latencies, read afresh.
+        int GetLatency() const override;
+        void UpdateOutputs() override;
+        void UpdateOutputObjects() override;
+        const Pellam::Containers::IConstValueVector<double>& GetOutputParamsValues() const override;
+        const Pellam::Containers::IConstValueVector<const Pellam::Math::IFunction&>& GetOutputCurves() const override;
+        Pellam::Containers::IVector<Pellam::Core::IDirty>& GetOutputCurvesDirtyFlags() override;
+
+        // Slot 0 to 3.
+        CPluginSlot& GetSlot(int index) { return m_Slots[index]; }
+        const CPluginSlot& GetSlot(int index) const { return m_Slots[index]; }
+        float GetGain() const { return m_Gain; }
+        float GetGainStep() const { return m_GainStep; }
+        double GetMaxPeak() const { return m_MaxPeak; }
+        const CPeakFollower& GetPeakFollower() const { return m_PeakFollower; }
+        const CPeakFollower& GetPeakHoldFollower() const { return m_PeakHoldFollower; }
+        const Pellam::Containers::TVectorMapper<Pellam::Audio::DSP::IAudioStream>& GetStreamMap() const
+        {
+            return m_StreamMap;
+        }
+        const Pellam::Audio::DSP::CDynamicAudioStreams& GetSideChainBuffers() const { return m_SideChainBuffers; }
+
+        // Frame processor hook of the gain stage: a block's first ramp segment sets the per-sample gain factor.
+        void SetParamsVariation(const Pellam::Containers::IConstValueVector<double>& values, int level);
+
+    protected:
+        void OnInit(const Pellam::Audio::DSP::CProcessingSettings& settings) override;
+        void OnReset() override;
+        void CoreProcess(const Pellam::Audio::DSP::CProcessContext& context) override;
+        bool ShouldProcessWhileSilent() override;
+
+    private:
+        // The gain stage's per-sample kernel, run on a copy of the strip's gain and meters that the block writes
+        // back: held in a local object for the block, its state can stay in registers.
+        struct CGainKernel
+        {
+            template <bool InstantAttack> double Process(double x)
+            {
+                const double y =
+                    Pellam::Audio::DSP::Algorithm::Detail::FlushToZero<double>(static_cast<double>(gain) * x);
+                const double a = y < 0.0 ? -y : y;
+                const double level = InstantAttack ? peak.ProcessInstantAttack(a) : peak.Process(a);
+                maxPeak = level > maxPeak ? level : maxPeak;
+                if (InstantAttack)
+                    peakHold.ProcessInstantAttack(level);
+                else
+                    peakHold.Process(level);
+                return y;
+            }
+
+            float gain;
+            CPeakFollower peak;
+            CPeakFollower peakHold;
+            double maxPeak;
+        };
+
+        using CDirtyFlags =
+            Pellam::CoreUtilities::TDynamicCollection<Pellam::Core::CDirty, Pellam::Core::IDirty,
+                                                      Pellam::Containers::IVector<Pellam::Core::IDirty>>;
+        using CStreamMap = Pellam::Containers::TVectorMapper<Pellam::Audio::DSP::IAudioStream>;
+
+        // The gain and the meters over the local context of a block.
+        void ProcessGainStage(const Pellam::Audio::DSP::CProcessContext& context);
+        void ApplySlotValue(int index, CPluginSlot::CValueItem& item);
+
+        Pellam::Audio::DSP::TFrameProcessor<double> m_FrameProcessor;
+        float m_Gain;
+        float m_GainStep;
+        // The block has a ramp segment: the gain moves by the step after every sample.
+        bool m_Ramping;
+        CPeakFollower m_PeakFollower;
+        double m_MaxPeak;
+        CPeakFollower m_PeakHoldFollower;
+        bool m_ResetMaxState;
+        // The latency query refreshes the slots' cached latencies.
+        mutable CPluginSlot m_Slots[kPluginSlotsCount];
+        Pellam::Audio::DSP::CDynamicAudioStreams m_ScratchStreams;
+        Pellam::Audio::DSP::CDynamicAudioStreams m_SideChainBuffers;
+        // Item 0: the block's output channel while a block runs; item 1: the side-chain buffer.
+        CStreamMap m_StreamMap;
+        Pellam::Math::CConstantFunction m_GainCurve;
+        Pellam::Containers::TPointersValueVector<const Pellam::Math::IFunction> m_OutputCurves;
+        CDirtyFlags m_OutputCurveDirtyFlags;
+        Pellam::Audio::DSP::CParamsValues m_OutputValues;
+    };
+} // namespace PluginsFilters
