@@ -33,12 +33,6 @@ namespace Pellam::Audio::DSP::Filters
             }();
             return table;
         }
-
-        // ln 10 in single precision over 50 ms: the average delay covers 90 % of a step in 50 ms.
-        double GetDelaySmoothing(double sampleRate)
-        {
-            return sampleRate > 0.0 ? 1.0 - std::exp(2.3025851249694824 / (sampleRate * -0.05)) : 1.0;
-        }
     } // namespace FlangerModule
 
     CSimpleFlanger::CSimpleFlanger(const Config& config)
@@ -265,7 +259,7 @@ namespace Pellam::Audio::DSP::Filters
         }
         // The sample before the oldest is read too.
         m_maxDelay = std::max(Core::TCircularBuffer<double>::ComputeSize(static_cast<unsigned>(length)) - 2, 0);
-        m_delaySmoothing = FlangerModule::GetDelaySmoothing(m_sampleRate);
+        m_delaySmoothing = LFOModule::GetDelaySmoothingCoefficient(m_sampleRate);
         m_syncState.m_smoothingCoefficient = LFOModule::GetSyncSmoothingCoefficient(m_sampleRate);
         if (!m_hasParams && HasSampleRate(m_sampleRate))
         {

@@ -134,7 +134,16 @@ namespace Pellam::Audio::DSP::Filters::LFOModule
         module.WrapPhases();
     }
 
-    // The line length of the delay modules: 60 ms at the rate, plus one; a rate that is not positive gets the
-    // shortest line, one too high for any line fails like an allocation.
+    // --- The delay modules (flanger, chorus) ---
+
+    // The line length: 60 ms at the rate, plus one; a rate that is not positive gets the shortest line, one too
+    // high for any line fails like an allocation.
     int GetDelayLineLength(double sampleRate);
+
+    // The glide of the average delay: 90 % of a step in 50 ms (at once without a rate).
+    inline double GetDelaySmoothingCoefficient(double sampleRate)
+    {
+        // ln 10 in single precision.
+        return sampleRate > 0.0 ? 1.0 - std::exp(2.3025851249694824 / (sampleRate * -0.05)) : 1.0;
+    }
 } // namespace Pellam::Audio::DSP::Filters::LFOModule
