@@ -80,6 +80,10 @@ function(pellam_test area)
     add_executable(${exe} ${T_SOURCES})
     _pellam_unity(${exe})
     target_compile_options(${exe} PRIVATE ${PELLAM_TEST_DEBUG_FLAGS})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        # Tests assign objects to themselves on purpose.
+        target_compile_options(${exe} PRIVATE -Wno-self-assign-overloaded)
+    endif()
     # GoogleTest and the standard headers every test uses, parsed once per program.
     target_precompile_headers(${exe} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <cmath> <cstdint> <cstring> <functional>
         <limits> <memory> <string> <vector>)

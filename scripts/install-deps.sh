@@ -7,6 +7,8 @@ packages=(
     cmake
     ninja-build
     g++
+    clang
+    libclang-rt-dev
     ccache
     git
     pkg-config

@@ -326,10 +326,10 @@ namespace ModelStateTest
             const std::pair<const char*, double> items[] = {{"z", 1.0}, {"a", 2.0}, {"z", 3.0}, {"", 4.0}, {"Z", 5.0}};
             bool ok = list.WriteInt32("pCount", 5);
             int index = 0;
-            for (const auto& [name, value] : items)
+            for (const auto& entry : items)
             {
                 auto item = MemDataTest::Writer([&](Pellam::Serialization::IWriteDataStream& element) {
-                    return element.WriteString("name", name) && element.WriteDouble("value", value);
+                    return element.WriteString("name", entry.first) && element.WriteDouble("value", entry.second);
                 });
                 ok = list.WriteObject(("p" + std::to_string(index++)).c_str(), item) && ok;
             }

@@ -379,8 +379,9 @@ namespace NamedObjectsMTProxyFactoryTest
             {TTypeInfo<IConstObjectInfo>::s_Name, TTypeInfo<IConstObjectInfo>::s_TypeID},
             {TTypeInfo<IValueChangedEventProvider>::s_Name, TTypeInfo<IValueChangedEventProvider>::s_TypeID},
         };
-        for (const auto& [name, id] : records)
+        for (const auto& [recordName, id] : records)
         {
+            const char* name = recordName;
             const auto found = std::find_if(ServedTable().begin(), ServedTable().end(), [&](const Served& served) {
                 return std::strcmp(served.typeName, name) == 0;
             });

@@ -3,8 +3,16 @@
 #include <cstdlib>
 #include <new>
 
+// GCC announces AddressSanitizer with a macro, Clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
 #define PELLAM_TEST_SANITIZER_HOOKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PELLAM_TEST_SANITIZER_HOOKS 1
+#endif
+#endif
+
+#if defined(PELLAM_TEST_SANITIZER_HOOKS)
 // From the sanitizer runtime's allocator interface, whose header is not always installed.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocate)(const volatile void*, std::size_t),
                                                          void (*onFree)(const volatile void*));

@@ -384,7 +384,12 @@ namespace FilterChainTest
         for (int block = 0; block < 200; ++block)
         {
             if (block % 3 == 0)
-                host.SetParam(static_cast<int>(NextRandom(seed) % kModules), (NextRandom(seed) & 1u) != 0 ? 1.0 : 0.0);
+            {
+                // Two draws in a fixed order: the order of evaluation of function arguments is unspecified.
+                const bool on = (NextRandom(seed) & 1u) != 0;
+                const int module = static_cast<int>(NextRandom(seed) % kModules);
+                host.SetParam(module, on ? 1.0 : 0.0);
+            }
             FillRandomNormals(inputs, kChannels, kBlock, seed);
             chain.Process(host.BeginBlock(&inputs.GetStreams(), &outputs.GetStreams(), kBlock));
             host.EndBlock();

@@ -29,6 +29,13 @@
 
 namespace InputObjectsTest
 {
+    class CTestProperty;
+} // namespace InputObjectsTest
+// Declared before the class, whose inline members read the record.
+PELLAM_DECLARE_TYPE_INFO(InputObjectsTest::CTestProperty);
+
+namespace InputObjectsTest
+{
     // A custom property value with two stored numbers and a mark that copies keep but streams never carry, so a
     // test can tell a value read over a copy of the current one from a value built new.
     class CTestProperty : public virtual Pellam::DataModel::Objects::IDynamicPropertyValue
@@ -83,7 +90,6 @@ namespace InputObjectsTest
     };
 } // namespace InputObjectsTest
 
-PELLAM_DECLARE_TYPE_INFO(InputObjectsTest::CTestProperty);
 PELLAM_DEFINE_TYPE_INFO(InputObjectsTest::CTestProperty, "InputObjectsTest::CTestProperty",
                         "{5E0C1A77-2B4D-4F1E-9C3A-8D2F6B7E4A10}");
 template class Pellam::Runtime::TStaticFactory<InputObjectsTest::CTestProperty,

@@ -51,6 +51,13 @@
 
 namespace PluginInternalsTestSupport
 {
+    class CSetupValue;
+} // namespace PluginInternalsTestSupport
+// Declared before the class, whose inline members read the record.
+PELLAM_DECLARE_TYPE_INFO(PluginInternalsTestSupport::CSetupValue);
+
+namespace PluginInternalsTestSupport
+{
     namespace Plugin = Pellam::Audio::Plugin;
     namespace DSP = Pellam::Audio::DSP;
     namespace Objects = Pellam::DataModel::Objects;
@@ -572,4 +579,3 @@ namespace PluginInternalsTestSupport
     };
 } // namespace PluginInternalsTestSupport
 
-PELLAM_DECLARE_TYPE_INFO(PluginInternalsTestSupport::CSetupValue);

@@ -33,7 +33,7 @@ namespace Pellam::System
         Pellam::Core::IEventProvider& GetEnabledChangedEvent() override { return m_EnabledChangedEvent; }
 
     private:
-        IThreadInvoker* m_Invoker;
+        [[maybe_unused]] IThreadInvoker* m_Invoker; // the invoker the timer was made for, kept with it
         CMessageLoop m_Loop;
         CTimerWithThreadSynchronization m_SyncTimer;
         bool m_Enabled;
