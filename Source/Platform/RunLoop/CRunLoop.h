@@ -88,8 +88,8 @@ namespace Pellam::Platform::RunLoop
         std::thread::id m_CalloutThread;
     };
 
-    // A run loop of the thread that constructs it: that thread runs it (Run, RunUntilIdle), other threads
-    // queue calls and add timers. Stop ends it for good: a stopped loop discards what is queued and refuses
+    // A run loop of the thread that constructs it (the main loop: of the thread that first runs it): that thread
+    // runs it (Run, RunUntilIdle), other threads queue calls and add timers. Stop ends it for good: a stopped loop discards what is queued and refuses
     // new calls, as a loop whose thread has gone. An exception escaping a call or a callout is caught on the
     // loop's thread and reported (SetExceptionReporter).
     class PELLAM_PLATFORM_API CRunLoop
