@@ -46,6 +46,46 @@ function(pellam_area name)
     set_property(GLOBAL PROPERTY PELLAM_AREA_DEPENDS_${name} "${A_DEPENDS}")
 endfunction()
 
+# Writes a linker version script that exports the symbols matching the patterns and nothing else.
+function(_pellam_version_script target patterns)
+    list(JOIN patterns "; " exports)
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}.map")
+    file(CONFIGURE OUTPUT "${script}" CONTENT "{\n  global: ${exports};\n  local: *;\n};\n")
+    target_link_options(${target} PRIVATE "LINKER:--version-script=${script}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}")
+endfunction()
+
+# pellam_shared_library(<name> SOURCES ... EXPORTS <patterns>... [LIBS <libraries>...]): a shared library that
+# exports only what its headers mark with default visibility, within the symbol patterns given; the standard
+# library's templates it instantiates stay inside too. Programs and bundles that link it share its one copy in the
+# process.
+function(pellam_shared_library name)
+    cmake_parse_arguments(L "" "" "SOURCES;EXPORTS;LIBS" ${ARGN})
+    add_library(${name} SHARED ${L_SOURCES})
+    _pellam_unity(${name})
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    _pellam_version_script(${name} "${L_EXPORTS}")
+    target_link_libraries(${name} PUBLIC pellam_options PRIVATE ${L_LIBS})
+    # A sanitizer's runtime belongs to the program, so a sanitized library leaves its symbols to it.
+    if(NOT PELLAM_SANITIZE)
+        target_link_options(${name} PRIVATE LINKER:-z,defs)
+    endif()
+endfunction()
+
+# pellam_bundle(<name> SOURCES ... AREAS ... EXPORTS <symbols>...): a loadable bundle with the areas linked into it
+# whole. Only the named entry points are exported: several bundles in one process never interpose each other's
+# framework code, share its statics or pin each other in memory, and each unloads whole. What it left on the run
+# loops is discarded as it unloads. It finds the platform library beside itself, or already loaded by its host.
+function(pellam_bundle name)
+    cmake_parse_arguments(B "" "" "SOURCES;AREAS;EXPORTS" ${ARGN})
+    add_library(${name} MODULE ${B_SOURCES})
+    _pellam_unity(${name})
+    pellam_link_areas(${name} ${B_AREAS})
+    target_link_libraries(${name} PRIVATE pellam_options PellamPlatformBundle PellamPlatform)
+    _pellam_version_script(${name} "${B_EXPORTS}")
+    set_target_properties(${name} PROPERTIES PREFIX "" BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN")
+endfunction()
+
 # Appends to <out> the area and every area below it, each once.
 function(_pellam_area_closure area out)
     set(result ${${out}})

@@ -4,6 +4,11 @@
 
 namespace Pellam::Platform::AppKit
 {
+    // Out of line, so that the classes' tables live in this library alone, whatever module casts or releases.
+    NSObject::~NSObject() = default;
+    NSString::~NSString() = default;
+    NSData::~NSData() = default;
+
     void NSObject::retain() const
     {
         m_RetainCount.fetch_add(1, std::memory_order_relaxed);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/PlatformAPI.h"
+
 #include <atomic>
 #include <cstddef>
 #include <string>
@@ -11,7 +13,7 @@ namespace Pellam::Platform::AppKit
 {
     // Base of the shared objects. An object starts with one reference, which belongs to whoever made it; the last
     // release deletes it. Objects are immutable once made, so threads may share them freely.
-    class NSObject
+    class PELLAM_PLATFORM_API NSObject
     {
     public:
         NSObject(const NSObject&) = delete;
@@ -23,7 +25,7 @@ namespace Pellam::Platform::AppKit
 
     protected:
         NSObject() = default;
-        virtual ~NSObject() = default;
+        virtual ~NSObject();
 
     private:
         mutable std::atomic<long> m_RetainCount{1};
@@ -36,7 +38,7 @@ namespace Pellam::Platform::AppKit
             object->retain();
         return object;
     }
-    void NSRelease(const NSObject* object);
+    PELLAM_PLATFORM_API void NSRelease(const NSObject* object);
 
     // The object when it is a kind of T, else null (also for null).
     template <class T> T* NSObjectCast(NSObject* object)
@@ -48,7 +50,7 @@ namespace Pellam::Platform::AppKit
         return dynamic_cast<const T*>(object);
     }
 
-    class NSString final : public NSObject
+    class PELLAM_PLATFORM_API NSString final : public NSObject
     {
     public:
         // A copy of the text, with one reference for the caller; null for null.
@@ -61,12 +63,12 @@ namespace Pellam::Platform::AppKit
 
     private:
         explicit NSString(std::string text) : m_Text(std::move(text)) {}
-        ~NSString() override = default;
+        ~NSString() override;
 
         const std::string m_Text;
     };
 
-    class NSData final : public NSObject
+    class PELLAM_PLATFORM_API NSData final : public NSObject
     {
     public:
         // A copy of length bytes, with one reference for the caller; null for null bytes with a length.
@@ -78,12 +80,12 @@ namespace Pellam::Platform::AppKit
 
     private:
         explicit NSData(std::vector<unsigned char> bytes) : m_Bytes(std::move(bytes)) {}
-        ~NSData() override = default;
+        ~NSData() override;
 
         const std::vector<unsigned char> m_Bytes;
     };
 
-    class NSArray final : public NSObject
+    class PELLAM_PLATFORM_API NSArray final : public NSObject
     {
     public:
         // Holds a reference to each object (null entries are kept as null); one reference for the caller.

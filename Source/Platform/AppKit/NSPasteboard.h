@@ -17,7 +17,7 @@ namespace Pellam::Platform::AppKit
     // kUTTypeData), and types lists it again under that name.
     //
     // Objects returned by these operations carry one reference for the caller, except the pasteboards themselves.
-    class NSPasteboard final : public NSObject
+    class PELLAM_PLATFORM_API NSPasteboard final : public NSObject
     {
     public:
         // The pasteboard of copy and paste.

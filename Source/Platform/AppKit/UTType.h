@@ -12,14 +12,14 @@ namespace Pellam::Platform::AppKit
     inline constexpr const char* kUTTagClassNSPboardType = "public.pasteboard-type";
 
     // Letters, digits, '-' and '.', not beginning with '-' or '.', and holding at least one '.'.
-    bool UTTypeIsIdentifier(const char* text);
+    PELLAM_PLATFORM_API bool UTTypeIsIdentifier(const char* text);
 
     // The identifier of the type that tag names in tagClass: as no type declares tags here, always a dynamic
     // identifier ("dyn." and letters and digits) that encodes the tag, its class and conformingTo (null: none),
     // so that the same three give the same identifier in any process. One reference for the caller; null for a
     // null tag class or tag.
-    NSString* UTTypeCreatePreferredIdentifierForTag(const char* tagClass, const char* tag, const char* conformingTo);
+    PELLAM_PLATFORM_API NSString* UTTypeCreatePreferredIdentifierForTag(const char* tagClass, const char* tag, const char* conformingTo);
     // The tag of tagClass that identifier stands for: the tag a dynamic identifier encodes. One reference for the
     // caller; null when identifier carries no tag of that class.
-    NSString* UTTypeCopyPreferredTagWithClass(const char* identifier, const char* tagClass);
+    PELLAM_PLATFORM_API NSString* UTTypeCopyPreferredTagWithClass(const char* identifier, const char* tagClass);
 } // namespace Pellam::Platform::AppKit

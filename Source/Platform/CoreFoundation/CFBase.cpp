@@ -15,6 +15,8 @@ namespace Pellam::Platform::CoreFoundation
         }
     } // namespace
 
+    CTypeObject::~CTypeObject() = default;
+
     CObjectsLock::CObjectsLock()
     {
         ObjectsMutex().lock();

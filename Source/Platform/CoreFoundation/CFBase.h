@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/PlatformAPI.h"
+
 namespace Pellam::Platform::CoreFoundation
 {
     class CTypeObject;
@@ -8,14 +10,14 @@ namespace Pellam::Platform::CoreFoundation
     using CFTypeRef = const CTypeObject*;
 
     // Adds a reference and returns object; null is left alone.
-    CFTypeRef CFRetain(CFTypeRef object);
+    PELLAM_PLATFORM_API CFTypeRef CFRetain(CFTypeRef object);
     // Drops a reference; the last one deletes the object. Null is left alone.
-    void CFRelease(CFTypeRef object);
+    PELLAM_PLATFORM_API void CFRelease(CFTypeRef object);
     // The references held on object; 0 for null.
-    long CFGetRetainCount(CFTypeRef object);
+    PELLAM_PLATFORM_API long CFGetRetainCount(CFTypeRef object);
 
     // Base of the shared objects. An object starts with one reference, which belongs to whoever made it.
-    class CTypeObject
+    class PELLAM_PLATFORM_API CTypeObject
     {
     public:
         CTypeObject(const CTypeObject&) = delete;
@@ -23,7 +25,7 @@ namespace Pellam::Platform::CoreFoundation
 
     protected:
         CTypeObject() = default;
-        virtual ~CTypeObject() = default;
+        virtual ~CTypeObject();
 
     private:
         friend CFTypeRef CFRetain(CFTypeRef object);
@@ -38,7 +40,7 @@ namespace Pellam::Platform::CoreFoundation
     };
 
     // Holds the one lock behind every reference count; registries of shared objects take it too.
-    class CObjectsLock
+    class PELLAM_PLATFORM_API CObjectsLock
     {
     public:
         CObjectsLock();

@@ -15,14 +15,14 @@ namespace Pellam::Platform::CoreFoundation
     // The process keeps one bundle object per bundle, however its path is spelled (relative, through links).
     // Returns that object with one more reference for the caller, making it when the process holds none;
     // *created, when given, tells whether it was made by this call. Null when path names no bundle.
-    CFBundleRef CFBundleCreate(const char* path, bool* created);
-    bool CFBundleIsExecutableLoaded(CFBundleRef bundle);
+    PELLAM_PLATFORM_API CFBundleRef CFBundleCreate(const char* path, bool* created);
+    PELLAM_PLATFORM_API bool CFBundleIsExecutableLoaded(CFBundleRef bundle);
     // Loads the bundle's shared object unless it is loaded already; false when it cannot be loaded.
-    bool CFBundleLoadExecutable(CFBundleRef bundle);
+    PELLAM_PLATFORM_API bool CFBundleLoadExecutable(CFBundleRef bundle);
     // The exported function of that name; null when absent, or when the shared object is not loaded.
-    void* CFBundleGetFunctionPointerForName(CFBundleRef bundle, const char* name);
+    PELLAM_PLATFORM_API void* CFBundleGetFunctionPointerForName(CFBundleRef bundle, const char* name);
 
-    class CBundle final : public CTypeObject
+    class PELLAM_PLATFORM_API CBundle final : public CTypeObject
     {
     private:
         friend CFBundleRef CFBundleCreate(const char* path, bool* created);

@@ -14,22 +14,24 @@ namespace Pellam::Platform::Foundation
 {
     namespace
     {
-        std::mutex& RootMutex()
+        struct CFoldersRoot
         {
-            static std::mutex mutex;
-            return mutex;
-        }
+            std::mutex m_Lock;
+            std::string m_Path;
+        };
 
-        std::string& RootStorage()
+        // Never destroyed: the static destructors of any module of the process may still ask for a folder.
+        CFoldersRoot& FoldersRoot()
         {
-            static std::string root;
-            return root;
+            static auto* root = new CFoldersRoot;
+            return *root;
         }
 
         std::string GetRoot()
         {
-            const std::lock_guard<std::mutex> lock(RootMutex());
-            return RootStorage();
+            CFoldersRoot& root = FoldersRoot();
+            const std::lock_guard<std::mutex> lock(root.m_Lock);
+            return root.m_Path;
         }
 
         bool IsAbsolute(const char* path)
@@ -226,7 +228,8 @@ namespace Pellam::Platform::Foundation
         // Without trailing slashes root + "/home" stays a clean path; "/" alone therefore means no root at all.
         while (!path.empty() && path.back() == '/')
             path.pop_back();
-        const std::lock_guard<std::mutex> lock(RootMutex());
-        RootStorage() = std::move(path);
+        CFoldersRoot& folders = FoldersRoot();
+        const std::lock_guard<std::mutex> lock(folders.m_Lock);
+        folders.m_Path = std::move(path);
     }
 } // namespace Pellam::Platform::Foundation

@@ -6,14 +6,62 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
+
+#include <dlfcn.h>
 
 namespace Pellam::Platform::RunLoop
 {
     namespace
     {
         std::atomic<ExceptionReporter> s_Reporter{nullptr};
+
+        // Every loop of the process, so that the work of a module can be taken off all of them as it unloads.
+        struct CLoopRegistry
+        {
+            std::mutex m_Lock;
+            std::vector<CRunLoop*> m_Loops;
+        };
+
+        // Never destroyed: loops of modules' static objects may come and go after this library's statics.
+        CLoopRegistry& LoopRegistry()
+        {
+            static auto* registry = new CLoopRegistry;
+            return *registry;
+        }
+
+        void RegisterLoop(CRunLoop* loop)
+        {
+            CLoopRegistry& registry = LoopRegistry();
+            const std::lock_guard guard(registry.m_Lock);
+            registry.m_Loops.push_back(loop);
+        }
+
+        void UnregisterLoop(CRunLoop* loop)
+        {
+            CLoopRegistry& registry = LoopRegistry();
+            const std::lock_guard guard(registry.m_Lock);
+            registry.m_Loops.erase(std::remove(registry.m_Loops.begin(), registry.m_Loops.end(), loop),
+                                   registry.m_Loops.end());
+        }
+
+        // Where the code of a call lies: its table of virtual functions, which the compiler emits beside the
+        // code of its class, in the module that defines the class.
+        const void* CodeOfCall(const ICall& call)
+        {
+            const void* table = nullptr;
+            std::memcpy(&table, static_cast<const void*>(&call), sizeof(table));
+            return table;
+        }
+
+        // The load address of the module that holds address; null when none does.
+        const void* ModuleBaseOf(const void* address)
+        {
+            Dl_info info{};
+            return address != nullptr && dladdr(address, &info) != 0 ? info.dli_fbase : nullptr;
+        }
 
         // Keeps the destructor of a loop waiting while its thread is inside Run or RunUntilIdle.
         class CRunScope
@@ -52,6 +100,38 @@ namespace Pellam::Platform::RunLoop
                 ReportCurrentException();
             }
         }
+
+        // The calls being performed on every loop's thread, by where their code lies, so that an unloading
+        // module can wait for its own without holding any loop.
+        struct CPerformingCalls
+        {
+            std::mutex m_Lock;
+            std::condition_variable m_Ended;
+            std::vector<std::pair<const void*, std::thread::id>> m_Calls;
+        };
+
+        CPerformingCalls& PerformingCalls()
+        {
+            static auto* calls = new CPerformingCalls;
+            return *calls;
+        }
+
+        // Performs the call and destroys it, known meanwhile as being performed on this thread.
+        void PerformRecordedCall(std::unique_ptr<ICall> call)
+        {
+            CPerformingCalls& performing = PerformingCalls();
+            const std::pair<const void*, std::thread::id> entry(CodeOfCall(*call), std::this_thread::get_id());
+            {
+                const std::lock_guard guard(performing.m_Lock);
+                performing.m_Calls.push_back(entry);
+            }
+            PerformCall(std::move(call));
+            {
+                const std::lock_guard guard(performing.m_Lock);
+                performing.m_Calls.erase(std::find(performing.m_Calls.begin(), performing.m_Calls.end(), entry));
+            }
+            performing.m_Ended.notify_all();
+        }
     } // namespace
 
     CRunLoopTimer::CRunLoopTimer(std::int64_t firstFireNs, std::int64_t intervalNs, Callout callout, void* info)
@@ -66,10 +146,26 @@ namespace Pellam::Platform::RunLoop
         m_CalloutDone.wait(lock, [&] { return m_Callouts == 0 || m_CalloutThread == self; });
     }
 
-    CRunLoop::CRunLoop() : m_Thread(std::this_thread::get_id()) {}
+    CRunLoop::CRunLoop() : m_Thread(std::this_thread::get_id()), m_IsMain(false)
+    {
+        RegisterLoop(this);
+    }
+
+    CRunLoop::CRunLoop(CMainLoop) : m_Thread(std::thread::id()), m_IsMain(true)
+    {
+        RegisterLoop(this);
+    }
+
+    CRunLoop& GetMainRunLoop()
+    {
+        // Never destroyed: modules post to it and take their timers off it up to their last static destructor.
+        static CRunLoop* const loop = new CRunLoop(CRunLoop::CMainLoop());
+        return *loop;
+    }
 
     CRunLoop::~CRunLoop()
     {
+        UnregisterLoop(this);
         Stop();
         std::vector<std::shared_ptr<CRunLoopTimer>> timers;
         {
@@ -86,7 +182,17 @@ namespace Pellam::Platform::RunLoop
 
     bool CRunLoop::IsCurrentThread() const
     {
-        return std::this_thread::get_id() == m_Thread;
+        const std::thread::id thread = m_Thread.load(std::memory_order_acquire);
+        if (thread == std::thread::id())
+            return m_IsMain && IsMainThread();
+        return thread == std::this_thread::get_id();
+    }
+
+    bool CRunLoop::ClaimThread()
+    {
+        const std::thread::id self = std::this_thread::get_id();
+        std::thread::id thread;
+        return m_Thread.compare_exchange_strong(thread, self, std::memory_order_acq_rel) || thread == self;
     }
 
     bool CRunLoop::Perform(std::unique_ptr<ICall>& call, unsigned modes)
@@ -139,7 +245,7 @@ namespace Pellam::Platform::RunLoop
 
     void CRunLoop::Run()
     {
-        if (!IsCurrentThread())
+        if (!ClaimThread())
             return;
         CRunScope scope(m_Lock, m_Changed, m_Runs);
         for (;;)
@@ -181,7 +287,7 @@ namespace Pellam::Platform::RunLoop
 
     int CRunLoop::RunUntilIdle(EMode mode)
     {
-        if (!IsCurrentThread())
+        if (!ClaimThread())
             return 0;
         CRunScope scope(m_Lock, m_Changed, m_Runs);
         // Timers fire at most once per drain, however long their callouts take.
@@ -192,7 +298,7 @@ namespace Pellam::Platform::RunLoop
             bool ran = false;
             if (std::unique_ptr<ICall> call = TakeCall(mode); call != nullptr)
             {
-                PerformCall(std::move(call));
+                PerformRecordedCall(std::move(call));
                 ++count;
                 ran = true;
             }
@@ -314,6 +420,65 @@ namespace Pellam::Platform::RunLoop
         // Dropped after the lock is released by whoever called: the caller holds a reference of its own.
         if (found != m_Timers.end())
             m_Timers.erase(found);
+    }
+
+    void DiscardModuleWork(const void* addressInModule)
+    {
+        const void* module = ModuleBaseOf(addressInModule);
+        if (module == nullptr)
+            return;
+        const auto inModule = [module](const void* code) { return ModuleBaseOf(code) == module; };
+
+        // Destroyed once no lock of ours is held: their destructors may post, add timers or make loops.
+        std::vector<std::unique_ptr<ICall>> discarded;
+        std::vector<std::shared_ptr<CRunLoopTimer>> dropped;
+        {
+            CLoopRegistry& registry = LoopRegistry();
+            const std::lock_guard guard(registry.m_Lock);
+            for (CRunLoop* loop : registry.m_Loops)
+            {
+                const std::lock_guard lock(loop->m_Lock);
+                for (auto queued = loop->m_Queue.begin(); queued != loop->m_Queue.end();)
+                {
+                    if (inModule(CodeOfCall(*queued->m_Call)))
+                    {
+                        discarded.push_back(std::move(queued->m_Call));
+                        queued = loop->m_Queue.erase(queued);
+                    }
+                    else
+                        ++queued;
+                }
+                for (std::size_t index = 0; index < loop->m_Timers.size();)
+                {
+                    std::shared_ptr<CRunLoopTimer> timer = loop->m_Timers[index];
+                    if (inModule(reinterpret_cast<const void*>(timer->m_Callout)))
+                    {
+                        loop->DetachTimer(*timer);
+                        dropped.push_back(std::move(timer));
+                    }
+                    else
+                        ++index;
+                }
+            }
+        }
+        discarded.clear();
+        for (const std::shared_ptr<CRunLoopTimer>& timer : dropped)
+            timer->WaitForCallout();
+
+        // Calls of the module that other threads are performing end before the module's code goes; one that this
+        // thread is inside of is the caller's own business.
+        CPerformingCalls& performing = PerformingCalls();
+        const std::thread::id self = std::this_thread::get_id();
+        std::unique_lock lock(performing.m_Lock);
+        performing.m_Ended.wait(lock, [&] {
+            return std::none_of(performing.m_Calls.begin(), performing.m_Calls.end(),
+                                [&](const auto& call) { return call.second != self && inModule(call.first); });
+        });
+        lock.unlock();
+
+        ExceptionReporter reporter = s_Reporter.load();
+        if (reporter != nullptr && inModule(reinterpret_cast<const void*>(reporter)))
+            s_Reporter.compare_exchange_strong(reporter, nullptr);
     }
 
     ExceptionReporter SetExceptionReporter(ExceptionReporter reporter)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/PlatformAPI.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -23,7 +25,7 @@ namespace Pellam::Platform::RunLoop
 
     // A call queued on a loop. The loop deletes it after Perform, or without calling Perform when it discards
     // it (the loop stopped or was destroyed first): its destructor is told either way.
-    class ICall
+    class PELLAM_PLATFORM_API ICall
     {
     public:
         virtual void Perform() = 0;
@@ -32,10 +34,24 @@ namespace Pellam::Platform::RunLoop
 
     class CRunLoop;
 
+    // The process's main run loop, one for every module loaded into the process, made on first use and never
+    // destroyed. Its thread, the interface thread, is the first thread that runs it (Run or RunUntilIdle);
+    // until one does, the process's main thread counts as its thread, so that a synchronous call the main thread
+    // makes before its loop first runs runs at once instead of waiting for a loop only it would run. Calls and
+    // timers posted meanwhile wait. Only the host stops it, at its end.
+    PELLAM_PLATFORM_API CRunLoop& GetMainRunLoop();
+
+    // Called as a module is unloaded, after its own static objects are gone and before its code is unmapped, with
+    // any address inside it: every run loop of the process discards the calls whose code lies in that module
+    // (their destructors run, Perform does not) and drops its timers; work of the module that is running on
+    // another thread is waited for; an exception reporter of the module is replaced by the default. Modules
+    // built as bundles call it by themselves.
+    PELLAM_PLATFORM_API void DiscardModuleWork(const void* addressInModule);
+
     // A repeating timer: its callout runs on the thread of the loop it was added to, first at the fire time
     // given, then every interval; a late timer fires once and skips what it missed. An interval of 0 fires
     // once and leaves its loop. A timer is in one loop at a time.
-    class CRunLoopTimer
+    class PELLAM_PLATFORM_API CRunLoopTimer
     {
     public:
         using Callout = void (*)(CRunLoopTimer& timer, void* info);
@@ -54,6 +70,7 @@ namespace Pellam::Platform::RunLoop
 
     private:
         friend class CRunLoop;
+        friend void DiscardModuleWork(const void* addressInModule);
 
         const std::int64_t m_IntervalNs;
         const Callout m_Callout;
@@ -71,11 +88,11 @@ namespace Pellam::Platform::RunLoop
         std::thread::id m_CalloutThread;
     };
 
-    // A run loop of the thread that constructs it: that thread runs it (Run, RunUntilIdle), other threads
-    // queue calls and add timers. Stop ends it for good: a stopped loop discards what is queued and refuses
+    // A run loop of the thread that constructs it (the main loop: of the thread that first runs it): that thread
+    // runs it (Run, RunUntilIdle), other threads queue calls and add timers. Stop ends it for good: a stopped loop discards what is queued and refuses
     // new calls, as a loop whose thread has gone. An exception escaping a call or a callout is caught on the
     // loop's thread and reported (SetExceptionReporter).
-    class CRunLoop
+    class PELLAM_PLATFORM_API CRunLoop
     {
     public:
         CRunLoop();
@@ -115,17 +132,29 @@ namespace Pellam::Platform::RunLoop
         void WaitForQueuedCalls(std::size_t count);
 
     private:
+        friend CRunLoop& GetMainRunLoop();
+        friend void DiscardModuleWork(const void* addressInModule);
+
         struct CQueued
         {
             std::unique_ptr<ICall> m_Call;
             unsigned m_Modes;
         };
 
+        struct CMainLoop
+        {
+        };
+        explicit CRunLoop(CMainLoop);
+
+        // Makes the calling thread the loop's thread when it has none yet; whether the caller is its thread.
+        bool ClaimThread();
         std::unique_ptr<ICall> TakeCall(EMode mode);
         std::shared_ptr<CRunLoopTimer> TakeDueTimer(EMode mode, std::int64_t dueNs);
         void DetachTimer(CRunLoopTimer& timer);
 
-        const std::thread::id m_Thread;
+        // No thread (the default id) only for the main loop before it first runs.
+        std::atomic<std::thread::id> m_Thread;
+        const bool m_IsMain;
         mutable std::mutex m_Lock;
         std::condition_variable m_Changed;
         std::deque<CQueued> m_Queue;
@@ -139,7 +168,7 @@ namespace Pellam::Platform::RunLoop
     using ExceptionReporter = void (*)(const char* message);
     // Replaces the reporter of exceptions caught on a loop's thread and returns the previous one; null
     // restores the default, which writes the message to the standard error.
-    ExceptionReporter SetExceptionReporter(ExceptionReporter reporter);
+    PELLAM_PLATFORM_API ExceptionReporter SetExceptionReporter(ExceptionReporter reporter);
     // Inside a catch block: reports the exception being handled.
-    void ReportCurrentException();
+    PELLAM_PLATFORM_API void ReportCurrentException();
 } // namespace Pellam::Platform::RunLoop

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/PlatformAPI.h"
 #include "Platform/RunLoop/CRunLoop.h"
 
 #include <memory>
@@ -8,7 +9,7 @@
 namespace Pellam::Platform::RunLoop
 {
     // A thread of its own that runs its loop until Stop.
-    class CRunLoopThread
+    class PELLAM_PLATFORM_API CRunLoopThread
     {
     public:
         // Returns once the thread's loop exists.

@@ -1,18 +1,20 @@
 #pragma once
 
+#include "Platform/PlatformAPI.h"
+
 #include <cstdint>
 
 namespace Pellam::Platform::RunLoop
 {
     // The time every run loop of the process schedules by, in nanoseconds: the monotonic clock, or the
     // installed virtual clock.
-    std::int64_t GetCurrentTimeNs();
+    PELLAM_PLATFORM_API std::int64_t GetCurrentTimeNs();
     // Whether the time comes from a virtual clock, which only moves when told to.
-    bool IsVirtualTime();
+    PELLAM_PLATFORM_API bool IsVirtualTime();
 
     // While it lives it is the process's time, standing still until Advance: tests run timers exactly and
     // never sleep. One at a time.
-    class CVirtualClock
+    class PELLAM_PLATFORM_API CVirtualClock
     {
     public:
         explicit CVirtualClock(std::int64_t startNs = 0);
@@ -26,5 +28,5 @@ namespace Pellam::Platform::RunLoop
     };
 
     // The process's main thread, the one that entered main.
-    bool IsMainThread();
+    PELLAM_PLATFORM_API bool IsMainThread();
 } // namespace Pellam::Platform::RunLoop
