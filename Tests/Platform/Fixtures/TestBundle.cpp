@@ -198,10 +198,6 @@ namespace TestBundle
         CSharedLoop m_SharedLoop;
     };
 
-    // The shared loop's lock is made on its first holder and destroyed in the reverse order of making: made now,
-    // before the core's owner below, it outlives a core that is only torn down as the bundle unloads.
-    const int s_SharedLoopHolders = CSharedLoop::GetReferenceCount();
-
     // Gone with the bundle when the host unloads it without closing it.
     std::unique_ptr<CCore> s_Core;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <new>
+
 namespace Pellam::Core
 {
     // A holder's reference to one process-wide instance of T, shared by every holder of the same T and TLock.
@@ -9,7 +11,7 @@ namespace Pellam::Core
     template <class T, class TLock> class TSingletonInstance
     {
     public:
-        // Builds the process-wide lock now, so that it outlives every holder, static ones included.
+        // Builds the process-wide lock now, before any holder can need it.
         TSingletonInstance() : m_HasReference(false) { GetLock(); }
 
         ~TSingletonInstance()
@@ -71,10 +73,14 @@ namespace Pellam::Core
             TLock& m_Lock;
         };
 
+        // Never destroyed: a holder inside an object that a static made before the first holder owns is destroyed
+        // after every static made later, the lock included, as a bundle unloads. The lock keeps no resource that
+        // outlives the process or the bundle's memory.
         static TLock& GetLock()
         {
-            static TLock lock;
-            return lock;
+            alignas(TLock) static unsigned char storage[sizeof(TLock)];
+            static TLock* lock = new (storage) TLock();
+            return *lock;
         }
 
         static inline T* s_Instance = nullptr;
