@@ -1,6 +1,7 @@
 #include "PluginInternalsTestSupport.h"
 
 #include "Pellam/Serialization/CXMLPresetFile.h"
+#include "Pellam/Serialization/CXmlDataObject.h"
 
 #include <gtest/gtest.h>
 

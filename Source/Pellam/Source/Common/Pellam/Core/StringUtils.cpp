@@ -41,6 +41,21 @@ namespace Pellam::Core::StringUtils
         return s == nullptr || *s == '\0';
     }
 
+    char* Duplicate(const char* s)
+    {
+        if (s == nullptr)
+            return nullptr;
+        const std::size_t size = std::strlen(s) + 1;
+        char* copy = new char[size];
+        std::memcpy(copy, s, size);
+        return copy;
+    }
+
+    bool IsOneOf(char c, const char* set)
+    {
+        return c != '\0' && set != nullptr && std::strchr(set, c) != nullptr;
+    }
+
     int GetLength(const char* s)
     {
         return s != nullptr ? static_cast<int>(std::strlen(s)) : 0;

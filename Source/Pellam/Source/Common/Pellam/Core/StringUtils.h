@@ -6,6 +6,10 @@
 namespace Pellam::Core::StringUtils
 {
     bool IsEmpty(const char* s);
+    // A copy made with new[], the caller's to delete[]; null for null.
+    char* Duplicate(const char* s);
+    // Whether c is one of the characters of set; never for the terminating NUL.
+    bool IsOneOf(char c, const char* set);
     int GetLength(const char* s);
     // Two nulls are equal; a null and a text never are.
     bool AreEqual(const char* a, const char* b);

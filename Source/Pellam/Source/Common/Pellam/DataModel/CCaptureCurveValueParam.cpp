@@ -7,10 +7,10 @@ namespace Pellam::DataModel::Objects
 {
     namespace
     {
-        using CListener = Core::TCommand<CCaptureCurveValueParam>;
+        using CCurveValueListener = Core::TCommand<CCaptureCurveValueParam>;
 
         // By pointer: one entry only, in case the same object also serves as another source.
-        void RemoveValueListener(Core::IEventProvider& event, Core::ICommand& command)
+        void RemoveCurveValueListener(Core::IEventProvider& event, Core::ICommand& command)
         {
             Core::ICommand* listener = &command;
             event.RemoveListener(listener, false);
@@ -47,7 +47,7 @@ namespace Pellam::DataModel::Objects
     {
         if (m_curve != nullptr)
         {
-            RemoveValueListener(m_curve->GetValueChangedEvent(), m_valueCommand);
+            RemoveCurveValueListener(m_curve->GetValueChangedEvent(), m_valueCommand);
             m_curve->GetCaptureEvent().RemoveListener(m_curveCaptureListener, true);
             m_curve->GetReleaseEvent().RemoveListener(m_curveReleaseListener, true);
             m_curve->GetInfo().GetEventProvider().RemoveListener(m_infoCommand);
@@ -59,9 +59,9 @@ namespace Pellam::DataModel::Objects
             return;
         m_info.CopyFrom(m_curve->GetInfo().GetYInfo());
         m_curve->GetValueChangedEvent().AddListener(m_valueCommand);
-        m_curveCaptureListener = new CListener(this, &CCaptureCurveValueParam::OnCurveCaptured);
+        m_curveCaptureListener = new CCurveValueListener(this, &CCaptureCurveValueParam::OnCurveCaptured);
         m_curve->GetCaptureEvent().AddListener(m_curveCaptureListener);
-        m_curveReleaseListener = new CListener(this, &CCaptureCurveValueParam::OnCurveReleased);
+        m_curveReleaseListener = new CCurveValueListener(this, &CCaptureCurveValueParam::OnCurveReleased);
         m_curve->GetReleaseEvent().AddListener(m_curveReleaseListener);
         m_curve->GetInfo().GetEventProvider().AddListener(m_infoCommand);
     }
@@ -70,7 +70,7 @@ namespace Pellam::DataModel::Objects
     {
         if (m_x != nullptr)
         {
-            RemoveValueListener(m_x->GetValueChangedEvent(), m_valueCommand);
+            RemoveCurveValueListener(m_x->GetValueChangedEvent(), m_valueCommand);
             m_x->GetCaptureEvent().RemoveListener(m_xCaptureListener, true);
             m_x->GetReleaseEvent().RemoveListener(m_xReleaseListener, true);
             if (m_xCaptured)
@@ -80,9 +80,9 @@ namespace Pellam::DataModel::Objects
         if (m_x == nullptr)
             return;
         m_x->GetValueChangedEvent().AddListener(m_valueCommand);
-        m_xCaptureListener = new CListener(this, &CCaptureCurveValueParam::OnXCaptured);
+        m_xCaptureListener = new CCurveValueListener(this, &CCaptureCurveValueParam::OnXCaptured);
         m_x->GetCaptureEvent().AddListener(m_xCaptureListener);
-        m_xReleaseListener = new CListener(this, &CCaptureCurveValueParam::OnXReleased);
+        m_xReleaseListener = new CCurveValueListener(this, &CCaptureCurveValueParam::OnXReleased);
         m_x->GetReleaseEvent().AddListener(m_xReleaseListener);
     }
 

@@ -2,6 +2,7 @@
 
 #include "Pellam/DataModel/EResponseCurve.h"
 #include "Pellam/DataModel/LinkMapping.h"
+#include "Pellam/Math/DefaultOperands.h"
 #include "Pellam/Math/FunctionsLibrary.h"
 #include "Pellam/Math/IFunction.h"
 #include "Pellam/Math/TFunction.h"
@@ -10,17 +11,9 @@
 
 namespace Pellam::DataModel::Objects
 {
-    namespace
-    {
-        const Math::IFunction& Identity()
-        {
-            return Math::TFunction<&Math::FunctionsLibrary::Identity>::GetStaticInstance();
-        }
-    } // namespace
-
     CCaptureParamLink::CCaptureParamLink(IConstCaptureParam* source, ICaptureParam* destination)
-        : TCaptureObjectLink<IConstCaptureParam, ICaptureParam>(source, destination), m_curve(&Identity(), 0),
-          m_destinationInfoListener(this, &CCaptureParamLink::OnSourceValueChanged)
+        : TCaptureObjectLink<IConstCaptureParam, ICaptureParam>(source, destination),
+          m_curve(&Math::SharedIdentity(), 0), m_destinationInfoListener(this, &CCaptureParamLink::OnSourceValueChanged)
     {
         // The base constructor ran its destination hook before this listener existed.
         OnDestinationConnected();
@@ -99,7 +92,7 @@ namespace Pellam::DataModel::Objects
     void CCaptureParamLink::SetCurveFunction(const Math::IFunction* function, bool owned)
     {
         if (function == nullptr)
-            m_curve.Set(&Identity(), 0);
+            m_curve.Set(&Math::SharedIdentity(), 0);
         else
             m_curve.Set(function, owned ? 1 : 0);
         UpdateUnlessTriggered();

@@ -7,10 +7,10 @@ namespace Pellam::DataModel::Objects
 {
     namespace
     {
-        using CListener = Core::TCommand<CCaptureSurfaceValueParam>;
+        using CSurfaceValueListener = Core::TCommand<CCaptureSurfaceValueParam>;
 
         // By pointer: one entry only, since the same parameter may serve as x and y.
-        void RemoveValueListener(Core::IEventProvider& event, Core::ICommand& command)
+        void RemoveSurfaceValueListener(Core::IEventProvider& event, Core::ICommand& command)
         {
             Core::ICommand* listener = &command;
             event.RemoveListener(listener, false);
@@ -50,7 +50,7 @@ namespace Pellam::DataModel::Objects
     {
         if (m_surface != nullptr)
         {
-            RemoveValueListener(m_surface->GetValueChangedEvent(), m_valueCommand);
+            RemoveSurfaceValueListener(m_surface->GetValueChangedEvent(), m_valueCommand);
             m_surface->GetCaptureEvent().RemoveListener(m_surfaceCaptureListener, true);
             m_surface->GetReleaseEvent().RemoveListener(m_surfaceReleaseListener, true);
             m_surface->GetInfo().GetEventProvider().RemoveListener(m_infoCommand);
@@ -62,9 +62,9 @@ namespace Pellam::DataModel::Objects
             return;
         m_info.CopyFrom(m_surface->GetInfo().GetZInfo());
         m_surface->GetValueChangedEvent().AddListener(m_valueCommand);
-        m_surfaceCaptureListener = new CListener(this, &CCaptureSurfaceValueParam::OnSurfaceCaptured);
+        m_surfaceCaptureListener = new CSurfaceValueListener(this, &CCaptureSurfaceValueParam::OnSurfaceCaptured);
         m_surface->GetCaptureEvent().AddListener(m_surfaceCaptureListener);
-        m_surfaceReleaseListener = new CListener(this, &CCaptureSurfaceValueParam::OnSurfaceReleased);
+        m_surfaceReleaseListener = new CSurfaceValueListener(this, &CCaptureSurfaceValueParam::OnSurfaceReleased);
         m_surface->GetReleaseEvent().AddListener(m_surfaceReleaseListener);
         m_surface->GetInfo().GetEventProvider().AddListener(m_infoCommand);
     }
@@ -88,7 +88,7 @@ namespace Pellam::DataModel::Objects
     {
         if (slot != nullptr)
         {
-            RemoveValueListener(slot->GetValueChangedEvent(), m_valueCommand);
+            RemoveSurfaceValueListener(slot->GetValueChangedEvent(), m_valueCommand);
             slot->GetCaptureEvent().RemoveListener(captureListener, true);
             slot->GetReleaseEvent().RemoveListener(releaseListener, true);
             if (captured)
@@ -98,9 +98,9 @@ namespace Pellam::DataModel::Objects
         if (slot == nullptr)
             return;
         slot->GetValueChangedEvent().AddListener(m_valueCommand);
-        captureListener = new CListener(this, onCaptured);
+        captureListener = new CSurfaceValueListener(this, onCaptured);
         slot->GetCaptureEvent().AddListener(captureListener);
-        releaseListener = new CListener(this, onReleased);
+        releaseListener = new CSurfaceValueListener(this, onReleased);
         slot->GetReleaseEvent().AddListener(releaseListener);
     }
 

@@ -1,6 +1,7 @@
 #include "Pellam/DataModel/CEnumToText.h"
 
 #include "Pellam/Core/CCharStringTokenizer.h"
+#include "Pellam/Core/StringUtils.h"
 #include "Pellam/DataModel/CParamValueToText.h"
 #include "Pellam/DataModel/EParamType.h"
 
@@ -26,14 +27,6 @@ namespace Pellam::DataModel::Objects
                 if (ToUpperASCII(*a) != ToUpperASCII(*b))
                     return false;
             return *a == *b;
-        }
-
-        char* Duplicate(const char* text)
-        {
-            const std::size_t size = std::strlen(text) + 1;
-            char* copy = new char[size];
-            std::memcpy(copy, text, size);
-            return copy;
         }
     } // namespace
 
@@ -77,7 +70,7 @@ namespace Pellam::DataModel::Objects
         const char* word = kOutOfBounds;
         if (index >= 0.0 && index < static_cast<double>(m_texts.GetCount()))
             word = m_texts[static_cast<int>(index)].GetCString();
-        text = Duplicate(word);
+        text = Core::StringUtils::Duplicate(word);
     }
 
     bool CEnumToText::FromText(const char* text, double& value) const

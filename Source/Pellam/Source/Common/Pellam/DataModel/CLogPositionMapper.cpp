@@ -8,14 +8,14 @@ namespace Pellam::DataModel::Objects
 {
     namespace
     {
-        bool IsLessOrGreater(double a, double b)
+        bool IsOtherThan(double a, double b)
         {
             return a < b || a > b;
         }
 
         double LogScale(double min, double max)
         {
-            return IsLessOrGreater(min, 0.0) && IsLessOrGreater(min, max) ? 1.0 / std::log(max / min) : 1.0;
+            return IsOtherThan(min, 0.0) && IsOtherThan(min, max) ? 1.0 / std::log(max / min) : 1.0;
         }
     } // namespace
 

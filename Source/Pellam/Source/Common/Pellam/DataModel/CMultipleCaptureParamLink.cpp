@@ -1,6 +1,7 @@
 #include "Pellam/DataModel/CMultipleCaptureParamLink.h"
 
 #include "Pellam/DataModel/EResponseCurve.h"
+#include "Pellam/Math/DefaultOperands.h"
 #include "Pellam/Math/FunctionsLibrary.h"
 #include "Pellam/Math/IFunction.h"
 #include "Pellam/Math/TFunction.h"
@@ -14,11 +15,6 @@ namespace Pellam::DataModel::Objects
     namespace
     {
         using CValueIterator = Containers::IConstIterator<Core::TIConstValue<double>>;
-
-        const Math::IFunction& Identity()
-        {
-            return Math::TFunction<&Math::FunctionsLibrary::Identity>::GetStaticInstance();
-        }
 
         // A number shown as a model value, for the mux over normalised values; nobody observes it.
         class CFixedValue : public Core::TIConstValue<double>
@@ -189,7 +185,8 @@ namespace Pellam::DataModel::Objects
         static const Core::TIConstValue<double>& Convert(const CItem& item) { return *item.m_source; }
     };
 
-    CMultipleCaptureParamLink::CMultipleCaptureParamLink() : m_curve(&Identity(), 0), m_mux(&MuxFunctions::Max)
+    CMultipleCaptureParamLink::CMultipleCaptureParamLink()
+        : m_curve(&Math::SharedIdentity(), 0), m_mux(&MuxFunctions::Max)
     {
         const Math::IFunction* direct = nullptr;
         const Math::IFunction* inverse = nullptr;
@@ -306,7 +303,7 @@ namespace Pellam::DataModel::Objects
     void CMultipleCaptureParamLink::SetCurveFunction(const Math::IFunction* function, bool owned)
     {
         if (function == nullptr)
-            m_curve.Set(&Identity(), 0);
+            m_curve.Set(&Math::SharedIdentity(), 0);
         else
             m_curve.Set(function, owned ? 1 : 0);
         UpdateIfEnabled();

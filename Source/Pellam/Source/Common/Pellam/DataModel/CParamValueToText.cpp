@@ -18,11 +18,6 @@ namespace Pellam::DataModel::Objects
         // Longest number text; longer output is cut there.
         constexpr int kMaxNumberLength = 511;
 
-        bool IsOneOf(char c, const char* set)
-        {
-            return c != '\0' && std::strchr(set, c) != nullptr;
-        }
-
         // Multiplier letter of a decimal group q (10^3q), null outside n to T.
         const char* SuffixLetter(int q)
         {
@@ -140,7 +135,7 @@ namespace Pellam::DataModel::Objects
         if (read && m_ValueSuffix)
         {
             const char* p = text;
-            while (IsOneOf(*p, "0123456789.,+- "))
+            while (Core::StringUtils::IsOneOf(*p, "0123456789.,+- "))
                 ++p;
             value *= SuffixFactor(*p);
         }
@@ -405,7 +400,7 @@ namespace Pellam::DataModel::Objects
             return true;
         for (const char* p = spec; *p != '\0'; ++p)
         {
-            if (!IsOneOf(*p, ".#+- 0123456789"))
+            if (!Core::StringUtils::IsOneOf(*p, ".#+- 0123456789"))
                 return false;
         }
         return true;

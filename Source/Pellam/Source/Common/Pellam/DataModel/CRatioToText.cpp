@@ -15,21 +15,13 @@ namespace Pellam::DataModel::Objects
     {
         constexpr const char* kInfiniteRatio = "oo:1";
 
-        char* Duplicate(const char* text)
-        {
-            const std::size_t size = std::strlen(text) + 1;
-            char* copy = new char[size];
-            std::memcpy(copy, text, size);
-            return copy;
-        }
-
         // The whole text however long the format makes it, in the "C" locale.
         char* PrintNumber(const Core::CCharString& format, double number)
         {
             const Core::CClassicLocaleScope classic;
             const int length = std::snprintf(nullptr, 0, format.GetCString(), number);
             if (length < 0)
-                return Duplicate("");
+                return Core::StringUtils::Duplicate("");
             char* text = new char[static_cast<std::size_t>(length) + 1];
             std::snprintf(text, static_cast<std::size_t>(length) + 1, format.GetCString(), number);
             return text;
@@ -74,12 +66,12 @@ namespace Pellam::DataModel::Objects
     {
         if (value == 0.0 || std::isnan(value))
         {
-            text = Duplicate(kInfiniteRatio);
+            text = Core::StringUtils::Duplicate(kInfiniteRatio);
             return;
         }
         if (value == 1.0)
         {
-            text = Duplicate("1:1");
+            text = Core::StringUtils::Duplicate("1:1");
             return;
         }
         const char* numberFormat = IsSafeDoubleFormat(m_format.GetCString()) ? m_format.GetCString() : kFallbackFormat;

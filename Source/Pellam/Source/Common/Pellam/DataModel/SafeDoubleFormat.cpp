@@ -1,5 +1,6 @@
 #include "Pellam/DataModel/SafeDoubleFormat.h"
 
+#include "Pellam/Core/StringUtils.h"
 #include <cstring>
 
 namespace Pellam::DataModel::Objects
@@ -7,11 +8,6 @@ namespace Pellam::DataModel::Objects
     namespace
     {
         constexpr int kMaxFieldNumber = 511;
-
-        bool IsOneOf(char c, const char* set)
-        {
-            return c != '\0' && std::strchr(set, c) != nullptr;
-        }
 
         bool SkipBoundedNumber(const char*& p)
         {
@@ -39,7 +35,7 @@ namespace Pellam::DataModel::Objects
             ++p;
             if (*p == '%')
                 continue;
-            while (IsOneOf(*p, "-+ #0"))
+            while (Core::StringUtils::IsOneOf(*p, "-+ #0"))
                 ++p;
             if (!SkipBoundedNumber(p))
                 return false;
@@ -51,7 +47,7 @@ namespace Pellam::DataModel::Objects
             }
             if (*p == 'l')
                 ++p;
-            if (!IsOneOf(*p, "fFeEgGaA") || ++conversions > 1)
+            if (!Core::StringUtils::IsOneOf(*p, "fFeEgGaA") || ++conversions > 1)
                 return false;
         }
         return true;

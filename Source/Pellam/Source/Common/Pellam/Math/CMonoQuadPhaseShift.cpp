@@ -13,7 +13,7 @@ namespace Pellam::Audio::DSP::Functions
 
         // The angle of (re, im) in turns, in [0, 1); 0 for the zero vector. im is the negated imaginary part, so
         // the angle is a lag.
-        double AngleInTurns(double re, double im)
+        double QuadAngleInTurns(double re, double im)
         {
             const double r = std::sqrt(re * re + im * im);
             if (r == 0.0)
@@ -36,6 +36,6 @@ namespace Pellam::Audio::DSP::Functions
         const double w = kTwoPi * f;
         const double cosW = std::cos(w);
         const double sinW = std::sin(w);
-        return AngleInTurns(m_b0 + m_b1 * cosW, m_b1 * sinW) - AngleInTurns(1.0 - m_a1 * cosW, -m_a1 * sinW);
+        return QuadAngleInTurns(m_b0 + m_b1 * cosW, m_b1 * sinW) - QuadAngleInTurns(1.0 - m_a1 * cosW, -m_a1 * sinW);
     }
 } // namespace Pellam::Audio::DSP::Functions

@@ -25,7 +25,7 @@ namespace Pellam::Math
     namespace
     {
         constexpr std::int32_t kSweptCurvesVersion = 1;
-        constexpr const char* kItemName = "value";
+        constexpr const char* kSweptItemName = "value";
     } // namespace
 
     // The slots as a vector of polymorphic members.
@@ -37,12 +37,12 @@ namespace Pellam::Math
         bool SerializeTo(Serialization::IWriteDataStream& stream) const override
         {
             Core::CCharString name;
-            Serialization::CollectionItem::MakeCountName(name, kItemName);
+            Serialization::CollectionItem::MakeCountName(name, kSweptItemName);
             const int count = m_Curves.GetCount();
             bool ok = stream.WriteInt32(name.GetCString(), count);
             for (int i = 0; i < count; ++i)
             {
-                Serialization::CollectionItem::MakeName(name, kItemName, i);
+                Serialization::CollectionItem::MakeName(name, kSweptItemName, i);
                 ok = WriteMember(stream, name.GetCString(), m_Curves[i]) && ok;
             }
             return ok;
@@ -66,7 +66,7 @@ namespace Pellam::Math
             const bool incremental = stream.IsIncremental();
             const int current = m_Curves.GetCount();
             Core::CCharString name;
-            Serialization::CollectionItem::MakeCountName(name, kItemName);
+            Serialization::CollectionItem::MakeCountName(name, kSweptItemName);
             std::int32_t count = 0;
             const bool countRead = stream.ReadInt32(name.GetCString(), count);
             if (!countRead)
@@ -86,7 +86,7 @@ namespace Pellam::Math
                 IFunction* const held = i < current ? m_Curves[i] : nullptr;
                 IFunction* slot = held;
                 Serialization::TRuntimeDeSerializer<IFunction> reader(&slot);
-                Serialization::CollectionItem::MakeName(name, kItemName, i);
+                Serialization::CollectionItem::MakeName(name, kSweptItemName, i);
                 const bool read = stream.ReadObject(name.GetCString(), reader);
                 if (slot != nullptr && slot != held)
                 {

@@ -10,7 +10,7 @@ namespace Pellam::Math
     namespace
     {
         constexpr const char* kFunctionsName = "functions";
-        constexpr const char* kItemName = "item";
+        constexpr const char* kAggregateItemName = "item";
 
         template <class I> const I* CloneOf(const I* function)
         {
@@ -127,7 +127,8 @@ namespace Pellam::Math
         CWriters writers(m_Functions.GetCount());
         for (int i = 0; i < writers.GetCount(); ++i)
             writers[i] = Serialization::CTypeSerializer(m_Functions[i]);
-        return stream.WriteObject(kFunctionsName, Serialization::TVectorSerializer<CWriters>(writers, kItemName));
+        return stream.WriteObject(kFunctionsName,
+                                  Serialization::TVectorSerializer<CWriters>(writers, kAggregateItemName));
     }
 
     template <class I> bool TNFunctionsAggregate<I>::DeSerializeFrom(const Serialization::IReadDataStream& stream)
@@ -150,7 +151,7 @@ namespace Pellam::Math
             for (int i = 0; i < current; ++i)
                 readers[i].SetObject(const_cast<I*>(m_Functions[i]));
 
-        Serialization::TDynamicVectorDeSerializer<CReaders> reader(readers, kItemName);
+        Serialization::TDynamicVectorDeSerializer<CReaders> reader(readers, kAggregateItemName);
         if (!stream.ReadObject(kFunctionsName, reader))
         {
             for (int i = 0; i < readers.GetCount(); ++i)

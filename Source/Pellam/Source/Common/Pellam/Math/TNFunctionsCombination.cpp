@@ -1,5 +1,6 @@
 #include "Pellam/Math/TNFunctionsCombination.h"
 
+#include "Pellam/Math/DefaultOperands.h"
 #include "Pellam/Math/FunctionMembers.h"
 #include "Pellam/Math/TBinaryFunction.h"
 #include "Pellam/Serialization/TRuntimeDeSerializer.h"
@@ -10,11 +11,6 @@ namespace Pellam::Math
 {
     namespace
     {
-        const IBinaryFunction& SharedAverage()
-        {
-            return TBinaryFunction<&FunctionsLibrary::Average>::GetStaticInstance();
-        }
-
         // Owned members were made by new or Clone, never as const objects, so reading into them is sound.
         template <class T> T* Writable(const T* object)
         {

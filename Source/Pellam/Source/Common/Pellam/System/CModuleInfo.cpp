@@ -1,5 +1,6 @@
 #include "Pellam/System/CModuleInfo.h"
 
+#include "Pellam/Core/StringUtils.h"
 #include <cstring>
 #include <vector>
 
@@ -11,16 +12,6 @@ namespace Pellam::System
 {
     namespace
     {
-        char* Duplicate(const char* text)
-        {
-            if (text == nullptr)
-                return nullptr;
-            const std::size_t size = std::strlen(text) + 1;
-            char* copy = new char[size];
-            std::memcpy(copy, text, size);
-            return copy;
-        }
-
         // The running executable's path; null when the system cannot tell.
         char* GetExecutablePath()
         {
@@ -60,7 +51,7 @@ namespace Pellam::System
             const bool isExecutable = map == nullptr || map->l_prev == nullptr;
             if (!isExecutable && info.dli_fname != nullptr && *info.dli_fname != '\0')
             {
-                m_Path = Duplicate(info.dli_fname);
+                m_Path = Core::StringUtils::Duplicate(info.dli_fname);
                 return;
             }
         }
@@ -70,14 +61,14 @@ namespace Pellam::System
     CModuleInfo::CModuleInfo() : CModuleInfo(nullptr) {}
 
     CModuleInfo::CModuleInfo(const CModuleInfo& other)
-        : m_BaseAddress(other.m_BaseAddress), m_Path(Duplicate(other.m_Path))
+        : m_BaseAddress(other.m_BaseAddress), m_Path(Core::StringUtils::Duplicate(other.m_Path))
     {}
 
     CModuleInfo& CModuleInfo::operator=(const CModuleInfo& other)
     {
         if (this != &other)
         {
-            char* path = Duplicate(other.m_Path);
+            char* path = Core::StringUtils::Duplicate(other.m_Path);
             delete[] m_Path;
             m_Path = path;
             m_BaseAddress = other.m_BaseAddress;
