@@ -7,12 +7,15 @@
 #include "Pellam/DataModel/IConstCustomPropertyInfo.h"
 #include "Pellam/DataModel/IConstParamInfo.h"
 #include "Pellam/DataModel/IParamValueToText.h"
+#include "Pellam/Math/IFunction.h"
 #include "PluginsFilters/CZarvelo.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -349,5 +352,49 @@ namespace ZarveloTest
         host.SetPlugin(6, std::make_shared<MixerTest::CFakePlugin>(1, 1, 0, -1));
         host.Apply();
         EXPECT_EQ(zarvelo.GetTailSize(), -1);
+    }
+    // The analyser's worker runs on the shared pool and signals nothing: the test waits for the published curve,
+    // with a deadline only a failure reaches.
+    template <class Predicate> bool WaitUntil(Predicate predicate)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!predicate())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    // A sine of 0.25 centred on bin 60 of the analyser's 2048-point transform, as one block so that the worker
+    // finds all of it pending: the instant spectrum reads about -18 dB there, 6 dB more after +6 dB of output gain.
+    TEST(ZarveloAnalysisTest, TheAnalyserSeesTheSignalAfterTheOutputGain)
+    {
+        constexpr double kRate = 44100.0;
+        constexpr int kLength = 8192;
+        const double frequency = 60 * kRate / 2048;
+        double levels[2] = {};
+        for (int i = 0; i < 2; ++i)
+        {
+            CZarvelo zarvelo;
+            zarvelo.Init(kRate, MixerTest::Settings(CMixerChannel::kMono, kLength, true));
+            MixerTest::CValuesHost host(zarvelo);
+            host.SetParam(48, i == 0 ? 0.0 : 6.0);
+            host.Apply();
+            MixerTest::CChannels inputs(1, kLength), outputs(1, kLength);
+            for (int n = 0; n < kLength; ++n)
+                inputs[0][n] = static_cast<float>(0.25 * std::sin(2.0 * M_PI * frequency * n / kRate));
+            MixerTest::RunBlocks(zarvelo, inputs, outputs, kLength);
+            const Pellam::Math::IFunction* curve = nullptr;
+            ASSERT_TRUE(WaitUntil([&] {
+                zarvelo.UpdateOutputObjects();
+                curve = &zarvelo.GetOutputCurves().GetValue(8);
+                return curve->Evaluate(frequency) > -150.0;
+            }));
+            levels[i] = curve->Evaluate(frequency);
+        }
+        EXPECT_NEAR(levels[0], -18.06, 0.5);
+        EXPECT_NEAR(levels[1] - levels[0], 6.02, 0.1);
     }
 } // namespace ZarveloTest

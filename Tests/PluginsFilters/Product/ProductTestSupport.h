@@ -121,7 +121,7 @@ namespace ProductTestSupport
 
     // Runs the whole of input through the processor in blocks whose sizes cycle through blockSizes; answers the
     // output (silent blocks as zeros).
-    inline std::vector<float> Run(Plugin::IAudioProcessor& processor, const std::vector<float>& input,
+    inline std::vector<float> RunThrough(Plugin::IAudioProcessor& processor, const std::vector<float>& input,
                                   const std::vector<int>& blockSizes)
     {
         const int total = static_cast<int>(input.size());
