@@ -9,8 +9,8 @@
 #include "Pellam/DataModel/CParamInfo.h"
 #include "Pellam/DataModel/CParamValueToText.h"
 #include "Pellam/DataModel/IConstParamInfo.h"
-#include "Pellam/DataModel/TICaptureObject.h"
 #include "Pellam/DataModel/IParamPositionMapper.h"
+#include "Pellam/DataModel/TICaptureObject.h"
 #include "Pellam/Runtime/IDynamicObject.h"
 
 #include <algorithm>
@@ -67,8 +67,8 @@ namespace PluginsFilters
             return info;
         }
 
-        const Pellam::Audio::PluginHost::CParamsMappingTable* AsMappingTable(
-            const Objects::IDynamicPropertyValue& value)
+        const Pellam::Audio::PluginHost::CParamsMappingTable*
+        AsMappingTable(const Objects::IDynamicPropertyValue& value)
         {
             return Pellam::Runtime::GetInterfaceOf<Pellam::Audio::PluginHost::CParamsMappingTable>(value);
         }

@@ -58,14 +58,13 @@ namespace PluginsFilters
         // The value the macro controls read, or null.
         const Pellam::DataModel::Objects::IDynamicPropertyValue* GetHeldMapping() const;
 
+    private:
         // Takes a changed "Params Mapping" value (holding it, then releasing the previous one); then, when a
         // mapping table is held, each of its first 16 entries whose macro control changed sets the mapped
         // parameter of the plug-in in slot pluginPropIndex (band × 4 + slot) to the position value / 100 of that
         // parameter's scale. Entries naming no slot, an empty slot, a parameter the plug-in lacks or one held by
         // a gesture are skipped.
         void ApplyMacroControls(const Pellam::Audio::DSP::IConstFilterProperties& values);
-
-    private:
         void BuildLists();
 
         CZarveloCore m_Core;

@@ -15,8 +15,8 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -235,12 +235,27 @@ namespace ZarveloTest
          40.0,
          {-1, -1},
          {{9, 3, 20.0 * std::pow(1000.0, 0.4)}}},
-        {"50 % is the middle of a linear scale", {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {0, 1}}, {0}, {4}, 50.0,
-         {-1, -1}, {{0, 1, 5.0}}},
-        {"50 % is the middle of a logarithmic scale", {{0, 3}}, {0}, {0}, 50.0, {-1, -1},
+        {"50 % is the middle of a linear scale",
+         {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {0, 1}},
+         {0},
+         {4},
+         50.0,
+         {-1, -1},
+         {{0, 1, 5.0}}},
+        {"50 % is the middle of a logarithmic scale",
+         {{0, 3}},
+         {0},
+         {0},
+         50.0,
+         {-1, -1},
          {{0, 3, std::sqrt(20.0 * 20000.0)}}},
         {"a parameter held by a gesture is left alone", {{0, 1}, {0, 2}}, {0}, {0, 1}, 70.0, {0, 1}, {{0, 2, 7.0}}},
-        {"twenty entries drive only the sixteen controls", TwentyEntries(), Range(20), Range(16), 100.0, {-1, -1},
+        {"twenty entries drive only the sixteen controls",
+         TwentyEntries(),
+         Range(20),
+         Range(16),
+         100.0,
+         {-1, -1},
          SixteenMoved()},
         {"changing only the mapping moves nothing", {{0, 1}}, {0}, {}, 0.0, {-1, -1}, {}},
         {"a control that is not mapped moves nothing", {{0, 1}}, {0}, {1}, 30.0, {-1, -1}, {}},
@@ -248,8 +263,13 @@ namespace ZarveloTest
         {"a negative parameter is skipped", {{0, -1}}, {0}, {0}, 30.0, {-1, -1}, {}},
         {"a slot beyond 27 is skipped", {{28, 0}, {1000000, 0}}, {0, 27}, {0, 1}, 30.0, {-1, -1}, {}},
         {"an empty slot is skipped", {{5, 0}}, {0, 4, 6}, {0}, 30.0, {-1, -1}, {}},
-        {"a parameter beyond the plug-in's is skipped", {{0, CParamsProcessor::kParamsCount}}, {0}, {0}, 30.0,
-         {-1, -1}, {}},
+        {"a parameter beyond the plug-in's is skipped",
+         {{0, CParamsProcessor::kParamsCount}},
+         {0},
+         {0},
+         30.0,
+         {-1, -1},
+         {}},
         {"the last slot is reached", {{27, 5}}, {27}, {0}, 20.0, {-1, -1}, {{27, 5, 2.0}}},
     };
 

@@ -36,8 +36,9 @@ namespace ZarveloTestSupport
             {
                 auto param = std::make_unique<Objects::CCaptureParam>();
                 if (i == kLogParam)
-                    param->GetWritableInfo() = Objects::CParamInfo(2, 20.0, 20000.0, 1000.0, "Frequency", "Hz", "",
-                                                                   nullptr, new Objects::CLogPositionMapper(2, 20.0, 20000.0));
+                    param->GetWritableInfo() =
+                        Objects::CParamInfo(2, 20.0, 20000.0, 1000.0, "Frequency", "Hz", "", nullptr,
+                                            new Objects::CLogPositionMapper(2, 20.0, 20000.0));
                 else
                     param->GetWritableInfo() = Objects::CParamInfo(2, 0.0, 10.0, 1.0, "Param");
                 param->SetValue(param->GetInfo().GetDefault());

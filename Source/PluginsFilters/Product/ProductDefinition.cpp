@@ -20,8 +20,8 @@
 #include <cstring>
 #include <memory>
 
-#if !defined(ZARVELO_PRODUCT_NAME) || !defined(ZARVELO_PRODUCT_SHORT_NAME) || !defined(ZARVELO_PLUGIN_NAME) ||     \
-    !defined(ZARVELO_CHANNELS_COUNT) || !defined(ZARVELO_PRODUCT_GUID) || !defined(ZARVELO_RTAS_TYPE_ID) ||         \
+#if !defined(ZARVELO_PRODUCT_NAME) || !defined(ZARVELO_PRODUCT_SHORT_NAME) || !defined(ZARVELO_PLUGIN_NAME) ||         \
+    !defined(ZARVELO_CHANNELS_COUNT) || !defined(ZARVELO_PRODUCT_GUID) || !defined(ZARVELO_RTAS_TYPE_ID) ||            \
     !defined(ZARVELO_UNIQUE_ID) || !defined(ZARVELO_TOP_OBJECT)
 #error "The product-definition unit is compiled with a build identity (cmake/ZarveloProduct.cmake)."
 #endif
@@ -61,7 +61,8 @@ namespace ZarveloProductDetail
 
     bool Register()
     {
-        g_BuiltInModulesRegistered = Pellam::Audio::Plugin::RegisterBuiltInModules(kPackageName, ZARVELO_CHANNELS_COUNT);
+        g_BuiltInModulesRegistered =
+            Pellam::Audio::Plugin::RegisterBuiltInModules(kPackageName, ZARVELO_CHANNELS_COUNT);
 
         std::unique_ptr<CProductFactory> factory;
         {

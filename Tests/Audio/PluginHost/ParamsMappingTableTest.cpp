@@ -44,8 +44,8 @@ namespace ParamsMappingTableTest
         CDocument(const std::string& text, bool incremental)
         {
             EXPECT_TRUE(m_Document.LoadFromString(text.c_str(), -1)) << text;
-            m_Stream = std::make_unique<Pellam::Serialization::CXmlBaseDataObject>(m_Document.Root(), 0, nullptr,
-                                                                                   incremental);
+            m_Stream =
+                std::make_unique<Pellam::Serialization::CXmlBaseDataObject>(m_Document.Root(), 0, nullptr, incremental);
         }
 
         const Pellam::Serialization::IReadDataStream& Stream() const { return *m_Stream; }
@@ -182,28 +182,41 @@ namespace ParamsMappingTableTest
         {"a smaller count drops the surplus",
          "<map mCount=\"2\"><m0 pluginPropIndex=\"7\" paramIndex=\"1\"/><m1 pluginPropIndex=\"8\" "
          "paramIndex=\"2\"/></map>",
-         false, true, {{7, 1}, {8, 2}}},
+         false,
+         true,
+         {{7, 1}, {8, 2}}},
         {"a larger count adds free entries, missing entries fail a complete stream",
-         "<map mCount=\"7\"><m0 pluginPropIndex=\"7\" paramIndex=\"1\"/></map>", false, false,
+         "<map mCount=\"7\"><m0 pluginPropIndex=\"7\" paramIndex=\"1\"/></map>",
+         false,
+         false,
          {{7, 1}, {1, 11}, {2, 12}, {3, 13}, {4, 14}, {-1, -1}, {-1, -1}}},
         {"no count on a complete stream reads nothing", "<map><m0 pluginPropIndex=\"7\" paramIndex=\"1\"/></map>",
          false, false, kFive},
         {"no count on an incremental stream keeps the size and reads the entries given",
-         "<map><m3 pluginPropIndex=\"20\" paramIndex=\"6\"/></map>", true, true,
+         "<map><m3 pluginPropIndex=\"20\" paramIndex=\"6\"/></map>",
+         true,
+         true,
          {{0, 10}, {1, 11}, {2, 12}, {20, 6}, {4, 14}}},
         {"an entry without paramIndex keeps it on an incremental stream",
-         "<map mCount=\"5\"><m1 pluginPropIndex=\"25\"/></map>", true, true,
+         "<map mCount=\"5\"><m1 pluginPropIndex=\"25\"/></map>",
+         true,
+         true,
          {{0, 10}, {25, 11}, {2, 12}, {3, 13}, {4, 14}}},
         {"an entry without paramIndex fails a complete stream",
          "<map mCount=\"2\"><m0 pluginPropIndex=\"3\" paramIndex=\"4\"/><m1 pluginPropIndex=\"25\"/></map>",
-         false, false, {{3, 4}, {25, 11}}},
-        {"a negative count is refused", "<map mCount=\"-1\"><m0 pluginPropIndex=\"7\" paramIndex=\"1\"/></map>",
-         false, false, kFive},
+         false,
+         false,
+         {{3, 4}, {25, 11}}},
+        {"a negative count is refused", "<map mCount=\"-1\"><m0 pluginPropIndex=\"7\" paramIndex=\"1\"/></map>", false,
+         false, kFive},
         {"a count beyond the limit is refused", "<map mCount=\"1025\"/>", false, false, kFive},
         {"a count of billions is refused", "<map mCount=\"2000000000\"/>", true, true, kFive},
         {"a count that is no number reads as 0", "<map mCount=\"many\"/>", false, true, {}},
         {"an index that is no number reads as 0",
-         "<map mCount=\"1\"><m0 pluginPropIndex=\"x\" paramIndex=\"2\"/></map>", false, true, {{0, 2}}},
+         "<map mCount=\"1\"><m0 pluginPropIndex=\"x\" paramIndex=\"2\"/></map>",
+         false,
+         true,
+         {{0, 2}}},
     };
 
     INSTANTIATE_TEST_SUITE_P(Documents, ParamsMappingTableReadTest, ::testing::ValuesIn(kReadCases));

@@ -122,7 +122,7 @@ namespace ProductTestSupport
     // Runs the whole of input through the processor in blocks whose sizes cycle through blockSizes; answers the
     // output (silent blocks as zeros).
     inline std::vector<float> RunThrough(Plugin::IAudioProcessor& processor, const std::vector<float>& input,
-                                  const std::vector<int>& blockSizes)
+                                         const std::vector<int>& blockSizes)
     {
         const int total = static_cast<int>(input.size());
         MixerTest::CChannels inputs(1, total), outputs(1, total);

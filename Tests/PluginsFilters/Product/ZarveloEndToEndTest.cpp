@@ -25,11 +25,11 @@ namespace ZarveloEndToEndTest
 {
     namespace DSP = Pellam::Audio::DSP;
     namespace Plugin = Pellam::Audio::Plugin;
+    using Pellam::Math::FunctionsLibrary::FromdB;
     using ProductTestSupport::CreateProduct;
     using ProductTestSupport::MonoSettings;
     using ProductTestSupport::RunThrough;
     using ZarveloTestSupport::MakeTable;
-    using Pellam::Math::FunctionsLibrary::FromdB;
 
     constexpr int kBand2Solo = ProductTestSupport::ProcessorParam(10);
     // Band 2, slot 1.
@@ -268,7 +268,8 @@ namespace ZarveloEndToEndTest
         SInstance* instances[3] = {&plain, &solo, &withModule};
         for (int i = 0; i < 3; ++i)
             outputs[i] = RunThrough(instances[i]->Processor(), Slice(input, 0, kBlock), blocks);
-        EXPECT_TRUE(ProductTestSupport::TopObjectOf(*withModule.plugin).GetCore().GetBandFilter(1).GetSlot(0).IsLoaded());
+        EXPECT_TRUE(
+            ProductTestSupport::TopObjectOf(*withModule.plugin).GetCore().GetBandFilter(1).GetSlot(0).IsLoaded());
         EXPECT_EQ(module->GetAudioProcessor()->GetParams().GetItem(1).GetValue(), 0.0);
 
         withModule.Processor().SetParamValue(ProductTestSupport::kFirstControl, 25.0);
@@ -292,10 +293,10 @@ namespace ZarveloEndToEndTest
     TEST(ZarveloLatencyTest, ReportedLatencyIsTheLargestBandLatency)
     {
         SInstance instance(48000.0, 256);
-        ProductTestSupport::SetProperty(*instance.plugin, 8,
-                                        MixerTest::CFakePluginValue(std::make_shared<MixerTest::CFakePlugin>(1, 1, 64)));
-        ProductTestSupport::SetProperty(*instance.plugin, 1,
-                                        MixerTest::CFakePluginValue(std::make_shared<MixerTest::CFakePlugin>(1, 1, 128)));
+        ProductTestSupport::SetProperty(
+            *instance.plugin, 8, MixerTest::CFakePluginValue(std::make_shared<MixerTest::CFakePlugin>(1, 1, 64)));
+        ProductTestSupport::SetProperty(
+            *instance.plugin, 1, MixerTest::CFakePluginValue(std::make_shared<MixerTest::CFakePlugin>(1, 1, 128)));
         RunThrough(instance.Processor(), Noise(256), {256});
         EXPECT_EQ(instance.Processor().GetLatency(), 128);
         // Band 1 gone from the active bands: "Bands" 1 leaves band 0 only.
@@ -420,8 +421,9 @@ namespace ZarveloEndToEndTest
                 Replace(edited, from, to);
             SInstance target(kRate, kBlock);
             Load(target, edited);
-            ProductTestSupport::SetProperty(*target.plugin, 6,
-                                            ZarveloTestSupport::CPluginValue(std::make_shared<ZarveloTestSupport::CParamsPlugin>()));
+            ProductTestSupport::SetProperty(
+                *target.plugin, 6,
+                ZarveloTestSupport::CPluginValue(std::make_shared<ZarveloTestSupport::CParamsPlugin>()));
             for (int i = 0; i < ProductTestSupport::kInputsCount; ++i)
             {
                 const double value = target.Param(i);
@@ -464,9 +466,9 @@ namespace ZarveloEndToEndTest
         auto secondLive = std::make_shared<CLiveCount>();
         const std::unique_ptr<Pellam::Audio::PluginHost::CParamsMappingTable> empty(MakeTable({}));
         std::thread([&] {
-            ProductTestSupport::SetProperty(*instance.plugin, kBand2Slot1,
-                                            CCountedPluginValue(std::make_shared<ZarveloTestSupport::CParamsPlugin>(),
-                                                                secondLive));
+            ProductTestSupport::SetProperty(
+                *instance.plugin, kBand2Slot1,
+                CCountedPluginValue(std::make_shared<ZarveloTestSupport::CParamsPlugin>(), secondLive));
             ProductTestSupport::SetProperty(*instance.plugin, ProductTestSupport::kMappingProperty, *empty);
         }).join();
         RunThrough(instance.Processor(), Noise(128), {128});

@@ -248,7 +248,6 @@ namespace BuiltInModuleCatalogueTest
         EXPECT_FALSE(Plugin::RegisterBuiltInModules("Quenmar's Zarvelo 2", 1));
         for (const Plugin::CBuiltInModuleRow& row : Plugin::kBuiltInModuleRows)
             EXPECT_EQ(GetObjectFactory(row.classID, kPluginInterfaceID), nullptr) << row.pluginName;
-        EXPECT_EQ(Pellam::Runtime::CreateObject("{C7A6E7A3-CA08-4DAC-A13B-7DA7E21D5875}", kPluginInterfaceID),
-                  nullptr);
+        EXPECT_EQ(Pellam::Runtime::CreateObject("{C7A6E7A3-CA08-4DAC-A13B-7DA7E21D5875}", kPluginInterfaceID), nullptr);
     }
 } // namespace BuiltInModuleCatalogueTest

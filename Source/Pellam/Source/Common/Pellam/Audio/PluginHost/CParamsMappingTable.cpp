@@ -107,8 +107,7 @@ namespace Pellam::Audio::PluginHost
     }
 
     CParamsMappingTable::CParamsMappingTable(const CParamsMappingTable& source)
-        : IDynamicObject(), ISerialize(), IDeSerialize(), ISerializable(), ITypeSerializable(),
-          IDynamicPropertyValue()
+        : IDynamicObject(), ISerialize(), IDeSerialize(), ISerializable(), ITypeSerializable(), IDynamicPropertyValue()
     {
         SetCount(source.GetCount());
         for (int i = 0; i < source.GetCount(); ++i)

@@ -81,8 +81,8 @@ namespace Pellam::Audio::Plugin
     {
         if (registration == nullptr)
             return;
-        Runtime::UnregisterOwnObjectFactory(registration->classID, BuiltInModuleCatalogueDetail::AudioPluginInterfaceID(),
-                                            registration->factory);
+        Runtime::UnregisterOwnObjectFactory(
+            registration->classID, BuiltInModuleCatalogueDetail::AudioPluginInterfaceID(), registration->factory);
     }
 
     bool RegisterBuiltInModuleSteps(const BuiltInModuleStep* steps, int count, const char* packageName,
