@@ -199,6 +199,9 @@ namespace PluginsFilters
     void CMixerChannel::OnInit(const Pellam::Audio::DSP::CProcessingSettings& settings)
     {
         using MixerChannelDetail::ToSamples;
+        // The meter tables are built on first use: here, not in the first output refresh of the audio thread.
+        FastLinearTodBBelowUnity(1.0);
+        FastLinearTodBAboveUnity(1.0);
         const double fs = m_sampleRate;
         m_PeakHoldFollower.holdLength = ToSamples(1.5 * fs + 0.5);
         m_PeakHoldFollower.releaseTime = ToSamples(0.8 * fs);

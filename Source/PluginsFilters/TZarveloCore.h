@@ -121,6 +121,9 @@ namespace PluginsFilters
 
     template <class TFilter> void TZarveloCore<TFilter>::SetUpCurves()
     {
+        // Built now rather than by the first curve rewiring, which runs on the audio thread.
+        ZarveloCoreDetail::One();
+        ZarveloCoreDetail::Zero();
         const int maxBands = this->m_Settings.maxBands;
         const int c = m_BandCurveIndexes.GetCount();
         const int d = m_TotalCurveIndexes.GetCount();

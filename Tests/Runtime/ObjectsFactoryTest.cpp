@@ -268,6 +268,47 @@ namespace ObjectsFactoryTest
         delete found;
     }
 
+    // Counts its deletions, so that a factory deleted twice or not at all shows.
+    class CCountingFactory : public CRecordingFactory
+    {
+    public:
+        explicit CCountingFactory(int& deletions) : m_Deletions(deletions) {}
+        ~CCountingFactory() override { ++m_Deletions; }
+
+    private:
+        int& m_Deletions;
+    };
+
+    TEST(ObjectsFactoryTest, UnregisteringAnOwnFactoryRemovesOnlyItsOwnEntryOnce)
+    {
+        using Pellam::Runtime::UnregisterOwnObjectFactory;
+        int deletions = 0;
+
+        // Registered: the entry goes, the factory is deleted, a second unload does nothing.
+        IObjectFactory* own = new CCountingFactory(deletions);
+        ASSERT_TRUE(RegisterObjectFactory(kTestClass, kTestInterface, own));
+        UnregisterOwnObjectFactory(kTestClass, kTestInterface, own);
+        EXPECT_EQ(own, nullptr);
+        EXPECT_EQ(deletions, 1);
+        EXPECT_FALSE(IsObjectFactoryRegistered(kTestClass, kTestInterface));
+        UnregisterOwnObjectFactory(kTestClass, kTestInterface, own);
+        EXPECT_EQ(deletions, 1);
+
+        // Refused at registration (nothing kept): another registrant's entry stays, and so does its factory.
+        CRecordingFactory other;
+        ASSERT_TRUE(RegisterObjectFactory(kTestClass, kTestInterface, &other));
+        IObjectFactory* refused = nullptr;
+        UnregisterOwnObjectFactory(kTestClass, kTestInterface, refused);
+        EXPECT_EQ(GetObjectFactory(kTestClass, kTestInterface), &other);
+
+        // Kept but no longer in the registry: its own factory is deleted, the entry that took the pair stays.
+        IObjectFactory* replaced = new CCountingFactory(deletions);
+        UnregisterOwnObjectFactory(kTestClass, kTestInterface, replaced);
+        EXPECT_EQ(deletions, 2);
+        EXPECT_EQ(GetObjectFactory(kTestClass, kTestInterface), &other);
+        UnregisterObjectFactory(kTestClass, kTestInterface);
+    }
+
     TEST(ObjectsFactoryTest, NullArgumentsAreRefused)
     {
         CRecordingFactory factory;

@@ -149,4 +149,15 @@ namespace Pellam::Runtime
     {
         CObjectsFactory::GetInstance().UnregisterFactory(classID, interfaceID);
     }
+
+    void UnregisterOwnObjectFactory(const char* classID, const char* interfaceID, IObjectFactory*& factory)
+    {
+        IObjectFactory* own = factory;
+        if (own == nullptr)
+            return;
+        factory = nullptr;
+        if (GetObjectFactory(classID, interfaceID) == own)
+            UnregisterObjectFactory(classID, interfaceID);
+        delete own;
+    }
 } // namespace Pellam::Runtime

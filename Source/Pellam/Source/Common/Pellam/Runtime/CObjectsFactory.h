@@ -46,4 +46,8 @@ namespace Pellam::Runtime
     bool IsObjectFactoryRegistered(const char* classID, const char* interfaceID);
     IObjectFactory* GetObjectFactory(const char* classID, const char* interfaceID);
     void UnregisterObjectFactory(const char* classID, const char* interfaceID);
+    // The unload step of whoever registered factory under the pair: removes the entry only while it still holds
+    // this factory (a pair taken by another registrant stays), deletes the factory and nulls the pointer. Nothing
+    // for a null pointer, so a second call does nothing.
+    void UnregisterOwnObjectFactory(const char* classID, const char* interfaceID, IObjectFactory*& factory);
 } // namespace Pellam::Runtime
