@@ -243,22 +243,7 @@ namespace Pellam::Audio::DSP::Filters
         if (samplesCount < 1)
             return;
         for (Core::TCircularBuffer<double>& line : m_lines)
-        {
-            if (samplesCount < line.m_size)
-            {
-                for (int i = 0; i < samplesCount; ++i)
-                {
-                    line.m_position = (line.m_position + 1) & line.m_mask;
-                    line.m_data[line.m_position] = 0.0;
-                }
-                continue;
-            }
-            // The whole ring is overwritten: where the position ends is all that is left to work out.
-            std::fill(line.m_data, line.m_data + line.m_size, 0.0);
-            line.m_position =
-                static_cast<int>((static_cast<unsigned>(line.m_position) + static_cast<unsigned>(samplesCount)) &
-                                 static_cast<unsigned>(line.m_mask));
-        }
+            DelayModule::WriteSilence(line, samplesCount);
         SyncReaders(0, m_activeRepeats);
     }
 

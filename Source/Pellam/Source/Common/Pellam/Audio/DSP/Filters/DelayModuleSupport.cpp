@@ -79,4 +79,24 @@ namespace Pellam::Audio::DSP::Filters::DelayModule
         const double samples = maxDelay * 0.001 * sampleRate + 0.5;
         return samples > 0.0 ? std::floor(samples) : 0.0;
     }
+
+    void WriteSilence(Core::TCircularBuffer<double>& line, int samplesCount)
+    {
+        if (samplesCount < 1)
+            return;
+        if (samplesCount < line.m_size)
+        {
+            for (int i = 0; i < samplesCount; ++i)
+            {
+                line.m_position = (line.m_position + 1) & line.m_mask;
+                line.m_data[line.m_position] = 0.0;
+            }
+            return;
+        }
+        // The whole ring is overwritten: where the position ends is all that is left to work out.
+        std::fill(line.m_data, line.m_data + line.m_size, 0.0);
+        line.m_position =
+            static_cast<int>((static_cast<unsigned>(line.m_position) + static_cast<unsigned>(samplesCount)) &
+                             static_cast<unsigned>(line.m_mask));
+    }
 } // namespace Pellam::Audio::DSP::Filters::DelayModule

@@ -4,6 +4,7 @@
 // lengths behind "Sync Delay", the host tempo as quarter notes per sample, and the glide of the delay time.
 
 #include "Pellam/Audio/DSP/Algorithm/CTempoSyncState.h"
+#include "Pellam/Audio/DSP/TCircularBuffer.h"
 #include "Pellam/DataModel/CParamInfo.h"
 
 #include <cmath>
@@ -47,6 +48,9 @@ namespace Pellam::Audio::DSP::Filters::DelayModule
 
     // The longest delay a tap may ask for: maxDelay ms at the rate, rounded to whole samples.
     double GetMaxDelaySamples(double maxDelay, double sampleRate);
+
+    // samplesCount zeros written into the line, as the samples of a silent block would be.
+    void WriteSilence(Core::TCircularBuffer<double>& line, int samplesCount);
 
     // The glide of the delay time toward its target: 1/(10 ln 10) s, about 43.4 ms, per factor e.
     inline double GetSmoothingCoefficient(double sampleRate)
