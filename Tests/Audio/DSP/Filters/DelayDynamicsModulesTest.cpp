@@ -2,6 +2,7 @@
 // real-time behaviour over long runs of ramping blocks with a changing host tempo, and parameters that wait for
 // a sample rate.
 
+#include "Audio/DSP/Filters/DelayDynamicsTestSupport.h"
 #include "Audio/DSP/Filters/LFOModuleTestSupport.h"
 #include "Audio/DSP/Filters/ModuleTestHarness.h"
 
@@ -122,6 +123,7 @@ namespace DelayDynamicsModulesTest
         const ModuleTest::CSignals input = {ModuleTest::Noise(9000, 11, 0.8f), ModuleTest::Noise(9000, 12, 0.5f)};
         for (const CModuleCase& c : Modules())
         {
+            // blockSize 0: one block in interleaved streams, through the frame processor.
             const auto run = [&](int blockSize) {
                 std::unique_ptr<DSP::IFilter> module = c.make(2);
                 ModuleTest::CModuleHarness harness(*module);
@@ -131,12 +133,14 @@ namespace DelayDynamicsModulesTest
                 // The settings, then a clean start, then blocks of the size.
                 harness.Process({ModuleTest::Silence(1), ModuleTest::Silence(1)});
                 module->Reset();
+                if (blockSize == 0)
+                    return DelayDynamicsTestSupport::ProcessInterleaved(*module, input);
                 harness.SetBlockSizes({blockSize});
                 return harness.Process(input);
             };
             const ModuleTest::CSignals reference = run(512);
             EXPECT_GT(ModuleTest::RmsdB(reference[0]), -40.0) << c.name;
-            for (const int blockSize : {1, 37})
+            for (const int blockSize : {1, 37, 0})
             {
                 const ModuleTest::CSignals out = run(blockSize);
                 for (int ch = 0; ch < 2; ++ch)

@@ -5,6 +5,7 @@
 
 #include "Audio/DSP/Filters/ModuleTestHarness.h"
 
+#include "Pellam/Audio/DSP/CAudioStream.h"
 #include "Pellam/Audio/DSP/CAudioStreams.h"
 #include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/IFilter.h"
@@ -38,6 +39,39 @@ namespace DelayDynamicsTestSupport
         context.outputs = &outputStreams;
         context.samplesCount = length;
         module.Process(context);
+        return outputs;
+    }
+
+    // One block of the inputs through module.Process as it stands, in interleaved buffers (streams of stride
+    // channels), which no module can run as plain arrays: the frame processor's path.
+    inline ModuleTest::CSignals ProcessInterleaved(Pellam::Audio::DSP::IFilter& module,
+                                                   const ModuleTest::CSignals& inputs)
+    {
+        const int channels = static_cast<int>(inputs.size());
+        const int length = channels > 0 ? static_cast<int>(inputs[0].size()) : 0;
+        std::vector<float> in(static_cast<std::size_t>(channels * length));
+        std::vector<float> out(in.size());
+        for (int c = 0; c < channels; ++c)
+            for (int n = 0; n < length; ++n)
+                in[static_cast<std::size_t>(n * channels + c)] = inputs[c][n];
+        std::vector<Pellam::Audio::DSP::CAudioStream> inStreams;
+        std::vector<Pellam::Audio::DSP::CAudioStream> outStreams;
+        for (int c = 0; c < channels; ++c)
+        {
+            inStreams.emplace_back(in.data(), length, c, channels);
+            outStreams.emplace_back(out.data(), length, c, channels);
+        }
+        Pellam::Audio::DSP::CAudioStreams inputStreams(channels, inStreams.data(), false);
+        Pellam::Audio::DSP::CAudioStreams outputStreams(channels, outStreams.data(), false);
+        Pellam::Audio::DSP::CProcessContext context;
+        context.inputs = &inputStreams;
+        context.outputs = &outputStreams;
+        context.samplesCount = length;
+        module.Process(context);
+        ModuleTest::CSignals outputs(static_cast<std::size_t>(channels), ModuleTest::CSignal(length));
+        for (int c = 0; c < channels; ++c)
+            for (int n = 0; n < length; ++n)
+                outputs[c][n] = out[static_cast<std::size_t>(n * channels + c)];
         return outputs;
     }
 

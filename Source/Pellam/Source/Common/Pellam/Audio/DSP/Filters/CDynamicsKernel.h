@@ -55,10 +55,11 @@ namespace Pellam::Audio::DSP::Filters
         // "GR": the last frame's gain in dB within -60..0; 0 while the exponent is 0 (the law does nothing).
         double GetGainReductiondB() const;
 
-        // One sample of every channel, in place.
-        template <EGainLaw L> void ProcessFrame(double* frame)
+        // One sample of every channel, in place. N > 0: the channel count known in advance (it must be the
+        // states' count).
+        template <EGainLaw L, int N = 0> void ProcessFrame(double* frame)
         {
-            const int count = static_cast<int>(m_channels.size());
+            const int count = N > 0 ? N : static_cast<int>(m_channels.size());
             CChannelState* states = m_channels.data();
             double loudest = 0.0;
             for (int i = 0; i < count; ++i)

@@ -1,5 +1,6 @@
 #include "Pellam/Audio/DSP/Filters/CDynamicsModule.h"
 
+#include "Pellam/Audio/DSP/Filters/PlainFrames.h"
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
 #include "Pellam/DataModel/CFunctionPositionMapper.h"
 #include "Pellam/DataModel/CParamValueToText.h"
@@ -130,6 +131,29 @@ namespace Pellam::Audio::DSP::Filters
         m_kernel.Configure(m_records[0]);
     }
 
+    template <CDynamicsKernel::EGainLaw L> void CDynamicsModule::ProcessPlainLaw(const CPlainChannels& channels)
+    {
+        // Stereo, the common case, compiled for two channels.
+        if (channels.count == 2 && m_kernel.m_channels.size() == 2)
+        {
+            TLawKernel<L, 2> kernel{m_kernel};
+            ProcessPlainFrames<2>(kernel, channels);
+        }
+        else
+        {
+            TLawKernel<L> kernel{m_kernel};
+            ProcessPlainFrames(kernel, channels);
+        }
+    }
+
+    void CDynamicsModule::ProcessPlain(const CPlainChannels& channels)
+    {
+        if (m_law.gainLaw == CDynamicsKernel::kCutBelow)
+            ProcessPlainLaw<CDynamicsKernel::kCutBelow>(channels);
+        else
+            ProcessPlainLaw<CDynamicsKernel::kCutAbove>(channels);
+    }
+
     void CDynamicsModule::OnParamsChanged(const Containers::IConstValueVector<double>& values)
     {
         if (!HasSampleRate(m_sampleRate) || values.GetCount() != kParamsCount)
@@ -170,6 +194,8 @@ namespace Pellam::Audio::DSP::Filters
 
     void CDynamicsModule::CoreProcess(const CProcessContext& context)
     {
+        if (RunPlainBlock(*this, context, m_frameProcessor.GetInputsCount(), m_frameProcessor.GetOutputsCount(), false))
+            return;
         if (!m_frameProcessor.Prepare(*this, context))
             return;
         if (m_law.gainLaw == CDynamicsKernel::kCutBelow)

@@ -4,6 +4,7 @@
 #include "Pellam/Audio/DSP/CParamsValues.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
 #include "Pellam/Audio/DSP/Filters/CDynamicsKernel.h"
+#include "Pellam/Audio/DSP/Filters/PlainChannels.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
 
 namespace Pellam::Audio::DSP::Filters
@@ -48,6 +49,8 @@ namespace Pellam::Audio::DSP::Filters
         void SetParamsVariation(const Containers::IConstValueVector<double>& values, int level);
         void AdvanceVariation(int level);
         void ApplyParamsVariation();
+        // A block without ramps on plain arrays (see RunPlainBlock).
+        void ProcessPlain(const CPlainChannels& channels);
 
         const CDynamicsKernel& GetKernel() const { return m_kernel; }
 
@@ -71,13 +74,16 @@ namespace Pellam::Audio::DSP::Filters
     private:
         static constexpr int kLevels = 3;
 
-        // The kernel with the module's law, as the frame processor calls it.
-        template <CDynamicsKernel::EGainLaw L> struct TLawKernel
+        // The kernel with the module's law (and N channels known in advance, 0 for any), as the frame processor
+        // calls it.
+        template <CDynamicsKernel::EGainLaw L, int N = 0> struct TLawKernel
         {
-            void ProcessFrame(double* frame) { kernel.template ProcessFrame<L>(frame); }
+            void ProcessFrame(double* frame) { kernel.template ProcessFrame<L, N>(frame); }
 
             CDynamicsKernel& kernel;
         };
+
+        template <CDynamicsKernel::EGainLaw L> void ProcessPlainLaw(const CPlainChannels& channels);
 
         // values in parameter order into record level (0: values, else a ramp's per-sample changes).
         void Convert(const double* values, int level);

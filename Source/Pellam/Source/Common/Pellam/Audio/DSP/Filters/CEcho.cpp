@@ -2,6 +2,7 @@
 
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
 #include "Pellam/Audio/DSP/Filters/DelayModuleSupport.h"
+#include "Pellam/Audio/DSP/Filters/PlainFrames.h"
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
 
 #include <algorithm>
@@ -114,7 +115,7 @@ namespace Pellam::Audio::DSP::Filters
                                                     record[kDelay], m_maxDelaySamples);
     }
 
-    void CEcho::ProcessFrame(double* frame)
+    template <int N> void CEcho::RunFrame(double* frame)
     {
         const double current = FlushDouble(m_currentDelay + (m_targetDelay - m_currentDelay) * m_smoothing);
         m_currentDelay = current;
@@ -126,7 +127,7 @@ namespace Pellam::Audio::DSP::Filters
         const double feedback = m_feedback;
         const double dry = m_dryGain;
         const double wet = m_wetGain;
-        const int count = static_cast<int>(m_lines.size());
+        const int count = N > 0 ? N : static_cast<int>(m_lines.size());
         Core::TCircularBuffer<double>* lines = m_lines.data();
         for (int c = 0; c < count; ++c)
         {
@@ -143,6 +144,16 @@ namespace Pellam::Audio::DSP::Filters
             data[next] = x + e;
             frame[c] = FlushDouble(x * dry + e * wet);
         }
+    }
+
+    void CEcho::ProcessFrame(double* frame)
+    {
+        RunFrame<0>(frame);
+    }
+
+    void CEcho::ProcessPlain(const CPlainChannels& channels)
+    {
+        ProcessPlainFramesOf(*this, channels, static_cast<int>(m_lines.size()));
     }
 
     void CEcho::OnParamsChanged(const Containers::IConstValueVector<double>& values)
@@ -205,6 +216,8 @@ namespace Pellam::Audio::DSP::Filters
             if (previous == 0.0)
                 OnReset();
         }
+        if (RunPlainBlock(*this, context, m_frameProcessor.GetInputsCount(), m_frameProcessor.GetOutputsCount(), false))
+            return;
         if (!m_frameProcessor.Prepare(*this, context))
             return;
         m_frameProcessor.Process(*this, *this, context);

@@ -3,6 +3,7 @@
 #include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
 #include "Pellam/Audio/DSP/Filters/LFOModuleSupport.h"
+#include "Pellam/Audio/DSP/Filters/PlainChannels.h"
 #include "Pellam/Audio/DSP/TCircularBuffer.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
 
@@ -55,6 +56,10 @@ namespace Pellam::Audio::DSP::Filters
         void AdvanceVariation(int level);
         void ApplyParamsVariation();
         void ProcessFrame(double* frame);
+        // The kernel for N lines known in advance (0: the module's count).
+        template <int N> void RunFrame(double* frame);
+        // A block without ramps on plain arrays (see RunPlainBlock).
+        void ProcessPlain(const CPlainChannels& channels);
 
         double GetCurrentDelay() const { return m_currentDelay; }
         double GetTargetDelay() const { return m_targetDelay; }

@@ -2,6 +2,7 @@
 
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
 #include "Pellam/Audio/DSP/Filters/DelayModuleSupport.h"
+#include "Pellam/Audio/DSP/Filters/PlainFrames.h"
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
 #include "Pellam/DataModel/CParamValueToText.h"
 
@@ -35,7 +36,7 @@ namespace Pellam::Audio::DSP::Filters
     CMultiTapDelay::CMultiTapDelay(const Create& create)
         : m_maxRepeats(std::max(create.maxRepeats, 1)), m_taps(static_cast<std::size_t>(m_maxRepeats)),
           m_lines(static_cast<std::size_t>(std::max(create.channelsCount, 0))),
-          m_readers(m_lines.size() * static_cast<std::size_t>(m_maxRepeats)),
+          m_lastReads(m_lines.size() * static_cast<std::size_t>(m_maxRepeats), 0.0),
           m_tapGains(m_lines.size() * static_cast<std::size_t>(m_maxRepeats), 0.0),
           m_maxDelay(std::max(create.maxDelay, 0.0)),
           m_frameProcessor({std::max(create.channelsCount, 0), std::max(create.channelsCount, 0), 0}),
@@ -62,12 +63,13 @@ namespace Pellam::Audio::DSP::Filters
 
     CMultiTapDelay::CMultiTapDelay(const CMultiTapDelay& source)
         : IFilter(source), CBaseCoreDSPFilter(source), m_maxRepeats(source.m_maxRepeats), m_records(source.m_records),
-          m_hasParams(source.m_hasParams), m_taps(source.m_taps), m_lines(source.m_lines), m_readers(source.m_readers),
-          m_tapGains(source.m_tapGains), m_maxDelay(source.m_maxDelay), m_maxDelaySamples(source.m_maxDelaySamples),
-          m_smoothing(source.m_smoothing), m_currentDelay(source.m_currentDelay), m_targetDelay(source.m_targetDelay),
+          m_hasParams(source.m_hasParams), m_taps(source.m_taps), m_lines(source.m_lines),
+          m_lastReads(source.m_lastReads), m_tapGains(source.m_tapGains), m_maxDelay(source.m_maxDelay),
+          m_maxDelaySamples(source.m_maxDelaySamples), m_smoothing(source.m_smoothing),
+          m_currentDelay(source.m_currentDelay), m_targetDelay(source.m_targetDelay),
           m_quarterNotesPerSample(source.m_quarterNotesPerSample), m_syncOn(source.m_syncOn),
-          m_activeRepeats(source.m_activeRepeats), m_frameProcessor(source.m_frameProcessor),
-          m_processInfo(source.m_processInfo)
+          m_activeRepeats(source.m_activeRepeats), m_tapsStale(source.m_tapsStale),
+          m_frameProcessor(source.m_frameProcessor), m_processInfo(source.m_processInfo)
     {}
 
     CMultiTapDelay::~CMultiTapDelay() = default;
@@ -134,11 +136,7 @@ namespace Pellam::Audio::DSP::Filters
         const int channels = static_cast<int>(m_lines.size());
         for (int c = 0; c < channels; ++c)
             for (int k = from; k < to; ++k)
-            {
-                CTapReader& reader = m_readers[static_cast<std::size_t>(c) * m_maxRepeats + k];
-                reader.last = 0.0;
-                reader.position = m_lines[c].m_position;
-            }
+                m_lastReads[static_cast<std::size_t>(c) * m_maxRepeats + k] = 0.0;
     }
 
     void CMultiTapDelay::UpdateTaps()
@@ -148,9 +146,10 @@ namespace Pellam::Audio::DSP::Filters
         const double repeats = record[kRepeats];
         const int count = repeats > 0.0 ? static_cast<int>(std::min(repeats, static_cast<double>(m_maxRepeats))) : 0;
         const int channels = static_cast<int>(m_lines.size());
-        if (count > m_activeRepeats && m_readers.size() == static_cast<std::size_t>(channels * m_maxRepeats))
+        if (count > m_activeRepeats && m_lastReads.size() == static_cast<std::size_t>(channels * m_maxRepeats))
             SyncReaders(m_activeRepeats, count);
         m_activeRepeats = count;
+        m_tapsStale = true;
 
         // Fall from 1 towards q for a positive decay, rise from q towards 1 for a negative one.
         const double decay = record[kDecay];
@@ -178,29 +177,38 @@ namespace Pellam::Audio::DSP::Filters
                                                     record[kDelay], m_maxDelaySamples);
     }
 
-    void CMultiTapDelay::ProcessFrame(double* frame)
+    template <int N> void CMultiTapDelay::RunFrame(double* frame)
     {
         const double distance = m_targetDelay - m_currentDelay;
-        if (distance * distance < 0.0001)
-            m_currentDelay = m_targetDelay;
-        else
-            m_currentDelay += m_smoothing * distance;
+        if (distance != 0.0)
+        {
+            if (distance * distance < 0.0001)
+                m_currentDelay = m_targetDelay;
+            else
+                m_currentDelay += m_smoothing * distance;
+            m_tapsStale = true;
+        }
 
         const int count = m_activeRepeats;
-        const double current = m_currentDelay;
         CDelayTap* taps = m_taps.data();
-        for (int k = 0; k < count; ++k)
+        // The taps' delays change only while the delay glides (or the taps change).
+        if (m_tapsStale)
         {
-            const double delay = (k + 1) * current;
-            const int whole = static_cast<int>(delay);
-            taps[k].delay = whole;
-            taps[k].fraction = delay - whole;
+            const double current = m_currentDelay;
+            for (int k = 0; k < count; ++k)
+            {
+                const double delay = (k + 1) * current;
+                const int whole = static_cast<int>(delay);
+                taps[k].delay = whole;
+                taps[k].fraction = delay - whole;
+            }
+            m_tapsStale = false;
         }
 
         const double* record = m_records.m_values[0];
         const double mix = record[kMix];
         const double gain = record[kGain];
-        const int channels = static_cast<int>(m_lines.size());
+        const int channels = N > 0 ? N : static_cast<int>(m_lines.size());
         for (int c = 0; c < channels; ++c)
         {
             Core::TCircularBuffer<double>& line = m_lines[c];
@@ -210,21 +218,30 @@ namespace Pellam::Audio::DSP::Filters
             line.m_position = (line.m_position + 1) & mask;
             line.m_data[line.m_position] = x;
 
-            CTapReader* readers = &m_readers[static_cast<std::size_t>(c) * m_maxRepeats];
+            double* lastReads = &m_lastReads[static_cast<std::size_t>(c) * m_maxRepeats];
             const double* gains = &m_tapGains[static_cast<std::size_t>(c) * m_maxRepeats];
+            const int position = line.m_position;
             double sum = 0.0;
             for (int k = 0; k < count; ++k)
             {
-                CTapReader& reader = readers[k];
-                reader.position = (reader.position + 1) & mask;
-                const double s = data[(reader.position - taps[k].delay) & mask];
+                const double s = data[(position - taps[k].delay) & mask];
                 // The previous read is one sample older.
-                const double v = s + taps[k].fraction * (reader.last - s);
-                reader.last = s;
+                const double v = s + taps[k].fraction * (lastReads[k] - s);
+                lastReads[k] = s;
                 sum += v * gains[k];
             }
             frame[c] = ((sum - x) * mix + x) * gain;
         }
+    }
+
+    void CMultiTapDelay::ProcessFrame(double* frame)
+    {
+        RunFrame<0>(frame);
+    }
+
+    void CMultiTapDelay::ProcessPlain(const CPlainChannels& channels)
+    {
+        ProcessPlainFramesOf(*this, channels, static_cast<int>(m_lines.size()));
     }
 
     void CMultiTapDelay::OnParamsChanged(const Containers::IConstValueVector<double>& values)
@@ -258,8 +275,8 @@ namespace Pellam::Audio::DSP::Filters
         for (Core::TCircularBuffer<double>& line : m_lines)
             line.SetCount(count);
         m_tapGains.resize(static_cast<std::size_t>(channels) * m_maxRepeats, 0.0);
-        m_readers.resize(static_cast<std::size_t>(channels) * m_maxRepeats);
-        m_readers.shrink_to_fit();
+        m_lastReads.resize(static_cast<std::size_t>(channels) * m_maxRepeats);
+        m_lastReads.shrink_to_fit();
         SyncReaders(0, m_maxRepeats);
         m_smoothing = DelayModule::GetSmoothingCoefficient(m_sampleRate);
         // Blocks may come before the first parameter vector: they run at the defaults.
@@ -279,7 +296,7 @@ namespace Pellam::Audio::DSP::Filters
             std::fill(line.m_data, line.m_data + line.m_size, 0.0);
             line.m_position = 0;
         }
-        if (m_readers.size() == m_lines.size() * static_cast<std::size_t>(m_maxRepeats))
+        if (m_lastReads.size() == m_lines.size() * static_cast<std::size_t>(m_maxRepeats))
             SyncReaders(0, m_maxRepeats);
         const int whole = static_cast<int>(m_currentDelay);
         for (CDelayTap& tap : m_taps)
@@ -288,6 +305,7 @@ namespace Pellam::Audio::DSP::Filters
             tap.fraction = m_currentDelay - whole;
         }
         m_currentDelay = m_targetDelay;
+        m_tapsStale = true;
     }
 
     void CMultiTapDelay::CoreProcess(const CProcessContext& context)
@@ -300,6 +318,8 @@ namespace Pellam::Audio::DSP::Filters
             if (previous == 0.0)
                 OnReset();
         }
+        if (RunPlainBlock(*this, context, m_frameProcessor.GetInputsCount(), m_frameProcessor.GetOutputsCount(), false))
+            return;
         if (!m_frameProcessor.Prepare(*this, context))
             return;
         m_frameProcessor.Process(*this, *this, context);

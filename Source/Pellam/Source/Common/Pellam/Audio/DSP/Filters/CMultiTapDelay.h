@@ -3,6 +3,7 @@
 #include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
 #include "Pellam/Audio/DSP/Filters/LFOModuleSupport.h"
+#include "Pellam/Audio/DSP/Filters/PlainChannels.h"
 #include "Pellam/Audio/DSP/TCircularBuffer.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
 
@@ -56,6 +57,10 @@ namespace Pellam::Audio::DSP::Filters
         void AdvanceVariation(int level);
         void ApplyParamsVariation();
         void ProcessFrame(double* frame);
+        // The kernel for N lines known in advance (0: the module's count).
+        template <int N> void RunFrame(double* frame);
+        // A block without ramps on plain arrays (see RunPlainBlock).
+        void ProcessPlain(const CPlainChannels& channels);
 
         // The size of the channels' delay lines (0 before the first Init).
         int GetLineSize() const { return m_lines.empty() ? 0 : m_lines[0].m_size; }
@@ -73,14 +78,6 @@ namespace Pellam::Audio::DSP::Filters
         void CoreProcess(const CProcessContext& context) override;
 
     private:
-        // Where a tap reads one channel's line.
-        struct CTapReader
-        {
-            // The sample read at the previous step: the one after the current read, for the interpolation.
-            double last = 0.0;
-            int position = 0;
-        };
-
         // The taps' delays in whole samples and their fractions.
         struct CDelayTap
         {
@@ -91,7 +88,7 @@ namespace Pellam::Audio::DSP::Filters
         void GetScales(double* scales) const;
         // Tap count, gains, sync state and target delay from record 0 and the tempo.
         void UpdateTaps();
-        // Every reader of the taps from..to - 1 back at its line's write position, with nothing read before.
+        // The taps from..to - 1 start reading afresh, with nothing read before.
         void SyncReaders(int from, int to);
 
         int m_maxRepeats;
@@ -99,8 +96,11 @@ namespace Pellam::Audio::DSP::Filters
         bool m_hasParams = false;
         std::vector<CDelayTap> m_taps;
         std::vector<Core::TCircularBuffer<double>> m_lines;
-        // Channel c's reader of tap k at c × maxRepeats + k.
-        std::vector<CTapReader> m_readers;
+        // What each tap read on each channel at the previous step (channel c, tap k at c × maxRepeats + k): the
+        // sample one older than the current read, towards which the fraction interpolates. A tap reads its
+        // line at the line's write position minus its delay: a reader that kept its own position would move in
+        // step with the line from the moment it starts reading.
+        std::vector<double> m_lastReads;
         // Channel c's gain of tap k at c × maxRepeats + k.
         std::vector<double> m_tapGains;
         // The highest "Delay", ms.
@@ -115,6 +115,8 @@ namespace Pellam::Audio::DSP::Filters
         double m_quarterNotesPerSample = 0.0;
         bool m_syncOn = false;
         int m_activeRepeats = 1;
+        // The taps' delays are to be worked out from the current delay at the next frame.
+        bool m_tapsStale = true;
         TFrameProcessor<double> m_frameProcessor;
         CProcessInfo m_processInfo;
     };

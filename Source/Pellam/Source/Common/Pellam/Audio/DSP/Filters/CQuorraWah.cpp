@@ -3,6 +3,7 @@
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
 #include "Pellam/Audio/DSP/Filters/LFOModuleSupport.h"
+#include "Pellam/Audio/DSP/Filters/PlainFrames.h"
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
 #include "Pellam/DataModel/CEnumToText.h"
 #include "Pellam/DataModel/CFunctionPositionMapper.h"
@@ -153,6 +154,12 @@ namespace Pellam::Audio::DSP::Filters
             return std::isfinite(value) ? value : 0.0;
         }
 
+        // lo × (hi / lo)^p, the point p of the way along the geometric path of logRatio = ln (hi / lo).
+        inline double GetPathPoint(double lo, double logRatio, double p)
+        {
+            return logRatio == 0.0 ? lo : lo * std::exp(p * logRatio);
+        }
+
         double GetFollowerCoefficient(double samples)
         {
             return samples > 0.0 ? std::exp(-2.302585092994046 / samples) : 0.0;
@@ -187,7 +194,7 @@ namespace Pellam::Audio::DSP::Filters
         : IFilter(source), CBaseCoreDSPFilter(source), m_frameProcessor(source.m_frameProcessor),
           m_processInfo(source.m_processInfo), m_releaseCoefficient(source.m_releaseCoefficient),
           m_attackCoefficient(source.m_attackCoefficient), m_releaseLength(source.m_releaseLength),
-          m_coefficients(source.m_coefficients), m_model(source.m_model),
+          m_coefficients(source.m_coefficients), m_model(source.m_model), m_logSensitivity(source.m_logSensitivity),
           m_coefficientsValid(source.m_coefficientsValid), m_states(source.m_states),
           m_inverseSampleRate(source.m_inverseSampleRate), m_hasParams(source.m_hasParams),
           m_autoActive(source.m_autoActive), m_curveFlags(kCurvesCount), m_outputCurves(kCurvesCount),
@@ -329,6 +336,8 @@ namespace Pellam::Audio::DSP::Filters
         m_logRatios[1] = WahModule::GetLogRatio(m_model.loHalfBandwidth, m_model.hiHalfBandwidth);
         m_logRatios[2] = WahModule::GetLogRatio(m_model.loPeak, m_model.hiPeak);
         m_logRatios[3] = WahModule::GetLogRatio(m_model.loGain, m_model.hiGain);
+        const double sensitivity = m_records[0][kSensitivity];
+        m_logSensitivity = std::log(2.0 + sensitivity * sensitivity);
     }
 
     double CQuorraWah::GetEffectivePosition(double position, double envelope) const
@@ -338,8 +347,7 @@ namespace Pellam::Audio::DSP::Filters
         const double* record = m_records[0];
         const double sensitivity = record[kSensitivity];
         const double depth = record[kDepth];
-        const double s2 = sensitivity * sensitivity;
-        const double m = std::log(1.0 + (1.0 + s2) * envelope) / std::log(2.0 + s2);
+        const double m = std::log(1.0 + (1.0 + sensitivity * sensitivity) * envelope) / m_logSensitivity;
         const double a = std::clamp(m * depth, -1.0, 1.0);
         return depth > 0.0 ? position + (1.0 - position) * a : position + position * a;
     }
@@ -361,10 +369,10 @@ namespace Pellam::Audio::DSP::Filters
     CQuorraWah::CCoefficients CQuorraWah::GetFilterAt(double p, double& gain) const
     {
         const CFilterModel& model = m_model;
-        gain = model.loGain * std::exp(p * m_logRatios[3]);
-        return GetSection(model.loFrequency * std::exp(p * m_logRatios[0]),
-                          model.loHalfBandwidth * std::exp(p * m_logRatios[1]),
-                          model.loPeak * std::exp(p * m_logRatios[2]));
+        gain = WahModule::GetPathPoint(model.loGain, m_logRatios[3], p);
+        return GetSection(WahModule::GetPathPoint(model.loFrequency, m_logRatios[0], p),
+                          WahModule::GetPathPoint(model.loHalfBandwidth, m_logRatios[1], p),
+                          WahModule::GetPathPoint(model.loPeak, m_logRatios[2], p));
     }
 
     bool CQuorraWah::SetCurve(Functions::CBiquadGain& curve, const CCoefficients& section, double gain)
@@ -459,6 +467,11 @@ namespace Pellam::Audio::DSP::Filters
         }
     }
 
+    void CQuorraWah::ProcessPlain(const CPlainChannels& channels)
+    {
+        ProcessPlainFrames(*this, channels);
+    }
+
     void CQuorraWah::OnParamsChanged(const Containers::IConstValueVector<double>& values)
     {
         if (!HasSampleRate(m_sampleRate) || values.GetCount() != kParamsCount)
@@ -502,6 +515,8 @@ namespace Pellam::Audio::DSP::Filters
 
     void CQuorraWah::CoreProcess(const CProcessContext& context)
     {
+        if (RunPlainBlock(*this, context, m_frameProcessor.GetInputsCount(), m_frameProcessor.GetOutputsCount(), false))
+            return;
         if (!m_frameProcessor.Prepare(*this, context))
             return;
         m_frameProcessor.Process(*this, *this, context);

@@ -3,6 +3,7 @@
 #include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Pellam/Audio/DSP/CParamsValues.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
+#include "Pellam/Audio/DSP/Filters/PlainChannels.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
 #include "Pellam/Containers/ValueVector.h"
 #include "Pellam/Core/CDirty.h"
@@ -82,6 +83,8 @@ namespace Pellam::Audio::DSP::Filters
         void AdvanceVariation(int level);
         void ApplyParamsVariation();
         void ProcessFrame(double* frame);
+        // A block without ramps on plain arrays (see RunPlainBlock).
+        void ProcessPlain(const CPlainChannels& channels);
 
         double GetEnvelope() const { return m_envelope; }
 
@@ -160,6 +163,8 @@ namespace Pellam::Audio::DSP::Filters
         CFilterModel m_model;
         // ln(Hi / Lo) of frequency, half bandwidth, peak and gain: the geometric paths of the pedal.
         double m_logRatios[4] = {};
+        // ln(2 + sensitivity²), which scales the follower's curve.
+        double m_logSensitivity = 0.0;
         // The coefficients hold for the model as it is (reset while auto mode or a ramp moves the filter).
         bool m_coefficientsValid = false;
         std::vector<CFilterState> m_states;
