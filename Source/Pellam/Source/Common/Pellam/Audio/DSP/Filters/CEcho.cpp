@@ -115,7 +115,7 @@ namespace Pellam::Audio::DSP::Filters
                                                     record[kDelay], m_maxDelaySamples);
     }
 
-    template <int N> void CEcho::RunFrame(double* frame)
+    template <int N> inline void CEcho::RunFrame(double* frame)
     {
         const double current = FlushDouble(m_currentDelay + (m_targetDelay - m_currentDelay) * m_smoothing);
         m_currentDelay = current;

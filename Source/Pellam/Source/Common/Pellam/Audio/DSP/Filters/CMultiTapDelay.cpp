@@ -177,7 +177,7 @@ namespace Pellam::Audio::DSP::Filters
                                                     record[kDelay], m_maxDelaySamples);
     }
 
-    template <int N> void CMultiTapDelay::RunFrame(double* frame)
+    template <int N> inline void CMultiTapDelay::RunFrame(double* frame)
     {
         const double distance = m_targetDelay - m_currentDelay;
         if (distance != 0.0)

@@ -340,7 +340,7 @@ namespace Pellam::Audio::DSP::Filters
         m_logSensitivity = std::log(2.0 + sensitivity * sensitivity);
     }
 
-    double CQuorraWah::GetEffectivePosition(double position, double envelope) const
+    inline double CQuorraWah::GetEffectivePosition(double position, double envelope) const
     {
         if (!m_autoActive)
             return position;
@@ -352,7 +352,7 @@ namespace Pellam::Audio::DSP::Filters
         return depth > 0.0 ? position + (1.0 - position) * a : position + position * a;
     }
 
-    CQuorraWah::CCoefficients CQuorraWah::GetSection(double w, double h, double peak)
+    inline CQuorraWah::CCoefficients CQuorraWah::GetSection(double w, double h, double peak)
     {
         w = std::min(w, kMaxAngularFrequency);
         const double alpha = std::sin(w) * h;
@@ -366,7 +366,7 @@ namespace Pellam::Audio::DSP::Filters
         return section;
     }
 
-    CQuorraWah::CCoefficients CQuorraWah::GetFilterAt(double p, double& gain) const
+    inline CQuorraWah::CCoefficients CQuorraWah::GetFilterAt(double p, double& gain) const
     {
         const CFilterModel& model = m_model;
         gain = WahModule::GetPathPoint(model.loGain, m_logRatios[3], p);
@@ -421,10 +421,10 @@ namespace Pellam::Audio::DSP::Filters
         ApplyRecord(false);
     }
 
-    void CQuorraWah::ProcessFrame(double* frame)
+    template <int N> void CQuorraWah::RunFrame(double* frame)
     {
         const double* record = m_records[0];
-        const int count = static_cast<int>(m_states.size());
+        const int count = N > 0 ? N : static_cast<int>(m_states.size());
         const double inGain = record[kInGain];
         double sum = 0.0;
         for (int c = 0; c < count; ++c)
@@ -467,9 +467,14 @@ namespace Pellam::Audio::DSP::Filters
         }
     }
 
+    void CQuorraWah::ProcessFrame(double* frame)
+    {
+        RunFrame<0>(frame);
+    }
+
     void CQuorraWah::ProcessPlain(const CPlainChannels& channels)
     {
-        ProcessPlainFrames(*this, channels);
+        ProcessPlainFramesOf(*this, channels, static_cast<int>(m_states.size()));
     }
 
     void CQuorraWah::OnParamsChanged(const Containers::IConstValueVector<double>& values)

@@ -83,6 +83,8 @@ namespace Pellam::Audio::DSP::Filters
         void AdvanceVariation(int level);
         void ApplyParamsVariation();
         void ProcessFrame(double* frame);
+        // ProcessFrame for N channels known in advance (0: the module's own count).
+        template <int N> void RunFrame(double* frame);
         // A block without ramps on plain arrays (see RunPlainBlock).
         void ProcessPlain(const CPlainChannels& channels);
 

@@ -2,6 +2,7 @@
 
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
 #include "Pellam/Audio/DSP/CParamsValues.h"
+#include "Pellam/Audio/DSP/Filters/PlainFrames.h"
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
 #include "Pellam/DataModel/CEnumToText.h"
 #include "Pellam/DataModel/CLogPositionMapper.h"
@@ -478,8 +479,15 @@ namespace Pellam::Audio::DSP::Filters
         m_network.Reset();
     }
 
+    void CSimpleFDNReverb::ProcessPlain(const CPlainChannels& channels)
+    {
+        ProcessPlainFrames(m_network, channels);
+    }
+
     void CSimpleFDNReverb::CoreProcess(const CProcessContext& context)
     {
+        if (RunPlainBlock(*this, context, m_frameProcessor.GetInputsCount(), m_frameProcessor.GetOutputsCount(), false))
+            return;
         if (!m_frameProcessor.Prepare(*this, context))
             return;
         m_frameProcessor.Process(*this, *this, context);

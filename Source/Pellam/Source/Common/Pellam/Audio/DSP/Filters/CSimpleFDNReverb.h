@@ -4,6 +4,7 @@
 #include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
 #include "Pellam/Audio/DSP/Filters/LFOModuleSupport.h"
+#include "Pellam/Audio/DSP/Filters/PlainChannels.h"
 #include "Pellam/Audio/DSP/TCircularBuffer.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
 
@@ -137,6 +138,8 @@ namespace Pellam::Audio::DSP::Filters
         void AdvanceVariation(int level);
         void ApplyParamsVariation();
         void ProcessFrame(double* frame) { m_network.ProcessFrame(frame); }
+        // A block without ramps on plain arrays (see RunPlainBlock).
+        void ProcessPlain(const CPlainChannels& channels);
 
         const CFeedbackDelayNetwork& GetNetwork() const { return m_network; }
 
