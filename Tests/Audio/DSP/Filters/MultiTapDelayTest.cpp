@@ -268,7 +268,9 @@ namespace MultiTapDelayTest
                 expected += s * d;
             ASSERT_NEAR(run.delay.GetCurrentDelay(), expected, 1e-9) << n;
             if (n == static_cast<int>(0.1 * fs) - 1)
+            {
                 EXPECT_NEAR(target - expected, 0.1 * (target - 2.0 * 0.001 * fs), 1e-6);
+            }
         }
         EXPECT_TRUE(snapped);
         EXPECT_EQ(run.delay.GetCurrentDelay(), target);

@@ -301,7 +301,9 @@ namespace ReverbTest
             EXPECT_EQ(network.m_loCutEnabled, c.loCutOn) << c.sampleRate << ", " << c.loCut;
             EXPECT_EQ(network.m_hiCutEnabled, c.hiCutOn) << c.sampleRate << ", " << c.hiCut;
             if (c.hiCutOn)
+            {
                 EXPECT_LT(std::fabs(network.m_hiCutA1), 1.0);
+            }
         }
 
         // Hi-cut 20000 Hz at 32000 Hz, a long room: the tail stays bounded and dies away.
