@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
+#include "Pellam/Audio/DSP/Filters/PlainChannels.h"
+
+namespace Pellam::Audio::DSP::Filters
+{
+    // A frame kernel (K::ProcessFrame (double* frame)) run over a block of plain arrays (see RunPlainBlock):
+    // every channel's sample i gathered, processed and written back as float, a float whose exponent bits are
+    // all zero written as +0, just as the frame processor runs it, without its cursors and ramp steps.
+    // N > 0: the channel count known in advance (it must be channels.count).
+    template <int N = 0, class K> void ProcessPlainFrames(K& kernel, const CPlainChannels& channels)
+    {
+        double frame[CPlainChannels::kMaxChannels];
+        const int count = N > 0 ? N : channels.count;
+        const int samplesCount = channels.samplesCount;
+        for (int i = 0; i < samplesCount; ++i)
+        {
+            for (int c = 0; c < count; ++c)
+                frame[c] = channels.in[c][i];
+            kernel.ProcessFrame(frame);
+            for (int c = 0; c < count; ++c)
+                channels.out[c][i] = FlushFloat(static_cast<float>(frame[c]));
+        }
+    }
+
+    // A module's frame kernel M::RunFrame<N> for N channels known in advance (0: the module's own count).
+    template <class M, int N> struct TFixedChannelsKernel
+    {
+        void ProcessFrame(double* frame) { module.template RunFrame<N>(frame); }
+
+        M& module;
+    };
+
+    // ProcessPlainFrames of M::RunFrame, with the stereo case (the module's kernel running two channels)
+    // compiled for two channels.
+    template <class M> void ProcessPlainFramesOf(M& module, const CPlainChannels& channels, int kernelChannels)
+    {
+        if (channels.count == 2 && kernelChannels == 2)
+        {
+            TFixedChannelsKernel<M, 2> kernel{module};
+            ProcessPlainFrames<2>(kernel, channels);
+        }
+        else
+        {
+            TFixedChannelsKernel<M, 0> kernel{module};
+            ProcessPlainFrames(kernel, channels);
+        }
+    }
+} // namespace Pellam::Audio::DSP::Filters
