@@ -48,9 +48,18 @@ namespace Pellam::AngelScriptEngine
         return false;
     }
 
-    bool CASDictionaryReadDataStream::ReadBool(const char* name, bool& value) const
+    bool CASDictionaryReadDataStream::HoldsNumber(const char* name) const
     {
         if (name == nullptr || m_pDictionary == nullptr)
+            return false;
+        const int typeId = m_pDictionary->GetTypeId(name);
+        return typeId >= 0 && (typeId & AngelScript::asTYPEID_MASK_OBJECT) == 0;
+    }
+
+    bool CASDictionaryReadDataStream::ReadBool(const char* name, bool& value) const
+    {
+        // The dictionary would give any object as true.
+        if (!HoldsNumber(name))
             return false;
         bool stored = value;
         if (!m_pDictionary->Get(name, &stored, AngelScript::asTYPEID_BOOL))

@@ -35,6 +35,8 @@ namespace Pellam::AngelScriptEngine
         const Pellam::Containers::IConstNamedAttributes* GetContext() const override;
 
     private:
+        // A bool or a number, not an object or a handle.
+        bool HoldsNumber(const char* name) const;
         bool GetString(const char* name, std::string& text) const;
         // The Base64 text of a bytes value; false when it is not a string of whole groups of 4.
         bool GetBase64(const char* name, std::string& text) const;
