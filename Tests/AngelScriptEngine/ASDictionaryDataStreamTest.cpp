@@ -111,8 +111,14 @@ namespace ASDictionaryDataStreamTest
                 m_pDictionary->Release();
         }
 
-        CASDictionaryWriteDataStream Writer() { return CASDictionaryWriteDataStream(m_Engine.GetEngine(), m_pDictionary); }
-        CASDictionaryReadDataStream Reader() { return CASDictionaryReadDataStream(m_Engine.GetEngine(), m_pDictionary); }
+        CASDictionaryWriteDataStream Writer()
+        {
+            return CASDictionaryWriteDataStream(m_Engine.GetEngine(), m_pDictionary);
+        }
+        CASDictionaryReadDataStream Reader()
+        {
+            return CASDictionaryReadDataStream(m_Engine.GetEngine(), m_pDictionary);
+        }
 
         CScriptDictionary* m_pDictionary = nullptr;
     };
@@ -134,9 +140,12 @@ namespace ASDictionaryDataStreamTest
             const char* m_Name;
             int m_TypeId;
         } stored[] = {
-            {"bool", AngelScript::asTYPEID_BOOL},     {"int32", AngelScript::asTYPEID_INT64},
-            {"int64", AngelScript::asTYPEID_INT64},   {"float", AngelScript::asTYPEID_DOUBLE},
-            {"double", AngelScript::asTYPEID_DOUBLE}, {"string", TypeId("string")},
+            {"bool", AngelScript::asTYPEID_BOOL},
+            {"int32", AngelScript::asTYPEID_INT64},
+            {"int64", AngelScript::asTYPEID_INT64},
+            {"float", AngelScript::asTYPEID_DOUBLE},
+            {"double", AngelScript::asTYPEID_DOUBLE},
+            {"string", TypeId("string")},
             {"bytes", TypeId("string")},
         };
         for (const auto& test : stored)

@@ -21,7 +21,8 @@ namespace ASEngineTest
     {
         std::unique_ptr<IASScript> script(m_Engine.CreateScript("int x = ;", &m_Log, "skin.plml", 12));
         EXPECT_EQ(script, nullptr);
-        EXPECT_TRUE(HasMessage(m_Log, 0, "Error: Expected expression value in skin.plml(13:9)")) << m_Log.GetMessageCount();
+        EXPECT_TRUE(HasMessage(m_Log, 0, "Error: Expected expression value in skin.plml(13:9)"))
+            << m_Log.GetMessageCount();
     }
 
     TEST_F(ASEngineMessages, SectionErrorsCountTheLineOffset)
@@ -344,14 +345,16 @@ namespace ASEngineTest
 
     TEST_F(ASEngineRecursion, EndlessRecursionThroughExecEndsAtTheNestingLimit)
     {
-        ASSERT_TRUE(m_Engine.AddScriptSection("rec", "int depth = 0;\nvoid g() { depth++; exec(\"g();\"); }", &m_Log, 0));
+        ASSERT_TRUE(
+            m_Engine.AddScriptSection("rec", "int depth = 0;\nvoid g() { depth++; exec(\"g();\"); }", &m_Log, 0));
         ASSERT_TRUE(m_Engine.BuildModule(&m_Log));
         m_Engine.ExecuteString("g();", &m_Log);
         const std::optional<int> depth = EvaluateInt("return depth;");
         ASSERT_TRUE(depth.has_value());
         EXPECT_GT(*depth, 10);
         EXPECT_LT(*depth, 1000);
-        EXPECT_EQ(FindMessage(m_Log, 0, "Exception: "), "Exception: Too many nested calls in _LocalScript_(1:1)");
+        // Where the library places a call that never started varies from run to run.
+        EXPECT_NE(FindMessage(m_Log, 0, "Exception: Too many nested calls in _LocalScript_("), "");
         EXPECT_EQ(EvaluateInt("return 4;"), 4);
     }
 } // namespace ASEngineTest

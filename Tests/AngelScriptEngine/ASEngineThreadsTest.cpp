@@ -29,7 +29,8 @@ namespace ASEngineThreadsTest
         engine.SetMessageLog(&log);
         engine.AddScriptSection("a", "int g = 0;\nint next(int x) { return x + g; }", nullptr, 0);
         engine.BuildModule(nullptr);
-        const std::string code = "g = next(" + std::to_string(step) + "); dictionary d; d[formatInt(g)] = g;"
+        const std::string code = "g = next(" + std::to_string(step) +
+                                 "); dictionary d; d[formatInt(g)] = g;"
                                  "print(\"\");";
         for (int i = 0; i < 300; ++i)
         {

@@ -117,8 +117,7 @@ namespace ASFileRootsTest
         EXPECT_EQ(Text("filesystem fs; fs.changeCurrentPath(\"sub\"); fs.changeCurrentPath(\"../..\");"
                        "return fs.getCurrentPath();"),
                   Real(m_Root + "/sub"));
-        EXPECT_EQ(Text("filesystem fs; fs.changeCurrentPath(\"missing\"); return fs.getCurrentPath();"),
-                  Real(m_Root));
+        EXPECT_EQ(Text("filesystem fs; fs.changeCurrentPath(\"missing\"); return fs.getCurrentPath();"), Real(m_Root));
     }
 
     TEST_F(ASFileRoots, FilesInsideTheRootsWork)
@@ -198,7 +197,8 @@ namespace ASFileRootsTest
 
     TEST_F(ASFileRoots, IncludesInsideTheRootsAreBuilt)
     {
-        ASSERT_TRUE(m_Engine.AddScriptSection("main", "#include \"lib.as\"\nint f() { return libValue(); }", &m_Log, 0));
+        ASSERT_TRUE(
+            m_Engine.AddScriptSection("main", "#include \"lib.as\"\nint f() { return libValue(); }", &m_Log, 0));
         ASSERT_TRUE(m_Engine.BuildModule(&m_Log));
         EXPECT_EQ(EvaluateInt("return f();"), 42);
 
@@ -228,9 +228,8 @@ namespace ASFileRootsTest
             ASSERT_TRUE(m_Engine.StartNewModule("m", &m_Log));
             const std::string code = "#include \"" + test.m_Include + "\"\nint f() { return evil(); }";
             EXPECT_FALSE(m_Engine.AddScriptSection("main", code.c_str(), &m_Log, 0)) << test.m_Include;
-            EXPECT_TRUE(HasMessage(m_Log, 0,
-                                   "Error: Failed to open script file '" + test.m_Shown + "' in " + test.m_Shown +
-                                       "(0:0)"))
+            EXPECT_TRUE(HasMessage(
+                m_Log, 0, "Error: Failed to open script file '" + test.m_Shown + "' in " + test.m_Shown + "(0:0)"))
                 << test.m_Include;
         }
 

@@ -49,7 +49,8 @@ namespace ASScriptTest
         EXPECT_TRUE(number->Evaluate(nullptr, AngelScript::asTYPEID_INT32, &m_Log));
         EXPECT_TRUE(number->Execute(&m_Log));
 
-        std::unique_ptr<IASScript> text(m_Engine.CreateScriptWithResult("return \"ab\" + g;", TypeId("string"), &m_Log));
+        std::unique_ptr<IASScript> text(
+            m_Engine.CreateScriptWithResult("return \"ab\" + g;", TypeId("string"), &m_Log));
         ASSERT_NE(text, nullptr);
         std::string result = "old";
         EXPECT_TRUE(text->Evaluate(&result, TypeId("string"), &m_Log));
@@ -106,6 +107,24 @@ namespace ASScriptTest
         EXPECT_EQ(bytecode->Release(), 0);
     }
 
+    TEST(ASBytecodeTeardown, BytecodesScriptsStillHoldGoWithTheEngine)
+    {
+        for (const bool reinit : {false, true})
+        {
+            CASEngine engine;
+            ASSERT_TRUE(engine.Init(nullptr));
+            ASSERT_TRUE(engine.AddScriptSection("a", "bytecode@ held; array<bytecode@> many;", nullptr, 0));
+            ASSERT_TRUE(engine.BuildModule(nullptr));
+            ASSERT_TRUE(engine.ExecuteString("@held = compile(\"int x = 1;\");"
+                                             "for (int i = 0; i < 3; i++) many.insertLast(compileEval(\"i\"));",
+                                             nullptr));
+            if (reinit)
+            {
+                ASSERT_TRUE(engine.Init(nullptr));
+            }
+        }
+    }
+
     TEST_F(ASScript, TwoCompilesOfOneTextAreIndependent)
     {
         EXPECT_EQ(EvaluateInt("bytecode@ a = compile(\"g += 1;\"); bytecode@ b = compile(\"g += 1;\");"
@@ -130,7 +149,7 @@ namespace ASScriptTest
         using AngelScript::asSMethodPtr;
         CCommandTable table;
         ASSERT_GE(m_Engine.GetEngine()->RegisterGlobalFunction("void run(int)", asMETHOD(CCommandTable, Run),
-                                                                AngelScript::asCALL_THISCALL_ASGLOBAL, &table),
+                                                               AngelScript::asCALL_THISCALL_ASGLOBAL, &table),
                   0);
         const char* bodies[] = {
             "int local = 10; string name = \"outer\"; run(1); trace += name + local + \";\";",

@@ -49,8 +49,9 @@ namespace Pellam::AngelScriptEngine
         // A snippet as a stand-alone function of module (of a fresh "_LocalScript_" module when null), not added
         // to the module; the code's first line is reported as line + 1 of the section. Null when it does not
         // compile; the messages went to the engine's message callback.
-        AngelScript::asIScriptFunction* CompileASEngineSnippet(AngelScript::asIScriptEngine* engine, const char* code, int returnTypeId,
-                                                      AngelScript::asIScriptModule* module, const char* sectionName, int line)
+        AngelScript::asIScriptFunction* CompileASEngineSnippet(AngelScript::asIScriptEngine* engine, const char* code,
+                                                               int returnTypeId, AngelScript::asIScriptModule* module,
+                                                               const char* sectionName, int line)
         {
             const char* returnType = returnTypeId == 0 ? "void" : engine->GetTypeDeclaration(returnTypeId, true);
             if (returnType == nullptr)
@@ -306,8 +307,7 @@ namespace Pellam::AngelScriptEngine
         m_pEngine->RegisterGlobalFunction("any@ eval(const bytecode &in)", asMETHOD(CASEngine, EvalBytecode),
                                           asCALL_THISCALL_ASGLOBAL, this);
         return m_pEngine->RegisterGlobalFunction("bytecode@ compileEval(const string &in)",
-                                                 asMETHOD(CASEngine, CompileEval), asCALL_THISCALL_ASGLOBAL,
-                                                 this) >= 0;
+                                                 asMETHOD(CASEngine, CompileEval), asCALL_THISCALL_ASGLOBAL, this) >= 0;
     }
 
     void CASEngine::Uninit()
@@ -378,7 +378,8 @@ namespace Pellam::AngelScriptEngine
         CLogScope scope(*this, log);
         if (!EnsureModule() || m_pContext == nullptr)
             return nullptr;
-        AngelScript::asIScriptFunction* function = CompileASEngineSnippet(m_pEngine, code, 0, m_pModule, sectionName, line);
+        AngelScript::asIScriptFunction* function =
+            CompileASEngineSnippet(m_pEngine, code, 0, m_pModule, sectionName, line);
         return function != nullptr ? new CASScript(*this, function) : nullptr;
     }
 
@@ -396,7 +397,8 @@ namespace Pellam::AngelScriptEngine
     {
         if (!EnsureModule() || m_pContext == nullptr)
             return -1;
-        AngelScript::asIScriptFunction* function = CompileASEngineSnippet(m_pEngine, code, typeId, m_pModule, nullptr, 0);
+        AngelScript::asIScriptFunction* function =
+            CompileASEngineSnippet(m_pEngine, code, typeId, m_pModule, nullptr, 0);
         if (function == nullptr)
             return -1;
         const int status = RunASEngineFunction(m_pEngine, m_pContext, function, result, typeId);

@@ -134,8 +134,8 @@ namespace Pellam::AngelScriptEngine
                     return true;
                 continue;
             }
-            if (real == "/" || (path.size() > real.size() && path.compare(0, real.size(), real) == 0 &&
-                                path[real.size()] == '/'))
+            if (real == "/" ||
+                (path.size() > real.size() && path.compare(0, real.size(), real) == 0 && path[real.size()] == '/'))
                 return true;
         }
         return false;
@@ -171,25 +171,22 @@ namespace Pellam::AngelScriptEngine
         engine->RegisterObjectType("file", 0, AngelScript::asOBJ_REF);
         engine->RegisterObjectBehaviour("file", AngelScript::asBEHAVE_FACTORY, "file @f()",
                                         asFUNCTION(CreateRootedScriptFile), asCALL_CDECL);
-        engine->RegisterObjectBehaviour("file", AngelScript::asBEHAVE_ADDREF, "void f()",
-                                        asMETHOD(CScriptFile, AddRef), asCALL_THISCALL);
+        engine->RegisterObjectBehaviour("file", AngelScript::asBEHAVE_ADDREF, "void f()", asMETHOD(CScriptFile, AddRef),
+                                        asCALL_THISCALL);
         engine->RegisterObjectBehaviour("file", AngelScript::asBEHAVE_RELEASE, "void f()",
                                         asMETHOD(CScriptFile, Release), asCALL_THISCALL);
         engine->RegisterObjectMethod("file", "int open(const string &in, const string &in)",
                                      asMETHOD(CASFileRoots, OpenFile), asCALL_THISCALL_OBJLAST, this);
         engine->RegisterObjectMethod("file", "int close()", asMETHOD(CScriptFile, Close), asCALL_THISCALL);
         engine->RegisterObjectMethod("file", "int getSize() const", asMETHOD(CScriptFile, GetSize), asCALL_THISCALL);
-        engine->RegisterObjectMethod("file", "bool isEndOfFile() const", asMETHOD(CScriptFile, IsEOF),
-                                     asCALL_THISCALL);
+        engine->RegisterObjectMethod("file", "bool isEndOfFile() const", asMETHOD(CScriptFile, IsEOF), asCALL_THISCALL);
         engine->RegisterObjectMethod("file", "string readString(uint)", asMETHOD(CScriptFile, ReadString),
                                      asCALL_THISCALL);
         engine->RegisterObjectMethod("file", "string readLine()", asMETHOD(CScriptFile, ReadLine), asCALL_THISCALL);
         engine->RegisterObjectMethod("file", "int64 readInt(uint)", asMETHOD(CScriptFile, ReadInt), asCALL_THISCALL);
-        engine->RegisterObjectMethod("file", "uint64 readUInt(uint)", asMETHOD(CScriptFile, ReadUInt),
-                                     asCALL_THISCALL);
+        engine->RegisterObjectMethod("file", "uint64 readUInt(uint)", asMETHOD(CScriptFile, ReadUInt), asCALL_THISCALL);
         engine->RegisterObjectMethod("file", "float readFloat()", asMETHOD(CScriptFile, ReadFloat), asCALL_THISCALL);
-        engine->RegisterObjectMethod("file", "double readDouble()", asMETHOD(CScriptFile, ReadDouble),
-                                     asCALL_THISCALL);
+        engine->RegisterObjectMethod("file", "double readDouble()", asMETHOD(CScriptFile, ReadDouble), asCALL_THISCALL);
         engine->RegisterObjectMethod("file", "int writeString(const string &in)", asMETHOD(CScriptFile, WriteString),
                                      asCALL_THISCALL);
         engine->RegisterObjectMethod("file", "int writeInt(int64, uint)", asMETHOD(CScriptFile, WriteInt),
@@ -227,18 +224,18 @@ namespace Pellam::AngelScriptEngine
                                      asMETHOD(CFileSystem, GetCurrentPath), asCALL_THISCALL);
         engine->RegisterObjectMethod("filesystem", "array<string> @getDirs() const", asMETHOD(CFileSystem, GetDirs),
                                      asCALL_THISCALL);
-        engine->RegisterObjectMethod("filesystem", "array<string> @getFiles() const",
-                                     asMETHOD(CFileSystem, GetFiles), asCALL_THISCALL);
+        engine->RegisterObjectMethod("filesystem", "array<string> @getFiles() const", asMETHOD(CFileSystem, GetFiles),
+                                     asCALL_THISCALL);
         engine->RegisterObjectMethod("filesystem", "bool isDir(const string &in) const", asMETHOD(CFileSystem, IsDir),
                                      asCALL_THISCALL);
-        engine->RegisterObjectMethod("filesystem", "bool isLink(const string &in) const",
-                                     asMETHOD(CFileSystem, IsLink), asCALL_THISCALL);
+        engine->RegisterObjectMethod("filesystem", "bool isLink(const string &in) const", asMETHOD(CFileSystem, IsLink),
+                                     asCALL_THISCALL);
         engine->RegisterObjectMethod("filesystem", "int64 getSize(const string &in) const",
                                      asMETHOD(CFileSystem, GetSize), asCALL_THISCALL);
         engine->RegisterObjectMethod("filesystem", "int makeDir(const string &in)", asMETHOD(CFileSystem, MakeDir),
                                      asCALL_THISCALL);
-        engine->RegisterObjectMethod("filesystem", "int removeDir(const string &in)",
-                                     asMETHOD(CFileSystem, RemoveDir), asCALL_THISCALL);
+        engine->RegisterObjectMethod("filesystem", "int removeDir(const string &in)", asMETHOD(CFileSystem, RemoveDir),
+                                     asCALL_THISCALL);
         engine->RegisterObjectMethod("filesystem", "int deleteFile(const string &in)",
                                      asMETHOD(CFileSystem, DeleteFile), asCALL_THISCALL);
         engine->RegisterObjectMethod("filesystem", "int copyFile(const string &in, const string &in)",

@@ -50,7 +50,7 @@ namespace Pellam::AngelScriptEngine
     private:
         int OpenFile(const std::string& path, const std::string& mode, AngelScript::CScriptFile* file);
         CASRootedFileSystem* CreateFileSystem();
-        // The part of path below a root, the root's real path found for each root in turn.
+        // The path (resolved) is a root's real path, with allowRoot, or lies below one.
         bool LiesInRoot(const std::string& path, bool allowRoot) const;
 
         std::vector<Pellam::Core::CCharString> m_Roots;
