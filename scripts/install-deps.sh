@@ -27,6 +27,7 @@ packages=(
     libsndfile1-dev
     libsamplerate0-dev
     libfftw3-dev
+    angelscript-dev
 )
 
 # Locales that the tests switch to, so that a locale dependency in number formatting fails.
