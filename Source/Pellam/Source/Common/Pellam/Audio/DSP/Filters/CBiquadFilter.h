@@ -1,0 +1,144 @@
+#pragma once
+
+#include "Pellam/Audio/DSP/BiquadFiltersCascadeProc.h"
+#include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
+#include "Pellam/Audio/DSP/CProcessInfo.h"
+#include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
+#include "Pellam/Audio/DSP/TFrameProcessor.h"
+#include "Pellam/Containers/ValueVector.h"
+#include "Pellam/Core/Array.h"
+#include "Pellam/Core/CDirty.h"
+#include "Pellam/Core/WrappedPtr.h"
+#include "Pellam/CoreUtilities/TDynamicCollection.h"
+#include "Pellam/Math/CBiquadGain.h"
+#include "Pellam/Math/CBiquadPhaseShift.h"
+#include "Pellam/Math/CFunctionsComposition.h"
+
+namespace Pellam::Audio::DSP::Algorithm
+{
+    // One second-order section run on every channel: shared coefficients, y = b0·x + b1·x1 + b2·x2 + a1·y1 +
+    // a2·y2, and one memory record per channel.
+    class BiquadFilterProc
+    {
+    public:
+        // channelsCount zeroed memories, all coefficients 0.
+        explicit BiquadFilterProc(int channelsCount);
+        // Coefficients and memories; the copy's storage holds exactly the source's records.
+        BiquadFilterProc(const BiquadFilterProc& source);
+        BiquadFilterProc& operator=(const BiquadFilterProc&) = delete;
+
+        // Exactly count memory records: those kept keep their values, those added start at 0.
+        void SetChannelsCount(int count);
+        void ClearMemories();
+
+        // Channels 0 .. memory count - 1 of the frame, in place. Results too small to matter become 0.
+        void ProcessFrame(double* frame);
+
+        BiquadSection<double> m_coefficients;
+        Core::Array<BiquadSectionState<double>> m_memories;
+    };
+} // namespace Pellam::Audio::DSP::Algorithm
+
+namespace Pellam::Audio::DSP::Filters
+{
+    // The base of the modules that run one biquad per channel (band-pass, resonant low- and high-pass, shelves):
+    // channel handling, the sample loop, silence and reset, cloning, and three response curves (linear gain, gain
+    // in dB and phase in turns). A derived module brings its parameters, its product record and UpdateCoefficients,
+    // which turns its two internal values into the five coefficients at every parameter change and, while a block
+    // ramps its parameters, before every sample.
+    class CBiquadFilter : public CBaseCoreDSPFilter
+    {
+    public:
+        struct Create
+        {
+            // The same count for inputs and outputs.
+            int channelsCount = 1;
+        };
+
+        ~CBiquadFilter() override;
+
+        const IProcessInfo& GetProcessInfo() const override;
+        // Refreshes the curves when the coefficients were recomputed since the last call, marking dirty only the
+        // curves whose coefficients differ.
+        void UpdateOutputObjects() override;
+        const Containers::IConstValueVector<const Math::IFunction&>& GetOutputCurves() const override;
+        Containers::IVector<Core::IDirty>& GetOutputCurvesDirtyFlags() override;
+
+        // Frame processor kernel.
+        void ProcessFrame(double* frame) { m_section.ProcessFrame(frame); }
+
+    protected:
+        // The current values of the module's two internal parameters, p and q (level 0), and the per-sample
+        // differences of a block's ramps (levels 1 and 2). Levels beyond are not kept.
+        struct CParamsRamp
+        {
+            static constexpr int kLevels = 3;
+
+            void Set(int level, double pValue, double qValue)
+            {
+                if (level < 0 || level >= kLevels)
+                    return;
+                p[level] = pValue;
+                q[level] = qValue;
+            }
+
+            // Level `level` takes one step of level `level` + 1: p by addition, q by addition or, for the
+            // modules whose q is a gain, by multiplication.
+            void Advance(int level, bool multiplyQ)
+            {
+                if (level < 0 || level >= kLevels - 1)
+                    return;
+                p[level] += p[level + 1];
+                q[level] = multiplyQ ? q[level] * q[level + 1] : q[level] + q[level + 1];
+            }
+
+            double p[kLevels] = {};
+            double q[kLevels] = {};
+        };
+
+        explicit CBiquadFilter(const Create& create);
+        CBiquadFilter(const CBiquadFilter& source);
+        CBiquadFilter& operator=(const CBiquadFilter&) = delete;
+
+        // A count of 0 changes nothing; any other clears the memories, so that a resonance does not ring on into
+        // the block after a silence.
+        void ProcessSilence(int samplesCount) override;
+        void OnInit(const CProcessingSettings& settings) override;
+        void OnReset() override;
+
+        // A derived module's CoreProcess: the block through the frame processor with module's ramp hooks
+        // (SetParamsVariation, AdvanceVariation, ApplyParamsVariation), then the block's end values.
+        template <class M> void ProcessBlock(M& module, const CProcessContext& context)
+        {
+            if (!m_frameProcessor.Prepare(module, context))
+                return;
+            m_frameProcessor.Process(module, *this, context);
+            if (context.variations != nullptr)
+                SetInputProperties(context.variations->GetEndProperties());
+        }
+
+        // What UpdateCoefficients ends with: the new coefficients, applied from the next sample on.
+        void SetCoefficients(double b0, double b1, double b2, double a1, double a2);
+
+        // 1 / sample rate; 0 until the module knows its rate.
+        double m_inverseSampleRate = 0.0;
+
+    private:
+        using CDirtyFlags =
+            CoreUtilities::TDynamicCollection<Core::CDirty, Core::IDirty, Containers::IVector<Core::IDirty>>;
+        using COutputCurves = Containers::ValueVector<const Math::IFunction&, Core::WrappedPtr<const Math::IFunction>>;
+
+        // Points the outputs at the responses and the dB composition at the gain and the shared dB function.
+        void LinkCurves();
+
+        TFrameProcessor<double> m_frameProcessor;
+        CProcessInfo m_processInfo;
+        Algorithm::BiquadFilterProc m_section;
+        Functions::CBiquadGain m_gainResponse;
+        Math::CFunctionsComposition m_gaindBResponse;
+        Functions::CBiquadPhaseShift m_phaseResponse;
+        bool m_responseChanged = false;
+        CDirtyFlags m_curveDirtyFlags;
+        COutputCurves m_outputCurves;
+    };
+} // namespace Pellam::Audio::DSP::Filters
