@@ -1,9 +1,8 @@
 #include "Pellam/Audio/DSP/Filters/CBandFilter.h"
 
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
-#include "Pellam/Audio/DSP/Filters/BiquadDesign.h"
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
-#include "Pellam/Audio/DSP/Filters/FilterModuleDescriptors.h"
+#include "Pellam/Audio/DSP/Filters/FilterModuleSupport.h"
 
 #include <cmath>
 
@@ -15,8 +14,8 @@ namespace Pellam::Audio::DSP::Filters
         {
             static const CModuleParamsTable table = [] {
                 const DataModel::Objects::CParamInfo infos[CBandFilter::kParamsCount] = {
-                    FilterModuleDescriptors::MakeLogParam("Frequency", "Hz", 20.0, 22000.0, 650.0, ""),
-                    FilterModuleDescriptors::MakeLogParam("Bandwidth", "Oct", 0.01, 5.0, 1.0, "")};
+                    FilterModule::MakeLogParam("Frequency", "Hz", 20.0, 22000.0, 650.0, ""),
+                    FilterModule::MakeLogParam("Bandwidth", "Oct", 0.01, 5.0, 1.0, "")};
                 return CModuleParamsTable(infos, CBandFilter::kParamsCount);
             }();
             return table;

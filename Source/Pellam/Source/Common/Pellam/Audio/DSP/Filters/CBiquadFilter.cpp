@@ -1,7 +1,7 @@
 #include "Pellam/Audio/DSP/Filters/CBiquadFilter.h"
 
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
-#include "Pellam/Audio/DSP/Filters/FilterModuleDescriptors.h"
+#include "Pellam/Audio/DSP/Filters/FilterModuleSupport.h"
 #include "Pellam/Math/FunctionsLibrary.h"
 #include "Pellam/Math/TFunction.h"
 
@@ -68,13 +68,12 @@ namespace Pellam::Audio::DSP::Filters
         {
             static const CModuleCurvesTable table = [] {
                 using DataModel::Objects::CCurveInfo;
-                const DataModel::Objects::CParamInfo frequency = FilterModuleDescriptors::MakeFrequencyAxis();
+                const DataModel::Objects::CParamInfo frequency = FilterModule::MakeFrequencyAxis();
                 const DataModel::Objects::CParamInfo phase(kRealParam, 0.0, 1.0, 0.0, "Phase", "", "");
-                const CCurveInfo curves[3] = {CCurveInfo("Frequency Response (Gain)", "", frequency,
-                                                         FilterModuleDescriptors::MakeGainAxis(), nullptr),
-                                              CCurveInfo("Frequency Response (Gain dB)", "", frequency,
-                                                         FilterModuleDescriptors::MakeGaindBAxis(), nullptr),
-                                              CCurveInfo("Frequency Response (Phase)", "", frequency, phase, nullptr)};
+                const CCurveInfo curves[3] = {
+                    CCurveInfo("Frequency Response (Gain)", "", frequency, FilterModule::MakeGainAxis(), nullptr),
+                    CCurveInfo("Frequency Response (Gain dB)", "", frequency, FilterModule::MakeGaindBAxis(), nullptr),
+                    CCurveInfo("Frequency Response (Phase)", "", frequency, phase, nullptr)};
                 return CModuleCurvesTable(curves, 3);
             }();
             return table;

@@ -3,6 +3,7 @@
 #include "Pellam/Audio/DSP/BiquadFiltersCascadeProc.h"
 #include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
+#include "Pellam/Audio/DSP/Filters/FilterModuleSupport.h"
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
 #include "Pellam/Containers/ValueVector.h"
@@ -68,34 +69,6 @@ namespace Pellam::Audio::DSP::Filters
         void ProcessFrame(double* frame) { m_section.ProcessFrame(frame); }
 
     protected:
-        // The current values of the module's two internal parameters, p and q (level 0), and the per-sample
-        // differences of a block's ramps (levels 1 and 2). Levels beyond are not kept.
-        struct CParamsRamp
-        {
-            static constexpr int kLevels = 3;
-
-            void Set(int level, double pValue, double qValue)
-            {
-                if (level < 0 || level >= kLevels)
-                    return;
-                p[level] = pValue;
-                q[level] = qValue;
-            }
-
-            // Level `level` takes one step of level `level` + 1: p by addition, q by addition or, for the
-            // modules whose q is a gain, by multiplication.
-            void Advance(int level, bool multiplyQ)
-            {
-                if (level < 0 || level >= kLevels - 1)
-                    return;
-                p[level] += p[level + 1];
-                q[level] = multiplyQ ? q[level] * q[level + 1] : q[level] + q[level + 1];
-            }
-
-            double p[kLevels] = {};
-            double q[kLevels] = {};
-        };
-
         explicit CBiquadFilter(const Create& create);
         CBiquadFilter(const CBiquadFilter& source);
         CBiquadFilter& operator=(const CBiquadFilter&) = delete;

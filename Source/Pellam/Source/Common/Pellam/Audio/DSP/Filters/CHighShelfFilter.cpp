@@ -1,9 +1,8 @@
 #include "Pellam/Audio/DSP/Filters/CHighShelfFilter.h"
 
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
-#include "Pellam/Audio/DSP/Filters/BiquadDesign.h"
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
-#include "Pellam/Audio/DSP/Filters/FilterModuleDescriptors.h"
+#include "Pellam/Audio/DSP/Filters/FilterModuleSupport.h"
 #include "Pellam/Math/FunctionsLibrary.h"
 
 #include <cmath>
@@ -16,9 +15,9 @@ namespace Pellam::Audio::DSP::Filters
         {
             static const CModuleParamsTable table = [] {
                 const DataModel::Objects::CParamInfo infos[CHighShelfFilter::kParamsCount] = {
-                    FilterModuleDescriptors::MakeLogParam("Frequency", "Hz", 10.0, 22000.0, 500.0, ""),
+                    FilterModule::MakeLogParam("Frequency", "Hz", 10.0, 22000.0, 500.0, ""),
                     DataModel::Objects::CParamInfo(kRealParam, -40.0, 40.0, 0.0, "Gain", "dB", "",
-                                                   FilterModuleDescriptors::MakeSignedDecibelText())};
+                                                   FilterModule::MakeSignedDecibelText())};
                 return CModuleParamsTable(infos, CHighShelfFilter::kParamsCount);
             }();
             return table;

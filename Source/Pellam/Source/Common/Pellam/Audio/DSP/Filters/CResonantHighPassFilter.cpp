@@ -1,9 +1,8 @@
 #include "Pellam/Audio/DSP/Filters/CResonantHighPassFilter.h"
 
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
-#include "Pellam/Audio/DSP/Filters/BiquadDesign.h"
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
-#include "Pellam/Audio/DSP/Filters/FilterModuleDescriptors.h"
+#include "Pellam/Audio/DSP/Filters/FilterModuleSupport.h"
 #include "Pellam/Math/FunctionsLibrary.h"
 
 #include <cmath>
@@ -16,10 +15,9 @@ namespace Pellam::Audio::DSP::Filters
         {
             static const CModuleParamsTable table = [] {
                 const DataModel::Objects::CParamInfo infos[CResonantHighPassFilter::kParamsCount] = {
-                    FilterModuleDescriptors::MakeLogParam("Frequency", "Hz", 20.0, 22000.0, 500.0, "Cutoff Frequency"),
+                    FilterModule::MakeLogParam("Frequency", "Hz", 20.0, 22000.0, 500.0, "Cutoff Frequency"),
                     DataModel::Objects::CParamInfo(kRealParam, -3.0, 20.0, -3.0, "Reso Boost", "dB",
-                                                   "Gain at Cutoff Frequency",
-                                                   FilterModuleDescriptors::MakeSignedDecibelText())};
+                                                   "Gain at Cutoff Frequency", FilterModule::MakeSignedDecibelText())};
                 return CModuleParamsTable(infos, CResonantHighPassFilter::kParamsCount);
             }();
             return table;

@@ -37,6 +37,6 @@ namespace Pellam::Audio::DSP::Filters
         void UpdateCoefficients();
 
     private:
-        CParamsRamp m_values;
+        CFilterParamsRamp m_values;
     };
 } // namespace Pellam::Audio::DSP::Filters

@@ -1,4 +1,4 @@
-#include "Pellam/Audio/DSP/Filters/FilterModuleDescriptors.h"
+#include "Pellam/Audio/DSP/Filters/FilterModuleSupport.h"
 
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
 #include "Pellam/DataModel/CLogPositionMapper.h"
@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace Pellam::Audio::DSP::Filters::FilterModuleDescriptors
+namespace Pellam::Audio::DSP::Filters::FilterModule
 {
     DataModel::Objects::CParamInfo MakeLogParam(const char* name, const char* unit, double min, double max,
                                                 double defaultValue, const char* description)
@@ -43,4 +43,4 @@ namespace Pellam::Audio::DSP::Filters::FilterModuleDescriptors
     {
         return DataModel::Objects::CParamInfo(kRealParam, -40.0, 40.0, 0.0, "Gain", "dB", "");
     }
-} // namespace Pellam::Audio::DSP::Filters::FilterModuleDescriptors
+} // namespace Pellam::Audio::DSP::Filters::FilterModule
