@@ -21,6 +21,8 @@
 #include "Pellam/Audio/DSP/Filters/CResonantLowPassFilter.h"
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
 #include "Pellam/Audio/DSP/IFilter.h"
+#include "Pellam/DataModel/IConstParamInfo.h"
+#include "Pellam/DataModel/IParamValueToText.h"
 #include "Pellam/Math/IFunction.h"
 
 #include <cmath>
@@ -196,6 +198,22 @@ namespace FilterModuleTestSupport
             phase += step;
         }
         return phase * 180.0 / kPi;
+    }
+
+    // --- Descriptions ---
+
+    inline std::string ToText(const Pellam::DataModel::Objects::IConstParamInfo& info, double value)
+    {
+        char* text = nullptr;
+        info.GetValueToText()->ToText(value, text);
+        const std::string result = text != nullptr ? text : "<null>";
+        delete[] text;
+        return result;
+    }
+
+    inline std::string Unit(const Pellam::DataModel::Objects::IConstParamInfo& info)
+    {
+        return info.GetUnit() != nullptr ? info.GetUnit() : "";
     }
 
     // --- Samples ---
