@@ -31,6 +31,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -62,6 +63,11 @@ namespace FilterModuleTestSupport
         EFamily family;
         std::function<std::unique_ptr<DSP::IFilter>(int channels)> make;
     };
+
+    inline void PrintTo(const CModuleKind& kind, std::ostream* os)
+    {
+        *os << kind.name;
+    }
 
     template <class M> std::unique_ptr<DSP::IFilter> MakeBiquad(int channels)
     {
