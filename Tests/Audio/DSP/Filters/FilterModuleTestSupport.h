@@ -287,7 +287,9 @@ namespace FilterModuleTestSupport
         const Pellam::Containers::IConstVector<Pellam::Containers::IConstValueVector<double>>&
         GetVariations(int kind) const override
         {
-            return kind == DSP::kParams ? m_entries : m_none;
+            if (kind == DSP::kParams)
+                return m_entries;
+            return m_none;
         }
 
         DSP::CFilterProperties m_start;

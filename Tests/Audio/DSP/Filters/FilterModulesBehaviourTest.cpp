@@ -4,6 +4,8 @@
 
 #include "FilterModuleTestSupport.h"
 
+#include "Pellam/Audio/DSP/CAudioStream.h"
+#include "Pellam/Audio/DSP/CAudioStreams.h"
 #include "Pellam/Core/IDirty.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,49 @@ namespace FilterModulesBehaviourTest
         const CSignals one = narrow.Process(input);
         ASSERT_EQ(one.size(), 1u);
         EXPECT_EQ(one[0], expected);
+    }
+
+    // Blocks without ramps on contiguous channels take a plain loop per channel; on interleaved ones the frame
+    // processor: both give the same samples.
+    TEST_P(FilterModulesBehaviour, PlainAndInterleavedBlocksAgree)
+    {
+        constexpr int kSamples = 3000;
+        std::unique_ptr<DSP::IFilter> plain = Make(2);
+        Start(*plain, 44100.0, RingingValues());
+        std::unique_ptr<DSP::IFilter> interleaved(plain->Clone());
+
+        const CSignals input = {ModuleTest::Noise(kSamples, 9), ModuleTest::Noise(kSamples, 10)};
+        PellamTest::CTestChannels in(2, kSamples);
+        PellamTest::CTestChannels out(2, kSamples);
+        in[0] = input[0];
+        in[1] = input[1];
+        RunBlock(*plain, in, out, 0, kSamples, nullptr);
+
+        std::vector<float> inFrames(2 * kSamples);
+        std::vector<float> outFrames(2 * kSamples, 0.0f);
+        for (int n = 0; n < kSamples; ++n)
+        {
+            inFrames[2 * n] = input[0][n];
+            inFrames[2 * n + 1] = input[1][n];
+        }
+        DSP::CAudioStream inStreams[2] = {DSP::CAudioStream(inFrames.data(), kSamples, 0, 2),
+                                          DSP::CAudioStream(inFrames.data(), kSamples, 1, 2)};
+        DSP::CAudioStream outStreams[2] = {DSP::CAudioStream(outFrames.data(), kSamples, 0, 2),
+                                           DSP::CAudioStream(outFrames.data(), kSamples, 1, 2)};
+        DSP::CAudioStreams inputs(2, inStreams, false);
+        DSP::CAudioStreams outputs(2, outStreams, false);
+        DSP::CProcessContext context;
+        context.inputs = &inputs;
+        context.outputs = &outputs;
+        context.samplesCount = kSamples;
+        interleaved->Process(context);
+
+        for (int n = 0; n < kSamples; ++n)
+        {
+            ASSERT_EQ(outFrames[2 * n], out[0][n]) << "sample " << n;
+            ASSERT_EQ(outFrames[2 * n + 1], out[1][n]) << "sample " << n;
+        }
+        EXPECT_GT(ModuleTest::PeakdB(out[1]), -40.0);
     }
 
     // Tiny inputs and long decays never come out as subnormal floats.

@@ -54,50 +54,99 @@ namespace Pellam::Audio::DSP::Algorithm
         void ProcessSample(CState& state, T& x) const
         {
             const int sections = std::min(this->m_Sections.GetCount(), state.m_Sections.GetCount());
-            const BiquadSection<T>* coefficients = this->m_Sections.GetItems();
-            BiquadSectionState<T>* memories = state.m_Sections.GetItems();
+            x = Run(this->m_Sections.GetItems(), state.m_Sections.GetItems(), sections, state.m_FirstOrder, x);
+        }
+
+        // count samples of one channel, as ProcessSample would take them one by one, each result written through
+        // toOutput. Short cascades keep their memories in registers for the whole block.
+        template <class Out> void ProcessChannel(CState& state, const float* input, Out toOutput, int count) const
+        {
+            switch (std::min(this->m_Sections.GetCount(), state.m_Sections.GetCount()))
+            {
+            case 1:
+                ProcessChannelOf<1>(state, input, toOutput, count);
+                break;
+            case 2:
+                ProcessChannelOf<2>(state, input, toOutput, count);
+                break;
+            case 3:
+                ProcessChannelOf<3>(state, input, toOutput, count);
+                break;
+            case 4:
+                ProcessChannelOf<4>(state, input, toOutput, count);
+                break;
+            default:
+                for (int i = 0; i < count; ++i)
+                {
+                    T x = input[i];
+                    ProcessSample(state, x);
+                    toOutput(i, x);
+                }
+                break;
+            }
+        }
+
+        Core::Array<CState> m_States;
+
+    private:
+        // The kernel over sections coefficients and memories: full sections, the blended last one, the blended
+        // first-order stage.
+        T Run(const BiquadSection<T>* coefficients, BiquadSectionState<T>* memories, int sections,
+              BiquadFirstOrderState<T>& firstOrder, T input) const
+        {
             const T a = this->m_LastSectionWeight;
             const T b = this->m_FirstOrderWeight;
-            T input = x;
-
-            const int full = a != T(0) ? sections - 1 : sections;
+            // A weight of 1 blends nothing in: (1 - 1)·x + section(1·x) is the section's output, so the last
+            // section then runs in full, like the others.
+            const bool blended = a != T(0) && a != T(1);
+            const int full = blended ? sections - 1 : sections;
             for (int i = 0; i < full; ++i)
+                input = RunSection(coefficients[i], memories[i], input);
+            if (sections > 0 && blended)
             {
-                const BiquadSection<T>& c = coefficients[i];
-                BiquadSectionState<T>& m = memories[i];
                 const T y =
-                    Detail::FlushToZero<T>(c.b0 * input + c.b1 * m.x1 + c.b2 * m.x2 + c.a1 * m.y1 + c.a2 * m.y2);
-                m.x2 = m.x1;
-                m.x1 = input;
-                m.y2 = m.y1;
-                m.y1 = y;
-                input = y;
-            }
-            if (sections > 0 && a != T(0))
-            {
-                const BiquadSection<T>& c = coefficients[sections - 1];
-                BiquadSectionState<T>& m = memories[sections - 1];
-                const T u = Detail::FlushToZero<T>(a * input);
-                const T y = Detail::FlushToZero<T>(c.b0 * u + c.b1 * m.x1 + c.b2 * m.x2 + c.a1 * m.y1 + c.a2 * m.y2);
-                m.x2 = m.x1;
-                m.x1 = u;
-                m.y2 = m.y1;
-                m.y1 = y;
+                    RunSection(coefficients[sections - 1], memories[sections - 1], Detail::FlushToZero<T>(a * input));
                 input = (T(1) - a) * input + y;
             }
             if (b != T(0))
             {
                 const BiquadFirstOrderSection<T>& c = this->m_FirstOrder;
-                BiquadFirstOrderState<T>& m = state.m_FirstOrder;
                 const T u = Detail::FlushToZero<T>(b * input);
-                const T y = Detail::FlushToZero<T>(c.b0 * u + c.b1 * m.x1 + c.a1 * m.y1);
-                m.x1 = u;
-                m.y1 = y;
+                const T y = Detail::FlushToZero<T>(c.b0 * u + c.b1 * firstOrder.x1 + c.a1 * firstOrder.y1);
+                firstOrder.x1 = u;
+                firstOrder.y1 = y;
                 input = (T(1) - b) * input + y;
             }
-            x = input;
+            return input;
         }
 
-        Core::Array<CState> m_States;
+        static T RunSection(const BiquadSection<T>& c, BiquadSectionState<T>& m, T x)
+        {
+            const T y = Detail::FlushToZero<T>(c.b0 * x + c.b1 * m.x1 + c.b2 * m.x2 + c.a1 * m.y1 + c.a2 * m.y2);
+            m.x2 = m.x1;
+            m.x1 = x;
+            m.y2 = m.y1;
+            m.y1 = y;
+            return y;
+        }
+
+        // ProcessChannel for exactly S sections, on local copies of the coefficients and memories.
+        template <int S, class Out>
+        void ProcessChannelOf(CState& state, const float* input, Out toOutput, int count) const
+        {
+            BiquadSection<T> coefficients[S];
+            BiquadSectionState<T> memories[S];
+            for (int s = 0; s < S; ++s)
+            {
+                coefficients[s] = this->m_Sections[s];
+                memories[s] = state.m_Sections[s];
+            }
+            BiquadFirstOrderState<T> firstOrder = state.m_FirstOrder;
+            for (int i = 0; i < count; ++i)
+                toOutput(i, Run(coefficients, memories, S, firstOrder, T(input[i])));
+            for (int s = 0; s < S; ++s)
+                state.m_Sections[s] = memories[s];
+            state.m_FirstOrder = firstOrder;
+        }
     };
 } // namespace Pellam::Audio::DSP::Algorithm

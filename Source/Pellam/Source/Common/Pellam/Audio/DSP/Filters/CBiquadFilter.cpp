@@ -37,26 +37,26 @@ namespace Pellam::Audio::DSP::Algorithm
         std::fill(m_memories.GetItems(), m_memories.GetItems() + m_memories.GetCount(), BiquadSectionState<double>{});
     }
 
-    void BiquadFilterProc::ProcessFrame(double* frame)
+    void BiquadFilterProc::ProcessChannel(int channel, const float* input, float* output, int count)
     {
+        // The memories stay in registers for the whole block.
         const double b0 = m_coefficients.b0;
         const double b1 = m_coefficients.b1;
         const double b2 = m_coefficients.b2;
         const double a1 = m_coefficients.a1;
         const double a2 = m_coefficients.a2;
-        const int count = m_memories.GetCount();
-        BiquadSectionState<double>* memories = m_memories.GetItems();
-        for (int c = 0; c < count; ++c)
+        BiquadSectionState<double> m = m_memories[channel];
+        for (int i = 0; i < count; ++i)
         {
-            BiquadSectionState<double>& m = memories[c];
-            const double x = frame[c];
+            const double x = input[i];
             const double y = Detail::FlushToZero(b0 * x + b1 * m.x1 + b2 * m.x2 + a1 * m.y1 + a2 * m.y2);
             m.x2 = m.x1;
             m.x1 = x;
             m.y2 = m.y1;
             m.y1 = y;
-            frame[c] = y;
+            output[i] = Filters::FlushFloat(static_cast<float>(y));
         }
+        m_memories[channel] = m;
     }
 } // namespace Pellam::Audio::DSP::Algorithm
 
@@ -162,6 +162,13 @@ namespace Pellam::Audio::DSP::Filters
         return m_curveDirtyFlags;
     }
 
+    void CBiquadFilter::ProcessPlain(const CPlainChannels& channels)
+    {
+        const int count = std::min(channels.count, m_section.m_memories.GetCount());
+        for (int c = 0; c < count; ++c)
+            m_section.ProcessChannel(c, channels.in[c], channels.out[c], channels.samplesCount);
+    }
+
     void CBiquadFilter::ProcessSilence(int samplesCount)
     {
         if (samplesCount > 0)
@@ -178,11 +185,5 @@ namespace Pellam::Audio::DSP::Filters
     void CBiquadFilter::OnReset()
     {
         m_section.ClearMemories();
-    }
-
-    void CBiquadFilter::SetCoefficients(double b0, double b1, double b2, double a1, double a2)
-    {
-        m_responseChanged = true;
-        m_section.m_coefficients = {b0, b1, b2, a1, a2};
     }
 } // namespace Pellam::Audio::DSP::Filters

@@ -4,6 +4,7 @@
 #include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
 #include "Pellam/Audio/DSP/Filters/FilterModuleSupport.h"
+#include "Pellam/Audio/DSP/Filters/PlainChannels.h"
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
 #include "Pellam/Containers/ValueVector.h"
@@ -33,7 +34,30 @@ namespace Pellam::Audio::DSP::Algorithm
         void ClearMemories();
 
         // Channels 0 .. memory count - 1 of the frame, in place. Results too small to matter become 0.
-        void ProcessFrame(double* frame);
+        void ProcessFrame(double* frame)
+        {
+            const double b0 = m_coefficients.b0;
+            const double b1 = m_coefficients.b1;
+            const double b2 = m_coefficients.b2;
+            const double a1 = m_coefficients.a1;
+            const double a2 = m_coefficients.a2;
+            const int count = m_memories.GetCount();
+            BiquadSectionState<double>* memories = m_memories.GetItems();
+            for (int c = 0; c < count; ++c)
+            {
+                BiquadSectionState<double>& m = memories[c];
+                const double x = frame[c];
+                const double y = Detail::FlushToZero(b0 * x + b1 * m.x1 + b2 * m.x2 + a1 * m.y1 + a2 * m.y2);
+                m.x2 = m.x1;
+                m.x1 = x;
+                m.y2 = m.y1;
+                m.y1 = y;
+                frame[c] = y;
+            }
+        }
+        // count samples of one channel below the memory count, as ProcessFrame would take them one by one, the
+        // results written as the frame processor writes them.
+        void ProcessChannel(int channel, const float* input, float* output, int count);
 
         BiquadSection<double> m_coefficients;
         Core::Array<BiquadSectionState<double>> m_memories;
@@ -67,6 +91,8 @@ namespace Pellam::Audio::DSP::Filters
 
         // Frame processor kernel.
         void ProcessFrame(double* frame) { m_section.ProcessFrame(frame); }
+        // A block without ramps on plain arrays (see RunPlainBlock), channel after channel.
+        void ProcessPlain(const CPlainChannels& channels);
 
     protected:
         explicit CBiquadFilter(const Create& create);
@@ -83,6 +109,9 @@ namespace Pellam::Audio::DSP::Filters
         // (SetParamsVariation, AdvanceVariation, ApplyParamsVariation), then the block's end values.
         template <class M> void ProcessBlock(M& module, const CProcessContext& context)
         {
+            if (RunPlainBlock(module, context, m_frameProcessor.GetInputsCount(), m_frameProcessor.GetOutputsCount(),
+                              true))
+                return;
             if (!m_frameProcessor.Prepare(module, context))
                 return;
             m_frameProcessor.Process(module, *this, context);
@@ -91,7 +120,11 @@ namespace Pellam::Audio::DSP::Filters
         }
 
         // What UpdateCoefficients ends with: the new coefficients, applied from the next sample on.
-        void SetCoefficients(double b0, double b1, double b2, double a1, double a2);
+        void SetCoefficients(double b0, double b1, double b2, double a1, double a2)
+        {
+            m_responseChanged = true;
+            m_section.m_coefficients = {b0, b1, b2, a1, a2};
+        }
 
         // 1 / sample rate; 0 until the module knows its rate.
         double m_inverseSampleRate = 0.0;

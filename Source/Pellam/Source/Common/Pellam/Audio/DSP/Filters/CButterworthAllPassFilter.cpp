@@ -52,11 +52,10 @@ namespace Pellam::Audio::DSP::Filters
         const CDesign design = BeginDesign();
         const double s = design.sine;
         const double k = design.cosine;
-        const double step = m_cascade.m_AngleStep;
         Algorithm::BiquadSection<double>* sections = m_cascade.m_Sections.GetItems();
         for (int i = 0; i < design.sectionsCount; ++i)
         {
-            const double alpha = std::sin((i + 0.5) * step) * s;
+            const double alpha = design.poleSines[i] * s;
             const double g = 1.0 / (1.0 + alpha);
             Algorithm::BiquadSection<double>& section = sections[i];
             section.b0 = (1.0 - alpha) * g;

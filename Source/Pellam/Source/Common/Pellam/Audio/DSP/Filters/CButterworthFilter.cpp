@@ -74,6 +74,7 @@ namespace Pellam::Audio::DSP::Filters
           m_processInfo(ProcessInfoUtils::MakeSymmetricProcessInfo(create.channelsCount)),
           m_maxOrder(std::max(create.maxOrder, 0)), m_gaindBResponse(2, false), m_curveDirtyFlags(2), m_outputCurves(2)
     {
+        m_poleSines.SetCount(m_maxOrder / 2, 0.0);
         SetInputParamsInfo(ButterworthFilterModule::MakeParamsTable(m_maxOrder));
         SetOutputCurvesInfo(ButterworthFilterModule::GetCurvesTable());
         LinkCurves();
@@ -83,9 +84,12 @@ namespace Pellam::Audio::DSP::Filters
         : IFilter(source), CBaseCoreDSPFilter(source), m_cascade(source.m_cascade),
           m_frameProcessor(source.m_frameProcessor), m_processInfo(source.m_processInfo),
           m_angularFactor(source.m_angularFactor), m_values(source.m_values), m_maxOrder(source.m_maxOrder),
-          m_designed(source.m_designed), m_gainResponse(source.m_gainResponse), m_gaindBResponse(2, false),
-          m_curveDirtyFlags(2), m_outputCurves(2)
+          m_designed(source.m_designed), m_poleSinesOrder(source.m_poleSinesOrder),
+          m_gainResponse(source.m_gainResponse), m_gaindBResponse(2, false), m_curveDirtyFlags(2), m_outputCurves(2)
     {
+        m_poleSines.SetCount(source.m_poleSines.GetCount(), 0.0);
+        std::copy(source.m_poleSines.GetItems(), source.m_poleSines.GetItems() + source.m_poleSines.GetCount(),
+                  m_poleSines.GetItems());
         LinkCurves();
     }
 
@@ -186,12 +190,17 @@ namespace Pellam::Audio::DSP::Filters
         m_values.Set(level, m_angularFactor * values.GetValue(kFrequency), values.GetValue(kSlope));
     }
 
-    void CButterworthFilter::ProcessFrame(double* frame)
+    void CButterworthFilter::ProcessPlain(const CPlainChannels& channels)
     {
-        const int count = m_cascade.m_States.GetCount();
-        Algorithm::ButterworthFilterProc<double>::CState* states = m_cascade.m_States.GetItems();
+        const int count = std::min(channels.count, m_cascade.m_States.GetCount());
+        const int samplesCount = channels.samplesCount;
         for (int c = 0; c < count; ++c)
-            m_cascade.ProcessSample(states[c], frame[c]);
+        {
+            float* output = channels.out[c];
+            m_cascade.ProcessChannel(
+                m_cascade.m_States[c], channels.in[c],
+                [output](int i, double y) { output[i] = FlushFloat(static_cast<float>(y)); }, samplesCount);
+        }
     }
 
     void CButterworthFilter::ProcessSilence(int samplesCount)
@@ -275,7 +284,15 @@ namespace Pellam::Audio::DSP::Filters
         for (int c = 0; c < cascade.m_States.GetCount(); ++c)
             cascade.m_States[c].SetOrder(channelOrder);
 
+        // The pole angles depend on the order alone: a ramp of the frequency alone reuses their sines.
+        if (order != m_poleSinesOrder)
+        {
+            m_poleSinesOrder = order;
+            for (int i = 0; i < sectionsCount; ++i)
+                m_poleSines[i] = std::sin((i + 0.5) * cascade.m_AngleStep);
+        }
+
         const double w = LimitDesignFrequency(m_values.p[0]);
-        return {sectionsCount, std::sin(w), std::cos(w)};
+        return {sectionsCount, std::sin(w), std::cos(w), m_poleSines.GetItems()};
     }
 } // namespace Pellam::Audio::DSP::Filters

@@ -4,14 +4,18 @@
 #include "Pellam/Audio/DSP/CProcessInfo.h"
 #include "Pellam/Audio/DSP/Filters/ButterworthFilterProc.h"
 #include "Pellam/Audio/DSP/Filters/FilterModuleSupport.h"
+#include "Pellam/Audio/DSP/Filters/PlainChannels.h"
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
 #include "Pellam/Containers/ValueVector.h"
+#include "Pellam/Core/Array.h"
 #include "Pellam/Core/CDirty.h"
 #include "Pellam/Core/WrappedPtr.h"
 #include "Pellam/CoreUtilities/TDynamicCollection.h"
 #include "Pellam/Math/CFilterCascadeGainResponse.h"
 #include "Pellam/Math/CFunctionsComposition.h"
+
+#include <limits>
 
 namespace Pellam::Audio::DSP::Filters
 {
@@ -60,7 +64,15 @@ namespace Pellam::Audio::DSP::Filters
             if (level > 0)
                 SetVariation(values, level);
         }
-        void ProcessFrame(double* frame);
+        void ProcessFrame(double* frame)
+        {
+            const int count = m_cascade.m_States.GetCount();
+            Algorithm::ButterworthFilterProc<double>::CState* states = m_cascade.m_States.GetItems();
+            for (int c = 0; c < count; ++c)
+                m_cascade.ProcessSample(states[c], frame[c]);
+        }
+        // A block without ramps on plain arrays (see RunPlainBlock), channel after channel.
+        void ProcessPlain(const CPlainChannels& channels);
 
     protected:
         explicit CButterworthFilter(const Create& create);
@@ -80,6 +92,9 @@ namespace Pellam::Audio::DSP::Filters
         // designing before every sample of a ramp, then the block's end values.
         template <class M> void ProcessBlock(M& module, const CProcessContext& context)
         {
+            if (RunPlainBlock(module, context, m_frameProcessor.GetInputsCount(), m_frameProcessor.GetOutputsCount(),
+                              true))
+                return;
             if (!m_frameProcessor.Prepare(module, context))
                 return;
             m_frameProcessor.Process(module, *this, context);
@@ -89,12 +104,14 @@ namespace Pellam::Audio::DSP::Filters
 
         // The design's common part for w and N: the cascade's structure and weights, every channel's structure, and
         // the sine and cosine of w (limited below half the sample rate). Returns the number of sections the
-        // derived design fills; their pole angles are (i + 0.5) · m_cascade.m_AngleStep.
+        // derived design fills and the sines of their pole angles, (i + 0.5) · m_cascade.m_AngleStep.
         struct CDesign
         {
             int sectionsCount;
             double sine;
             double cosine;
+            // sin((i + 0.5) · m_cascade.m_AngleStep) of every section i.
+            const double* poleSines;
         };
         CDesign BeginDesign();
         void EndDesign() { m_coefficientsChanged = true; }
@@ -123,6 +140,9 @@ namespace Pellam::Audio::DSP::Filters
         int m_maxOrder;
         // A design has run, so OnInit can restore the structure of the current order.
         bool m_designed = false;
+        // The sines of the pole angles of the order they were computed for (none yet: not a number).
+        Core::Array<double> m_poleSines;
+        double m_poleSinesOrder = std::numeric_limits<double>::quiet_NaN();
         Functions::CFilterCascadeGainResponse m_gainResponse;
         Math::CFunctionsComposition m_gaindBResponse;
         bool m_coefficientsChanged = false;
