@@ -313,6 +313,34 @@ namespace ButterworthModulesTest
             ASSERT_NEAR(response[n], reference.Process(n == 0 ? 1.0 : 0.0), 1e-7) << "sample " << n;
     }
 
+    // ---- Blocks without ramps ----
+
+    // Contiguous channels take a loop per channel, with the memories of short cascades held in registers; frame
+    // ordered ones the frame processor. Both give the same samples for every structure: whole orders with and
+    // without the first-order stage, blended ones, and cascades longer than the loops unrolled.
+    TEST(ButterworthModulesPlainBlocks, AgreeWithTheFramePathAtEveryStructure)
+    {
+        const struct
+        {
+            const char* kind;
+            double order;
+        } cases[] = {{"Butterworth low-pass", 0.0},  {"Butterworth low-pass", 0.5}, {"Butterworth low-pass", 1.0},
+                     {"Butterworth low-pass", 2.0},  {"Butterworth low-pass", 3.0}, {"Butterworth low-pass", 3.5},
+                     {"Butterworth low-pass", 4.0},  {"Butterworth low-pass", 5.0}, {"Butterworth low-pass", 6.0},
+                     {"Butterworth low-pass", 6.25}, {"Butterworth low-pass", 7.0}, {"Butterworth low-pass", 8.0},
+                     {"Butterworth all-pass", 2.5},  {"phase shifter", 37.0},       {"phase shifter", 100.0}};
+        const CSignals input = {ModuleTest::Noise(2000, 41), ModuleTest::Noise(2000, 42)};
+        for (const auto& c : cases)
+        {
+            std::unique_ptr<DSP::IFilter> plain = FindKind(c.kind).make(2);
+            Start(*plain, 44100.0, {1500.0, c.order});
+            std::unique_ptr<DSP::IFilter> interleaved(plain->Clone());
+            for (int block = 0; block < 2; ++block)
+                ASSERT_EQ(RunContiguous(*plain, input), RunInterleaved(*interleaved, input))
+                    << c.kind << ", order " << c.order << ", block " << block;
+        }
+    }
+
     // ---- Descriptions ----
 
     double MaxSlope(const Pellam::DataModel::Objects::IConstParamInfo& info)

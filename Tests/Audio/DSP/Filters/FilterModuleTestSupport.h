@@ -6,6 +6,8 @@
 
 #include "Audio/DSP/Filters/ModuleTestHarness.h"
 
+#include "Pellam/Audio/DSP/CAudioStream.h"
+#include "Pellam/Audio/DSP/CAudioStreams.h"
 #include "Pellam/Audio/DSP/CDynamicParamsValues.h"
 #include "Pellam/Audio/DSP/CFilterProperties.h"
 #include "Pellam/Audio/DSP/FFT.h"
@@ -310,5 +312,55 @@ namespace FilterModuleTestSupport
         context.samplesCount = count;
         context.variations = variations;
         module.Process(context);
+    }
+
+    // Runs one block of the channels (all as long as the first) through the module with their samples
+    // interleaved in one array, as a host with frame-ordered buffers hands them over; no parameter ramps.
+    inline CSignals RunInterleaved(DSP::IFilter& module, const CSignals& input)
+    {
+        const int channels = static_cast<int>(input.size());
+        const int samplesCount = static_cast<int>(input[0].size());
+        std::vector<float> inFrames(static_cast<std::size_t>(channels * samplesCount));
+        std::vector<float> outFrames(inFrames.size(), 0.0f);
+        std::vector<DSP::CAudioStream> inStreams;
+        std::vector<DSP::CAudioStream> outStreams;
+        inStreams.reserve(static_cast<std::size_t>(channels));
+        outStreams.reserve(static_cast<std::size_t>(channels));
+        for (int c = 0; c < channels; ++c)
+        {
+            for (int n = 0; n < samplesCount; ++n)
+                inFrames[static_cast<std::size_t>(n * channels + c)] = input[c][n];
+            inStreams.emplace_back(inFrames.data(), samplesCount, c, channels);
+            outStreams.emplace_back(outFrames.data(), samplesCount, c, channels);
+        }
+        DSP::CAudioStreams inputs(channels, inStreams.data(), false);
+        DSP::CAudioStreams outputs(channels, outStreams.data(), false);
+        DSP::CProcessContext context;
+        context.inputs = &inputs;
+        context.outputs = &outputs;
+        context.samplesCount = samplesCount;
+        module.Process(context);
+
+        CSignals output(static_cast<std::size_t>(channels), CSignal(static_cast<std::size_t>(samplesCount)));
+        for (int c = 0; c < channels; ++c)
+            for (int n = 0; n < samplesCount; ++n)
+                output[c][n] = outFrames[static_cast<std::size_t>(n * channels + c)];
+        return output;
+    }
+
+    // Runs one block of the channels through the module on separate contiguous arrays; no parameter ramps.
+    inline CSignals RunContiguous(DSP::IFilter& module, const CSignals& input)
+    {
+        const int channels = static_cast<int>(input.size());
+        const int samplesCount = static_cast<int>(input[0].size());
+        PellamTest::CTestChannels in(channels, samplesCount);
+        PellamTest::CTestChannels out(channels, samplesCount);
+        for (int c = 0; c < channels; ++c)
+            in[c] = input[c];
+        RunBlock(module, in, out, 0, samplesCount, nullptr);
+        CSignals output;
+        for (int c = 0; c < channels; ++c)
+            output.push_back(out[c]);
+        return output;
     }
 } // namespace FilterModuleTestSupport

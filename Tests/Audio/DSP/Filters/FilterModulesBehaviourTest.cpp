@@ -4,8 +4,6 @@
 
 #include "FilterModuleTestSupport.h"
 
-#include "Pellam/Audio/DSP/CAudioStream.h"
-#include "Pellam/Audio/DSP/CAudioStreams.h"
 #include "Pellam/Core/IDirty.h"
 
 #include <gtest/gtest.h>
@@ -152,42 +150,13 @@ namespace FilterModulesBehaviourTest
     // processor: both give the same samples.
     TEST_P(FilterModulesBehaviour, PlainAndInterleavedBlocksAgree)
     {
-        constexpr int kSamples = 3000;
         std::unique_ptr<DSP::IFilter> plain = Make(2);
         Start(*plain, 44100.0, RingingValues());
         std::unique_ptr<DSP::IFilter> interleaved(plain->Clone());
 
-        const CSignals input = {ModuleTest::Noise(kSamples, 9), ModuleTest::Noise(kSamples, 10)};
-        PellamTest::CTestChannels in(2, kSamples);
-        PellamTest::CTestChannels out(2, kSamples);
-        in[0] = input[0];
-        in[1] = input[1];
-        RunBlock(*plain, in, out, 0, kSamples, nullptr);
-
-        std::vector<float> inFrames(2 * kSamples);
-        std::vector<float> outFrames(2 * kSamples, 0.0f);
-        for (int n = 0; n < kSamples; ++n)
-        {
-            inFrames[2 * n] = input[0][n];
-            inFrames[2 * n + 1] = input[1][n];
-        }
-        DSP::CAudioStream inStreams[2] = {DSP::CAudioStream(inFrames.data(), kSamples, 0, 2),
-                                          DSP::CAudioStream(inFrames.data(), kSamples, 1, 2)};
-        DSP::CAudioStream outStreams[2] = {DSP::CAudioStream(outFrames.data(), kSamples, 0, 2),
-                                           DSP::CAudioStream(outFrames.data(), kSamples, 1, 2)};
-        DSP::CAudioStreams inputs(2, inStreams, false);
-        DSP::CAudioStreams outputs(2, outStreams, false);
-        DSP::CProcessContext context;
-        context.inputs = &inputs;
-        context.outputs = &outputs;
-        context.samplesCount = kSamples;
-        interleaved->Process(context);
-
-        for (int n = 0; n < kSamples; ++n)
-        {
-            ASSERT_EQ(outFrames[2 * n], out[0][n]) << "sample " << n;
-            ASSERT_EQ(outFrames[2 * n + 1], out[1][n]) << "sample " << n;
-        }
+        const CSignals input = {ModuleTest::Noise(3000, 9), ModuleTest::Noise(3000, 10)};
+        const CSignals out = RunContiguous(*plain, input);
+        EXPECT_EQ(RunInterleaved(*interleaved, input), out);
         EXPECT_GT(ModuleTest::PeakdB(out[1]), -40.0);
     }
 
@@ -349,6 +318,96 @@ namespace FilterModulesBehaviourTest
     }
 
     INSTANTIATE_TEST_SUITE_P(EveryModule, FilterModulesBehaviour, ::testing::ValuesIn(ModuleKinds()), Name);
+
+    // ---- The kernels' memories ----
+
+    // A value a recursion keeps must be 0 or at least 2^-1021: below that the arithmetic would run on
+    // subnormals as a decay dies away, which the float outputs alone would not show.
+    bool IsKeepable(double value)
+    {
+        return value == 0.0 || std::fabs(value) >= std::ldexp(1.0, -1021);
+    }
+
+    bool AreKeepable(const Pellam::Audio::DSP::Algorithm::BiquadSectionState<double>& m)
+    {
+        return IsKeepable(m.x1) && IsKeepable(m.x2) && IsKeepable(m.y1) && IsKeepable(m.y2);
+    }
+
+    // A resonance at a quarter of the sample rate whose poles lie at radius 0.9: from an impulse it reaches
+    // 2^-1021 after some 6700 samples.
+    constexpr double kRadius = 0.9;
+    const Pellam::Audio::DSP::Algorithm::BiquadSection<double> kResonator = {1.0, 0.0, 0.0, 0.0, -kRadius* kRadius};
+    constexpr int kDecaySamples = 12000;
+    // Blocks of the plain loops, so that the memories can be looked at between them.
+    constexpr int kPlainBlock = 7;
+
+    TEST(FilterModulesKernels, BiquadKeepsNoSubnormalInItsMemories)
+    {
+        Pellam::Audio::DSP::Algorithm::BiquadFilterProc frames(1);
+        frames.m_coefficients = kResonator;
+        for (int n = 0; n < kDecaySamples; ++n)
+        {
+            double frame = n == 0 ? 1.0 : 0.0;
+            frames.ProcessFrame(&frame);
+            ASSERT_TRUE(AreKeepable(frames.m_memories[0])) << "sample " << n;
+        }
+        EXPECT_EQ(frames.m_memories[0].y1, 0.0);
+
+        Pellam::Audio::DSP::Algorithm::BiquadFilterProc plain(1);
+        plain.m_coefficients = kResonator;
+        CSignal input(kPlainBlock, 0.0f);
+        CSignal output(kPlainBlock);
+        for (int first = 0; first < kDecaySamples; first += kPlainBlock)
+        {
+            input[0] = first == 0 ? 1.0f : 0.0f;
+            plain.ProcessChannel(0, input.data(), output.data(), kPlainBlock);
+            ASSERT_TRUE(AreKeepable(plain.m_memories[0])) << "block at " << first;
+        }
+        EXPECT_EQ(plain.m_memories[0].y1, 0.0);
+    }
+
+    // The same through the Butterworth kernel with both blended stages in use: the last section at half
+    // weight and the first-order stage at half weight.
+    TEST(FilterModulesKernels, ButterworthKeepsNoSubnormalInItsMemories)
+    {
+        using CCascade = Pellam::Audio::DSP::Algorithm::ButterworthFilterProc<double>;
+        const auto make = [] {
+            CCascade cascade(1, 4);
+            cascade.m_Sections[0] = kResonator;
+            cascade.m_Sections[1] = kResonator;
+            cascade.m_FirstOrder = {0.5, 0.5, kRadius};
+            cascade.m_LastSectionWeight = 0.5;
+            cascade.m_FirstOrderWeight = 0.5;
+            return cascade;
+        };
+        const auto keepable = [](const CCascade::CState& state) {
+            for (int s = 0; s < state.m_Sections.GetCount(); ++s)
+                if (!AreKeepable(state.m_Sections[s]))
+                    return false;
+            return IsKeepable(state.m_FirstOrder.x1) && IsKeepable(state.m_FirstOrder.y1);
+        };
+
+        CCascade frames = make();
+        for (int n = 0; n < kDecaySamples; ++n)
+        {
+            double x = n == 0 ? 1.0 : 0.0;
+            frames.ProcessSample(frames.m_States[0], x);
+            ASSERT_TRUE(keepable(frames.m_States[0])) << "sample " << n;
+        }
+        EXPECT_EQ(frames.m_States[0].m_Sections[1].y1, 0.0);
+        EXPECT_EQ(frames.m_States[0].m_FirstOrder.y1, 0.0);
+
+        CCascade plain = make();
+        CSignal input(kPlainBlock, 0.0f);
+        for (int first = 0; first < kDecaySamples; first += kPlainBlock)
+        {
+            input[0] = first == 0 ? 1.0f : 0.0f;
+            plain.ProcessChannel(
+                plain.m_States[0], input.data(), [](int, double) {}, kPlainBlock);
+            ASSERT_TRUE(keepable(plain.m_States[0])) << "block at " << first;
+        }
+        EXPECT_EQ(plain.m_States[0].m_FirstOrder.y1, 0.0);
+    }
 
     // The phase shifter's whole "Amount" travel, 0 to 100 within a block and back, runs 50 sections at the top
     // without allocating.

@@ -55,6 +55,7 @@ namespace Pellam::Audio::DSP::Algorithm
                 frame[c] = y;
             }
         }
+
         // count samples of one channel below the memory count, as ProcessFrame would take them one by one, the
         // results written as the frame processor writes them.
         void ProcessChannel(int channel, const float* input, float* output, int count);
