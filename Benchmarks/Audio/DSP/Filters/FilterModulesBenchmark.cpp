@@ -96,8 +96,26 @@ namespace FilterModulesBenchmark
         module.SetInputProperties(properties);
     }
 
+    // The variations of one block from one value set to another, as the plug-in core hands them over: start
+    // values as the previous block left them (clean), end values changed, one entry of per-sample steps.
+    void PrepareRamp(DSP::CFilterPropertiesVariations& variations, const DSP::IFilter& module,
+                     const std::vector<double>& from, const std::vector<double>& to, int samplesCount)
+    {
+        variations.Setup(module, 1);
+        for (std::size_t i = 0; i < from.size(); ++i)
+        {
+            variations.GetStartProperties().GetParamsValues().SetValue(static_cast<int>(i), from[i]);
+            variations.GetEndProperties().GetParamsValues().SetValue(static_cast<int>(i), to[i]);
+        }
+        variations.GetStartProperties().ClearDirtyFlags();
+        variations.GetEndProperties().ClearDirtyFlags();
+        for (std::size_t i = 0; i < to.size(); ++i)
+            variations.GetEndProperties().GetDirtyFlags(DSP::kParams).GetItem(static_cast<int>(i)).SetDirty();
+        variations.ComputeVariations(samplesCount, nullptr);
+    }
+
     // The module at constant settings, or, with ramps, moving its parameters between the two value sets block by
-    // block through the owner's variations record, as the plug-in core does.
+    // block. The two blocks' variations are made ahead, so that only the module's own work is timed.
     void RunModule(benchmark::State& state, DSP::IFilter& module, const std::vector<double>& values,
                    const std::vector<double>* other, int sections)
     {
@@ -105,34 +123,26 @@ namespace FilterModulesBenchmark
         const int samplesCount = Block(state);
         CBuffers buffers(channels, samplesCount);
         Initialise(module, samplesCount, values);
-        DSP::CFilterPropertiesVariations variations;
-        variations.Setup(module, 1);
-        for (std::size_t i = 0; i < values.size(); ++i)
-            variations.GetStartProperties().GetParamsValues().SetValue(static_cast<int>(i), values[i]);
-        variations.GetStartProperties().ClearDirtyFlags();
+        DSP::CFilterPropertiesVariations ramps[2];
+        if (other != nullptr)
+        {
+            PrepareRamp(ramps[0], module, values, *other, samplesCount);
+            PrepareRamp(ramps[1], module, *other, values, samplesCount);
+        }
 
         DSP::CProcessContext context;
         context.inputs = &buffers.inputs;
         context.outputs = &buffers.outputs;
         context.samplesCount = samplesCount;
-        bool toOther = true;
+        int next = 0;
         for (auto _ : state)
         {
             if (other != nullptr)
             {
-                const std::vector<double>& target = toOther ? *other : values;
-                toOther = !toOther;
-                for (std::size_t i = 0; i < target.size(); ++i)
-                {
-                    variations.GetEndProperties().GetParamsValues().SetValue(static_cast<int>(i), target[i]);
-                    variations.GetEndProperties().GetDirtyFlags(DSP::kParams).GetItem(static_cast<int>(i)).SetDirty();
-                }
-                variations.ComputeVariations(samplesCount, nullptr);
-                context.variations = &variations;
+                context.variations = &ramps[next];
+                next ^= 1;
             }
             module.Process(context);
-            if (other != nullptr)
-                variations.EndBlock(true);
             Opaque(buffers.out[0][0]);
         }
         SetCounters(state, static_cast<double>(samplesCount) * channels * sections);

@@ -97,7 +97,7 @@ namespace Pellam::Audio::DSP::Algorithm
             const T a = this->m_LastSectionWeight;
             const T b = this->m_FirstOrderWeight;
             // A weight of 1 blends nothing in: (1 - 1)·x + section(1·x) is the section's output, so the last
-            // section then runs in full, like the others.
+            // section (and the first-order stage) then runs in full.
             const bool blended = a != T(0) && a != T(1);
             const int full = blended ? sections - 1 : sections;
             for (int i = 0; i < full; ++i)
@@ -108,16 +108,21 @@ namespace Pellam::Audio::DSP::Algorithm
                     RunSection(coefficients[sections - 1], memories[sections - 1], Detail::FlushToZero<T>(a * input));
                 input = (T(1) - a) * input + y;
             }
-            if (b != T(0))
-            {
-                const BiquadFirstOrderSection<T>& c = this->m_FirstOrder;
-                const T u = Detail::FlushToZero<T>(b * input);
-                const T y = Detail::FlushToZero<T>(c.b0 * u + c.b1 * firstOrder.x1 + c.a1 * firstOrder.y1);
-                firstOrder.x1 = u;
-                firstOrder.y1 = y;
-                input = (T(1) - b) * input + y;
-            }
+            if (b == T(1))
+                input = RunFirstOrder(this->m_FirstOrder, firstOrder, input);
+            else if (b != T(0))
+                input = (T(1) - b) * input + RunFirstOrder(this->m_FirstOrder, firstOrder, b * input);
             return input;
+        }
+
+        // The first-order stage on its input, the weighted one while it is blended.
+        static T RunFirstOrder(const BiquadFirstOrderSection<T>& c, BiquadFirstOrderState<T>& m, T x)
+        {
+            const T u = Detail::FlushToZero<T>(x);
+            const T y = Detail::FlushToZero<T>(c.b0 * u + c.b1 * m.x1 + c.a1 * m.y1);
+            m.x1 = u;
+            m.y1 = y;
+            return y;
         }
 
         static T RunSection(const BiquadSection<T>& c, BiquadSectionState<T>& m, T x)
@@ -128,6 +133,23 @@ namespace Pellam::Audio::DSP::Algorithm
             m.y2 = m.y1;
             m.y1 = y;
             return y;
+        }
+
+        // count samples through S sections in full and, when Odd, the first-order stage in full.
+        template <int S, bool Odd, class Out>
+        void RunWhole(const BiquadSection<T> (&coefficients)[S], BiquadSectionState<T> (&memories)[S],
+                      BiquadFirstOrderState<T>& firstOrder, const float* input, Out toOutput, int count) const
+        {
+            const BiquadFirstOrderSection<T> first = this->m_FirstOrder;
+            for (int i = 0; i < count; ++i)
+            {
+                T x = input[i];
+                for (int s = 0; s < S; ++s)
+                    x = RunSection(coefficients[s], memories[s], x);
+                if constexpr (Odd)
+                    x = RunFirstOrder(first, firstOrder, x);
+                toOutput(i, x);
+            }
         }
 
         // ProcessChannel for exactly S sections, on local copies of the coefficients and memories.
@@ -142,8 +164,22 @@ namespace Pellam::Audio::DSP::Algorithm
                 memories[s] = state.m_Sections[s];
             }
             BiquadFirstOrderState<T> firstOrder = state.m_FirstOrder;
-            for (int i = 0; i < count; ++i)
-                toOutput(i, Run(coefficients, memories, S, firstOrder, T(input[i])));
+            const T a = this->m_LastSectionWeight;
+            const T b = this->m_FirstOrderWeight;
+            if ((a == T(0) || a == T(1)) && (b == T(0) || b == T(1)))
+            {
+                // A whole order: every section in full, then the first-order stage in full or not at all. The
+                // structure is fixed for the block, so the sections unroll.
+                if (b == T(1))
+                    RunWhole<S, true>(coefficients, memories, firstOrder, input, toOutput, count);
+                else
+                    RunWhole<S, false>(coefficients, memories, firstOrder, input, toOutput, count);
+            }
+            else
+            {
+                for (int i = 0; i < count; ++i)
+                    toOutput(i, Run(coefficients, memories, S, firstOrder, T(input[i])));
+            }
             for (int s = 0; s < S; ++s)
                 state.m_Sections[s] = memories[s];
             state.m_FirstOrder = firstOrder;
