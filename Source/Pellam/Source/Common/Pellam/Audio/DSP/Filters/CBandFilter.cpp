@@ -1,0 +1,77 @@
+#include "Pellam/Audio/DSP/Filters/CBandFilter.h"
+
+#include "Pellam/Audio/DSP/CFilterProductInfo.h"
+#include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
+#include "Pellam/Audio/DSP/Filters/FilterModuleSupport.h"
+
+#include <cmath>
+
+namespace Pellam::Audio::DSP::Filters
+{
+    namespace BandFilterModule
+    {
+        const CModuleParamsTable& GetParamsTable()
+        {
+            static const CModuleParamsTable table = [] {
+                const DataModel::Objects::CParamInfo infos[CBandFilter::kParamsCount] = {
+                    FilterModule::MakeLogParam("Frequency", "Hz", 20.0, 22000.0, 650.0, ""),
+                    FilterModule::MakeLogParam("Bandwidth", "Oct", 0.01, 5.0, 1.0, "")};
+                return CModuleParamsTable(infos, CBandFilter::kParamsCount);
+            }();
+            return table;
+        }
+    } // namespace BandFilterModule
+
+    CBandFilter::CBandFilter(const Create& create) : CBiquadFilter(create)
+    {
+        SetInputParamsInfo(BandFilterModule::GetParamsTable());
+    }
+
+    CBandFilter::CBandFilter(const CBandFilter& source)
+        : IFilter(source), CBiquadFilter(source), m_values(source.m_values)
+    {}
+
+    CBandFilter::~CBandFilter() = default;
+
+    IFilter* CBandFilter::Clone() const
+    {
+        return new CBandFilter(*this);
+    }
+
+    const IConstFilterProductInfo& CBandFilter::GetProductInfo() const
+    {
+        static const CFilterProductInfo info(kBuiltInMaker, "BP Filter", "1.0", kBuiltInCopyright, "", kBuiltInNumber,
+                                             "");
+        return info;
+    }
+
+    void CBandFilter::SetParamsVariation(const Containers::IConstValueVector<double>& values, int level)
+    {
+        if (level < 1 || values.GetCount() < kParamsCount)
+            return;
+        m_values.Set(level, values.GetValue(kFrequency) * 6.283185307179586 * m_inverseSampleRate,
+                     values.GetValue(kBandwidth) * 0.5);
+    }
+
+    void CBandFilter::OnParamsChanged(const Containers::IConstValueVector<double>& values)
+    {
+        if (!HasSampleRate(m_sampleRate) || values.GetCount() < kParamsCount)
+            return;
+        m_values.Set(0, values.GetValue(kFrequency) * 6.283185307179586 * m_inverseSampleRate,
+                     values.GetValue(kBandwidth) * 0.5);
+        UpdateCoefficients();
+    }
+
+    void CBandFilter::CoreProcess(const CProcessContext& context)
+    {
+        ProcessBlock(*this, context);
+    }
+
+    void CBandFilter::UpdateCoefficients()
+    {
+        const double w = LimitDesignFrequency(m_values.p[0]);
+        const double alpha = std::sin(w) * m_values.q[0];
+        const double g = 1.0 / (1.0 + alpha);
+        SetCoefficients(g * alpha, 0.0, -(g * alpha), 2.0 * std::cos(w) * g, (alpha - 1.0) * g);
+    }
+} // namespace Pellam::Audio::DSP::Filters

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "Pellam/Audio/DSP/BiquadFiltersCascadeProc.h"
+#include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
+#include "Pellam/Audio/DSP/CProcessInfo.h"
+#include "Pellam/Audio/DSP/Filters/FilterModuleSupport.h"
+#include "Pellam/Audio/DSP/Filters/PlainChannels.h"
+#include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
+#include "Pellam/Audio/DSP/TFrameProcessor.h"
+#include "Pellam/Containers/ValueVector.h"
+#include "Pellam/Core/Array.h"
+#include "Pellam/Core/CDirty.h"
+#include "Pellam/Core/WrappedPtr.h"
+#include "Pellam/CoreUtilities/TDynamicCollection.h"
+#include "Pellam/Math/CBiquadGain.h"
+#include "Pellam/Math/CBiquadPhaseShift.h"
+#include "Pellam/Math/CFunctionsComposition.h"
+
+namespace Pellam::Audio::DSP::Algorithm
+{
+    // One second-order section run on every channel: shared coefficients, y = b0·x + b1·x1 + b2·x2 + a1·y1 +
+    // a2·y2, and one memory record per channel.
+    class BiquadFilterProc
+    {
+    public:
+        // channelsCount zeroed memories, all coefficients 0.
+        explicit BiquadFilterProc(int channelsCount);
+        // Coefficients and memories; the copy's storage holds exactly the source's records.
+        BiquadFilterProc(const BiquadFilterProc& source);
+        BiquadFilterProc& operator=(const BiquadFilterProc&) = delete;
+
+        // Exactly count memory records: those kept keep their values, those added start at 0.
+        void SetChannelsCount(int count);
+        void ClearMemories();
+
+        // Channels 0 .. memory count - 1 of the frame, in place. Results too small to matter become 0.
+        void ProcessFrame(double* frame)
+        {
+            const double b0 = m_coefficients.b0;
+            const double b1 = m_coefficients.b1;
+            const double b2 = m_coefficients.b2;
+            const double a1 = m_coefficients.a1;
+            const double a2 = m_coefficients.a2;
+            const int count = m_memories.GetCount();
+            BiquadSectionState<double>* memories = m_memories.GetItems();
+            for (int c = 0; c < count; ++c)
+            {
+                BiquadSectionState<double>& m = memories[c];
+                const double x = frame[c];
+                const double y = Detail::FlushToZero(b0 * x + b1 * m.x1 + b2 * m.x2 + a1 * m.y1 + a2 * m.y2);
+                m.x2 = m.x1;
+                m.x1 = x;
+                m.y2 = m.y1;
+                m.y1 = y;
+                frame[c] = y;
+            }
+        }
+
+        // count samples of one channel below the memory count, as ProcessFrame would take them one by one, the
+        // results written as the frame processor writes them.
+        void ProcessChannel(int channel, const float* input, float* output, int count);
+
+        BiquadSection<double> m_coefficients;
+        Core::Array<BiquadSectionState<double>> m_memories;
+    };
+} // namespace Pellam::Audio::DSP::Algorithm
+
+namespace Pellam::Audio::DSP::Filters
+{
+    // The base of the modules that run one biquad per channel (band-pass, resonant low- and high-pass, shelves):
+    // channel handling, the sample loop, silence and reset, cloning, and three response curves (linear gain, gain
+    // in dB and phase in turns). A derived module brings its parameters, its product record and UpdateCoefficients,
+    // which turns its two internal values into the five coefficients at every parameter change and, while a block
+    // ramps its parameters, before every sample.
+    class CBiquadFilter : public CBaseCoreDSPFilter
+    {
+    public:
+        struct Create
+        {
+            // The same count for inputs and outputs.
+            int channelsCount = 1;
+        };
+
+        ~CBiquadFilter() override;
+
+        const IProcessInfo& GetProcessInfo() const override;
+        // Refreshes the curves when the coefficients were recomputed since the last call, marking dirty only the
+        // curves whose coefficients differ.
+        void UpdateOutputObjects() override;
+        const Containers::IConstValueVector<const Math::IFunction&>& GetOutputCurves() const override;
+        Containers::IVector<Core::IDirty>& GetOutputCurvesDirtyFlags() override;
+
+        // Frame processor kernel.
+        void ProcessFrame(double* frame) { m_section.ProcessFrame(frame); }
+        // A block without ramps on plain arrays (see RunPlainBlock), channel after channel.
+        void ProcessPlain(const CPlainChannels& channels);
+
+    protected:
+        explicit CBiquadFilter(const Create& create);
+        CBiquadFilter(const CBiquadFilter& source);
+        CBiquadFilter& operator=(const CBiquadFilter&) = delete;
+
+        // A count of 0 changes nothing; any other clears the memories, so that a resonance does not ring on into
+        // the block after a silence.
+        void ProcessSilence(int samplesCount) override;
+        void OnInit(const CProcessingSettings& settings) override;
+        void OnReset() override;
+
+        // A derived module's CoreProcess: the block through the frame processor with module's ramp hooks
+        // (SetParamsVariation, AdvanceVariation, ApplyParamsVariation), then the block's end values.
+        template <class M> void ProcessBlock(M& module, const CProcessContext& context)
+        {
+            if (RunPlainBlock(module, context, m_frameProcessor.GetInputsCount(), m_frameProcessor.GetOutputsCount(),
+                              true))
+                return;
+            if (!m_frameProcessor.Prepare(module, context))
+                return;
+            m_frameProcessor.Process(module, *this, context);
+            if (context.variations != nullptr)
+                SetInputProperties(context.variations->GetEndProperties());
+        }
+
+        // What UpdateCoefficients ends with: the new coefficients, applied from the next sample on.
+        void SetCoefficients(double b0, double b1, double b2, double a1, double a2)
+        {
+            m_responseChanged = true;
+            m_section.m_coefficients = {b0, b1, b2, a1, a2};
+        }
+
+        // 1 / sample rate; 0 until the module knows its rate.
+        double m_inverseSampleRate = 0.0;
+
+    private:
+        using CDirtyFlags =
+            CoreUtilities::TDynamicCollection<Core::CDirty, Core::IDirty, Containers::IVector<Core::IDirty>>;
+        using COutputCurves = Containers::ValueVector<const Math::IFunction&, Core::WrappedPtr<const Math::IFunction>>;
+
+        // Points the outputs at the responses and the dB composition at the gain and the shared dB function.
+        void LinkCurves();
+
+        TFrameProcessor<double> m_frameProcessor;
+        CProcessInfo m_processInfo;
+        Algorithm::BiquadFilterProc m_section;
+        Functions::CBiquadGain m_gainResponse;
+        Math::CFunctionsComposition m_gaindBResponse;
+        Functions::CBiquadPhaseShift m_phaseResponse;
+        bool m_responseChanged = false;
+        CDirtyFlags m_curveDirtyFlags;
+        COutputCurves m_outputCurves;
+    };
+} // namespace Pellam::Audio::DSP::Filters

@@ -1,0 +1,81 @@
+#include "Pellam/Audio/DSP/Filters/CResonantLowPassFilter.h"
+
+#include "Pellam/Audio/DSP/CFilterProductInfo.h"
+#include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
+#include "Pellam/Audio/DSP/Filters/FilterModuleSupport.h"
+#include "Pellam/Math/FunctionsLibrary.h"
+
+#include <cmath>
+
+namespace Pellam::Audio::DSP::Filters
+{
+    namespace ResonantLowPassFilterModule
+    {
+        const CModuleParamsTable& GetParamsTable()
+        {
+            static const CModuleParamsTable table = [] {
+                const DataModel::Objects::CParamInfo infos[CResonantLowPassFilter::kParamsCount] = {
+                    FilterModule::MakeLogParam("Frequency", "Hz", 20.0, 22000.0, 2000.0, "Cutoff Frequency"),
+                    DataModel::Objects::CParamInfo(kRealParam, -3.0, 20.0, -3.0, "Reso Boost", "dB",
+                                                   "Gain at Cutoff Frequency", FilterModule::MakeSignedDecibelText())};
+                return CModuleParamsTable(infos, CResonantLowPassFilter::kParamsCount);
+            }();
+            return table;
+        }
+    } // namespace ResonantLowPassFilterModule
+
+    CResonantLowPassFilter::CResonantLowPassFilter(const Create& create) : CBiquadFilter(create)
+    {
+        SetInputParamsInfo(ResonantLowPassFilterModule::GetParamsTable());
+    }
+
+    CResonantLowPassFilter::CResonantLowPassFilter(const CResonantLowPassFilter& source)
+        : IFilter(source), CBiquadFilter(source), m_values(source.m_values)
+    {}
+
+    CResonantLowPassFilter::~CResonantLowPassFilter() = default;
+
+    IFilter* CResonantLowPassFilter::Clone() const
+    {
+        return new CResonantLowPassFilter(*this);
+    }
+
+    const IConstFilterProductInfo& CResonantLowPassFilter::GetProductInfo() const
+    {
+        static const CFilterProductInfo info(kBuiltInMaker, "LP Filter", "1.0", kBuiltInCopyright, "", kBuiltInNumber,
+                                             "");
+        return info;
+    }
+
+    void CResonantLowPassFilter::SetParamsVariation(const Containers::IConstValueVector<double>& values, int level)
+    {
+        if (level < 1 || values.GetCount() < kParamsCount)
+            return;
+        m_values.Set(level, values.GetValue(kFrequency) * 6.283185307179586 * m_inverseSampleRate,
+                     Math::FunctionsLibrary::FromdB(values.GetValue(kResoBoost)));
+    }
+
+    void CResonantLowPassFilter::OnParamsChanged(const Containers::IConstValueVector<double>& values)
+    {
+        if (!HasSampleRate(m_sampleRate) || values.GetCount() < kParamsCount)
+            return;
+        m_values.Set(0, values.GetValue(kFrequency) * 6.283185307179586 * m_inverseSampleRate,
+                     Math::FunctionsLibrary::FromdB(values.GetValue(kResoBoost)));
+        UpdateCoefficients();
+    }
+
+    void CResonantLowPassFilter::CoreProcess(const CProcessContext& context)
+    {
+        ProcessBlock(*this, context);
+    }
+
+    void CResonantLowPassFilter::UpdateCoefficients()
+    {
+        const double w = LimitDesignFrequency(m_values.p[0]);
+        const double alpha = std::sin(w) / (2.0 * m_values.q[0]);
+        const double g = 1.0 / (1.0 + alpha);
+        const double c = std::cos(w);
+        const double b1 = g * (1.0 - c);
+        SetCoefficients(b1 / 2.0, b1, b1 / 2.0, 2.0 * c * g, (alpha - 1.0) * g);
+    }
+} // namespace Pellam::Audio::DSP::Filters

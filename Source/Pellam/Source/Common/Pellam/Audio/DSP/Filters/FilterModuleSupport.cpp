@@ -1,0 +1,46 @@
+#include "Pellam/Audio/DSP/Filters/FilterModuleSupport.h"
+
+#include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
+#include "Pellam/DataModel/CLogPositionMapper.h"
+#include "Pellam/DataModel/CParamValueToText.h"
+#include "Pellam/Math/FunctionsLibrary.h"
+
+#include <memory>
+
+namespace Pellam::Audio::DSP::Filters::FilterModule
+{
+    DataModel::Objects::CParamInfo MakeLogParam(const char* name, const char* unit, double min, double max,
+                                                double defaultValue, const char* description)
+    {
+        auto text = std::make_unique<DataModel::Objects::CParamValueToText>("%.2f", true, "{value}");
+        text->SetSignificantDigits(3);
+        text->SetDropTrailingZeros(true);
+        text->SetAddSpaceAfterValue(true);
+        auto mapper = std::make_unique<DataModel::Objects::CLogPositionMapper>(kRealParam, min, max);
+        return DataModel::Objects::CParamInfo(kRealParam, min, max, defaultValue, name, unit, description,
+                                              text.release(), mapper.release());
+    }
+
+    DataModel::Objects::IParamValueToText* MakeSignedDecibelText()
+    {
+        return new DataModel::Objects::CParamValueToText("%+.1f", false, "{value}");
+    }
+
+    DataModel::Objects::CParamInfo MakeFrequencyAxis()
+    {
+        return DataModel::Objects::CParamInfo(kRealParam, 20.0, 22000.0, 20.0, "Frequency", "Hz", "");
+    }
+
+    DataModel::Objects::CParamInfo MakeGainAxis()
+    {
+        // Linear factors, although the axis reads dB.
+        return DataModel::Objects::CParamInfo(kRealParam, Math::FunctionsLibrary::FromdB(-40.0),
+                                              Math::FunctionsLibrary::FromdB(40.0), Math::FunctionsLibrary::FromdB(0.0),
+                                              "Gain", "dB", "");
+    }
+
+    DataModel::Objects::CParamInfo MakeGaindBAxis()
+    {
+        return DataModel::Objects::CParamInfo(kRealParam, -40.0, 40.0, 0.0, "Gain", "dB", "");
+    }
+} // namespace Pellam::Audio::DSP::Filters::FilterModule
