@@ -2,6 +2,7 @@
 
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
+#include "Pellam/Audio/DSP/Filters/FilterModuleSupport.h"
 #include "Pellam/Audio/DSP/Filters/LFOModuleSupport.h"
 #include "Pellam/Audio/DSP/Filters/PlainFrames.h"
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
@@ -354,7 +355,8 @@ namespace Pellam::Audio::DSP::Filters
 
     inline CQuorraWah::CCoefficients CQuorraWah::GetSection(double w, double h, double peak)
     {
-        w = std::min(w, kMaxAngularFrequency);
+        // The centre is held just below half the rate, as the filter designs hold theirs.
+        w = LimitDesignFrequency(w);
         const double alpha = std::sin(w) * h;
         const double k = 1.0 / (1.0 + alpha / peak);
         CCoefficients section;

@@ -54,10 +54,6 @@ namespace Pellam::Audio::DSP::Filters
             kCurvesCount = 3
         };
 
-        // The highest centre the filter takes, in radians per sample (just below half the rate, as the filter
-        // modules limit theirs): beyond π the sine turns negative and the section can divide by zero.
-        static constexpr double kMaxAngularFrequency = 6.283185307179586 * 0.499;
-
         explicit CQuorraWah(int channelsCount);
         // Carries the source's values, filter and follower settings; the envelope starts at 0.
         CQuorraWah(const CQuorraWah& source);
