@@ -34,6 +34,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ASAppEngineTestSupport
 {
@@ -62,18 +63,24 @@ namespace ASAppEngineTestSupport
         const Pellam::Core::IConstCapture* GetCapture() const override { return nullptr; }
     };
 
-    // Counts its executions.
+    // Counts its executions, and runs m_OnExecute at each.
     class CTestAction : public Pellam::DataModel::Objects::IConstAction
     {
     public:
         bool IsEnabled() const override { return true; }
         Pellam::Core::IEventProvider& GetEnabledChangedEvent() override { return m_Events; }
-        void Execute() override { ++m_Executions; }
+        void Execute() override
+        {
+            ++m_Executions;
+            if (m_OnExecute)
+                m_OnExecute();
+        }
         bool IsRunning() const override { return false; }
         Pellam::Core::IEventProvider& GetRunningChangedEvent() override { return m_Events; }
         const Pellam::DataModel::Objects::IConstActionInfo& GetInfo() const override { return m_Info; }
 
         int m_Executions = 0;
+        std::function<void()> m_OnExecute;
 
     private:
         Pellam::Core::CEventProvider m_Events;
@@ -111,6 +118,16 @@ namespace ASAppEngineTestSupport
     class CTestModel
     {
     public:
+        CTestModel() = default;
+        CTestModel(const CTestModel&) = delete;
+        CTestModel& operator=(const CTestModel&) = delete;
+        // Groups let go of their members before any member goes.
+        ~CTestModel()
+        {
+            for (Pellam::DataModel::CObjectsGroup* group : m_Groups)
+                group->Disconnect();
+        }
+
         CCaptureParam* AddParam(const char* id, double min, double max, double value)
         {
             auto* param = new CCaptureParam();
@@ -171,6 +188,7 @@ namespace ASAppEngineTestSupport
         {
             auto* group = new Pellam::DataModel::CObjectsGroup();
             Add(id, Pellam::DataModel::ExposeObjectsGroup(m_Context, group, true, 0));
+            m_Groups.push_back(group);
             return group;
         }
 
@@ -179,6 +197,7 @@ namespace ASAppEngineTestSupport
             auto* group = new Pellam::DataModel::CObjectsGroup();
             Pellam::DataModel::IConstObjectsGroup* view = group;
             Add(id, Pellam::DataModel::ExposeConstObjectsGroup(m_Context, view, true, 0));
+            m_Groups.push_back(group);
             return group;
         }
 
@@ -214,6 +233,7 @@ namespace ASAppEngineTestSupport
 
         Pellam::Runtime::CDynamicObjectsDictionary m_Objects;
         Pellam::DataModel::CExposureContext m_Context;
+        std::vector<Pellam::DataModel::CObjectsGroup*> m_Groups;
     };
 
     // An initialised engine over a model; the engine goes first, disconnecting before the objects do.
