@@ -34,10 +34,7 @@ namespace ASCollectionProxyTest
             ASSERT_TRUE(Publish("Pn::Param@ kept; Pn::String@ keptText; Pn::Object@ keptElement;")) << Messages(0);
         }
 
-        static std::string Id(int index, const char* name)
-        {
-            return "list[" + std::to_string(index) + "]." + name;
-        }
+        static std::string Id(int index, const char* name) { return "list[" + std::to_string(index) + "]." + name; }
 
         void AddItem(int index)
         {
@@ -47,8 +44,8 @@ namespace ASCollectionProxyTest
 
         CCaptureParam* Param(int index)
         {
-            return dynamic_cast<CCaptureParam*>(
-                Pellam::Runtime::GetInterfaceOf<Pellam::DataModel::ICaptureParam>(*m_Model.Get(Id(index, "p").c_str())));
+            return dynamic_cast<CCaptureParam*>(Pellam::Runtime::GetInterfaceOf<Pellam::DataModel::ICaptureParam>(
+                *m_Model.Get(Id(index, "p").c_str())));
         }
 
         // The exception a statement ended with, "" when it ran to completion.

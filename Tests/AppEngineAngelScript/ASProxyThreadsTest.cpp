@@ -25,8 +25,8 @@ namespace ASProxyThreadsTest
         m_Model.Add("prop", Pellam::DataModel::ExposeCaptureObject(m_Model.m_Context, property, true, 0));
         m_Model.AddCurve("c", 2.0);
         m_Model.AddCurve("d", 3.0);
-        std::unique_ptr<Pellam::Core::ICommand> command(m_Engine.CreateScriptCommand(
-            "for (int i = 0; i < 200; ++i) { prop = c; prop = d; }", "", "assign", 0));
+        std::unique_ptr<Pellam::Core::ICommand> command(
+            m_Engine.CreateScriptCommand("for (int i = 0; i < 200; ++i) { prop = c; prop = d; }", "", "assign", 0));
         ASSERT_TRUE(Publish()) << Messages(0);
         const int live = LiveFunctions();
 

@@ -63,14 +63,14 @@ namespace ASProxyTypesTest
         model.AddPlain("Plain");
 
         const Kind kinds[] = {
-            {"Param", 1, "Param"},           {"ConstParam", 2, "ConstParam"},
-            {"String", 3, "String"},         {"ConstString", 4, "ConstString"},
-            {"Curve", 5, "Curve"},           {"ConstCurve", 6, "ConstCurve"},
-            {"Surface", 7, "Surface"},       {"ConstSurface", 8, "ConstSurface"},
-            {"Property", 9, "Property"},     {"ConstProperty", 10, "ConstProperty"},
-            {"Group", 11, "Group"},          {"ConstGroup", 12, "ConstGroup"},
-            {"Action", 13, "Action"},        {"Collection", 14, "Collection"},
-            {"Event", 15, "Event"},          {"Plain", 0, "Object"},
+            {"Param", 1, "Param"},       {"ConstParam", 2, "ConstParam"},
+            {"String", 3, "String"},     {"ConstString", 4, "ConstString"},
+            {"Curve", 5, "Curve"},       {"ConstCurve", 6, "ConstCurve"},
+            {"Surface", 7, "Surface"},   {"ConstSurface", 8, "ConstSurface"},
+            {"Property", 9, "Property"}, {"ConstProperty", 10, "ConstProperty"},
+            {"Group", 11, "Group"},      {"ConstGroup", 12, "ConstGroup"},
+            {"Action", 13, "Action"},    {"Collection", 14, "Collection"},
+            {"Event", 15, "Event"},      {"Plain", 0, "Object"},
         };
         for (const Kind& kind : kinds)
         {
@@ -118,9 +118,9 @@ namespace ASProxyTypesTest
 
     TEST_F(ASProxyRegistration, InitRegistersTheFifteenTypesAndGetObjectById)
     {
-        for (const char* name : {"Object", "Event", "ConstParam", "Param", "ConstCurve", "Curve", "ConstSurface",
-                                 "Surface", "ConstProperty", "Property", "ConstGroup", "Group", "ConstString",
-                                 "String", "Action"})
+        for (const char* name :
+             {"Object", "Event", "ConstParam", "Param", "ConstCurve", "Curve", "ConstSurface", "Surface",
+              "ConstProperty", "Property", "ConstGroup", "Group", "ConstString", "String", "Action"})
             EXPECT_NE(ScriptEngine()->GetTypeInfoByDecl((std::string("Pn::") + name).c_str()), nullptr) << name;
         EXPECT_EQ(ScriptEngine()->GetTypeInfoByDecl("Pn::Collection"), nullptr);
         EXPECT_NE(ScriptEngine()->GetGlobalFunctionByDecl("ref@ getObjectById(const string &in)"), nullptr);
