@@ -9,6 +9,7 @@
 #include "Pellam/AppEngine/CModelState.h"
 #include "Pellam/Containers/IConstIterator.h"
 #include "Pellam/Core/CEventProvider.h"
+#include "Pellam/Core/TArgEventProvider.h"
 #include "Pellam/Core/TOwnership.h"
 #include "Pellam/DataModel/CCaptureCurve.h"
 #include "Pellam/DataModel/CCaptureCustomProperty.h"
@@ -199,10 +200,14 @@ namespace ModelStateTestSupport
                 m_Log->push_back("count");
         }
         void Disconnect() override {}
+        Pellam::Core::TIArgEventProvider<int>& GetCountChangingEvent() override { return m_CountChangingEvent; }
+        Pellam::Core::IEventProvider& GetChangedEvent() override { return m_ChangedEvent; }
 
         int m_Count;
         int m_SetCalls = 0;
         std::vector<std::string>* m_Log = nullptr;
+        Pellam::Core::TArgEventProvider<int> m_CountChangingEvent;
+        Pellam::Core::CEventProvider m_ChangedEvent;
     };
 
     // ---- A group: a description and a dictionary of its own; the dictionary owns the members it is given.

@@ -5,6 +5,7 @@
 #include "Pellam/Core/CEventProvider.h"
 #include "Pellam/Core/ICapture.h"
 #include "Pellam/Core/IConstCapture.h"
+#include "Pellam/Core/TArgEventProvider.h"
 #include "Pellam/DataModel/CExposureContext.h"
 #include "Pellam/DataModel/CMTSharedMetadata.h"
 #include "Pellam/DataModel/CObjectsGroup.h"
@@ -92,10 +93,14 @@ namespace ExposeModelObjectsTest
         int GetCount() const override { return m_Count; }
         void SetCount(int count) override { m_Count = count; }
         void Disconnect() override {}
+        Pellam::Core::TIArgEventProvider<int>& GetCountChangingEvent() override { return m_CountChangingEvent; }
+        Pellam::Core::IEventProvider& GetChangedEvent() override { return m_Events; }
 
     private:
         bool& m_Deleted;
         int m_Count = 0;
+        Pellam::Core::TArgEventProvider<int> m_CountChangingEvent;
+        Pellam::Core::CEventProvider m_Events;
     };
 
     class CWatchedGroup : public CObjectsGroup

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Pellam/Containers/IConstCount.h"
+#include "Pellam/Core/IEventProvider.h"
+#include "Pellam/Core/TIArgEventProvider.h"
 #include "Pellam/DataModel/DataModelTypeInfo.h"
 #include "Pellam/DataModel/IDisconnect.h"
 
@@ -12,6 +14,10 @@ namespace Pellam::DataModel
     {
     public:
         ~IConstCollection() override = default;
+        // Told the new count before any item is created, disconnected or removed.
+        virtual Core::TIArgEventProvider<int>& GetCountChangingEvent() = 0;
+        // Told after the items have changed.
+        virtual Core::IEventProvider& GetChangedEvent() = 0;
     };
 
     // A collection whose item count can be set: after SetCount it holds that many items.
