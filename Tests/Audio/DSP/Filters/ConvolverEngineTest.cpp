@@ -199,10 +199,17 @@ namespace ConvolverEngineTest
                 ASSERT_EQ(result[i], expected[i]) << c.name << " sample " << i;
             // Nothing outside the output's samples was written.
             if (!c.inPlace)
+            {
                 for (std::size_t i = 0; i < out.buffer.size(); ++i)
-                    if (i < 2 || (i - 2) % static_cast<std::size_t>(c.outputStride) != 0 ||
-                        i >= 2 + 2000 * static_cast<std::size_t>(c.outputStride))
+                {
+                    const bool written = i >= 2 && (i - 2) % static_cast<std::size_t>(c.outputStride) == 0 &&
+                                         i < 2 + 2000 * static_cast<std::size_t>(c.outputStride);
+                    if (!written)
+                    {
                         ASSERT_EQ(out.buffer[i], -7.0f) << c.name << " float " << i;
+                    }
+                }
+            }
         }
     }
 

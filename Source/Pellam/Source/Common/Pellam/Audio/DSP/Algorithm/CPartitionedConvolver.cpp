@@ -340,16 +340,16 @@ namespace Pellam::Audio::DSP::Algorithm
     };
 
     CPartitionedConvolver::CPartitionedConvolver()
-        : m_impulseLength(0), m_headBlockSize(0), m_tailBlockSize(0), m_time(0), m_tailStepsStarted(0),
-          m_tailStepsRun(0), m_tailReadIndex(-1), m_headCurrentReady(false), m_headOlderReady(false)
+        : m_impulseLength(0), m_headBlockSize(0), m_tailBlockSize(0), m_headCurrentReady(false),
+          m_headOlderReady(false), m_time(0), m_tailStepsStarted(0), m_tailStepsRun(0), m_tailReadIndex(-1)
     {}
 
     CPartitionedConvolver::CPartitionedConvolver(const CPartitionedConvolver& source)
         : m_impulseLength(source.m_impulseLength), m_headBlockSize(source.m_headBlockSize),
-          m_tailBlockSize(source.m_tailBlockSize), m_headLevels(source.m_headLevels), m_time(source.m_time),
-          m_tailLevels(source.m_tailLevels), m_tailStepsStarted(source.m_tailStepsStarted),
-          m_tailStepsRun(source.m_tailStepsRun), m_tailReadIndex(source.m_tailReadIndex),
-          m_headCurrentReady(source.m_headCurrentReady), m_headOlderReady(source.m_headOlderReady)
+          m_tailBlockSize(source.m_tailBlockSize), m_headLevels(source.m_headLevels),
+          m_headCurrentReady(source.m_headCurrentReady), m_headOlderReady(source.m_headOlderReady),
+          m_time(source.m_time), m_tailLevels(source.m_tailLevels), m_tailStepsStarted(source.m_tailStepsStarted),
+          m_tailStepsRun(source.m_tailStepsRun), m_tailReadIndex(source.m_tailReadIndex)
     {
         for (auto [to, from] :
              {std::pair{&m_headHistory, &source.m_headHistory}, std::pair{&m_headOutput, &source.m_headOutput},
@@ -605,7 +605,8 @@ namespace Pellam::Audio::DSP::Algorithm
             }
             m_headOlderReady = true;
         }
-        if (count < Convolution::kDirectSamplesPerOctave * std::bit_width(static_cast<unsigned>(2 * size)))
+        if (count <
+            Convolution::kDirectSamplesPerOctave * static_cast<int>(std::bit_width(static_cast<unsigned>(2 * size))))
             FilterFirstPartition(count, output);
         else
             ConvolveFirstPartition(position, count, output);
