@@ -5,6 +5,8 @@
 #include "Audio/DSP/Filters/AudioPropertyTestSupport.h"
 #include "Audio/DSP/Filters/ModuleTestHarness.h"
 
+#include "Pellam/Audio/DSP/CAudioStreams.h"
+#include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/Filters/CAudioPlayer.h"
 #include "Pellam/Audio/DSP/IConstFilterProductInfo.h"
 #include "Pellam/Audio/DSP/IProcessInfo.h"
@@ -289,6 +291,27 @@ namespace AudioPlayerTest
             ASSERT_NEAR(output[k], 0.5 * Pellam::Math::FunctionsLibrary::FromdB(12.0), 1e-6) << k;
     }
 
+    TEST(AudioPlayerTest, ShorterStreamListsThanItsChannelsLeaveTheBlockAlone)
+    {
+        CRig rig(2);
+        const CSignal file = Ramp(64, 0.5f, 0.001f);
+        ASSERT_TRUE(rig.Start({file}, kRate, file[0]));
+        CSignal in0(64, 0.25f);
+        CSignal out0(64, 3.0f);
+        float* inputs[] = {in0.data()};
+        float* outputs[] = {out0.data()};
+        DSP::CAudioStreams in(inputs, 1);
+        DSP::CAudioStreams out(outputs, 1);
+        in.SetBuffers(inputs, 64);
+        out.SetBuffers(outputs, 64);
+        DSP::CProcessContext context;
+        context.inputs = &in;
+        context.outputs = &out;
+        context.samplesCount = 64;
+        rig.module.Process(context);
+        EXPECT_EQ(out0, CSignal(64, 3.0f));
+    }
+
     TEST(AudioPlayerTest, BlocksOfAnySizeGiveTheSameOutput)
     {
         const CChannels file = {ModuleTest::Sine(777, 440.0, kRate, 0.5, 0.1),
@@ -335,13 +358,16 @@ namespace AudioPlayerTest
             if (round == 0)
                 rig.Give(MakeAudioItem({Ramp(2000, -0.1f, 0.0001f)}, kRate));
         }
+        // The counts cover the blocks that waited for the first file too.
+        const int counted = rig.harness.GetBlocksCount();
+        EXPECT_GE(counted, blocks);
         const ModuleTest::CRealTimeCounts& counts = rig.harness.GetRealTimeCounts();
         EXPECT_EQ(counts.allocations, 0);
         EXPECT_EQ(counts.frees, 0);
         EXPECT_EQ(counts.throws, 0);
         EXPECT_EQ(counts.io, 0);
         // One look for new data per block, and a hand-over or two.
-        EXPECT_GE(counts.locks, blocks);
-        EXPECT_LE(counts.locks, blocks + 8);
+        EXPECT_GE(counts.locks, counted);
+        EXPECT_LE(counts.locks, counted + 8);
     }
 } // namespace AudioPlayerTest

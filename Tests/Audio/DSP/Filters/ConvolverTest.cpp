@@ -6,6 +6,8 @@
 #include "Audio/DSP/Filters/AudioPropertyTestSupport.h"
 #include "Audio/DSP/Filters/ModuleTestHarness.h"
 
+#include "Pellam/Audio/DSP/CAudioStreams.h"
+#include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/Filters/CConvolver.h"
 #include "Pellam/Audio/DSP/IConstFilterProductInfo.h"
 #include "Pellam/Audio/DSP/IProcessInfo.h"
@@ -22,6 +24,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ConvolverTest
@@ -393,6 +396,33 @@ namespace ConvolverTest
             EXPECT_EQ(rig.harness.Process({input})[0], input) << c.name;
             EXPECT_EQ(CurveAt(rig.module, CConvolver::kWaveform, 0.0), 0.0) << c.name;
             EXPECT_EQ(CurveAt(rig.module, CConvolver::kSpectrum, 1000.0), 1.0) << c.name;
+        }
+    }
+
+    TEST(ConvolverTest, ShorterStreamListsThanItsChannelsLeaveTheBlockAlone)
+    {
+        CRig rig(2);
+        rig.Load({{0.5f}});
+        // One input and two outputs, then two inputs and one output, for a module of two channels.
+        CSignal in0 = ModuleTest::Noise(64, 1u);
+        CSignal in1 = ModuleTest::Noise(64, 2u);
+        CSignal out0(64, 3.0f);
+        CSignal out1(64, 3.0f);
+        float* inputs[] = {in0.data(), in1.data()};
+        float* outputs[] = {out0.data(), out1.data()};
+        for (const auto& [inputsCount, outputsCount] : {std::pair{1, 2}, std::pair{2, 1}})
+        {
+            DSP::CAudioStreams in(inputs, inputsCount);
+            DSP::CAudioStreams out(outputs, outputsCount);
+            in.SetBuffers(inputs, 64);
+            out.SetBuffers(outputs, 64);
+            DSP::CProcessContext context;
+            context.inputs = &in;
+            context.outputs = &out;
+            context.samplesCount = 64;
+            rig.module.Process(context);
+            EXPECT_EQ(out0, CSignal(64, 3.0f));
+            EXPECT_EQ(out1, CSignal(64, 3.0f));
         }
     }
 

@@ -99,8 +99,8 @@ namespace Pellam::Audio::DSP::Filters
     CAudioPlayer::CAudioPlayer(int channelsCount)
         : m_processInfo(ProcessInfoUtils::MakeSymmetricProcessInfo(channelsCount)), m_position(0), m_length(0),
           m_copy(nullptr), m_reference(nullptr), m_pendingPosition(0), m_pendingLength(0), m_pendingCopy(nullptr),
-          m_pendingReference(nullptr), m_newData(false), m_workerCommand(this, &CAudioPlayer::PrepareAudioData),
-          m_waveformSource(nullptr), m_waveformChanged(false),
+          m_pendingReference(nullptr), m_newData(false), m_preparedRate(0.0),
+          m_workerCommand(this, &CAudioPlayer::PrepareAudioData), m_waveformSource(nullptr), m_waveformChanged(false),
           m_frameProcessor({std::max(channelsCount, 0), std::max(channelsCount, 0), 0}), m_outputCurves(1),
           m_dirtyFlags(1)
     {
@@ -114,9 +114,9 @@ namespace Pellam::Audio::DSP::Filters
     CAudioPlayer::CAudioPlayer(const CAudioPlayer& source)
         : IFilter(source), CBaseCoreDSPFilter(source), m_processInfo(source.m_processInfo), m_position(0), m_length(0),
           m_copy(nullptr), m_reference(nullptr), m_pendingPosition(0), m_pendingLength(0), m_pendingCopy(nullptr),
-          m_pendingReference(nullptr), m_newData(false), m_workerCommand(this, &CAudioPlayer::PrepareAudioData),
-          m_waveformSource(nullptr), m_waveformChanged(false), m_frameProcessor(source.m_frameProcessor),
-          m_outputCurves(1), m_dirtyFlags(1)
+          m_pendingReference(nullptr), m_newData(false), m_preparedRate(0.0),
+          m_workerCommand(this, &CAudioPlayer::PrepareAudioData), m_waveformSource(nullptr), m_waveformChanged(false),
+          m_frameProcessor(source.m_frameProcessor), m_outputCurves(1), m_dirtyFlags(1)
     {
         Setup();
         if (source.m_dirtyFlags.m_Elements[0].IsDirty())
@@ -281,6 +281,7 @@ namespace Pellam::Audio::DSP::Filters
     void CAudioPlayer::OnInit(const CProcessingSettings&)
     {
         m_worker.ReleaseWorkerTask();
+        m_preparedRate = m_sampleRate;
         m_frameProcessor.SetChannelsCount(m_inputsCount, m_outputsCount);
         // The task is gone and the audio thread stopped: nobody else reaches the data now.
         DropData();
@@ -360,9 +361,9 @@ namespace Pellam::Audio::DSP::Filters
                 if (data != nullptr)
                 {
                     const double rate = data->GetSampleRate();
-                    if (rate < m_sampleRate || rate > m_sampleRate)
+                    if (rate < m_preparedRate || rate > m_preparedRate)
                     {
-                        copy.reset(ResampleAudioData(*data, m_sampleRate, 1));
+                        copy.reset(ResampleAudioData(*data, m_preparedRate, 1));
                         source = copy.get();
                     }
                     else

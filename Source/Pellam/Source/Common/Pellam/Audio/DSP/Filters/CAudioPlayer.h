@@ -116,6 +116,8 @@ namespace Pellam::Audio::DSP::Filters
         CAudioData* m_pendingCopy;
         ICustomPropertyItem* m_pendingReference;
         bool m_newData;
+        // The rate the task resamples to, set while the task is stopped (the base's rate changes before OnInit).
+        double m_preparedRate;
         CFilterWorkerContext m_worker;
         Core::TCommand<CAudioPlayer> m_workerCommand;
         // The property's value last given, and whether the curve shows it yet; under the output lock.

@@ -36,6 +36,9 @@ namespace Pellam::Audio::DSP::Filters
     // publication at the start of a block and cross-fades from the previous convolvers over 40 ms, convolving the
     // channels (and both generations) in parallel on the real-time pool. Nothing the audio thread may still use is
     // deleted elsewhere: replaced objects go to the worker context's deferred list and die in the job's next run.
+    //
+    // A block longer than the maximum block size given to Init is convolved too, at the cost of growing the scratch
+    // streams in the audio thread during a cross-fade.
     class CConvolver : public CBaseCoreDSPFilter
     {
     public:
