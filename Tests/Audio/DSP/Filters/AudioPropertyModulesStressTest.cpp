@@ -81,6 +81,8 @@ namespace AudioPropertyModulesStressTest
                 EXPECT_FALSE(std::isnan(sink));
             });
 
+            // The refresher runs before the first block and after the last, so that it overlaps all of them.
+            EXPECT_TRUE(AudioPropertyTestSupport::WaitUntil([&] { return refreshes.load() > 0; }));
             std::mt19937 generator(static_cast<unsigned>(100 + life));
             std::uniform_int_distribution<int> sizes(1, 256);
             for (int block = 0; block < kBlocks; ++block)
@@ -94,9 +96,10 @@ namespace AudioPropertyModulesStressTest
                 if (block % 400 == 399)
                     harness.Init(block % 800 == 399 ? 44100.0 : 48000.0, block % 800 == 399 ? 128 : 256);
             }
+            const int refreshed = refreshes.load();
+            EXPECT_TRUE(AudioPropertyTestSupport::WaitUntil([&] { return refreshes.load() > refreshed + 1; }));
             stop.store(true);
             refresher.join();
-            EXPECT_GT(refreshes.load(), 0);
             // Dies with its worker possibly still preparing the last change.
             SetParams(*module, {{0, 1.0}});
             module.reset();

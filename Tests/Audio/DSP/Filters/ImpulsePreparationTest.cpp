@@ -98,13 +98,13 @@ namespace ImpulsePreparationTest
         settings.normalizeMode = 1;
         const auto quiet = MakeAudioData({{0.5f, 0.25f, -0.5f}, {0.1f, 0.0f, 0.0f}}, kRate);
         CPreparedImpulse prepared;
-        ASSERT_TRUE(DSP::Filters::PrepareImpulse(*quiet, settings, kRate, prepared));
+        ASSERT_TRUE(DSP::Filters::PrepareImpulseData(*quiet, settings, kRate, prepared));
         EXPECT_EQ(prepared.data, quiet.get());
         EXPECT_EQ(prepared.copy, nullptr);
 
         // Above 1 the impulse is scaled by 1 / E, E from the loudest channel.
         const auto loud = MakeAudioData({{2.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}}, kRate);
-        ASSERT_TRUE(DSP::Filters::PrepareImpulse(*loud, settings, kRate, prepared));
+        ASSERT_TRUE(DSP::Filters::PrepareImpulseData(*loud, settings, kRate, prepared));
         ASSERT_NE(prepared.copy, nullptr);
         EXPECT_EQ(prepared.data, prepared.copy.get());
         EXPECT_EQ(Channel(*prepared.data, 0), (CSignal{0.4f, 0.2f, 0.0f}));
@@ -119,7 +119,7 @@ namespace ImpulsePreparationTest
         settings.normalizeMode = 2;
         const auto data = MakeAudioData({{0.5f, -4.0f, 1.0f}, {2.0f, 0.0f, 0.0f}}, kRate);
         CPreparedImpulse prepared;
-        ASSERT_TRUE(DSP::Filters::PrepareImpulse(*data, settings, kRate, prepared));
+        ASSERT_TRUE(DSP::Filters::PrepareImpulseData(*data, settings, kRate, prepared));
         EXPECT_EQ(Channel(*prepared.data, 0), (CSignal{0.125f, -1.0f, 0.25f}));
         EXPECT_EQ(Channel(*prepared.data, 1), (CSignal{0.5f, 0.0f, 0.0f}));
     }
@@ -130,13 +130,13 @@ namespace ImpulsePreparationTest
         settings.mix = 0.0;
         const auto data = MakeAudioData({Ramp(6), Ramp(6)}, kRate);
         CPreparedImpulse prepared;
-        ASSERT_TRUE(DSP::Filters::PrepareImpulse(*data, settings, kRate, prepared));
+        ASSERT_TRUE(DSP::Filters::PrepareImpulseData(*data, settings, kRate, prepared));
         for (int c = 0; c < 2; ++c)
             EXPECT_EQ(Channel(*prepared.data, c), (CSignal{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}));
 
         // Half the mix: half the impulse plus half a unit impulse.
         settings.mix = 0.5;
-        ASSERT_TRUE(DSP::Filters::PrepareImpulse(*data, settings, kRate, prepared));
+        ASSERT_TRUE(DSP::Filters::PrepareImpulseData(*data, settings, kRate, prepared));
         EXPECT_EQ(Channel(*prepared.data, 0), (CSignal{1.0f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f}));
     }
 
@@ -156,7 +156,7 @@ namespace ImpulsePreparationTest
             sine[i] = static_cast<float>(0.5 * std::sin(0.01 * static_cast<double>(i)));
         const auto data = MakeAudioData({sine}, kRate);
         CPreparedImpulse prepared;
-        ASSERT_TRUE(DSP::Filters::PrepareImpulse(*data, settings, kRate, prepared));
+        ASSERT_TRUE(DSP::Filters::PrepareImpulseData(*data, settings, kRate, prepared));
         ASSERT_NE(prepared.copy, nullptr);
         EXPECT_EQ(prepared.data->GetSampleRate(), 24000.0);
         EXPECT_EQ(prepared.data->GetSamplesCount(), 2400);
@@ -166,12 +166,12 @@ namespace ImpulsePreparationTest
         // Energy normalisation divides by the energy and the rate ratio as well.
         settings.normalizeMode = 1;
         const auto loud = MakeAudioData({CSignal(4800, 0.1f)}, kRate);
-        ASSERT_TRUE(DSP::Filters::PrepareImpulse(*loud, settings, kRate, prepared));
+        ASSERT_TRUE(DSP::Filters::PrepareImpulseData(*loud, settings, kRate, prepared));
         EXPECT_NEAR(Channel(*prepared.data, 0)[1200], 0.1 / (4800 * 0.01 * 0.5), 1e-4);
 
         // A rate that cannot be converted leaves no impulse.
         const auto broken = MakeAudioData({sine}, 0.0);
-        EXPECT_FALSE(DSP::Filters::PrepareImpulse(*broken, settings, kRate, prepared));
+        EXPECT_FALSE(DSP::Filters::PrepareImpulseData(*broken, settings, kRate, prepared));
         EXPECT_EQ(prepared.data, nullptr);
     }
 
@@ -183,7 +183,7 @@ namespace ImpulsePreparationTest
         settings.length = 0.5;
         const auto data = MakeAudioData({Ramp(10)}, kRate);
         CPreparedImpulse prepared;
-        ASSERT_TRUE(DSP::Filters::PrepareImpulse(*data, settings, kRate, prepared));
+        ASSERT_TRUE(DSP::Filters::PrepareImpulseData(*data, settings, kRate, prepared));
         // 10..1, the first 2 dropped, half of the 8 left kept.
         EXPECT_EQ(Channel(*prepared.data, 0), (CSignal{8.0f, 7.0f, 6.0f, 5.0f}));
         EXPECT_EQ(Channel(*data, 0), Ramp(10));
@@ -192,7 +192,7 @@ namespace ImpulsePreparationTest
         settings = Plain();
         settings.reverse = true;
         settings.fadeIn = 0.5;
-        ASSERT_TRUE(DSP::Filters::PrepareImpulse(*data, settings, kRate, prepared));
+        ASSERT_TRUE(DSP::Filters::PrepareImpulseData(*data, settings, kRate, prepared));
         const CSignal faded = Channel(*prepared.data, 0);
         EXPECT_EQ(faded[0], 0.0f);
         EXPECT_EQ(faded[9], 1.0f);
@@ -223,7 +223,7 @@ namespace ImpulsePreparationTest
             settings.fadeOut = c.fadeOut;
             settings.fadeOutSpeed = c.fadeOutSpeed;
             CPreparedImpulse prepared;
-            ASSERT_TRUE(DSP::Filters::PrepareImpulse(*data, settings, kRate, prepared));
+            ASSERT_TRUE(DSP::Filters::PrepareImpulseData(*data, settings, kRate, prepared));
             const CSignal samples = Channel(*prepared.data, 0);
             const auto exponent = [](double speed) { return speed > 0.0 ? 4.0 * (1.0 + speed) : 4.0 / (1.0 - speed); };
             for (int k = 0; k < n; ++k)
@@ -245,14 +245,14 @@ namespace ImpulsePreparationTest
         settings.mix = 0.5;
         const auto data = MakeAudioData({Ramp(10), Ramp(10)}, kRate);
         CPreparedImpulse prepared;
-        ASSERT_TRUE(DSP::Filters::PrepareImpulse(*data, settings, kRate, prepared));
+        ASSERT_TRUE(DSP::Filters::PrepareImpulseData(*data, settings, kRate, prepared));
         EXPECT_EQ(prepared.data->GetSamplesCount(), 0);
         EXPECT_EQ(prepared.data->GetChannels().GetItem(0).GetSamplesCount(), 0);
 
         // A length that rounds to no frame does the same.
         settings = Plain();
         settings.length = 0.05;
-        ASSERT_TRUE(DSP::Filters::PrepareImpulse(*data, settings, kRate, prepared));
+        ASSERT_TRUE(DSP::Filters::PrepareImpulseData(*data, settings, kRate, prepared));
         EXPECT_EQ(prepared.data->GetSamplesCount(), 0);
     }
 

@@ -524,7 +524,7 @@ namespace Pellam::Audio::DSP::Filters
                 const IAudioData* loaded = static_cast<const IAudioData*>(
                     settings.impulse->GetValue().GetInterface(Runtime::TTypeInfo<IAudioData>::s_TypeID));
                 CPreparedImpulse prepared;
-                if (loaded != nullptr && Filters::PrepareImpulse(*loaded, settings, m_storedSampleRate, prepared))
+                if (loaded != nullptr && Filters::PrepareImpulseData(*loaded, settings, m_storedSampleRate, prepared))
                 {
                     const Containers::IConstVector<IAudioStream>& streams = prepared.data->GetChannels();
                     const int impulseChannels = streams.GetCount();

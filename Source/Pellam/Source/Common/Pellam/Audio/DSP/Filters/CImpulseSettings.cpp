@@ -176,8 +176,8 @@ namespace Pellam::Audio::DSP::Filters
         return layout;
     }
 
-    bool PrepareImpulse(const IAudioData& loaded, const CImpulseSettings& settings, double sampleRate,
-                        CPreparedImpulse& prepared)
+    bool PrepareImpulseData(const IAudioData& loaded, const CImpulseSettings& settings, double sampleRate,
+                            CPreparedImpulse& prepared)
     {
         using namespace ImpulseSettings;
         prepared.data = nullptr;

@@ -74,8 +74,8 @@ namespace Pellam::Audio::DSP::Filters
     // and unless every setting leaves it as it is, makes a copy that is reversed, trimmed, scaled, faded and
     // mixed with a unit impulse (so that convolving with it gives the wet and the dry signal at once). False when
     // resampling fails.
-    bool PrepareImpulse(const IAudioData& loaded, const CImpulseSettings& settings, double sampleRate,
-                        CPreparedImpulse& prepared);
+    bool PrepareImpulseData(const IAudioData& loaded, const CImpulseSettings& settings, double sampleRate,
+                            CPreparedImpulse& prepared);
 
     // The magnitude response of the channels' mean over their first longestLength samples, as a table over
     // 0..22000 Hz at the processing rate; owned by the caller.
