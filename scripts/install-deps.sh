@@ -28,6 +28,8 @@ packages=(
     libsamplerate0-dev
     libfftw3-dev
     angelscript-dev
+    # The convolution benchmark runs a peer convolver beside ours; nothing else links it.
+    libzita-convolver-dev
 )
 
 # Locales that the tests switch to, so that a locale dependency in number formatting fails.

@@ -22,11 +22,18 @@ namespace
 {
     thread_local bool t_counting = false;
     thread_local int t_allocations = 0;
+    thread_local int t_frees = 0;
 
     void Count()
     {
         if (t_counting)
             ++t_allocations;
+    }
+
+    void CountFree(const volatile void* block)
+    {
+        if (t_counting && block != nullptr)
+            ++t_frees;
     }
 } // namespace
 
@@ -40,7 +47,10 @@ namespace
         Count();
     }
 
-    void OnFree(const volatile void*) {}
+    void OnFree(const volatile void* block)
+    {
+        CountFree(block);
+    }
 
     const int s_hooksInstalled = __sanitizer_install_malloc_and_free_hooks(&OnAllocate, &OnFree);
 } // namespace
@@ -56,6 +66,23 @@ namespace
             return block;
         throw std::bad_alloc();
     }
+
+    void* AllocateAligned(std::size_t size, std::align_val_t alignment)
+    {
+        Count();
+        const std::size_t align = static_cast<std::size_t>(alignment);
+        // aligned_alloc wants a size that is a multiple of the alignment.
+        const std::size_t rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
+        if (void* block = std::aligned_alloc(align, rounded))
+            return block;
+        throw std::bad_alloc();
+    }
+
+    void Free(void* block)
+    {
+        CountFree(block);
+        std::free(block);
+    }
 } // namespace
 
 void* operator new(std::size_t size)
@@ -68,31 +95,61 @@ void* operator new[](std::size_t size)
     return Allocate(size);
 }
 
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    return AllocateAligned(size, alignment);
+}
+
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return AllocateAligned(size, alignment);
+}
+
 void operator delete(void* block) noexcept
 {
-    std::free(block);
+    Free(block);
 }
 
 void operator delete[](void* block) noexcept
 {
-    std::free(block);
+    Free(block);
 }
 
 void operator delete(void* block, std::size_t) noexcept
 {
-    std::free(block);
+    Free(block);
 }
 
 void operator delete[](void* block, std::size_t) noexcept
 {
-    std::free(block);
+    Free(block);
+}
+
+void operator delete(void* block, std::align_val_t) noexcept
+{
+    Free(block);
+}
+
+void operator delete[](void* block, std::align_val_t) noexcept
+{
+    Free(block);
+}
+
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept
+{
+    Free(block);
+}
+
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept
+{
+    Free(block);
 }
 
 #endif
 
 namespace PellamTest
 {
-    CAllocationCounter::CAllocationCounter() : m_start(t_allocations), m_wasCounting(t_counting)
+    CAllocationCounter::CAllocationCounter() : m_start(t_allocations), m_freesStart(t_frees), m_wasCounting(t_counting)
     {
         t_counting = true;
     }
@@ -105,5 +162,10 @@ namespace PellamTest
     int CAllocationCounter::GetCount() const
     {
         return t_allocations - m_start;
+    }
+
+    int CAllocationCounter::GetFreeCount() const
+    {
+        return t_frees - m_freesStart;
     }
 } // namespace PellamTest

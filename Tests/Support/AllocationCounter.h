@@ -1,8 +1,9 @@
 #pragma once
 
-// Counts the heap allocations of the calling thread while a CAllocationCounter lives. Under AddressSanitizer it
-// listens to the sanitizer's allocation hook; otherwise it replaces the global operator new of the
-// test program that links it, which a program can do only once, so tests that need counts share this one.
+// Counts the heap allocations and frees of the calling thread while a CAllocationCounter lives. Under
+// AddressSanitizer it listens to the sanitizer's allocation hooks; otherwise it replaces the global operators new
+// and delete of the test program that links it, which a program can do only once, so tests that need counts share
+// this one.
 namespace PellamTest
 {
     class CAllocationCounter
@@ -14,9 +15,12 @@ namespace PellamTest
         ~CAllocationCounter();
 
         int GetCount() const;
+        // Blocks given back (null pointers are not counted).
+        int GetFreeCount() const;
 
     private:
         int m_start;
+        int m_freesStart;
         bool m_wasCounting;
     };
 } // namespace PellamTest

@@ -41,7 +41,7 @@ namespace AudioDataCurveTest
     // A holder of a property value over data, as a module keeps it; the caller holds the first reference.
     Holder* NewHolder(CAudioData* data)
     {
-        return new Pellam::Core::MTRefCountItem<IDynamicPropertyValue&>(new CAudioDataPropertyValue(data, false));
+        return new Pellam::Core::MTRefCountItem<const IDynamicPropertyValue&>(new CAudioDataPropertyValue(data, false));
     }
 
     TEST(AudioDataCurveTest, WalksTheSpanAsAStepFunction)

@@ -373,6 +373,7 @@ namespace ModuleTest
     CRealTimeCounts& CRealTimeCounts::operator+=(const CRealTimeCounts& other)
     {
         allocations += other.allocations;
+        frees += other.frees;
         locks += other.locks;
         throws += other.throws;
         io += other.io;
@@ -396,6 +397,7 @@ namespace ModuleTest
     {
         CRealTimeCounts counts;
         counts.allocations = m_allocations.GetCount();
+        counts.frees = m_allocations.GetFreeCount();
         counts.locks = HarnessHooks::t_locks - m_start.locks;
         counts.throws = HarnessHooks::t_throws - m_start.throws;
         counts.io = HarnessHooks::t_io - m_start.io;

@@ -19,8 +19,8 @@
 // every input sample is zero goes through ProcessSilentInput with its inputs flagged silent, as the plug-in core
 // sends silence. A transport, when set, rides along in every block's context.
 //
-// Around every module call the harness counts, on the calling thread, heap allocations, lock and wait calls,
-// thrown exceptions and calls of the C library's file and stream functions (CRealTimeScope); the sums are
+// Around every module call the harness counts, on the calling thread, heap allocations and frees, lock and wait
+// calls, thrown exceptions and calls of the C library's file and stream functions (CRealTimeScope); the sums are
 // GetRealTimeCounts (). The hooks behind the last three are this test program's own definitions of those C
 // library functions, forwarding to the real ones.
 //
@@ -81,13 +81,15 @@ namespace ModuleTest
     struct CRealTimeCounts
     {
         int allocations = 0;
+        // Heap blocks given back.
+        int frees = 0;
         // Mutex locks, condition and semaphore waits.
         int locks = 0;
         int throws = 0;
         // C library file and stream calls.
         int io = 0;
 
-        bool IsClean() const { return allocations == 0 && locks == 0 && throws == 0 && io == 0; }
+        bool IsClean() const { return allocations == 0 && frees == 0 && locks == 0 && throws == 0 && io == 0; }
         CRealTimeCounts& operator+=(const CRealTimeCounts& other);
     };
 

@@ -295,7 +295,7 @@ namespace Pellam::Audio::DSP
         }
 
         bool Fade(const ConstAudioStreams& in, AudioStreams& out, int samplesCount, float* position, float increment,
-                  const Pellam::Math::IFunction* curve, bool backwards)
+                  const Pellam::Math::IBaseFunction* curve, bool backwards)
         {
             if (samplesCount < 1)
                 return IsRunning(*position);
@@ -775,13 +775,13 @@ namespace Pellam::Audio::DSP
     }
 
     bool FadeAudioStreams(const ConstAudioStreams& in, AudioStreams& out, int samplesCount, float* position,
-                          float increment, const Pellam::Math::IFunction* curve)
+                          float increment, const Pellam::Math::IBaseFunction* curve)
     {
         return Fade(in, out, samplesCount, position, increment, curve, false);
     }
 
     bool FadeAudioStreamsBackwards(const ConstAudioStreams& in, AudioStreams& out, int samplesCount, float* position,
-                                   float increment, const Pellam::Math::IFunction* curve)
+                                   float increment, const Pellam::Math::IBaseFunction* curve)
     {
         return Fade(in, out, samplesCount, position, increment, curve, true);
     }

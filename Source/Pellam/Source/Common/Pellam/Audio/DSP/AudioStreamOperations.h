@@ -7,7 +7,7 @@
 
 namespace Pellam::Math
 {
-    class IFunction;
+    class IBaseFunction;
 }
 
 namespace Pellam::Audio::DSP
@@ -82,8 +82,8 @@ namespace Pellam::Audio::DSP
                                int samplesCount, float* position, float increment, int channelsCount);
     // out = in × gain, gain being the curve's value at the position, or the position without a curve.
     bool FadeAudioStreams(const ConstAudioStreams& in, AudioStreams& out, int samplesCount, float* position,
-                          float increment, const Pellam::Math::IFunction* curve);
+                          float increment, const Pellam::Math::IBaseFunction* curve);
     // The same from the last sample towards the first: the first ramp value lands on the last sample.
     bool FadeAudioStreamsBackwards(const ConstAudioStreams& in, AudioStreams& out, int samplesCount, float* position,
-                                   float increment, const Pellam::Math::IFunction* curve);
+                                   float increment, const Pellam::Math::IBaseFunction* curve);
 } // namespace Pellam::Audio::DSP

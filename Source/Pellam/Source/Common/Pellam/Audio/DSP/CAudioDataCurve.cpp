@@ -15,11 +15,12 @@ namespace Pellam::Audio::DSP
 {
     namespace
     {
-        IAudioData* AudioDataOf(CAudioDataCurve::SourceHolder* source)
+        const IAudioData* AudioDataOf(CAudioDataCurve::SourceHolder* source)
         {
             if (source == nullptr)
                 return nullptr;
-            return static_cast<IAudioData*>(source->GetValue().GetInterface(Runtime::TTypeInfo<IAudioData>::s_TypeID));
+            return static_cast<const IAudioData*>(
+                source->GetValue().GetInterface(Runtime::TTypeInfo<IAudioData>::s_TypeID));
         }
     } // namespace
 
@@ -90,7 +91,7 @@ namespace Pellam::Audio::DSP
     {
         bool isNull = m_data == nullptr;
         const bool nullRead = stream.ReadBool("isNull", isNull) || stream.IsIncremental();
-        IAudioData* data = nullptr;
+        const IAudioData* data = nullptr;
         bool result = nullRead;
         if (!isNull)
         {

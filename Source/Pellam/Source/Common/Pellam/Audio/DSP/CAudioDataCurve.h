@@ -21,7 +21,7 @@ namespace Pellam::Audio::DSP
     class CAudioDataCurve : public virtual Math::IFunction
     {
     public:
-        using SourceHolder = Core::IRefCountItem<DataModel::Objects::IDynamicPropertyValue&>;
+        using SourceHolder = Core::IRefCountItem<const DataModel::Objects::IDynamicPropertyValue&>;
 
         // No data; spans every sample.
         CAudioDataCurve();
@@ -51,7 +51,7 @@ namespace Pellam::Audio::DSP
         // Releases the source, or deletes owned data.
         void DropData();
 
-        IAudioData* m_data;
+        const IAudioData* m_data;
         SourceHolder* m_source;
         std::int64_t m_maxSamplesCount;
     };

@@ -224,17 +224,19 @@ namespace Pellam::Audio::DSP
         for (int i = 0; i < m_ParamsValues.GetCount(); ++i)
             m_ParamsValues.SetValue(i, paramsInfo.GetItem(i).GetDefault());
 
+        // Default items may reach a module's worker thread, which takes and drops references there: their counts
+        // are atomic.
         const auto& stringsInfo = filter.GetStringsInfo();
         for (int i = 0; i < m_Strings.GetCount(); ++i)
             m_Strings.Adopt(
-                i, new Core::RefCountItem<const char*, Core::CCharString>(stringsInfo.GetItem(i).GetDefaultValue()));
+                i, new Core::MTRefCountItem<const char*, Core::CCharString>(stringsInfo.GetItem(i).GetDefaultValue()));
 
         // Each clone is held until its item owns it, so that a failed allocation does not leak it.
         const auto& curvesInfo = filter.GetCurvesInfo();
         for (int i = 0; i < m_Curves.GetCount(); ++i)
         {
             std::unique_ptr<const IFunction> function(curvesInfo.GetItem(i).GetDefaultValue().Clone());
-            auto* item = new Core::RefCountItem<const IFunction&, Core::OwnedPtr<const IFunction>>(function.get());
+            auto* item = new Core::MTRefCountItem<const IFunction&, Core::OwnedPtr<const IFunction>>(function.get());
             function.release();
             m_Curves.Adopt(i, item);
         }
@@ -244,7 +246,7 @@ namespace Pellam::Audio::DSP
         {
             std::unique_ptr<const IBinaryFunction> function(surfacesInfo.GetItem(i).GetDefaultFunction().Clone());
             auto* item =
-                new Core::RefCountItem<const IBinaryFunction&, Core::OwnedPtr<const IBinaryFunction>>(function.get());
+                new Core::MTRefCountItem<const IBinaryFunction&, Core::OwnedPtr<const IBinaryFunction>>(function.get());
             function.release();
             m_Surfaces.Adopt(i, item);
         }
@@ -255,7 +257,7 @@ namespace Pellam::Audio::DSP
             std::unique_ptr<const IDynamicPropertyValue> value(
                 customPropertiesInfo.GetItem(i).GetDefaultValue().Clone());
             auto* item =
-                new Core::RefCountItem<const IDynamicPropertyValue&, Core::OwnedPtr<const IDynamicPropertyValue>>(
+                new Core::MTRefCountItem<const IDynamicPropertyValue&, Core::OwnedPtr<const IDynamicPropertyValue>>(
                     value.get());
             value.release();
             m_CustomProperties.Adopt(i, item);
