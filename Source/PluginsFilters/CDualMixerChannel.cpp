@@ -196,43 +196,35 @@ namespace PluginsFilters
         float* y1 = WritableSamples(context.outputs->GetItem(0), strides[2], &sinks[0]);
         float* y2 = WritableSamples(context.outputs->GetItem(1), strides[3], &sinks[1]);
 
+        // One loop for both cases, so that the frame stays inline and the meters in registers; the coefficients
+        // move only while the block ramps.
         CMeters meters = TakeMeters();
+        Detail::CFrameCoefficients k(m_Ramp[0], m_Factors);
         const int samplesCount = context.samplesCount;
-        const auto frame = [&](int j, const Detail::CFrameCoefficients& k) {
+        for (int j = 0; j < samplesCount; ++j)
+        {
             // Both inputs are read before an output is written: they may be the same streams.
             const double a1 = k.m1 * static_cast<double>(x1[j * strides[0]]);
             const double a2 = k.m2 * static_cast<double>(x2[j * strides[1]]);
-            const double left =
-                DSP::Algorithm::Detail::FlushToZero<double>(k.left1 * a1 + k.left2 * a2);
-            const double right =
-                DSP::Algorithm::Detail::FlushToZero<double>(k.right1 * a1 + k.right2 * a2);
+            const double left = DSP::Algorithm::Detail::FlushToZero<double>(k.left1 * a1 + k.left2 * a2);
+            const double right = DSP::Algorithm::Detail::FlushToZero<double>(k.right1 * a1 + k.right2 * a2);
             meters.Measure(0, left);
             meters.Measure(1, right);
             y1[j * strides[2]] = DSP::Algorithm::Detail::FlushToZero<float>(static_cast<float>(left));
             y2[j * strides[3]] = DSP::Algorithm::Detail::FlushToZero<float>(static_cast<float>(right));
-        };
-        if (levels == 0)
-        {
-            const Detail::CFrameCoefficients k(m_Ramp[0], m_Factors);
-            for (int j = 0; j < samplesCount; ++j)
-                frame(j, k);
-        }
-        else
-        {
-            for (int j = 0; j < samplesCount; ++j)
+            if (levels == 0)
+                continue;
+            for (int level = levels; level >= 1; --level)
             {
-                frame(j, Detail::CFrameCoefficients(m_Ramp[0], m_Factors));
-                for (int level = levels; level >= 1; --level)
-                {
-                    double(&target)[kRampValuesCount] = m_Ramp[level - 1];
-                    const double(&by)[kRampValuesCount] = m_Ramp[level];
-                    target[kV1] *= by[kV1];
-                    target[kV2] *= by[kV2];
-                    for (int i = kP1; i < kRampValuesCount; ++i)
-                        target[i] += by[i];
-                }
-                UpdateFactors();
+                double(&target)[kRampValuesCount] = m_Ramp[level - 1];
+                const double(&by)[kRampValuesCount] = m_Ramp[level];
+                target[kV1] *= by[kV1];
+                target[kV2] *= by[kV2];
+                for (int i = kP1; i < kRampValuesCount; ++i)
+                    target[i] += by[i];
             }
+            UpdateFactors();
+            k = Detail::CFrameCoefficients(m_Ramp[0], m_Factors);
         }
         KeepMeters(meters);
 

@@ -168,9 +168,13 @@ namespace PluginsFilters
         float* y1 = WritableSamples(context.outputs->GetItem(0), strides[2], &sinks[0]);
         float* y2 = WritableSamples(context.outputs->GetItem(1), strides[3], &sinks[1]);
 
+        // One loop for both cases, so that the frame stays inline and the meters in registers; the coefficients
+        // move only while the block ramps.
         CMeters meters = TakeMeters();
+        Detail::CFrameCoefficients k(m_Ramp[0], m_GainFactor);
         const int samplesCount = context.samplesCount;
-        const auto frame = [&](int j, const Detail::CFrameCoefficients& k) {
+        for (int j = 0; j < samplesCount; ++j)
+        {
             // Both inputs are read before an output is written: they may be the same streams.
             const double in1 = x1[j * strides[0]];
             const double in2 = x2[j * strides[1]];
@@ -182,28 +186,18 @@ namespace PluginsFilters
             meters.Measure(1, right);
             y1[j * strides[2]] = DSP::Algorithm::Detail::FlushToZero<float>(static_cast<float>(left));
             y2[j * strides[3]] = DSP::Algorithm::Detail::FlushToZero<float>(static_cast<float>(right));
-        };
-        if (levels == 0)
-        {
-            const Detail::CFrameCoefficients k(m_Ramp[0], m_GainFactor);
-            for (int j = 0; j < samplesCount; ++j)
-                frame(j, k);
-        }
-        else
-        {
-            for (int j = 0; j < samplesCount; ++j)
+            if (levels == 0)
+                continue;
+            for (int level = levels; level >= 1; --level)
             {
-                frame(j, Detail::CFrameCoefficients(m_Ramp[0], m_GainFactor));
-                for (int level = levels; level >= 1; --level)
-                {
-                    double(&target)[kRampValuesCount] = m_Ramp[level - 1];
-                    const double(&by)[kRampValuesCount] = m_Ramp[level];
-                    target[kV] *= by[kV];
-                    target[kS] += by[kS];
-                    target[kP] += by[kP];
-                }
-                UpdateGainFactor();
+                double(&target)[kRampValuesCount] = m_Ramp[level - 1];
+                const double(&by)[kRampValuesCount] = m_Ramp[level];
+                target[kV] *= by[kV];
+                target[kS] += by[kS];
+                target[kP] += by[kP];
             }
+            UpdateGainFactor();
+            k = Detail::CFrameCoefficients(m_Ramp[0], m_GainFactor);
         }
         KeepMeters(meters);
 

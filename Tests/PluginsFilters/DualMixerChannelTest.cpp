@@ -72,7 +72,9 @@ namespace DualMixerChannelTest
             EXPECT_STREQ(info.GetUnit(), p.unit);
             EXPECT_STREQ(info.GetDescription(), "");
             if (p.text != nullptr)
+            {
                 EXPECT_EQ(Text(info, p.sample), p.text);
+            }
         }
 
         const char* outputs[] = {"Peak Ch1", "Peak Hold Ch1", "Max Peak Ch1", "Peak Ch2", "Peak Hold Ch2", "Max Peak Ch2"};

@@ -9,12 +9,14 @@
 #include "Pellam/Audio/Plugin/SharedAudioPluginFactory.h"
 
 #include "Audio/DSP/RampModuleTestSupport.h"
+#include "Support/AllocationCounter.h"
 #include "DataPathTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,9 +112,18 @@ namespace SharedAudioPluginFactoryTest
             {"no class identifier", nullptr, kPluginInterfaceID},
         };
         const int made = CCountedModule::s_Made;
-        for (const SCase& c : cases)
-            EXPECT_EQ(factory.CreateObject(c.classID, c.interfaceID.c_str()), nullptr) << c.what;
-        EXPECT_EQ(factory.CreateObject(kClassID, nullptr), nullptr);
+        std::vector<void*> results;
+        results.reserve(std::size(cases) + 1);
+        {
+            PellamTest::CAllocationCounter allocations;
+            for (const SCase& c : cases)
+                results.push_back(factory.CreateObject(c.classID, c.interfaceID.c_str()));
+            results.push_back(factory.CreateObject(kClassID, nullptr));
+            EXPECT_EQ(allocations.GetCount(), 0);
+        }
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(results[i], nullptr) << cases[i].what;
+        EXPECT_EQ(results.back(), nullptr);
         EXPECT_EQ(CCountedModule::s_Made, made);
         EXPECT_EQ(Plugin::CSharedAudioPluginConfigHolder::GetUsageCount("Test Package/Echo"), 0);
     }

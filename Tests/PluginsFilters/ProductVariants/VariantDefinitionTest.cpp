@@ -69,8 +69,12 @@ namespace VariantDefinitionTest
         // The other builds' identifiers are not this build's.
         for (const char* other : {"{9127B053-6E7D-4F0E-ABCF-2A795D56BF76}", "{EFF6E00F-2650-4B41-AEB6-89D2F541E0AC}",
                                   "{0F07051A-C38E-44FC-9CA4-50F48D8FED64}"})
+        {
             if (std::strcmp(other, kProductGUID) != 0)
+            {
                 EXPECT_EQ(factory->CreateObject(other, kPluginInterfaceID), nullptr) << other;
+            }
+        }
 
         const std::unique_ptr<Plugin::IAudioPlugin> first = CreateProduct();
         const std::unique_ptr<Plugin::IAudioPlugin> second = CreateProduct();
