@@ -4,6 +4,7 @@
 #include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
+#include "Pellam/Audio/DSP/TMultibandFromFilterBase.h"
 #include "Pellam/CoreUtilities/TCollection.h"
 #include "Pellam/DataModel/CEnumToText.h"
 #include "Pellam/DataModel/CParamInfo.h"
@@ -57,17 +58,8 @@ namespace PluginsFilters
             return *table;
         }
 
-        // A start value within its parameter's range; one that is not a number takes the default.
-        double Bounded(double value, double min, double max, double fallback)
-        {
-            return std::isnan(value) ? fallback : std::clamp(value, min, max);
-        }
-
-        // A per-sample change; one that is not a number changes nothing.
-        double Step(double value)
-        {
-            return std::isnan(value) ? 0.0 : value;
-        }
+        using TwoChannelStripSupport::Bounded;
+        using TwoChannelStripSupport::Step;
 
         // The values of one frame of the gain stage: both channels onto the left and right outputs.
         struct CFrameCoefficients
@@ -190,11 +182,11 @@ namespace PluginsFilters
         // Two channels in, two out, sample by sample, as the frame processor runs a kernel; written out here so
         // that the meters' state stays in registers for the block.
         int strides[4];
-        const float* x1 = ReadableSamples(context.inputs->GetItem(0), strides[0]);
-        const float* x2 = ReadableSamples(context.inputs->GetItem(1), strides[1]);
+        const float* x1 = DSP::MultibandDetail::ReadableSamples(context.inputs->GetItem(0), strides[0]);
+        const float* x2 = DSP::MultibandDetail::ReadableSamples(context.inputs->GetItem(1), strides[1]);
         float sinks[2] = {};
-        float* y1 = WritableSamples(context.outputs->GetItem(0), strides[2], &sinks[0]);
-        float* y2 = WritableSamples(context.outputs->GetItem(1), strides[3], &sinks[1]);
+        float* y1 = DSP::MultibandDetail::WritableSamples(context.outputs->GetItem(0), strides[2], &sinks[0]);
+        float* y2 = DSP::MultibandDetail::WritableSamples(context.outputs->GetItem(1), strides[3], &sinks[1]);
 
         // One loop for both cases, so that the frame stays inline and the meters in registers; the coefficients
         // move only while the block ramps.

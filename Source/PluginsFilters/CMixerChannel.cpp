@@ -14,6 +14,7 @@
 #include "Pellam/DataModel/CParamValueToText.h"
 #include "Pellam/Math/FunctionsLibrary.h"
 #include "PluginsFilters/FastLinearTodB.h"
+#include "PluginsFilters/MixerChannelSupport.h"
 
 #include <algorithm>
 #include <climits>
@@ -40,8 +41,6 @@ namespace PluginsFilters
         constexpr int kTrigger = 3;
         constexpr double kMinGaindB = -60.0;
         constexpr double kMaxGaindB = 60.0;
-        // Block length assumed when the owner cannot say.
-        constexpr int kDefaultBlockSize = 256;
 
         Objects::CParamValueToText* MakeDecibelText()
         {
@@ -95,14 +94,6 @@ namespace PluginsFilters
                 return result;
             }();
             return info;
-        }
-
-        // Frees a stream collection's samples as well as its streams.
-        void ReleaseStreams(DSP::CDynamicAudioStreams& streams)
-        {
-            for (int i = 0; i < streams.m_Elements.GetCount(); ++i)
-                streams.m_Elements[i].SetSamplesCount(0, true);
-            streams.m_Elements.SetCount(0, true);
         }
     } // namespace MixerChannelDetail
 
@@ -178,7 +169,7 @@ namespace PluginsFilters
             if (slot.IsLoaded())
                 slot.GetProcessor()->ReInit();
 
-        const int length = settings.maxBlockSize < 0 ? MixerChannelDetail::kDefaultBlockSize : settings.maxBlockSize;
+        const int length = settings.maxBlockSize < 0 ? MixerChannelSupport::kDefaultBlockSize : settings.maxBlockSize;
         const int scratchCount = GetCurrentIOConfiguration().GetInputsInfo().GetCount();
         m_ScratchStreams.m_Elements.SetCount(scratchCount, true);
         for (int i = 0; i < scratchCount; ++i)
@@ -458,8 +449,8 @@ namespace PluginsFilters
         for (CPluginSlot& slot : m_Slots)
             if (slot.IsLoaded())
                 slot.GetProcessor()->Uninit();
-        MixerChannelDetail::ReleaseStreams(m_ScratchStreams);
-        MixerChannelDetail::ReleaseStreams(m_SideChainBuffers);
+        MixerChannelSupport::ReleaseStreams(m_ScratchStreams);
+        MixerChannelSupport::ReleaseStreams(m_SideChainBuffers);
         // No item may name the released buffers until the next Init maps them again.
         m_StreamMap.m_Map.SetCount(0, false);
     }

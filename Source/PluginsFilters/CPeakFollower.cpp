@@ -1,6 +1,7 @@
 #include "PluginsFilters/CPeakFollower.h"
 
-#include <algorithm>
+#include "PluginsFilters/MixerChannelSupport.h"
+
 #include <climits>
 #include <cmath>
 
@@ -27,14 +28,6 @@ namespace PluginsFilters
             return std::exp(-constant / sampleRate);
         }
     } // namespace PeakFollowerDetail
-
-    namespace MixerChannelSupport
-    {
-        int SaturatingSum(long long sum)
-        {
-            return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
-        }
-    } // namespace MixerChannelSupport
 
     int CPeakFollower::GetFallLength() const
     {

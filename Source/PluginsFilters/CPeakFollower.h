@@ -62,10 +62,4 @@ namespace PluginsFilters
         int holdCounter = 0;
         double envelope = 0.0;
     };
-
-    namespace MixerChannelSupport
-    {
-        // A sum of sample counts as an int, saturated.
-        int SaturatingSum(long long sum);
-    } // namespace MixerChannelSupport
 } // namespace PluginsFilters

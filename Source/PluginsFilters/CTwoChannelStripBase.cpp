@@ -13,6 +13,7 @@
 #include "Pellam/DataModel/CParamValueToText.h"
 #include "Pellam/Math/FunctionsLibrary.h"
 #include "PluginsFilters/FastLinearTodB.h"
+#include "PluginsFilters/MixerChannelSupport.h"
 
 #include <algorithm>
 
@@ -31,8 +32,6 @@ namespace PluginsFilters
                                                Pellam::Containers::IConstVector<Objects::IConstCurveInfo>>;
 
         constexpr int kReal = 2;
-        // Block length assumed when the owner cannot say.
-        constexpr int kDefaultBlockSize = 256;
 
         const DSP::CProcessInfo& GetProcessInfo()
         {
@@ -54,14 +53,6 @@ namespace PluginsFilters
         {
             static const DSP::CAutoAudioIOMapper mapper(2, 2, nullptr);
             return mapper;
-        }
-
-        // Frees a stream collection's samples as well as its streams.
-        void ReleaseStreams(DSP::CDynamicAudioStreams& streams)
-        {
-            for (int i = 0; i < streams.m_Elements.GetCount(); ++i)
-                streams.m_Elements[i].SetSamplesCount(0, true);
-            streams.m_Elements.SetCount(0, true);
         }
 
         void SizeStreams(DSP::CDynamicAudioStreams& streams, int count, int length)
@@ -202,7 +193,7 @@ namespace PluginsFilters
         m_AlignmentShortfall = false;
         m_AlignmentActive = false;
 
-        const int length = settings.maxBlockSize < 0 ? Detail::kDefaultBlockSize : settings.maxBlockSize;
+        const int length = settings.maxBlockSize < 0 ? MixerChannelSupport::kDefaultBlockSize : settings.maxBlockSize;
         Detail::SizeStreams(m_WorkStreams, GetCurrentIOConfiguration().GetInputsInfo().GetCount(), length);
         // The set-up may give fewer side-chain channels than the configuration has: only those are mapped.
         const int sideChain = std::clamp(m_inputsCount - kChannelsCount, 0, kChannelsCount);
@@ -294,30 +285,6 @@ namespace PluginsFilters
             m_PeakHoldFollowers[c] = meters.peakHold[c];
             m_MaxPeaks[c] = meters.maxPeak[c];
         }
-    }
-
-    const float* CTwoChannelStripBase::ReadableSamples(const Pellam::Audio::DSP::IAudioStream& stream, int& stride)
-    {
-        static const float kSilence = 0.0f;
-        const float* data = stream.GetData();
-        if (data == nullptr || stream.IsSilent())
-        {
-            stride = 0;
-            return &kSilence;
-        }
-        stride = stream.GetStride();
-        return data;
-    }
-
-    float* CTwoChannelStripBase::WritableSamples(Pellam::Audio::DSP::IAudioStream& stream, int& stride, float* sink)
-    {
-        if (stream.GetData() == nullptr)
-        {
-            stride = 0;
-            return sink;
-        }
-        stride = stream.GetStride();
-        return stream.GetWritableData();
     }
 
     void CTwoChannelStripBase::CoreProcess(const Pellam::Audio::DSP::CProcessContext& context)
@@ -501,8 +468,8 @@ namespace PluginsFilters
         for (CPluginSlot& slot : m_Slots)
             if (slot.IsLoaded())
                 slot.GetProcessor()->Uninit();
-        TwoChannelStripDetail::ReleaseStreams(m_WorkStreams);
-        TwoChannelStripDetail::ReleaseStreams(m_SideChainStreams);
+        MixerChannelSupport::ReleaseStreams(m_WorkStreams);
+        MixerChannelSupport::ReleaseStreams(m_SideChainStreams);
         // No item may name the released buffers until the next Init maps them again.
         m_ChannelMap.m_Map.SetCount(0, false);
     }

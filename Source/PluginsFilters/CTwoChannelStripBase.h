@@ -14,6 +14,9 @@
 #include "PluginsFilters/CPeakFollower.h"
 #include "PluginsFilters/CPluginSlot.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Pellam::DataModel::Objects
 {
     class IParamValueToText;
@@ -147,11 +150,6 @@ namespace PluginsFilters
         CMeters TakeMeters() const;
         void KeepMeters(const CMeters& meters);
 
-        // The samples of stream for reading: silent or memoryless streams read as zeros (stride 0).
-        static const float* ReadableSamples(const Pellam::Audio::DSP::IAudioStream& stream, int& stride);
-        // The samples of stream for writing; a memoryless stream writes into sink (stride 0).
-        static float* WritableSamples(Pellam::Audio::DSP::IAudioStream& stream, int& stride, float* sink);
-
         Pellam::Audio::DSP::TFrameProcessor<double> m_FrameProcessor;
 
     private:
@@ -190,6 +188,18 @@ namespace PluginsFilters
 
         // The three curve descriptions: "Frequency Response (Gain)", then its channel 1 and 2 forms.
         const Pellam::Containers::IConstVector<Pellam::DataModel::Objects::IConstCurveInfo>& GetCurvesInfo();
+        // A start value within its parameter's range; one that is not a number takes the default.
+        inline double Bounded(double value, double min, double max, double fallback)
+        {
+            return std::isnan(value) ? fallback : std::clamp(value, min, max);
+        }
+
+        // A per-sample change of a ramp; one that is not a number changes nothing.
+        inline double Step(double value)
+        {
+            return std::isnan(value) ? 0.0 : value;
+        }
+
         // A new "%+.1f" text of a value (dB, %), owned by the description it is given to.
         Pellam::DataModel::Objects::IParamValueToText* NewSignedValueText();
         // A new table of the six meter descriptions (-60 dB up to 0, the highest peak up to +10), named in output
