@@ -87,26 +87,13 @@ namespace PluginsFilters
                                kResetMax),
           m_Ramp{}, m_Factors{1.0, 1.0}
     {
-        // Until the first values the strip stands at its defaults.
-        m_Ramp[0][kV1] = 1.0;
-        m_Ramp[0][kV2] = 1.0;
-        m_Ramp[0][kP1] = -100.0 * TwoChannelStripSupport::kPercent;
-        m_Ramp[0][kP2] = 100.0 * TwoChannelStripSupport::kPercent;
-        m_Ramp[0][kM1] = 1.0;
-        m_Ramp[0][kM2] = 1.0;
-        UpdateFactors();
+        SetDefaultRamp();
     }
 
     CDualMixerChannel::CDualMixerChannel(const CDualMixerChannel& source)
         : IFilter(source), CTwoChannelStripBase(source), m_Ramp{}, m_Factors{1.0, 1.0}
     {
-        m_Ramp[0][kV1] = 1.0;
-        m_Ramp[0][kV2] = 1.0;
-        m_Ramp[0][kP1] = -100.0 * TwoChannelStripSupport::kPercent;
-        m_Ramp[0][kP2] = 100.0 * TwoChannelStripSupport::kPercent;
-        m_Ramp[0][kM1] = 1.0;
-        m_Ramp[0][kM2] = 1.0;
-        UpdateFactors();
+        SetDefaultRamp();
     }
 
     CDualMixerChannel::~CDualMixerChannel() = default;
@@ -123,6 +110,18 @@ namespace PluginsFilters
             Filters::kBuiltInMaker, "Dual Mixer Channel", "1", Filters::kBuiltInCopyright, "", Filters::kBuiltInNumber,
             "");
         return info;
+    }
+
+    void CDualMixerChannel::SetDefaultRamp()
+    {
+        // Until its first values the strip stands at its defaults, consistently: channel 1 left, 2 right.
+        m_Ramp[0][kV1] = 1.0;
+        m_Ramp[0][kV2] = 1.0;
+        m_Ramp[0][kP1] = -100.0 * TwoChannelStripSupport::kPercent;
+        m_Ramp[0][kP2] = 100.0 * TwoChannelStripSupport::kPercent;
+        m_Ramp[0][kM1] = 1.0;
+        m_Ramp[0][kM2] = 1.0;
+        UpdateFactors();
     }
 
     void CDualMixerChannel::UpdateFactors()

@@ -62,6 +62,7 @@ namespace PluginsFilters
         void ComputeCurveValues(double values[kCurvesCount]) const override;
 
     private:
+        void SetDefaultRamp();
         void UpdateFactors();
 
         alignas(16) double m_Ramp[3][kRampValuesCount];

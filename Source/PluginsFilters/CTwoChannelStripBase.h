@@ -123,8 +123,8 @@ namespace PluginsFilters
             double maxPeak[kChannelsCount];
         };
 
-        // The stereo strips' tables and descriptors; resetMaxIndex is the parameter whose changes clear the
-        // highest peaks.
+        // The derived strip's parameter and meter descriptions; resetMaxIndex is the parameter whose changes clear
+        // the highest peaks.
         CTwoChannelStripBase(
             const Pellam::Containers::IConstVector<Pellam::DataModel::Objects::IConstParamInfo>& inputParams,
             const Pellam::Containers::IConstVector<Pellam::DataModel::Objects::IConstParamInfo>& outputParams,

@@ -36,11 +36,14 @@ namespace Pellam::Audio::Plugin
         config.packageInfo = &m_PackageInfo;
         config.settings = m_CoreSettings;
         {
-            // Read for the one test below; creates no user folder.
+            // Made for the one test below; creates no user folder.
             const CSharedAudioPluginFilePaths paths(&m_PackageInfo, false);
-            // A module with a default skin gets a skin interface once skins can be built; until then every
-            // module's plug-in comes without one, and so without an editor.
-            static_cast<void>(System::FileExists(paths.GetDefaultSkinFilePath()));
+            if (System::FileExists(paths.GetDefaultSkinFilePath()))
+            {
+                // The module's skin interface goes here once skins can be built; until then every module's
+                // plug-in comes without one, and so without an editor.
+                config.gui = nullptr;
+            }
         }
         auto* internals = new CSharedAudioPluginInternals(config, "Builtin", m_Flags);
         // The internals own the module from here on.
