@@ -14,6 +14,7 @@
 #include "Pellam/DataModel/CParamValueToText.h"
 #include "Pellam/Math/FunctionsLibrary.h"
 #include "PluginsFilters/FastLinearTodB.h"
+#include "PluginsFilters/MixerChannelSupport.h"
 
 #include <algorithm>
 #include <climits>
@@ -40,11 +41,6 @@ namespace PluginsFilters
         constexpr int kTrigger = 3;
         constexpr double kMinGaindB = -60.0;
         constexpr double kMaxGaindB = 60.0;
-        // ln(0.1) / 0.6 and ln(0.1) / 0.8: the followers fall by 20 dB in 0.6 s and 0.8 s.
-        constexpr double kPeakRelease = 3.837641821656743;
-        constexpr double kPeakHoldRelease = 2.878231366242557;
-        // Block length assumed when the owner cannot say.
-        constexpr int kDefaultBlockSize = 256;
 
         Objects::CParamValueToText* MakeDecibelText()
         {
@@ -99,42 +95,7 @@ namespace PluginsFilters
             }();
             return info;
         }
-
-        // A sample count for a time; a rate that is not a positive number gives 0.
-        int ToSamples(double samples)
-        {
-            if (!(samples > 0.0))
-                return 0;
-            return samples < static_cast<double>(INT_MAX) ? static_cast<int>(samples) : INT_MAX;
-        }
-
-        double ReleaseCoefficient(double constant, double releaseSamples, double sampleRate)
-        {
-            if (!(releaseSamples > 0.0) || !std::isfinite(sampleRate))
-                return 0.0;
-            return std::exp(-constant / sampleRate);
-        }
-
-        int SaturatingSum(long long sum)
-        {
-            return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
-        }
-
-        // Frees a stream collection's samples as well as its streams.
-        void ReleaseStreams(DSP::CDynamicAudioStreams& streams)
-        {
-            for (int i = 0; i < streams.m_Elements.GetCount(); ++i)
-                streams.m_Elements[i].SetSamplesCount(0, true);
-            streams.m_Elements.SetCount(0, true);
-        }
     } // namespace MixerChannelDetail
-
-    int CMixerChannel::CPeakFollower::GetFallLength() const
-    {
-        // 3.5 falls of 20 dB: 70 dB, from full scale to below the meters' floor.
-        const long long fall = releaseTime != 0 ? static_cast<long long>(releaseTime * 3.5) : 0;
-        return MixerChannelDetail::SaturatingSum(fall + holdLength);
-    }
 
     CMixerChannel::CMixerChannel()
         : m_FrameProcessor({1, 1, 0}), m_Gain(1.0f), m_GainStep(1.0f), m_Ramping(false), m_MaxPeak(0.0),
@@ -198,27 +159,17 @@ namespace PluginsFilters
 
     void CMixerChannel::OnInit(const Pellam::Audio::DSP::CProcessingSettings& settings)
     {
-        using MixerChannelDetail::ToSamples;
         // The meter tables are built on first use: here, not in the first output refresh of the audio thread.
         FastLinearTodBBelowUnity(1.0);
         FastLinearTodBAboveUnity(1.0);
-        const double fs = m_sampleRate;
-        m_PeakHoldFollower.holdLength = ToSamples(1.5 * fs + 0.5);
-        m_PeakHoldFollower.releaseTime = ToSamples(0.8 * fs);
-        m_PeakHoldFollower.releaseCoefficient =
-            MixerChannelDetail::ReleaseCoefficient(MixerChannelDetail::kPeakHoldRelease, 0.8 * fs, fs);
-        m_PeakHoldFollower.attackCoefficient = 0.0;
-        m_PeakFollower.holdLength = 0;
-        m_PeakFollower.releaseTime = ToSamples(0.6 * fs);
-        m_PeakFollower.releaseCoefficient =
-            MixerChannelDetail::ReleaseCoefficient(MixerChannelDetail::kPeakRelease, 0.6 * fs, fs);
-        m_PeakFollower.attackCoefficient = 0.0;
+        m_PeakHoldFollower.SetPeakHoldBallistics(m_sampleRate);
+        m_PeakFollower.SetPeakBallistics(m_sampleRate);
 
         for (CPluginSlot& slot : m_Slots)
             if (slot.IsLoaded())
                 slot.GetProcessor()->ReInit();
 
-        const int length = settings.maxBlockSize < 0 ? MixerChannelDetail::kDefaultBlockSize : settings.maxBlockSize;
+        const int length = settings.maxBlockSize < 0 ? MixerChannelSupport::kDefaultBlockSize : settings.maxBlockSize;
         const int scratchCount = GetCurrentIOConfiguration().GetInputsInfo().GetCount();
         m_ScratchStreams.m_Elements.SetCount(scratchCount, true);
         for (int i = 0; i < scratchCount; ++i)
@@ -439,7 +390,7 @@ namespace PluginsFilters
             if (slot.IsLoaded())
                 latency += slot.GetLatency();
         }
-        return MixerChannelDetail::SaturatingSum(latency);
+        return MixerChannelSupport::SaturatingSum(latency);
     }
 
     int CMixerChannel::GetTailSize() const
@@ -455,9 +406,9 @@ namespace PluginsFilters
             tail += slotTail;
         }
         if (tail < 0)
-            return MixerChannelDetail::SaturatingSum(tail);
+            return MixerChannelSupport::SaturatingSum(tail);
         const int meters = std::max(m_PeakFollower.GetFallLength(), m_PeakHoldFollower.GetFallLength());
-        return MixerChannelDetail::SaturatingSum(tail + meters);
+        return MixerChannelSupport::SaturatingSum(tail + meters);
     }
 
     void CMixerChannel::UpdateOutputs()
@@ -498,8 +449,8 @@ namespace PluginsFilters
         for (CPluginSlot& slot : m_Slots)
             if (slot.IsLoaded())
                 slot.GetProcessor()->Uninit();
-        MixerChannelDetail::ReleaseStreams(m_ScratchStreams);
-        MixerChannelDetail::ReleaseStreams(m_SideChainBuffers);
+        MixerChannelSupport::ReleaseStreams(m_ScratchStreams);
+        MixerChannelSupport::ReleaseStreams(m_SideChainBuffers);
         // No item may name the released buffers until the next Init maps them again.
         m_StreamMap.m_Map.SetCount(0, false);
     }

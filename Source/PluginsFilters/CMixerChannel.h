@@ -11,6 +11,7 @@
 #include "Pellam/Core/CDirty.h"
 #include "Pellam/CoreUtilities/TDynamicCollection.h"
 #include "Pellam/Math/CConstantFunction.h"
+#include "PluginsFilters/CPeakFollower.h"
 #include "PluginsFilters/CPluginSlot.h"
 
 namespace PluginsFilters
@@ -45,52 +46,7 @@ namespace PluginsFilters
             kMono = 1
         };
 
-        // An envelope that jumps up to its input at once, holds for a number of samples, then falls
-        // exponentially.
-        struct CPeakFollower
-        {
-            // The envelope after one more input sample: a rise is followed at the attack rate, a fall after the
-            // hold at the release rate.
-            double Process(double input)
-            {
-                if (attackCoefficient == 0.0)
-                    return ProcessInstantAttack(input);
-                const bool holding = holdCounter < holdLength;
-                const bool rising = input > envelope;
-                const double released = (envelope - input) * releaseCoefficient + input;
-                const double next =
-                    rising ? (envelope - input) * attackCoefficient + input : (holding ? envelope : released);
-                holdCounter = rising ? 0 : holdCounter + (holding ? 1 : 0);
-                envelope = Pellam::Audio::DSP::Algorithm::Detail::FlushToZero<double>(next);
-                return envelope;
-            }
-
-            // The same with an attack coefficient of 0 (the strip's): a rise is taken at once. Both a held and a
-            // released envelope stay at or above a lower input, so the outcome is the larger of the two, without a
-            // branch on the signal.
-            double ProcessInstantAttack(double input)
-            {
-                const bool holding = holdCounter < holdLength;
-                const bool rising = input > envelope;
-                const double released = (envelope - input) * releaseCoefficient + input;
-                const double falling = holding ? envelope : released;
-                const double next = falling < input ? input : falling;
-                holdCounter = rising ? 0 : holdCounter + (holding ? 1 : 0);
-                envelope = Pellam::Audio::DSP::Algorithm::Detail::FlushToZero<double>(next);
-                return envelope;
-            }
-
-            // Samples the envelope needs to fall by 70 dB after its hold: the meters' share of the tail.
-            int GetFallLength() const;
-
-            double releaseCoefficient = 0.0;
-            double attackCoefficient = 0.0;
-            int holdLength = 0;
-            // Samples for a fall of 20 dB; only the tail reads it.
-            int releaseTime = 0;
-            int holdCounter = 0;
-            double envelope = 0.0;
-        };
+        using CPeakFollower = PluginsFilters::CPeakFollower;
 
         CMixerChannel();
         // Settings, descriptors and the reset-max state are copied; meters start at zero (coefficients

@@ -43,4 +43,15 @@ namespace PluginsFilters
         settings.multiband.maxBands = 7;
         return settings;
     }
+
+    // The same over the two-channel strips of the dual-mono and stereo builds: each band shows its strip's gain
+    // curve (0), and the strips' left and right curves (1 and 2) make the totals of the two outputs.
+    inline CZarveloCoreSettings MakeTwoChannelZarveloCoreSettings()
+    {
+        CZarveloCoreSettings settings = MakeZarveloCoreSettings();
+        settings.totalCurveIndexes.SetCount(2, 0);
+        settings.totalCurveIndexes[0] = 1;
+        settings.totalCurveIndexes[1] = 2;
+        return settings;
+    }
 } // namespace PluginsFilters

@@ -1,6 +1,8 @@
 #include "PluginsFilters/TZarveloCore.h"
 
+#include "PluginsFilters/CDualMixerChannel.h"
 #include "PluginsFilters/CMixerChannel.h"
+#include "PluginsFilters/CStereoMixerChannel.h"
 
 namespace PluginsFilters
 {
@@ -20,4 +22,6 @@ namespace PluginsFilters
     } // namespace ZarveloCoreDetail
 
     template class TZarveloCore<CMixerChannel>;
+    template class TZarveloCore<CDualMixerChannel>;
+    template class TZarveloCore<CStereoMixerChannel>;
 } // namespace PluginsFilters

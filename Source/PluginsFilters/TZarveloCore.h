@@ -261,6 +261,10 @@ namespace PluginsFilters
     }
 
     class CMixerChannel;
-    // The product's core, over its channel strips.
+    class CDualMixerChannel;
+    class CStereoMixerChannel;
+    // The product's core over the channel strips of each build.
     using CZarveloCore = TZarveloCore<CMixerChannel>;
+    using CDualZarveloCore = TZarveloCore<CDualMixerChannel>;
+    using CStereoZarveloCore = TZarveloCore<CStereoMixerChannel>;
 } // namespace PluginsFilters

@@ -13,25 +13,9 @@ namespace Pellam::Audio::Plugin
     {
         constexpr const char* DefaultMaker = "Quenmar Audio";
 
-        CCharString Appended(const CCharString& path, const char* first, const char* second = nullptr)
-        {
-            CCharString result(path);
-            System::AppendPathComponent(result, first);
-            if (second != nullptr)
-                System::AppendPathComponent(result, second);
-            return result;
-        }
-
-        CCharString AsFolder(CCharString path)
-        {
-            System::NormalizePath(path);
-            System::EnsureTrailingSlash(path);
-            return path;
-        }
-
         CCharString CreatedFolder(const CCharString& path, const char* name)
         {
-            CCharString folder = AsFolder(Appended(path, name));
+            CCharString folder = Detail::AsFolderPath(Detail::AppendedPath(path, name));
             System::CreateFolderRecursively(folder.GetCString());
             return folder;
         }
@@ -60,16 +44,16 @@ namespace Pellam::Audio::Plugin
         if (data.GetLength() > 0)
         {
             m_DataPath = data;
-            m_ModelFilePath = Appended(data, "Model", "model.model");
-            m_SharedModelFilePath = Appended(data, "Model", "shared.model");
-            m_GlobalModelFilePath = Appended(data, "Model", "global.model");
-            m_ManualFilePath = Appended(data, "manual.pdf");
-            m_AboutFilePath = Appended(data, "About", "about.xml");
+            m_ModelFilePath = Detail::AppendedPath(data, "Model", "model.model");
+            m_SharedModelFilePath = Detail::AppendedPath(data, "Model", "shared.model");
+            m_GlobalModelFilePath = Detail::AppendedPath(data, "Model", "global.model");
+            m_ManualFilePath = Detail::AppendedPath(data, "manual.pdf");
+            m_AboutFilePath = Detail::AppendedPath(data, "About", "about.xml");
 
-            m_LegalPath = AsFolder(Appended(data, "Legal"));
-            m_FactorySkinsPath = AsFolder(Appended(data, "Skins"));
-            m_DefaultSkinFilePath = Appended(m_FactorySkinsPath, "default.xml");
-            m_FactoryPresetsPath = AsFolder(Appended(data, "Presets"));
+            m_LegalPath = Detail::AsFolderPath(Detail::AppendedPath(data, "Legal"));
+            m_FactorySkinsPath = Detail::AsFolderPath(Detail::AppendedPath(data, "Skins"));
+            m_DefaultSkinFilePath = Detail::AppendedPath(m_FactorySkinsPath, "default.xml");
+            m_FactoryPresetsPath = Detail::AsFolderPath(Detail::AppendedPath(data, "Presets"));
         }
 
         const char* plugin = package != nullptr ? TextOf(package->GetPluginName()) : "";
@@ -92,8 +76,8 @@ namespace Pellam::Audio::Plugin
         // Likewise a bare "global.pref" would land in the current folder.
         if (preferences.GetLength() > 0)
         {
-            m_GlobalSettingsFilePath = Appended(preferences, "global.pref");
-            m_PreferencesPath = AsFolder(preferences);
+            m_GlobalSettingsFilePath = Detail::AppendedPath(preferences, "global.pref");
+            m_PreferencesPath = Detail::AsFolderPath(preferences);
         }
     }
 } // namespace Pellam::Audio::Plugin

@@ -200,6 +200,22 @@ namespace Pellam::Audio::Plugin
             HandOver(folder, path);
         }
 
+        CCharString AppendedPath(const CCharString& path, const char* first, const char* second)
+        {
+            CCharString result(path);
+            System::AppendPathComponent(result, first);
+            if (second != nullptr)
+                System::AppendPathComponent(result, second);
+            return result;
+        }
+
+        CCharString AsFolderPath(CCharString path)
+        {
+            System::NormalizePath(path);
+            System::EnsureTrailingSlash(path);
+            return path;
+        }
+
         CCharString MakeSafePathComponent(const char* name)
         {
             CCharString component(name);

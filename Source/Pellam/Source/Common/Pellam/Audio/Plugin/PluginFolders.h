@@ -45,5 +45,9 @@ namespace Pellam::Audio::Plugin
         void GetExecutableDataFolder(const char* executablePath, char** path);
         // name (null counts as empty) as one folder name that cannot reach outside the folder it is put in.
         Core::CCharString MakeSafePathComponent(const char* name);
+        // path with first, then second when given, appended as path components.
+        Core::CCharString AppendedPath(const Core::CCharString& path, const char* first, const char* second = nullptr);
+        // path normalized, with a final "/" when not empty: how every folder entry of the data paths reads.
+        Core::CCharString AsFolderPath(Core::CCharString path);
     } // namespace Detail
 } // namespace Pellam::Audio::Plugin

@@ -9,18 +9,23 @@ namespace Pellam::Audio::Plugin
 {
     class IPackageInfo;
 
-    // The static configuration of a plug-in: its data paths (Paths, built from a package record) and the global
-    // settings that read their file from them. Building it reads no file; the first Initialize does, once.
+    // The static configuration of a plug-in: its data paths (Paths, built from a package record and whatever
+    // further arguments the layout takes) and the global settings that read their file from them. Building it
+    // reads no file; the first Initialize does, once.
     template <class Paths> class TAudioPluginConfig : public CAudioPluginInternalsBase::IStaticSettings
     {
     public:
-        explicit TAudioPluginConfig(const IPackageInfo* package) : m_Paths(package), m_Settings(&m_Paths) {}
+        template <class... TPathsArgs>
+        explicit TAudioPluginConfig(const IPackageInfo* package, TPathsArgs... pathsArgs)
+            : m_Paths(package, pathsArgs...), m_Settings(&m_Paths)
+        {}
         TAudioPluginConfig(const TAudioPluginConfig&) = delete;
         TAudioPluginConfig& operator=(const TAudioPluginConfig&) = delete;
         // The settings go first: they read the paths.
         ~TAudioPluginConfig() override = default;
 
-        // Instances may be built on several threads at once; one of them sets the settings up.
+        // Instances may be built on several threads at once, and share one configuration: the check and the set-up
+        // run as one step under the lock, so exactly one of them sets the settings up.
         void Initialize(const Containers::IConstVector<DataModel::Objects::IConstParamInfo>& inputs,
                         const Containers::IConstVector<DataModel::Objects::IConstParamInfo>& outputs) override
         {

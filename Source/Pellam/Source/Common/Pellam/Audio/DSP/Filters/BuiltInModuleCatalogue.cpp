@@ -1,8 +1,29 @@
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleCatalogue.h"
 
+#include "Pellam/Audio/DSP/Filters/CCombFilter.h"
+#include "Pellam/Audio/DSP/Filters/CEcho.h"
+#include "Pellam/Audio/DSP/Filters/CGain.h"
+#include "Pellam/Audio/DSP/Filters/CLevel.h"
+#include "Pellam/Audio/DSP/Filters/CMSEncoder.h"
+#include "Pellam/Audio/DSP/Filters/CMultiTapDelay.h"
+#include "Pellam/Audio/DSP/Filters/CMuteFilter.h"
+#include "Pellam/Audio/DSP/Filters/CQuorraWah.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleAutoFilter.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleChorus.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleDucker.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleFDNReverb.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleFlanger.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleGate.h"
+#include "Pellam/Audio/DSP/Filters/CSimplePan.h"
+#include "Pellam/Audio/DSP/Filters/CSimplePhaser.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleStereoStrip.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleTremolo.h"
 #include "Pellam/Audio/DSP/PluginInterfacesTypeInfo.h"
+#include "Pellam/Audio/Plugin/SharedAudioPluginFactory.h"
 #include "Pellam/Runtime/CObjectsFactory.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 
@@ -55,8 +76,160 @@ namespace Pellam::Audio::Plugin
             return Runtime::TTypeInfo<IAudioPlugin>::s_TypeID;
         }
 
-        // The step of each row, in row order; a row stays empty until its module is offered as a plug-in.
-        constexpr BuiltInModuleStep kSteps[kBuiltInModulesCount] = {};
+        namespace Filters = DSP::Filters;
+
+        // What the catalogue keeps of a row with a module.
+        struct CBuiltInModuleEntry
+        {
+            BuiltInModuleStep step;
+            void (*unload)();
+            const CBuiltInModuleRegistration& (*registration)();
+        };
+        constexpr CBuiltInModuleEntry kNoModule = {nullptr, nullptr, nullptr};
+
+        // Flags of every built-in module's factory: the shared layout, with the module's user folders.
+        constexpr int kFactoryFlags = 0;
+
+        // One row with a module: its factory builds Module from what MakeArgs makes of the channel count, or with
+        // its default constructor when CreateArgs is void.
+        template <int Row, class Module, class CreateArgs, CreateArgs (*MakeArgs)(int)> struct TModuleRow
+        {
+            static const CBuiltInModuleRow& GetRow() { return kBuiltInModuleRows[Row]; }
+
+            static Runtime::IObjectFactory* MakeFactory(const char* classID, const CPackageInfo& package,
+                                                        int channelsCount)
+            {
+                return new SharedAudioPluginFactory<Module, CreateArgs>(classID, package, MakeArgs(channelsCount),
+                                                                        kFactoryFlags);
+            }
+
+            static bool Step(const char* packageName, int channelsCount)
+            {
+                return TBuiltInModuleRegistration<TModuleRow>::RegisterBuiltInModuleFactory(packageName,
+                                                                                             channelsCount);
+            }
+
+            static constexpr CBuiltInModuleEntry kEntry = {&Step, &TBuiltInModuleRegistration<TModuleRow>::Unload,
+                                                           &TBuiltInModuleRegistration<TModuleRow>::GetRegistration};
+        };
+
+        // A module built by its default constructor, whatever the channel count.
+        template <int Row, class Module> struct TDefaultModuleRow
+        {
+            static const CBuiltInModuleRow& GetRow() { return kBuiltInModuleRows[Row]; }
+
+            static Runtime::IObjectFactory* MakeFactory(const char* classID, const CPackageInfo& package, int)
+            {
+                return new SharedAudioPluginFactory<Module, void>(classID, package, kFactoryFlags);
+            }
+
+            static bool Step(const char* packageName, int channelsCount)
+            {
+                return TBuiltInModuleRegistration<TDefaultModuleRow>::RegisterBuiltInModuleFactory(packageName,
+                                                                                                    channelsCount);
+            }
+
+            static constexpr CBuiltInModuleEntry kEntry = {
+                &Step, &TBuiltInModuleRegistration<TDefaultModuleRow>::Unload,
+                &TBuiltInModuleRegistration<TDefaultModuleRow>::GetRegistration};
+        };
+
+        int ChannelsCount(int channelsCount)
+        {
+            return channelsCount;
+        }
+
+        template <class TRecord> TRecord ChannelsRecord(int channelsCount)
+        {
+            TRecord record;
+            record.channelsCount = channelsCount;
+            return record;
+        }
+
+        Filters::CGain::Create GainRecord(int channelsCount)
+        {
+            Filters::CGain::Create create;
+            create.channelsCount = channelsCount;
+            create.minGain = -40.0;
+            create.maxGain = 40.0;
+            create.format = "%+.1f";
+            return create;
+        }
+
+        Filters::CEcho::Settings EchoRecord(int channelsCount)
+        {
+            Filters::CEcho::Settings settings;
+            settings.channelsCount = channelsCount;
+            settings.maxDelay = 8000.0;
+            return settings;
+        }
+
+        Filters::CMultiTapDelay::Create MultiTapDelayRecord(int channelsCount)
+        {
+            Filters::CMultiTapDelay::Create create;
+            create.channelsCount = channelsCount;
+            create.maxRepeats = 8;
+            create.maxDelay = 5000.0;
+            return create;
+        }
+
+        template <int Row, class Module>
+        using TChannelsRow = TModuleRow<Row, Module, int, &ChannelsCount>;
+        template <int Row, class Module, class TRecord>
+        using TRecordRow = TModuleRow<Row, Module, TRecord, &ChannelsRecord<TRecord>>;
+
+        // Each row in row order. Rows whose module this build does not have yet stay empty: the filter modules
+        // (biquads, Butterworth family, comb IIR, composites), the pitch family, the bit crusher, the frequency
+        // shifter, the audio player and the convolver.
+        constexpr CBuiltInModuleEntry kEntries[kBuiltInModulesCount] = {
+            TRecordRow<0, Filters::CSimpleChorus, Filters::CSimpleChorus::Config>::kEntry,
+            TRecordRow<1, Filters::CSimpleFlanger, Filters::CSimpleFlanger::Config>::kEntry,
+            TRecordRow<2, Filters::CSimpleTremolo, Filters::CSimpleTremolo::Config>::kEntry,
+            TRecordRow<3, Filters::CSimpleAutoFilter, Filters::CSimpleAutoFilter::Config>::kEntry,
+            TRecordRow<4, Filters::CSimplePhaser, Filters::CSimplePhaser::Config>::kEntry,
+            kNoModule, // LP Filter
+            kNoModule, // HP Filter
+            kNoModule, // BP Filter
+            kNoModule, // Filter
+            kNoModule, // Phase Shifter
+            kNoModule, // EQ
+            kNoModule, // Micro EQ
+            TChannelsRow<12, Filters::CLevel>::kEntry,
+            TRecordRow<13, Filters::CCombFilter, Filters::CCombFilter::Config>::kEntry,
+            kNoModule, // Comb Filter IIR
+            TDefaultModuleRow<15, Filters::CMSEncoder>::kEntry,
+            TDefaultModuleRow<16, Filters::CMSDecoder>::kEntry,
+            TDefaultModuleRow<17, Filters::CSimplePan>::kEntry,
+            TDefaultModuleRow<18, Filters::CSimpleStereoStrip>::kEntry,
+            TModuleRow<19, Filters::CGain, Filters::CGain::Create, &GainRecord>::kEntry,
+            TChannelsRow<20, Filters::CMuteFilter>::kEntry,
+            kNoModule, // Compressor
+            TRecordRow<22, Filters::CSimpleGate, Filters::CSimpleGate::Create>::kEntry,
+            TRecordRow<23, Filters::CSimpleDucker, Filters::CSimpleDucker::Create>::kEntry,
+            kNoModule, // Bit Crusher
+            kNoModule, // Wave Shaper
+            kNoModule, // Freq Shifter
+            kNoModule, // Pitch Shifter
+            kNoModule, // Harmonizer
+            kNoModule, // Harmonizer (multi-mono)
+            kNoModule, // Pitch Bender
+            TChannelsRow<31, Filters::CQuorraWah>::kEntry,
+            TModuleRow<32, Filters::CEcho, Filters::CEcho::Settings, &EchoRecord>::kEntry,
+            TChannelsRow<33, Filters::CSimpleFDNReverb>::kEntry,
+            TModuleRow<34, Filters::CMultiTapDelay, Filters::CMultiTapDelay::Create, &MultiTapDelayRecord>::kEntry,
+            kNoModule, // Audio Player
+            kNoModule, // Convolver
+        };
+
+        constexpr std::array<BuiltInModuleStep, kBuiltInModulesCount> MakeSteps()
+        {
+            std::array<BuiltInModuleStep, kBuiltInModulesCount> steps{};
+            for (int i = 0; i < kBuiltInModulesCount; ++i)
+                steps[static_cast<std::size_t>(i)] = kEntries[i].step;
+            return steps;
+        }
+
+        constexpr std::array<BuiltInModuleStep, kBuiltInModulesCount> kSteps = MakeSteps();
     } // namespace BuiltInModuleCatalogueDetail
 
     void RunBuiltInModuleRegistration(CBuiltInModuleRegistration& registration, const CBuiltInModuleRow& row,
@@ -97,9 +270,23 @@ namespace Pellam::Audio::Plugin
         return all;
     }
 
+    BuiltInModuleUnloader GetBuiltInModuleUnloader(int row)
+    {
+        if (row < 0 || row >= kBuiltInModulesCount)
+            return nullptr;
+        return BuiltInModuleCatalogueDetail::kEntries[row].unload;
+    }
+
+    const CBuiltInModuleRegistration* GetBuiltInModuleRegistration(int row)
+    {
+        if (row < 0 || row >= kBuiltInModulesCount || BuiltInModuleCatalogueDetail::kEntries[row].registration == nullptr)
+            return nullptr;
+        return &BuiltInModuleCatalogueDetail::kEntries[row].registration();
+    }
+
     bool RegisterBuiltInModules(const char* packageName, int channelsCount)
     {
-        return RegisterBuiltInModuleSteps(BuiltInModuleCatalogueDetail::kSteps, kBuiltInModulesCount, packageName,
+        return RegisterBuiltInModuleSteps(BuiltInModuleCatalogueDetail::kSteps.data(), kBuiltInModulesCount, packageName,
                                           channelsCount);
     }
 } // namespace Pellam::Audio::Plugin

@@ -80,4 +80,10 @@ namespace Pellam::Audio::Plugin
     // The whole catalogue, each module made for channelsCount channels under the package packageName. The first
     // call's package name and channel count stay in force.
     bool RegisterBuiltInModules(const char* packageName, int channelsCount);
+
+    // For the catalogue's row (0 to 36): the exit handler its registration installs and what the registration
+    // keeps; null for a row whose module this build does not offer (or an index out of range).
+    using BuiltInModuleUnloader = void (*)();
+    BuiltInModuleUnloader GetBuiltInModuleUnloader(int row);
+    const CBuiltInModuleRegistration* GetBuiltInModuleRegistration(int row);
 } // namespace Pellam::Audio::Plugin

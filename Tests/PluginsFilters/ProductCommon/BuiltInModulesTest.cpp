@@ -1,0 +1,210 @@
+// The catalogue as every build registers it at load, with the build's channel count (ZARVELO_TEST_CHANNELS).
+
+#include "System/FileTestSupport.h"
+
+#include "Pellam/Audio/DSP/CAudioStreams.h"
+#include "Pellam/Audio/DSP/CProcessContext.h"
+#include "Pellam/Audio/DSP/CProcessingSettings.h"
+#include "Pellam/Audio/DSP/IIOConfiguration.h"
+#include "Pellam/Audio/DSP/IProcessInfo.h"
+#include "Pellam/Audio/DSP/Filters/BuiltInModuleCatalogue.h"
+#include "Pellam/Audio/Plugin/CAudioPluginFromCore.h"
+#include "Pellam/Audio/Plugin/CSharedAudioPluginInternals.h"
+#include "Pellam/Audio/Plugin/IAudioPlugin.h"
+#include "Pellam/Audio/Plugin/IAudioProcessor.h"
+#include "Pellam/DataModel/IParamValueToText.h"
+#include "Pellam/Runtime/CObjectsFactory.h"
+#include "Platform/Foundation/SearchPaths.h"
+#include "PluginsFilters/ProductDefinition.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#ifndef ZARVELO_TEST_CHANNELS
+#error "Each build's test program says how many channels its built-in modules have."
+#endif
+
+namespace BuiltInModulesTest
+{
+    namespace DSP = Pellam::Audio::DSP;
+    namespace Plugin = Pellam::Audio::Plugin;
+
+    constexpr const char* kPluginInterfaceID = "{E900AD5C-B0A3-480f-A963-328411029EE6}";
+    constexpr int kChannels = ZARVELO_TEST_CHANNELS;
+
+    // The rows whose modules the tree has, by plug-in name; the four modules without a channel count always
+    // have two.
+    const std::set<std::string> kOffered = {"Chorus", "Flanger", "Tremolo", "Sweep Filter", "Phaser", "Level",
+                                            "Comb Filter", "MS Encode", "MS Decode", "Pan", "Stereo Strip", "Gain",
+                                            "Mute", "Gate", "Ducker", "Quorra Wah", "Echo", "Reverb",
+                                            "MultiTap Delay"};
+    const std::set<std::string> kTwoChannelsAlways = {"MS Encode", "MS Decode", "Pan", "Stereo Strip"};
+
+    // The user's folders inside a test folder for the whole program: the modules' shared configurations live
+    // as long as their plug-ins.
+    void UseTestStandardFolders()
+    {
+        static const PellamTests::CTestFolder root;
+        static const bool set = [] {
+            Pellam::Platform::Foundation::SetStandardFoldersRoot(root.Path().c_str());
+            return true;
+        }();
+        static_cast<void>(set);
+    }
+
+    std::unique_ptr<Plugin::IAudioPlugin> Create(const char* classID)
+    {
+        UseTestStandardFolders();
+        return std::unique_ptr<Plugin::IAudioPlugin>(
+            static_cast<Plugin::IAudioPlugin*>(Pellam::Runtime::CreateObject(classID, kPluginInterfaceID)));
+    }
+
+    Plugin::CAudioPluginInternalsBase& InternalsOf(Plugin::IAudioPlugin& plugin)
+    {
+        return dynamic_cast<Plugin::CAudioPluginFromCore&>(plugin).GetInternals();
+    }
+
+    // Runs one block of noise through every channel; true when the outputs are finite.
+    bool RunsABlock(Plugin::IAudioProcessor& processor, int channels)
+    {
+        constexpr int kBlock = 128;
+        DSP::CProcessingSettings settings;
+        settings.maxBlockSize = kBlock;
+        settings.maxVariationsCount = 2;
+        processor.Init(44100.0, settings);
+        const int inputs = processor.GetCurrentIOConfiguration().GetInputsInfo().GetCount();
+        const int outputs = processor.GetCurrentIOConfiguration().GetOutputsInfo().GetCount();
+        std::vector<std::vector<float>> in(static_cast<std::size_t>(std::max(inputs, channels)),
+                                           std::vector<float>(kBlock, 0.0f));
+        std::vector<std::vector<float>> out(static_cast<std::size_t>(std::max(outputs, channels)),
+                                            std::vector<float>(kBlock, 0.0f));
+        unsigned seed = 11;
+        for (auto& channel : in)
+            for (float& sample : channel)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                sample = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+            }
+        std::vector<float*> inPointers, outPointers;
+        for (auto& channel : in)
+            inPointers.push_back(channel.data());
+        for (auto& channel : out)
+            outPointers.push_back(channel.data());
+        DSP::CAudioStreams inputStreams(inPointers.data(), static_cast<int>(inPointers.size()));
+        DSP::CAudioStreams outputStreams(outPointers.data(), static_cast<int>(outPointers.size()));
+        inputStreams.SetBuffers(inPointers.data(), kBlock);
+        outputStreams.SetBuffers(outPointers.data(), kBlock);
+        DSP::CProcessContext context;
+        context.inputs = &inputStreams;
+        context.outputs = &outputStreams;
+        context.samplesCount = kBlock;
+        processor.Process(context);
+        for (const auto& channel : out)
+            for (float sample : channel)
+                if (!std::isfinite(sample))
+                    return false;
+        return true;
+    }
+
+    TEST(BuiltInModulesTest, TheModulesOfTheTreeAreCreatedByClassIdentifierForTheBuildsChannels)
+    {
+        EXPECT_TRUE(pluginStaticTypesRegistered);
+        std::set<std::string> offered;
+        for (int row = 0; row < Plugin::kBuiltInModulesCount; ++row)
+        {
+            const Plugin::CBuiltInModuleRow& record = Plugin::kBuiltInModuleRows[row];
+            SCOPED_TRACE(record.pluginName);
+            const Plugin::CBuiltInModuleRegistration* registration = Plugin::GetBuiltInModuleRegistration(row);
+            Pellam::Runtime::IObjectFactory* factory =
+                Pellam::Runtime::GetObjectFactory(record.classID, kPluginInterfaceID);
+            if (registration == nullptr)
+            {
+                EXPECT_EQ(factory, nullptr);
+                EXPECT_EQ(Create(record.classID), nullptr);
+                continue;
+            }
+            offered.insert(record.pluginName);
+            ASSERT_NE(factory, nullptr);
+            EXPECT_EQ(factory, registration->factory);
+
+            const std::unique_ptr<Plugin::IAudioPlugin> plugin = Create(record.classID);
+            ASSERT_NE(plugin, nullptr);
+            Plugin::CAudioPluginInternalsBase& internals = InternalsOf(*plugin);
+            EXPECT_NE(dynamic_cast<Plugin::CSharedAudioPluginInternals*>(&internals), nullptr);
+            EXPECT_STREQ(internals.GetFormatName(), "Builtin");
+            EXPECT_STREQ(internals.GetPackageInfo().GetManufacturer(), "Quenmar Audio");
+            EXPECT_STREQ(internals.GetPackageInfo().GetPackageName(), "Quenmar's Zarvelo 2");
+            EXPECT_STREQ(internals.GetPackageInfo().GetPluginName(), record.pluginName);
+            const int channels = kTwoChannelsAlways.count(record.pluginName) != 0 ? 2 : kChannels;
+            const DSP::IProcessInfo& info = internals.GetCore()->GetProcessInfo();
+            EXPECT_EQ(info.GetOutputsInfo().GetCount(), channels);
+            EXPECT_TRUE(RunsABlock(*plugin->GetAudioProcessor(), channels));
+        }
+        EXPECT_EQ(offered, kOffered);
+        // An unregistered row of the catalogue gives nothing.
+        EXPECT_EQ(Create("{C7A6E7A3-CA08-4DAC-A13B-7DA7E21D5875}"), nullptr);
+    }
+
+    TEST(BuiltInModulesTest, TheCatalogueGainRunsFromMinus40ToPlus40dBWithOneDecimal)
+    {
+        const std::unique_ptr<Plugin::IAudioPlugin> gain = Create("{6975E4CA-410C-48A8-BE71-1815302743C8}");
+        ASSERT_NE(gain, nullptr);
+        // Parameter 0 of the plug-in is its "Bypass".
+        const auto& info = gain->GetAudioProcessor()->GetParams().GetItem(1).GetInfo();
+        EXPECT_STREQ(info.GetName(), "Gain");
+        EXPECT_EQ(info.GetMin(), -40.0);
+        EXPECT_EQ(info.GetMax(), 40.0);
+        char* text = nullptr;
+        info.GetValueToText()->ToText(-12.345, text);
+        const std::unique_ptr<char[]> owned(text);
+        EXPECT_STREQ(text, "-12.3");
+    }
+
+    TEST(BuiltInModulesTest, ALaterCallRegistersNothingNewAndAnswersTheFirstResult)
+    {
+        std::vector<Pellam::Runtime::IObjectFactory*> before;
+        for (const Plugin::CBuiltInModuleRow& row : Plugin::kBuiltInModuleRows)
+            before.push_back(Pellam::Runtime::GetObjectFactory(row.classID, kPluginInterfaceID));
+        // Rows without a module leave the catalogue incomplete.
+        EXPECT_FALSE(Plugin::RegisterBuiltInModules("Another Package", 3 - kChannels));
+        for (int row = 0; row < Plugin::kBuiltInModulesCount; ++row)
+            EXPECT_EQ(Pellam::Runtime::GetObjectFactory(Plugin::kBuiltInModuleRows[row].classID, kPluginInterfaceID),
+                      before[static_cast<std::size_t>(row)]);
+        const std::unique_ptr<Plugin::IAudioPlugin> level = Create("{73303067-352C-4BCE-9ED8-E23511221F4C}");
+        ASSERT_NE(level, nullptr);
+        EXPECT_STREQ(InternalsOf(*level).GetPackageInfo().GetPackageName(), "Quenmar's Zarvelo 2");
+        EXPECT_EQ(InternalsOf(*level).GetCore()->GetProcessInfo().GetOutputsInfo().GetCount(), kChannels);
+    }
+
+    // Unloading runs in a process of its own, so that the rest of the program keeps the modules registered.
+    TEST(BuiltInModulesDeathTest, UnloadUnregistersEachModuleOnce)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                bool ok = true;
+                for (int row = 0; row < Plugin::kBuiltInModulesCount; ++row)
+                {
+                    const Plugin::BuiltInModuleUnloader unload = Plugin::GetBuiltInModuleUnloader(row);
+                    const Plugin::CBuiltInModuleRegistration* registration = Plugin::GetBuiltInModuleRegistration(row);
+                    if (unload == nullptr)
+                        continue;
+                    const char* classID = Plugin::kBuiltInModuleRows[row].classID;
+                    ok = ok && Pellam::Runtime::GetObjectFactory(classID, kPluginInterfaceID) != nullptr;
+                    unload();
+                    ok = ok && Pellam::Runtime::GetObjectFactory(classID, kPluginInterfaceID) == nullptr &&
+                         registration->factory == nullptr;
+                    // The exit handler runs once more at exit: nothing is left to remove or delete.
+                    unload();
+                }
+                std::exit(ok ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+} // namespace BuiltInModulesTest
