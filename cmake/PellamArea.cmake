@@ -108,6 +108,28 @@ function(pellam_link_areas target)
     target_link_libraries(${target} PRIVATE ${all})
 endfunction()
 
+# GoogleTest and the standard headers every test uses, precompiled once for all test programs: the owner is a
+# tiny program compiled with the test programs' flags, and each test program reuses its header. Only GoogleTest's
+# own definitions reach the owner, so no test program defines a macro differently from it.
+function(_pellam_test_pch exe)
+    if(NOT TARGET pellam_test_pch)
+        add_executable(pellam_test_pch "${PROJECT_SOURCE_DIR}/Tests/Support/PrecompiledHeaderOwner.cpp")
+        _pellam_test_compile_options(pellam_test_pch)
+        target_link_libraries(pellam_test_pch PRIVATE pellam_options GTest::gtest GTest::gmock)
+        target_precompile_headers(pellam_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <cmath> <cstdint> <cstring>
+            <functional> <limits> <memory> <string> <vector>)
+    endif()
+    target_precompile_headers(${exe} REUSE_FROM pellam_test_pch)
+endfunction()
+
+function(_pellam_test_compile_options target)
+    target_compile_options(${target} PRIVATE ${PELLAM_TEST_DEBUG_FLAGS})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        # Tests assign objects to themselves on purpose.
+        target_compile_options(${target} PRIVATE -Wno-self-assign-overloaded)
+    endif()
+endfunction()
+
 # pellam_test(<area> SOURCES ... AREAS ... [LOCALES <locale>...] [LIBS <test support libraries>...])
 # One GoogleTest program per area. LOCALES registers the program once more per locale,
 # for areas that format or parse numbers.
@@ -119,14 +141,8 @@ function(pellam_test area)
     set(exe ${area}Tests)
     add_executable(${exe} ${T_SOURCES})
     _pellam_unity(${exe})
-    target_compile_options(${exe} PRIVATE ${PELLAM_TEST_DEBUG_FLAGS})
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        # Tests assign objects to themselves on purpose.
-        target_compile_options(${exe} PRIVATE -Wno-self-assign-overloaded)
-    endif()
-    # GoogleTest and the standard headers every test uses, parsed once per program.
-    target_precompile_headers(${exe} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <cmath> <cstdint> <cstring> <functional>
-        <limits> <memory> <string> <vector>)
+    _pellam_test_compile_options(${exe})
+    _pellam_test_pch(${exe})
     pellam_link_areas(${exe} ${T_AREAS})
     target_link_libraries(${exe} PRIVATE pellam_test_main GTest::gtest GTest::gmock ${T_LIBS})
     add_test(NAME ${exe} COMMAND ${exe})
