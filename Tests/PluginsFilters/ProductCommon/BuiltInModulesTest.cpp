@@ -40,10 +40,11 @@ namespace BuiltInModulesTest
 
     // The rows whose modules the tree has, by plug-in name; the four modules without a channel count always
     // have two.
-    const std::set<std::string> kOffered = {"Chorus", "Flanger", "Tremolo", "Sweep Filter", "Phaser", "Level",
-                                            "Comb Filter", "MS Encode", "MS Decode", "Pan", "Stereo Strip", "Gain",
-                                            "Mute", "Gate", "Ducker", "Quorra Wah", "Echo", "Reverb",
-                                            "MultiTap Delay"};
+    const std::set<std::string> kOffered = {
+        "Chorus", "Flanger", "Tremolo", "Sweep Filter", "Phaser", "LP Filter", "HP Filter", "BP Filter",
+        "Phase Shifter", "Level", "Comb Filter", "Comb Filter IIR", "MS Encode", "MS Decode", "Pan", "Stereo Strip",
+        "Gain", "Mute", "Gate", "Ducker", "Quorra Wah", "Echo", "Reverb", "MultiTap Delay", "Audio Player",
+        "Convolver"};
     const std::set<std::string> kTwoChannelsAlways = {"MS Encode", "MS Decode", "Pan", "Stereo Strip"};
 
     // The user's folders inside a test folder for the whole program: the modules' shared configurations live
@@ -151,19 +152,46 @@ namespace BuiltInModulesTest
         EXPECT_EQ(Create("{C7A6E7A3-CA08-4DAC-A13B-7DA7E21D5875}"), nullptr);
     }
 
-    TEST(BuiltInModulesTest, TheCatalogueGainRunsFromMinus40ToPlus40dBWithOneDecimal)
+    // The ranges and texts that a row's create argument sets, found by parameter name (parameter 0 of every
+    // plug-in is its "Bypass").
+    TEST(BuiltInModulesTest, RowsSetTheRangesAndTextsOfTheirCreateArguments)
     {
-        const std::unique_ptr<Plugin::IAudioPlugin> gain = Create("{6975E4CA-410C-48A8-BE71-1815302743C8}");
-        ASSERT_NE(gain, nullptr);
-        // Parameter 0 of the plug-in is its "Bypass".
-        const auto& info = gain->GetAudioProcessor()->GetParams().GetItem(1).GetInfo();
-        EXPECT_STREQ(info.GetName(), "Gain");
-        EXPECT_EQ(info.GetMin(), -40.0);
-        EXPECT_EQ(info.GetMax(), 40.0);
-        char* text = nullptr;
-        info.GetValueToText()->ToText(-12.345, text);
-        const std::unique_ptr<char[]> owned(text);
-        EXPECT_STREQ(text, "-12.3");
+        struct SCase
+        {
+            const char* classID;
+            const char* param;
+            double min;
+            double max;
+            double textValue;
+            const char* text; // null: the text is the module's own
+        };
+        const SCase cases[] = {
+            {"{6975E4CA-410C-48A8-BE71-1815302743C8}", "Gain", -40.0, 40.0, -12.345, "-12.3"},
+            {"{6E3607C8-3026-4FC6-8762-80D5D294DA43}", "Amount", 0.0, 100.0, 0.0, nullptr},
+            {"{6D7CEC42-D610-4006-AAF3-71E446A82022}", "Delay", 0.0, 8000.0, 0.0, nullptr},
+            {"{6EDD6A47-3D5E-41C9-A190-CC3BBD839AEF}", "Delay", 0.0, 5000.0, 0.0, nullptr},
+        };
+        for (const SCase& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.classID) + " " + c.param);
+            const std::unique_ptr<Plugin::IAudioPlugin> plugin = Create(c.classID);
+            ASSERT_NE(plugin, nullptr);
+            const auto& params = plugin->GetAudioProcessor()->GetParams();
+            int found = -1;
+            for (int i = 1; i < params.GetCount() && found < 0; ++i)
+                if (std::string(params.GetItem(i).GetInfo().GetName()) == c.param)
+                    found = i;
+            ASSERT_GE(found, 1);
+            const auto& info = params.GetItem(found).GetInfo();
+            EXPECT_EQ(info.GetMin(), c.min);
+            EXPECT_EQ(info.GetMax(), c.max);
+            if (c.text == nullptr)
+                continue;
+            char* text = nullptr;
+            info.GetValueToText()->ToText(c.textValue, text);
+            const std::unique_ptr<char[]> owned(text);
+            EXPECT_STREQ(text, c.text);
+        }
     }
 
     TEST(BuiltInModulesTest, ALaterCallRegistersNothingNewAndAnswersTheFirstResult)

@@ -1,13 +1,20 @@
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleCatalogue.h"
 
+#include "Pellam/Audio/DSP/Filters/CAudioPlayer.h"
+#include "Pellam/Audio/DSP/Filters/CBandFilter.h"
 #include "Pellam/Audio/DSP/Filters/CCombFilter.h"
+#include "Pellam/Audio/DSP/Filters/CCombFilterIIR.h"
+#include "Pellam/Audio/DSP/Filters/CConvolver.h"
 #include "Pellam/Audio/DSP/Filters/CEcho.h"
 #include "Pellam/Audio/DSP/Filters/CGain.h"
 #include "Pellam/Audio/DSP/Filters/CLevel.h"
 #include "Pellam/Audio/DSP/Filters/CMSEncoder.h"
 #include "Pellam/Audio/DSP/Filters/CMultiTapDelay.h"
 #include "Pellam/Audio/DSP/Filters/CMuteFilter.h"
+#include "Pellam/Audio/DSP/Filters/CPhaseShifter.h"
 #include "Pellam/Audio/DSP/Filters/CQuorraWah.h"
+#include "Pellam/Audio/DSP/Filters/CResonantHighPassFilter.h"
+#include "Pellam/Audio/DSP/Filters/CResonantLowPassFilter.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleAutoFilter.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleChorus.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleDucker.h"
@@ -178,25 +185,25 @@ namespace Pellam::Audio::Plugin
         template <int Row, class Module, class TRecord>
         using TRecordRow = TModuleRow<Row, Module, TRecord, &ChannelsRecord<TRecord>>;
 
-        // Each row in row order. Rows whose module this build does not have yet stay empty: the filter modules
-        // (biquads, Butterworth family, comb IIR, composites), the pitch family, the bit crusher, the frequency
-        // shifter, the audio player and the convolver.
+        // Each row in row order. Rows whose module this build does not have yet stay empty: the multimode filter,
+        // the two EQs, the compressor, the bit crusher, the wave shaper, the frequency shifter and the pitch
+        // family.
         constexpr CBuiltInModuleEntry kEntries[kBuiltInModulesCount] = {
             TRecordRow<0, Filters::CSimpleChorus, Filters::CSimpleChorus::Config>::kEntry,
             TRecordRow<1, Filters::CSimpleFlanger, Filters::CSimpleFlanger::Config>::kEntry,
             TRecordRow<2, Filters::CSimpleTremolo, Filters::CSimpleTremolo::Config>::kEntry,
             TRecordRow<3, Filters::CSimpleAutoFilter, Filters::CSimpleAutoFilter::Config>::kEntry,
             TRecordRow<4, Filters::CSimplePhaser, Filters::CSimplePhaser::Config>::kEntry,
-            kNoModule, // LP Filter
-            kNoModule, // HP Filter
-            kNoModule, // BP Filter
+            TRecordRow<5, Filters::CResonantLowPassFilter, Filters::CBiquadFilter::Create>::kEntry,
+            TRecordRow<6, Filters::CResonantHighPassFilter, Filters::CBiquadFilter::Create>::kEntry,
+            TRecordRow<7, Filters::CBandFilter, Filters::CBiquadFilter::Create>::kEntry,
             kNoModule, // Filter
-            kNoModule, // Phase Shifter
+            TChannelsRow<9, ::CPhaseShifter>::kEntry,
             kNoModule, // EQ
             kNoModule, // Micro EQ
             TChannelsRow<12, Filters::CLevel>::kEntry,
             TRecordRow<13, Filters::CCombFilter, Filters::CCombFilter::Config>::kEntry,
-            kNoModule, // Comb Filter IIR
+            TRecordRow<14, Filters::CCombFilterIIR, Filters::CCombFilterIIR::Config>::kEntry,
             TDefaultModuleRow<15, Filters::CMSEncoder>::kEntry,
             TDefaultModuleRow<16, Filters::CMSDecoder>::kEntry,
             TDefaultModuleRow<17, Filters::CSimplePan>::kEntry,
@@ -217,8 +224,8 @@ namespace Pellam::Audio::Plugin
             TModuleRow<32, Filters::CEcho, Filters::CEcho::Settings, &EchoRecord>::kEntry,
             TChannelsRow<33, Filters::CSimpleFDNReverb>::kEntry,
             TModuleRow<34, Filters::CMultiTapDelay, Filters::CMultiTapDelay::Create, &MultiTapDelayRecord>::kEntry,
-            kNoModule, // Audio Player
-            kNoModule, // Convolver
+            TChannelsRow<35, Filters::CAudioPlayer>::kEntry,
+            TChannelsRow<36, Filters::CConvolver>::kEntry,
         };
 
         constexpr std::array<BuiltInModuleStep, kBuiltInModulesCount> MakeSteps()
