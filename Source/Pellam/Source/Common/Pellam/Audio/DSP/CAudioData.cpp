@@ -304,13 +304,17 @@ namespace Pellam::Audio::DSP
                 if (current == nullptr || current->GetData() == nullptr ||
                     static_cast<std::int64_t>(current->GetSamplesCount()) * current->GetStride() == 0)
                     return false;
+                // As in a complete read, the samples must be there before anything is allocated: the current
+                // channel has to hold every sample, within a span no wider than its own.
+                if (current->GetSamplesCount() < stream.m_samplesCount || current->GetStride() < stream.m_stride)
+                    return false;
                 stream.m_buffer = AllocateFloats(floats, true);
                 stream.m_ownsBuffer = true;
                 // Only the current channel's own samples are copied, one by one at both strides: the current
                 // channel may be a view whose last sample ends its block.
                 const float* source = current->GetData();
                 const std::ptrdiff_t sourceStride = current->GetStride();
-                const std::ptrdiff_t count = std::min(stream.m_samplesCount, current->GetSamplesCount());
+                const std::ptrdiff_t count = stream.m_samplesCount;
                 for (std::ptrdiff_t sample = 0; sample < count; ++sample)
                     stream.m_buffer[sample * stream.m_stride] = source[sample * sourceStride];
                 return true;
