@@ -4,7 +4,8 @@
 #   scripts/fuzz.sh Formula 600          one target (a name of Fuzz/CMakeLists.txt: Formula, AudioFile, ...)
 #   scripts/fuzz.sh all 600              every target, 600 seconds each
 # FUZZ_JOBS=n runs n targets at once (default 1). Each target keeps its corpus in build/fuzz/corpus/<target>,
-# started from the seeds the build writes and from Fuzz/regressions/<target>. An input that fails lands in
+# started from the seeds the build writes (the kept regressions are CTest's to replay: some are wide documents that
+# would slow the search down). Inputs stay under 8 KiB; the targets' own output is muted. An input that fails lands in
 # Fuzz/regressions/<target>/ straight away, where CTest replays it from then on: mend the reader, then commit
 # the input with the mend. Logs: build/fuzz/logs/<target>.log.
 set -euo pipefail
@@ -47,8 +48,8 @@ run_target() {
     mkdir -p "$corpus" "$regressions"
     # A claimed size or a runaway loop is a failure: an allocation above 1 GiB, or 10 s on one input.
     if "$build_dir/Fuzz/Fuzz$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=3072 -malloc_limit_mb=1024 \
-        -max_len=65536 -print_final_stats=1 -artifact_prefix="$regressions/" \
-        "$corpus" "$build_dir/Fuzz/seeds/$t" "$regressions" >"$build_dir/logs/$t.log" 2>&1; then
+        -max_len=8192 -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$regressions/" \
+        "$corpus" "$build_dir/Fuzz/seeds/$t" >"$build_dir/logs/$t.log" 2>&1; then
         echo 0 >"$build_dir/logs/$t.status"
     else
         echo 1 >"$build_dir/logs/$t.status"
