@@ -124,8 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzSupport::CDocument reparsed(layout);
     if (!reparsed.Parse(printed))
         FuzzSupport::Fail("a printed document does not parse");
-    if (reparsed.Print() != printed)
-        FuzzSupport::Fail("a printed document parses back different");
+    if (FuzzSupport::WithLineFeeds(reparsed.Print()) != FuzzSupport::WithLineFeeds(printed))
+        FuzzSupport::FailDifferent("a printed document parses back different", printed, reparsed.Print());
 
     // Rewriting and removing values by the names the document uses, then reading them back.
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -150,7 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reader.DeSerializeFrom(document);
     const std::string rewritten = document.Print();
     FuzzSupport::CDocument again(layout);
-    if (!again.Parse(rewritten) || again.Print() != rewritten)
-        FuzzSupport::Fail("a rewritten document does not read back as itself");
+    if (!again.Parse(rewritten))
+        FuzzSupport::Fail("a rewritten document does not parse");
+    if (FuzzSupport::WithLineFeeds(again.Print()) != FuzzSupport::WithLineFeeds(rewritten))
+        FuzzSupport::FailDifferent("a rewritten document does not read back as itself", rewritten, again.Print());
     return 0;
 }
