@@ -486,6 +486,41 @@ namespace AudioDataTest
         }
     }
 
+    // A block whose channels do not follow the interleaved pattern is written back channel by channel,
+    // samplesCount × stride floats from each channel's first sample: a block that holds every sample but not that
+    // span is refused, one that holds the span reads and writes back.
+    TEST(AudioDataTest, BlockViewsTheWriterWouldReadPastAreRefused)
+    {
+        float block[14];
+        for (int i = 0; i < 14; ++i)
+            block[i] = static_cast<float>(i);
+        for (const int offset : {3, 2})
+        {
+            CMemDataObject document;
+            document.WriteInt32("channelsCount", 2);
+            document.WriteInt64("samplesCount", 6);
+            document.WriteDouble("sampleRate", 48000.0);
+            document.WriteBool("interleaved", true);
+            document.WriteBytes("samples", block, sizeof(block));
+            document.WriteInt32("audioChannel0Increment", 1);
+            document.WriteInt32("audioChannel0Offset", 0);
+            document.WriteInt32("audioChannel1Increment", 2);
+            document.WriteInt32("audioChannel1Offset", offset);
+            const auto read = Read(document, nullptr);
+            if (offset == 3)
+            {
+                EXPECT_EQ(read, nullptr);
+                continue;
+            }
+            ASSERT_NE(read, nullptr);
+            CMemDataObject written;
+            ASSERT_TRUE(WriteAudioData(written, *read));
+            const auto again = Read(written, nullptr);
+            ASSERT_NE(again, nullptr);
+            ExpectSameAudio(*read, *again);
+        }
+    }
+
     TEST(AudioDataTest, InconsistentStoredFormsAreRefused)
     {
         struct Case
