@@ -26,11 +26,6 @@ namespace Pellam::Serialization
         // Elements of a few values are scanned: an index would cost more than it saves.
         constexpr int kXmlLookupsBeforeIndex = 8;
 
-        struct CXmlIndexNameLess
-        {
-            bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
-        };
-
         bool IsSpace(char c)
         {
             return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -177,6 +172,11 @@ namespace Pellam::Serialization
     // attributes' own texts, which live as long as their nodes.
     class CXmlBaseDataObject::CValueIndex
     {
+        struct CNameLess
+        {
+            bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
+        };
+
     public:
         CValueIndex(tinyxml2::XMLElement& element, int layout)
         {
@@ -200,8 +200,8 @@ namespace Pellam::Serialization
             return layout == TypedElementsLayout ? child.Attribute(NameAttribute) : child.Name();
         }
 
-        std::map<const char*, tinyxml2::XMLElement*, CXmlIndexNameLess> m_Children;
-        std::map<const char*, const tinyxml2::XMLAttribute*, CXmlIndexNameLess> m_Attributes;
+        std::map<const char*, tinyxml2::XMLElement*, CNameLess> m_Children;
+        std::map<const char*, const tinyxml2::XMLAttribute*, CNameLess> m_Attributes;
         // A child removed from the index may hide a later one of the same name, which the index never held.
         bool m_HasDuplicateChildren = false;
     };
