@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string printed = document.Print();
     FuzzSupport::CDocument reparsed(layout);
     if (!reparsed.Parse(printed))
-        FuzzSupport::Fail("a printed document does not parse");
+        FuzzSupport::FailDifferent("a printed document does not parse", printed, "");
     if (FuzzSupport::WithLineFeeds(reparsed.Print()) != FuzzSupport::WithLineFeeds(printed))
         FuzzSupport::FailDifferent("a printed document parses back different", printed, reparsed.Print());
 
@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string rewritten = document.Print();
     FuzzSupport::CDocument again(layout);
     if (!again.Parse(rewritten))
-        FuzzSupport::Fail("a rewritten document does not parse");
+        FuzzSupport::FailDifferent("a rewritten document does not parse", rewritten, "");
     if (FuzzSupport::WithLineFeeds(again.Print()) != FuzzSupport::WithLineFeeds(rewritten))
         FuzzSupport::FailDifferent("a rewritten document does not read back as itself", rewritten, again.Print());
     return 0;

@@ -752,6 +752,11 @@ namespace XmlDataObjectTest
             std::string("\x00\x01\xFF<R/>", 6),
             Nested(100000),
             "<" + std::string(100000, 'a') + " " + std::string(200000, '"'),
+            // Text outside the root, which the parser takes when a tag follows it but the printer then writes as
+            // a document that no longer parses.
+            "<R/>=\"x\"/></R>",
+            "text<R/>",
+            "<R/>text<!-- end -->",
         };
         for (const std::string& text : cases)
         {
