@@ -33,19 +33,25 @@ namespace FuzzSupport
         std::abort();
     }
 
-    // The XML parser turns every CR and CR LF of a text into LF, as XML requires of line ends, and the printer
-    // writes a CR as it is: texts holding CR come back with LF. Known and left as it is; the checks compare texts
-    // with their line ends made alike, so that they go on looking for anything else.
-    inline std::string WithLineFeeds(std::string text)
+    // The XML parser turns every CR, CR LF and LF CR of a text into one LF, and the printer writes a CR as it is:
+    // texts holding CR come back with LF. Known and left as it is; the checks compare texts with their line ends
+    // made alike in the parser's way, so that they go on looking for anything else.
+    inline std::string WithLineFeeds(const std::string& text)
     {
         std::string result;
         result.reserve(text.size());
         for (std::size_t i = 0; i < text.size(); ++i)
         {
-            if (text[i] != '\r')
-                result += text[i];
-            else if (i + 1 >= text.size() || text[i + 1] != '\n')
-                result += '\n';
+            const char c = text[i];
+            if (c != '\r' && c != '\n')
+            {
+                result += c;
+                continue;
+            }
+            result += '\n';
+            const char pair = c == '\r' ? '\n' : '\r';
+            if (i + 1 < text.size() && text[i + 1] == pair)
+                ++i;
         }
         return result;
     }
