@@ -7,6 +7,7 @@ packages=(
     cmake
     ninja-build
     g++
+    # Clang builds the sanitizer configuration; its runtime package also holds libFuzzer (scripts/fuzz.sh).
     clang
     libclang-rt-dev
     ccache

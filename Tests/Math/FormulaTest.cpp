@@ -582,6 +582,21 @@ namespace FormulaTest
         EXPECT_EQ(Constant((std::string(limit + 1, '(') + "1" + std::string(limit + 1, ')')).c_str()), nullptr);
     }
 
+    // The nesting is that of the tokens: a ')' inside a string or date literal closes nothing, so a text whose
+    // literals hide one closing parenthesis per level still nests thousands of calls deep and is refused.
+    TEST(FormulaHostile, LiteralsNeitherHideNorAddNesting)
+    {
+        ExpectEveryBuilderRejects(Repeat("f(')',", 2500) + "1");
+        ExpectEveryBuilderRejects(Repeat("f(#)#,", 2500) + "1");
+        ExpectEveryBuilderRejects(Repeat("f('\\')',", 2000) + "1");
+        ExpectEveryBuilderRejects(Repeat("((')'", 2500) + "1");
+
+        // Parentheses swallowed by a literal cut short at the end are no tokens either.
+        const auto swallowed = Constant(("1 '" + std::string(1000, '(')).c_str());
+        ASSERT_NE(swallowed, nullptr);
+        EXPECT_EQ(swallowed->GetValue(), 1.0);
+    }
+
     TEST(FormulaHostile, DeepTreesAreRefusedBeforeTheyAreBuilt)
     {
         // n terms chained by one operator make a tree n deep: the operators down the left, the first term last.

@@ -621,6 +621,71 @@ namespace XmlDataObjectTest
         EXPECT_EQ(value, 3);
     }
 
+    class CRootedDocument : public CXmlDataObject
+    {
+    public:
+        using CXmlDataObject::CXmlDataObject;
+        tinyxml2::XMLElement* Root() const { return GetElement(); }
+    };
+
+    // The answer a stream that has read nothing yet gives: it scans its element.
+    std::string ScannedValue(tinyxml2::XMLElement* element, int layout, const std::string& name)
+    {
+        const CXmlBaseDataObject fresh(element, layout, nullptr, false);
+        return fresh.HasAttribute(name.c_str()) ? ReadText(fresh, name.c_str()) : "(absent)";
+    }
+
+    // A stream that has looked up many names answers through its index, which must give what a scan of the
+    // element gives after any sequence of writes and removals, duplicates in the parsed text included.
+    TEST(XmlDataObjectTest, IndexedLookupsAgreeWithAScanThroughWritesAndRemovals)
+    {
+        const char* const texts[] = {
+            "<R a0=\"p\" a1=\"q\"><a2>x</a2><a3>y</a3><a2>z</a2><o/></R>",
+            "<R><a0>p</a0><a1/><a0>q</a0><a2>r</a2><a2>s</a2></R>",
+            "<R><INTEGER name=\"a0\">1</INTEGER><FLOAT name=\"a0\">2</FLOAT><STRING>no name</STRING>"
+            "<STRING name=\"a3\">3</STRING><DATA name=\"a3\"/></R>",
+        };
+        for (int layout = 0; layout <= 2; ++layout)
+        {
+            SCOPED_TRACE("layout " + std::to_string(layout));
+            CRootedDocument document("R", layout);
+            ASSERT_TRUE(document.LoadFromString(texts[layout], -1));
+            std::uint32_t state = 12345u;
+            auto next = [&state](std::uint32_t bound) {
+                state = state * 1664525u + 1013904223u;
+                return (state >> 8) % bound;
+            };
+            for (int step = 0; step < 600; ++step)
+            {
+                const std::string name = "a" + std::to_string(next(12));
+                switch (next(5))
+                {
+                case 0:
+                    ASSERT_TRUE(document.WriteInt32(name.c_str(), step));
+                    break;
+                case 1:
+                    ASSERT_TRUE(document.WriteString(name.c_str(), ("s" + std::to_string(step)).c_str()));
+                    break;
+                case 2:
+                    ASSERT_TRUE(document.RemoveAttribute(name.c_str()));
+                    break;
+                case 3:
+                    ASSERT_TRUE(document.WriteObject(name.c_str(), CWriter([](IWriteDataStream&) { return true; })));
+                    break;
+                default:
+                    break;
+                }
+                for (int n = 0; n < 12; ++n)
+                {
+                    const std::string probeName = "a" + std::to_string(n);
+                    const std::string indexed =
+                        document.HasAttribute(probeName.c_str()) ? ReadText(document, probeName.c_str()) : "(absent)";
+                    ASSERT_EQ(indexed, ScannedValue(document.Root(), layout, probeName)) << "step " << step << " " << probeName;
+                }
+            }
+        }
+    }
+
     TEST(XmlDataObjectTest, NamesTheDocumentCouldNotHoldAreRefused)
     {
         for (int layout = 0; layout <= 1; ++layout)
@@ -687,6 +752,11 @@ namespace XmlDataObjectTest
             std::string("\x00\x01\xFF<R/>", 6),
             Nested(100000),
             "<" + std::string(100000, 'a') + " " + std::string(200000, '"'),
+            // Text outside the root, which the parser takes when a tag follows it but the printer then writes as
+            // a document that no longer parses.
+            "<R/>=\"x\"/></R>",
+            "text<R/>",
+            "<R/>text<!-- end -->",
         };
         for (const std::string& text : cases)
         {

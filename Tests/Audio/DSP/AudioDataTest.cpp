@@ -300,17 +300,44 @@ namespace AudioDataTest
         const auto current = MakeInterleaved(2, 5, 44100.0);
         CMemDataObject document;
         document.WriteBool("interleaved", false);
-        document.WriteInt64("samplesCount", 8);
+        document.WriteInt64("samplesCount", 4);
         const MemDataTest::CIncrementalView view(document);
         const auto read = Read(view, current.get());
         ASSERT_NE(read, nullptr);
-        ASSERT_EQ(read->GetSamplesCount(), 8);
+        ASSERT_EQ(read->GetSamplesCount(), 4);
         ExpectSeparate(*read);
         for (int c = 0; c < 2; ++c)
         {
             EXPECT_EQ(read->m_channels[c].m_stride, 2);
-            for (int i = 0; i < 8; ++i)
-                EXPECT_EQ(SampleOf(read->m_channels[c], i), i < 5 ? SampleValue(c, i) : 0.0f) << c << ", " << i;
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(SampleOf(read->m_channels[c], i), SampleValue(c, i)) << c << ", " << i;
+        }
+    }
+
+    // Channels whose samples are not stored come from current, which must fill them, as stored samples must in a
+    // complete read: nothing is allocated for samples that nobody holds.
+    TEST(AudioDataTest, IncrementalReadAllocatesNothingThatCurrentCannotFill)
+    {
+        const auto current = MakeInterleaved(2, 5, 44100.0);
+        const struct
+        {
+            const char* what;
+            std::int64_t samplesCount;
+            std::int32_t stride;
+        } cases[] = {
+            {"one sample more", 6, 0},
+            {"the most a channel can count", 0x7fffffff, 0},
+            {"a stride wider than current's", 5, 1 << 20},
+        };
+        for (const auto& c : cases)
+        {
+            CMemDataObject document;
+            document.WriteBool("interleaved", false);
+            document.WriteInt64("samplesCount", c.samplesCount);
+            if (c.stride > 0)
+                document.WriteInt32("audioChannel0Increment", c.stride);
+            const MemDataTest::CIncrementalView view(document);
+            EXPECT_EQ(Read(view, current.get()), nullptr) << c.what;
         }
     }
 
@@ -456,6 +483,41 @@ namespace AudioDataTest
                 document.WriteBool("interleaved", interleaved);
                 ExpectSafeRead(document, *source, "interleaved flipped");
             }
+        }
+    }
+
+    // A block whose channels do not follow the interleaved pattern is written back channel by channel,
+    // samplesCount × stride floats from each channel's first sample: a block that holds every sample but not that
+    // span is refused, one that holds the span reads and writes back.
+    TEST(AudioDataTest, BlockViewsTheWriterWouldReadPastAreRefused)
+    {
+        float block[14];
+        for (int i = 0; i < 14; ++i)
+            block[i] = static_cast<float>(i);
+        for (const int offset : {3, 2})
+        {
+            CMemDataObject document;
+            document.WriteInt32("channelsCount", 2);
+            document.WriteInt64("samplesCount", 6);
+            document.WriteDouble("sampleRate", 48000.0);
+            document.WriteBool("interleaved", true);
+            document.WriteBytes("samples", block, sizeof(block));
+            document.WriteInt32("audioChannel0Increment", 1);
+            document.WriteInt32("audioChannel0Offset", 0);
+            document.WriteInt32("audioChannel1Increment", 2);
+            document.WriteInt32("audioChannel1Offset", offset);
+            const auto read = Read(document, nullptr);
+            if (offset == 3)
+            {
+                EXPECT_EQ(read, nullptr);
+                continue;
+            }
+            ASSERT_NE(read, nullptr);
+            CMemDataObject written;
+            ASSERT_TRUE(WriteAudioData(written, *read));
+            const auto again = Read(written, nullptr);
+            ASSERT_NE(again, nullptr);
+            ExpectSameAudio(*read, *again);
         }
     }
 

@@ -55,6 +55,9 @@ namespace AudioFilesTest
         {"UpperCaseExtension", "A.WAV", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16, false, 1, 44100, 700},
         {"Flac16Stereo", "a.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 16, false, 2, 44100, 5000},
         {"Flac24FiveChannels", "a.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 24, false, 5, 96000, 2100},
+        // Longer than the arrays that decoding starts with: they grow, and keep every frame in its place.
+        {"FlacEightChannelsLong", "a.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 16, false, 8, 96000, 100000},
+        {"AiffEightChannelsLong", "a.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 16, false, 8, 48000, 70001},
         {"Aiff16Stereo", "a.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 16, false, 2, 44100, 3001},
         {"Aif24Mono", "a.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 24, false, 1, 48000, 1800},
         {"AiffSigned8", "a.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_S8, 8, false, 3, 11025, 1030},
@@ -197,6 +200,47 @@ namespace AudioFilesTest
         EXPECT_LT(data->GetSamplesCount(), 20000);
         ExpectConsistent(*data);
         EXPECT_EQ(data->m_channels[1].m_buffer[100], ExpectedSample(16, false, 1, 100));
+    }
+
+    // Rewrites the total frame count (36 bits) of a FLAC file's stream information, which libsndfile reports as
+    // the file's length without checking it against the file.
+    void SetFlacTotalFrames(const std::string& path, std::uint64_t frames)
+    {
+        std::string bytes = PellamTests::ReadFile(path);
+        ASSERT_GE(bytes.size(), 42u);
+        ASSERT_EQ(bytes.compare(0, 4, "fLaC"), 0);
+        ASSERT_EQ(bytes[4] & 0x7f, 0) << "stream information first";
+        auto* info = reinterpret_cast<unsigned char*>(bytes.data()) + 8;
+        info[13] = static_cast<unsigned char>((info[13] & 0xf0) | ((frames >> 32) & 0x0f));
+        for (int i = 0; i < 4; ++i)
+            info[14 + i] = static_cast<unsigned char>(frames >> (24 - 8 * i));
+        PellamTests::WriteFile(path, bytes);
+    }
+
+    // A header that claims billions of frames costs what the file holds: the loaders keep the decoded frames,
+    // whichever decoder reads the file.
+    TEST(LoadAudioFileFalseLengthTest, KeepsWhatTheFileHolds)
+    {
+        CTestFolder folder;
+        for (const std::uint64_t claim : {std::uint64_t{134217728}, std::uint64_t{0x7fffffff}, std::uint64_t{5001}})
+        {
+            for (const char* name : {"claim.flac", "claim.bin"})
+            {
+                const std::string path = folder / name;
+                ASSERT_TRUE(WriteTestFile(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 16, 3, 44100, 5000));
+                SetFlacTotalFrames(path, claim);
+                const auto data = Load(path);
+                ASSERT_NE(data, nullptr) << name << " " << claim;
+                ASSERT_EQ(data->GetSamplesCount(), 5000) << name << " " << claim;
+                ExpectConsistent(*data);
+                for (int c = 0; c < 3; ++c)
+                    for (int i = 0; i < 5000; ++i)
+                        ASSERT_EQ(data->m_channels[c].m_buffer[i], ExpectedSample(16, false, c, i)) << c << " " << i;
+                const auto resampled = Load(path, 88200.0);
+                ASSERT_NE(resampled, nullptr) << name << " " << claim;
+                EXPECT_EQ(resampled->GetSamplesCount(), 10000) << name << " " << claim;
+            }
+        }
     }
 
     TEST(LoadAudioFileResampleTest, ConvertsToTheRequestedRate)

@@ -95,22 +95,21 @@ namespace SystemAudioFileReaderTest
         EXPECT_EQ(Read(path, 100.0), nullptr);
     }
 
-    // The file announces more frames than it holds: the data keeps the announced length and the rest is silent.
-    TEST_F(SystemAudioFileReaderTest, ShortReadLeavesSilence)
+    // The file announces more frames than it holds: the data keeps the frames decoded, every one in its place.
+    TEST_F(SystemAudioFileReaderTest, ShortReadKeepsTheDecodedFrames)
     {
         const std::string path = m_folder / "cut.bin";
         ASSERT_TRUE(WriteTestFile(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 16, 3, 44100, 20000));
         std::filesystem::resize_file(path, FileSize(path) / 2);
         const auto data = Read(path, -1.0);
         ASSERT_NE(data, nullptr);
-        ASSERT_EQ(data->GetSamplesCount(), 20000);
+        EXPECT_GT(data->GetSamplesCount(), 1000);
+        EXPECT_LT(data->GetSamplesCount(), 20000);
+        ExpectSeparateChannels(*data);
         ExpectConsistent(*data);
         for (int c = 0; c < 3; ++c)
-        {
-            EXPECT_EQ(data->m_channels[c].m_buffer[10], ExpectedSample(16, false, c, 10));
-            for (int i = 19000; i < 20000; ++i)
-                ASSERT_EQ(data->m_channels[c].m_buffer[i], 0.0f) << c << " " << i;
-        }
+            for (int i = 0; i < data->GetSamplesCount(); ++i)
+                ASSERT_EQ(data->m_channels[c].m_buffer[i], ExpectedSample(16, false, c, i)) << c << " " << i;
     }
 
     TEST_F(SystemAudioFileReaderTest, ReadsMp3Files)

@@ -59,7 +59,7 @@ unaryExpression
     ;
 
 primaryExpression
-    : '('! logicalExpression ')'!
+    : LPAREN! logicalExpression RPAREN!
     | value
     ;
 
@@ -79,7 +79,7 @@ parameter
 
 // A call is its name's node over the arguments; f() is the name's node alone.
 function
-    : IDENT '(' (logicalExpression (',' logicalExpression)*)? ')' -> ^(IDENT logicalExpression*)
+    : IDENT LPAREN (logicalExpression (',' logicalExpression)*)? RPAREN -> ^(IDENT logicalExpression*)
     ;
 
 // The token's text is the raw span: quotes and escapes are kept, nothing is decoded.
@@ -143,6 +143,15 @@ MOD
 
 POW
     : '^'
+    ;
+
+// Named, so that the parser's caller can measure the nesting of a text in tokens before parsing it.
+LPAREN
+    : '('
+    ;
+
+RPAREN
+    : ')'
     ;
 
 NOT

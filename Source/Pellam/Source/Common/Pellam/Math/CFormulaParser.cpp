@@ -72,6 +72,44 @@ namespace
     using CLexerErrorDisplay = TLimitedErrorDisplay<0>;
     using CParserErrorDisplay = TLimitedErrorDisplay<1>;
 
+    // Checked before the text reaches the recognizers, which need several hundred bytes per character.
+    bool IsWithinLength(const char* formula)
+    {
+        for (int i = 0; formula[i] != '\0'; ++i)
+        {
+            if (i >= CFormulaParser::kMaxFormulaLength)
+                return false;
+        }
+        return true;
+    }
+
+    // Every level of the parser's recursion opens a parenthesis, so the nesting of parenthesis tokens bounds it.
+    // Counted on the lexer's tokens, not on the text: parentheses inside string and date literals, closed or
+    // cut short, are no tokens, and counting them let a text nest far deeper than it seemed.
+    bool IsWithinNesting(pANTLR3_COMMON_TOKEN_STREAM tokens)
+    {
+        const pANTLR3_VECTOR all = tokens->getTokens(tokens);
+        if (all == nullptr)
+            return false;
+        int depth = 0;
+        const ANTLR3_UINT32 count = all->size(all);
+        for (ANTLR3_UINT32 i = 0; i < count; ++i)
+        {
+            auto* token = static_cast<pANTLR3_COMMON_TOKEN>(all->get(all, i));
+            if (token == nullptr)
+                continue;
+            const ANTLR3_UINT32 type = token->getType(token);
+            if (type == LPAREN)
+            {
+                if (++depth > CFormulaParser::kMaxNesting)
+                    return false;
+            }
+            else if (type == RPAREN && depth > 0)
+                --depth;
+        }
+        return true;
+    }
+
     // The recognizers of one formula, and the tree of its start rule when the parser counted no error. The tree
     // lives in the parser's node factory: it dies with the recognizers, which are freed in the order parser,
     // token stream, lexer, input.
@@ -92,6 +130,9 @@ namespace
             CLexerErrorDisplay::Install(m_Lexer->pLexer->rec);
             m_Tokens = antlr3CommonTokenStreamSourceNew(ANTLR3_SIZE_HINT, TOKENSOURCE(m_Lexer));
             if (m_Tokens == nullptr)
+                return;
+            // Lexes the whole text; the parser then reads the buffered tokens.
+            if (!IsWithinNesting(m_Tokens))
                 return;
             m_Parser = FormulaParserNew(m_Tokens);
             if (m_Parser == nullptr)
@@ -127,26 +168,6 @@ namespace
         pFormulaParser m_Parser = nullptr;
         pANTLR3_BASE_TREE m_Tree = nullptr;
     };
-
-    // Checked before the text reaches the recognizers. Every level of the parser's recursion opens a parenthesis,
-    // so the nesting of parentheses bounds it; quotes are not looked at, which can only overestimate.
-    bool IsWithinParseLimits(const char* formula)
-    {
-        int depth = 0;
-        for (int i = 0; formula[i] != '\0'; ++i)
-        {
-            if (i >= CFormulaParser::kMaxFormulaLength)
-                return false;
-            if (formula[i] == '(')
-            {
-                if (++depth > CFormulaParser::kMaxNesting)
-                    return false;
-            }
-            else if (formula[i] == ')' && depth > 0)
-                --depth;
-        }
-        return true;
-    }
 
     // Walked with a stack of its own: a chain of operators makes a tree as deep as the chain is long.
     bool IsWithinDepth(pANTLR3_BASE_TREE root)
@@ -427,7 +448,7 @@ protected:
 
 template <class I> typename TLocalFormulaBuilder<I>::CResult TLocalFormulaBuilder<I>::Build(const char* formula)
 {
-    if (formula == nullptr || !IsWithinParseLimits(formula))
+    if (formula == nullptr || !IsWithinLength(formula))
         return nullptr;
     try
     {

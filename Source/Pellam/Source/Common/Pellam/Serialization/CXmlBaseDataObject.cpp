@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -22,6 +23,8 @@ namespace Pellam::Serialization
     namespace
     {
         constexpr const char* NameAttribute = "name";
+        // Elements of a few values are scanned: an index would cost more than it saves.
+        constexpr int kXmlLookupsBeforeIndex = 8;
 
         bool IsSpace(char c)
         {
@@ -164,6 +167,66 @@ namespace Pellam::Serialization
         }
     } // namespace
 
+    // The first value of each name in document order. Ordered rather than hashed: the names come from the
+    // document, and a hostile one could give every name the same hash. The keys are the element's and the
+    // attributes' own texts, which live as long as their nodes.
+    class CXmlBaseDataObject::CValueIndex
+    {
+        struct CNameLess
+        {
+            bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
+        };
+
+    public:
+        CValueIndex(tinyxml2::XMLElement& element, int layout)
+        {
+            if (layout == AttributesLayout)
+            {
+                for (const tinyxml2::XMLAttribute* attribute = element.FirstAttribute(); attribute != nullptr;
+                     attribute = attribute->Next())
+                    m_Attributes.emplace(attribute->Name(), attribute);
+            }
+            for (tinyxml2::XMLElement* child = element.FirstChildElement(); child != nullptr;
+                 child = child->NextSiblingElement())
+            {
+                if (const char* key = KeyOf(*child, layout))
+                    m_HasDuplicateChildren = !m_Children.emplace(key, child).second || m_HasDuplicateChildren;
+            }
+        }
+
+        // What a child element is found by: its "name" attribute in layout 2, its own name otherwise.
+        static const char* KeyOf(const tinyxml2::XMLElement& child, int layout)
+        {
+            return layout == TypedElementsLayout ? child.Attribute(NameAttribute) : child.Name();
+        }
+
+        std::map<const char*, tinyxml2::XMLElement*, CNameLess> m_Children;
+        std::map<const char*, const tinyxml2::XMLAttribute*, CNameLess> m_Attributes;
+        // A child removed from the index may hide a later one of the same name, which the index never held.
+        bool m_HasDuplicateChildren = false;
+    };
+
+    CXmlBaseDataObject::~CXmlBaseDataObject() = default;
+
+    void CXmlBaseDataObject::SetElement(tinyxml2::XMLElement* element)
+    {
+        m_Element = element;
+        DropIndex();
+    }
+
+    void CXmlBaseDataObject::DropIndex()
+    {
+        m_Index.reset();
+        m_Lookups = 0;
+    }
+
+    CXmlBaseDataObject::CValueIndex* CXmlBaseDataObject::GetIndex() const
+    {
+        if (m_Index == nullptr && m_Element != nullptr && ++m_Lookups > kXmlLookupsBeforeIndex)
+            m_Index = std::make_unique<CValueIndex>(*m_Element, m_Layout);
+        return m_Index.get();
+    }
+
     bool CXmlBaseDataObject::IsXmlName(const char* name)
     {
         if (name == nullptr || !IsNameStartByte(static_cast<unsigned char>(*name)))
@@ -180,7 +243,7 @@ namespace Pellam::Serialization
     CXmlBaseDataObject::CXmlBaseDataObject(tinyxml2::XMLElement* element, int layout,
                                            const Containers::IConstNamedAttributes* context, bool incremental)
         : m_Element(element), m_Layout(layout >= AttributesLayout && layout <= TypedElementsLayout ? layout : 0),
-          m_Context(context), m_Incremental(incremental)
+          m_Context(context), m_Incremental(incremental), m_Lookups(0)
     {}
 
     bool CXmlBaseDataObject::IsIncremental() const
@@ -207,6 +270,11 @@ namespace Pellam::Serialization
     {
         if (m_Element == nullptr || name == nullptr)
             return nullptr;
+        if (const CValueIndex* index = GetIndex())
+        {
+            const auto found = index->m_Children.find(name);
+            return found != index->m_Children.end() ? found->second : nullptr;
+        }
         if (m_Layout != TypedElementsLayout)
             return m_Element->FirstChildElement(name);
         for (tinyxml2::XMLElement* child = m_Element->FirstChildElement(); child != nullptr;
@@ -219,12 +287,27 @@ namespace Pellam::Serialization
         return nullptr;
     }
 
+    const tinyxml2::XMLAttribute* CXmlBaseDataObject::FindAttribute(const char* name) const
+    {
+        if (m_Element == nullptr || name == nullptr || m_Layout != AttributesLayout)
+            return nullptr;
+        if (const CValueIndex* index = GetIndex())
+        {
+            const auto found = index->m_Attributes.find(name);
+            return found != index->m_Attributes.end() ? found->second : nullptr;
+        }
+        return m_Element->FindAttribute(name);
+    }
+
     const char* CXmlBaseDataObject::FindText(const char* name) const
     {
         if (m_Element == nullptr || name == nullptr)
             return nullptr;
         if (m_Layout == AttributesLayout)
-            return m_Element->Attribute(name);
+        {
+            const tinyxml2::XMLAttribute* attribute = FindAttribute(name);
+            return attribute != nullptr ? attribute->Value() : nullptr;
+        }
         const tinyxml2::XMLElement* child = FindChild(name);
         return child != nullptr ? child->GetText() : nullptr;
     }
@@ -233,7 +316,7 @@ namespace Pellam::Serialization
     {
         if (m_Element == nullptr || name == nullptr)
             return false;
-        if (m_Layout == AttributesLayout && m_Element->Attribute(name) != nullptr)
+        if (m_Layout == AttributesLayout && FindAttribute(name) != nullptr)
             return true;
         return FindChild(name) != nullptr;
     }
@@ -367,6 +450,11 @@ namespace Pellam::Serialization
         if (m_Layout == TypedElementsLayout)
             child->SetAttribute(NameAttribute, name);
         m_Element->InsertEndChild(child);
+        if (m_Index != nullptr)
+        {
+            if (const char* key = CValueIndex::KeyOf(*child, m_Layout))
+                m_Index->m_Children.emplace(key, child);
+        }
         return child;
     }
 
@@ -376,7 +464,14 @@ namespace Pellam::Serialization
             return false;
         RemoveAttribute(name);
         if (m_Layout == AttributesLayout)
+        {
             m_Element->SetAttribute(name, text);
+            if (m_Index != nullptr)
+            {
+                if (const tinyxml2::XMLAttribute* attribute = m_Element->FindAttribute(name))
+                    m_Index->m_Attributes.emplace(attribute->Name(), attribute);
+            }
+        }
         else
             AppendValueElement(name, tag)->SetText(text);
         return true;
@@ -442,9 +537,27 @@ namespace Pellam::Serialization
         if (m_Element == nullptr || name == nullptr)
             return false;
         if (m_Layout == AttributesLayout)
-            m_Element->DeleteAttribute(name);
+        {
+            if (m_Index == nullptr)
+                m_Element->DeleteAttribute(name);
+            else if (const auto found = m_Index->m_Attributes.find(name); found != m_Index->m_Attributes.end())
+            {
+                // The key is the attribute's own text: out of the index before the attribute goes.
+                m_Index->m_Attributes.erase(found);
+                m_Element->DeleteAttribute(name);
+            }
+        }
         if (tinyxml2::XMLElement* child = FindChild(name))
+        {
+            if (m_Index != nullptr)
+            {
+                if (m_Index->m_HasDuplicateChildren)
+                    DropIndex();
+                else
+                    m_Index->m_Children.erase(CValueIndex::KeyOf(*child, m_Layout));
+            }
             m_Element->DeleteChild(child);
+        }
         return true;
     }
 
@@ -452,6 +565,7 @@ namespace Pellam::Serialization
     {
         if (m_Element == nullptr)
             return;
+        DropIndex();
         if (m_Layout == AttributesLayout)
         {
             while (const tinyxml2::XMLAttribute* attribute = m_Element->FirstAttribute())

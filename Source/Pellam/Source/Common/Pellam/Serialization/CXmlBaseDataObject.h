@@ -3,11 +3,13 @@
 #include "Pellam/Serialization/IReadWriteDataStream.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace tinyxml2
 {
+    class XMLAttribute;
     class XMLElement;
-}
+} // namespace tinyxml2
 
 namespace Pellam::Serialization
 {
@@ -16,10 +18,12 @@ namespace Pellam::Serialization
     //  1: every value as a child element named after it, scalars holding their text;
     //  2: every value as a child element tagged with its type ("BOOL", "INTEGER", "INTEGER64", "FLOAT", "DOUBLE",
     //     "STRING", "DATA", "OBJECT") whose attribute "name" holds the value's name.
-    // Numbers are written and read in the "C" locale. A value is found by a linear scan, the first match in
-    // document order winning; rewriting a value moves it to the end.
+    // Numbers are written and read in the "C" locale. Of values sharing a name the first in document order wins;
+    // rewriting a value moves it to the end. Once asked for more than a few names, the stream indexes its
+    // element's values by name, so that reading an element of n values costs n log n, not n squared.
     //
-    // The stream never owns its element and must not outlive the document. Without an element every operation
+    // The stream never owns its element and must not outlive the document. While it lives, its element changes
+    // only through it (streams nested in it change only their own elements). Without an element every operation
     // does nothing and gives false.
     class CXmlBaseDataObject : public virtual IReadWriteDataStream
     {
@@ -50,7 +54,7 @@ namespace Pellam::Serialization
         bool ReadObject(const char* name, IDeSerialize& object) const override;
         bool ReadBytesInto(const char* name, void* buffer, std::uint32_t& size) const override;
         const Containers::IConstNamedAttributes* GetContext() const override;
-        ~CXmlBaseDataObject() override = default;
+        ~CXmlBaseDataObject() override;
 
         virtual bool HasAttribute(const char* name) const;
         // In layouts 0 and 1 the name becomes an XML name: a name the document could not be read back with
@@ -78,12 +82,19 @@ namespace Pellam::Serialization
         // Whether the XML parser reads the name back; a name it refuses makes the whole document unreadable.
         static bool IsXmlName(const char* name);
 
-        void SetElement(tinyxml2::XMLElement* element) { m_Element = element; }
+        void SetElement(tinyxml2::XMLElement* element);
         tinyxml2::XMLElement* GetElement() const { return m_Element; }
         int GetLayout() const { return m_Layout; }
 
     private:
+        class CValueIndex;
+
+        // The index, built on the lookup that passes the threshold; null before.
+        CValueIndex* GetIndex() const;
+        void DropIndex();
         tinyxml2::XMLElement* FindChild(const char* name) const;
+        // Layout 0: the element's attribute of that name, or null.
+        const tinyxml2::XMLAttribute* FindAttribute(const char* name) const;
         // The value's text; null when the value or its text is missing.
         const char* FindText(const char* name) const;
         bool CanWrite(const char* name) const;
@@ -97,5 +108,7 @@ namespace Pellam::Serialization
         int m_Layout;
         const Containers::IConstNamedAttributes* m_Context;
         bool m_Incremental;
+        mutable std::unique_ptr<CValueIndex> m_Index;
+        mutable int m_Lookups;
     };
 } // namespace Pellam::Serialization

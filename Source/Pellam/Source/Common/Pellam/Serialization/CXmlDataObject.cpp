@@ -82,6 +82,18 @@ namespace Pellam::Serialization
             return -1;
         }
 
+        // The parser takes text beside the root when a tag follows it, and the printer writes it where nothing
+        // follows it any more: the saved document would not load. Such a text is not a document.
+        bool HasTextOutsideTheRoot(const tinyxml2::XMLDocument& document)
+        {
+            for (const tinyxml2::XMLNode* node = document.FirstChild(); node != nullptr; node = node->NextSibling())
+            {
+                if (node->ToText() != nullptr)
+                    return true;
+            }
+            return false;
+        }
+
         // Makes the rename itself durable; a folder that cannot be synced does not undo a save that is in place.
         void SyncFolder(const std::string& folder)
         {
@@ -137,7 +149,7 @@ namespace Pellam::Serialization
         if (text == nullptr || length < -1)
             return false;
         const std::size_t size = length == -1 ? std::strlen(text) : static_cast<std::size_t>(length);
-        if (document.Parse(text, size) != tinyxml2::XML_SUCCESS)
+        if (document.Parse(text, size) != tinyxml2::XML_SUCCESS || HasTextOutsideTheRoot(document))
         {
             document.Clear();
             return false;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 
 namespace Pellam::Audio::DSP::Detail
@@ -23,6 +24,28 @@ namespace Pellam::Audio::DSP::Detail
         using SndFilePtr = std::unique_ptr<SNDFILE, CSndFileCloser>;
 
         constexpr int kBlockFrames = 1024;
+        // What the channels of a file hold together before the decoder has delivered more.
+        constexpr int kFirstSamples = 1 << 18;
+
+        // Gives every channel of data a new array of frames floats holding its first kept samples; data's
+        // samples count becomes frames. kept <= frames.
+        void ResizeSeparateChannels(CAudioData& data, int kept, int frames)
+        {
+            const int count = data.m_channels.GetCount();
+            for (int channel = 0; channel < count; ++channel)
+            {
+                CAudioStream& stream = data.m_channels[channel];
+                float* resized = frames > 0 ? new float[static_cast<std::size_t>(frames)] : nullptr;
+                if (kept > 0)
+                    std::memcpy(resized, stream.m_buffer, static_cast<std::size_t>(kept) * sizeof(float));
+                if (stream.m_ownsBuffer)
+                    delete[] stream.m_buffer;
+                stream.m_buffer = resized;
+                stream.m_ownsBuffer = true;
+                stream.m_samplesCount = frames;
+            }
+            data.m_samplesCount = frames;
+        }
 
         bool IsContainer(int format, EAudioContainer container)
         {
@@ -109,10 +132,13 @@ namespace Pellam::Audio::DSP::Detail
             return nullptr;
 
         const int channels = info.channels;
-        const int frames = static_cast<int>(info.frames);
+        const int announced = static_cast<int>(info.frames);
         auto data = std::make_unique<CAudioData>();
         data->m_sampleRate = info.samplerate;
-        AllocateSeparateChannels(*data, channels, frames);
+        // The header's count is a claim that a file of a few bytes can make in the billions: the channels start
+        // small and grow with what the decoder delivers, up to the announced count.
+        int capacity = std::min(announced, std::max(kBlockFrames, kFirstSamples / channels));
+        AllocateSeparateChannels(*data, channels, capacity);
 
         // One block holds kBlockFrames frames of every channel, however many channels the file has.
         const std::size_t blockSamples = static_cast<std::size_t>(kBlockFrames) * static_cast<std::size_t>(channels);
@@ -121,14 +147,19 @@ namespace Pellam::Audio::DSP::Detail
         const std::unique_ptr<short[]> shortBlock(unsigned8 ? new short[blockSamples] : nullptr);
 
         int done = 0;
-        while (done < frames)
+        while (done < announced)
         {
-            const int wanted = std::min(kBlockFrames, frames - done);
+            const int wanted = std::min(kBlockFrames, announced - done);
             const sf_count_t got = unsigned8 ? sf_readf_short(file.get(), shortBlock.get(), wanted)
                                              : sf_readf_float(file.get(), block.get(), wanted);
             if (got <= 0)
                 break;
             const int count = static_cast<int>(std::min<sf_count_t>(got, wanted));
+            if (count > capacity - done)
+            {
+                capacity = announced - capacity > capacity ? capacity * 2 : announced;
+                ResizeSeparateChannels(*data, done, capacity);
+            }
             const std::size_t samples = static_cast<std::size_t>(count) * static_cast<std::size_t>(channels);
             if (unsigned8)
                 ScaleUnsigned8(shortBlock.get(), block.get(), samples);
@@ -141,6 +172,8 @@ namespace Pellam::Audio::DSP::Detail
             }
             done += count;
         }
+        if (done != capacity)
+            ResizeSeparateChannels(*data, done, done);
         *framesRead = done;
         return data.release();
     }

@@ -28,12 +28,13 @@ namespace Pellam::Audio::DSP::Detail
     std::string GetLowerCaseExtension(const char* path);
 
     // Opens path, checks that it holds the expected container and decodes it at its own rate into new data
-    // with one owned array per channel, sized by the frame count the file announces; samples that the decoder
-    // does not deliver stay 0. *framesRead receives the frames delivered (at most the announced count). Null
-    // when the file cannot be opened, is another container, announces no frames (or more than a channel can
-    // hold), or has no positive rate. With fullScaleUnsigned8, 8-bit unsigned samples are scaled as
-    // sample × (2 ÷ 255) − 1 (0 gives −1, 255 gives 1), as the WAV loader has always delivered them; otherwise
-    // as (sample − 128) ÷ 128, like every other integer depth.
+    // with one owned array per channel, holding the frames the decoder delivered (at most the announced count):
+    // the arrays grow with the decoded frames, so a header that announces more than the file holds costs
+    // nothing. *framesRead receives that count, which is also the data's samples count. Null when the file
+    // cannot be opened, is another container, announces no frames (or more than a channel can hold), or has no
+    // positive rate. With fullScaleUnsigned8, 8-bit unsigned samples are scaled as sample × (2 ÷ 255) − 1 (0
+    // gives −1, 255 gives 1), as the WAV loader has always delivered them; otherwise as (sample − 128) ÷ 128,
+    // like every other integer depth.
     CAudioData* DecodeAudioFile(const char* path, EAudioContainer container, bool fullScaleUnsigned8,
                                 std::int64_t* framesRead);
 

@@ -190,10 +190,29 @@ namespace Pellam::Audio::DSP
                     if (!ReadChannel(result, channel))
                         return false;
                 }
-                return true;
+                return m_blockBase == nullptr || CanBeWrittenBack(result);
             }
 
         private:
+            // Channels that view the block in a pattern the writer does not take for one shared block are written
+            // one by one, samplesCount × stride floats each from the channel's first sample: each of them must
+            // then hold that many floats inside the block, or writing the data back would read past it.
+            bool CanBeWrittenBack(CAudioData& result) const
+            {
+                CReadOnlyStreams view(result.GetChannels());
+                if (FindSharedBlock(view).base != nullptr)
+                    return true;
+                const int count = result.m_channels.GetCount();
+                for (int channel = 0; channel < count; ++channel)
+                {
+                    const CAudioStream& stream = result.m_channels[channel];
+                    if (stream.m_offset + static_cast<std::int64_t>(stream.m_samplesCount) * stream.m_stride >
+                        m_blockSize)
+                        return false;
+                }
+                return true;
+            }
+
             // Every channel beyond those the fallback provides needs its own "Increment" attribute, so a stored
             // channel count cannot make the channel array larger than the stream's content.
             bool AreChannelsStored(std::int32_t channelsCount) const
@@ -304,13 +323,17 @@ namespace Pellam::Audio::DSP
                 if (current == nullptr || current->GetData() == nullptr ||
                     static_cast<std::int64_t>(current->GetSamplesCount()) * current->GetStride() == 0)
                     return false;
+                // As in a complete read, the samples must be there before anything is allocated: the current
+                // channel has to hold every sample, within a span no wider than its own.
+                if (current->GetSamplesCount() < stream.m_samplesCount || current->GetStride() < stream.m_stride)
+                    return false;
                 stream.m_buffer = AllocateFloats(floats, true);
                 stream.m_ownsBuffer = true;
                 // Only the current channel's own samples are copied, one by one at both strides: the current
                 // channel may be a view whose last sample ends its block.
                 const float* source = current->GetData();
                 const std::ptrdiff_t sourceStride = current->GetStride();
-                const std::ptrdiff_t count = std::min(stream.m_samplesCount, current->GetSamplesCount());
+                const std::ptrdiff_t count = stream.m_samplesCount;
                 for (std::ptrdiff_t sample = 0; sample < count; ++sample)
                     stream.m_buffer[sample * stream.m_stride] = source[sample * sourceStride];
                 return true;

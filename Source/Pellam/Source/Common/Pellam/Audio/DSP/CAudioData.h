@@ -64,6 +64,8 @@ namespace Pellam::Audio::DSP
 
     // New audio data from the attributes of stream, owned by the caller; null when the read fails. current is
     // the data held now (null when none): an incremental stream takes what it lacks from it. current is never
-    // changed. Stored counts, offsets, strides and sizes that do not fit together are refused.
+    // changed. Stored counts, offsets, strides and sizes that do not fit together are refused; a channel whose
+    // samples are not stored is taken from current only when current holds every one of them, within a stride
+    // no wider than current's.
     CAudioData* ReadAudioData(const Serialization::IReadDataStream& stream, const IAudioData* current);
 } // namespace Pellam::Audio::DSP

@@ -19,7 +19,8 @@ namespace Pellam::Audio::DSP
             Detail::GetContainerOfExtension(Detail::GetLowerCaseExtension(path).c_str());
         std::int64_t framesRead = 0;
         std::unique_ptr<CAudioData> native(Detail::DecodeAudioFile(path, container, false, &framesRead));
-        if (native == nullptr)
+        // Only what was decoded is kept: a header's frame count alone allocates nothing.
+        if (native == nullptr || framesRead < 1)
             return nullptr;
 
         const double fileRate = native->m_sampleRate;
