@@ -5,6 +5,7 @@
 #include "Pellam/DataModel/CParamValueToText.h"
 #include "Pellam/Math/FunctionsLibrary.h"
 
+#include <climits>
 #include <memory>
 
 namespace Pellam::Audio::DSP::Filters::FilterModule
@@ -26,6 +27,18 @@ namespace Pellam::Audio::DSP::Filters::FilterModule
         return new DataModel::Objects::CParamValueToText("%+.1f", false, "{value}");
     }
 
+    const CModuleParamsTable& GetShelfParamsTable()
+    {
+        static const CModuleParamsTable table = [] {
+            const DataModel::Objects::CParamInfo infos[2] = {MakeLogParam("Frequency", "Hz", 10.0, 22000.0, 500.0, ""),
+                                                             DataModel::Objects::CParamInfo(kRealParam, -40.0, 40.0,
+                                                                                            0.0, "Gain", "dB", "",
+                                                                                            MakeSignedDecibelText())};
+            return CModuleParamsTable(infos, 2);
+        }();
+        return table;
+    }
+
     DataModel::Objects::CParamInfo MakeFrequencyAxis()
     {
         return DataModel::Objects::CParamInfo(kRealParam, 20.0, 22000.0, 20.0, "Frequency", "Hz", "");
@@ -42,5 +55,15 @@ namespace Pellam::Audio::DSP::Filters::FilterModule
     DataModel::Objects::CParamInfo MakeGaindBAxis()
     {
         return DataModel::Objects::CParamInfo(kRealParam, -40.0, 40.0, 0.0, "Gain", "dB", "");
+    }
+
+    int GetCombLineLength(double sampleRate)
+    {
+        if (!(sampleRate > 0.0))
+            return 1;
+        const double samples = sampleRate * 0.05 + 0.5;
+        if (!(samples < static_cast<double>(INT_MAX)))
+            return INT_MAX;
+        return static_cast<int>(samples) + 1;
     }
 } // namespace Pellam::Audio::DSP::Filters::FilterModule
