@@ -12,7 +12,6 @@
 #include "Pellam/Math/TFunction.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <memory>
 

@@ -8,7 +8,6 @@
 #include "Pellam/Math/TFunction.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <memory>
 

@@ -30,10 +30,10 @@ namespace Pellam::Audio::DSP::Filters::FilterModule
     const CModuleParamsTable& GetShelfParamsTable()
     {
         static const CModuleParamsTable table = [] {
-            const DataModel::Objects::CParamInfo infos[2] = {MakeLogParam("Frequency", "Hz", 10.0, 22000.0, 500.0, ""),
-                                                             DataModel::Objects::CParamInfo(kRealParam, -40.0, 40.0,
-                                                                                            0.0, "Gain", "dB", "",
-                                                                                            MakeSignedDecibelText())};
+            using DataModel::Objects::CParamInfo;
+            const CParamInfo infos[2] = {
+                MakeLogParam("Frequency", "Hz", 10.0, 22000.0, 500.0, ""),
+                CParamInfo(kRealParam, -40.0, 40.0, 0.0, "Gain", "dB", "", MakeSignedDecibelText())};
             return CModuleParamsTable(infos, 2);
         }();
         return table;
