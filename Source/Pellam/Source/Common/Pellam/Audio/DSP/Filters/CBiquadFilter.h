@@ -121,22 +121,6 @@ namespace Pellam::Audio::DSP::Filters
             m_section.m_coefficients = {b0, b1, b2, a1, a2};
         }
 
-        // The shelves' design, slope 1, from w and A (S = A² is the square root of the shelf's amplitude): the high
-        // shelf, or the low one, which is the high one mirrored about a quarter of the sample rate (cos w changes
-        // sign, and so do b1 and a1).
-        void SetShelfCoefficients(double w, double A, bool low)
-        {
-            const double S = A * A;
-            const double k = 1.4142135623730951 * A;
-            const double c = low ? -std::cos(w) : std::cos(w);
-            const double s = std::sin(w);
-            const double sign = low ? 2.0 : -2.0;
-            const double a0 = (S + 1.0) - (S - 1.0) * c + k * s;
-            SetCoefficients(S * ((S + 1.0) + (S - 1.0) * c + k * s) / a0, sign * S * ((S - 1.0) + (S + 1.0) * c) / a0,
-                            S * ((S + 1.0) + (S - 1.0) * c - k * s) / a0, sign * ((S - 1.0) - (S + 1.0) * c) / a0,
-                            (k * s - ((S + 1.0) - (S - 1.0) * c)) / a0);
-        }
-
         // 1 / sample rate; 0 until the module knows its rate.
         double m_inverseSampleRate = 0.0;
 
@@ -187,6 +171,24 @@ namespace Pellam::Audio::DSP::Filters
                 static_cast<M&>(*this).UpdateCoefficients();
         }
         void CoreProcess(const CProcessContext& context) override { ProcessBlock(static_cast<M&>(*this), context); }
+
+        // The shelves' design, slope 1, from p = w and q = A (S = A² is the square root of the shelf's amplitude):
+        // the high shelf, or the low one, which is the high one mirrored about a quarter of the sample rate (cos w
+        // changes sign, and so do b1 and a1).
+        void SetShelfCoefficients(bool low)
+        {
+            const double w = LimitDesignFrequency(m_values.p[0]);
+            const double A = m_values.q[0];
+            const double S = A * A;
+            const double k = 1.4142135623730951 * A;
+            const double c = low ? -std::cos(w) : std::cos(w);
+            const double s = std::sin(w);
+            const double sign = low ? 2.0 : -2.0;
+            const double a0 = (S + 1.0) - (S - 1.0) * c + k * s;
+            SetCoefficients(S * ((S + 1.0) + (S - 1.0) * c + k * s) / a0, sign * S * ((S - 1.0) + (S + 1.0) * c) / a0,
+                            S * ((S + 1.0) + (S - 1.0) * c - k * s) / a0, sign * ((S - 1.0) - (S + 1.0) * c) / a0,
+                            (k * s - ((S + 1.0) - (S - 1.0) * c)) / a0);
+        }
 
         CFilterParamsRamp m_values;
 

@@ -35,6 +35,6 @@ namespace Pellam::Audio::DSP::Filters
 
     void CHighShelfFilter::UpdateCoefficients()
     {
-        SetShelfCoefficients(LimitDesignFrequency(m_values.p[0]), m_values.q[0], false);
+        SetShelfCoefficients(false);
     }
 } // namespace Pellam::Audio::DSP::Filters

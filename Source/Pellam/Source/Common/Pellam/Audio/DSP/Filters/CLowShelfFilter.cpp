@@ -35,6 +35,6 @@ namespace Pellam::Audio::DSP::Filters
 
     void CLowShelfFilter::UpdateCoefficients()
     {
-        SetShelfCoefficients(LimitDesignFrequency(m_values.p[0]), m_values.q[0], true);
+        SetShelfCoefficients(true);
     }
 } // namespace Pellam::Audio::DSP::Filters
