@@ -5,7 +5,6 @@
 #include "Pellam/DataModel/CParamValueToText.h"
 #include "Pellam/Math/FunctionsLibrary.h"
 
-#include <climits>
 #include <memory>
 
 namespace Pellam::Audio::DSP::Filters::FilterModule
@@ -59,11 +58,6 @@ namespace Pellam::Audio::DSP::Filters::FilterModule
 
     int GetCombLineLength(double sampleRate)
     {
-        if (!(sampleRate > 0.0))
-            return 1;
-        const double samples = sampleRate * 0.05 + 0.5;
-        if (!(samples < static_cast<double>(INT_MAX)))
-            return INT_MAX;
-        return static_cast<int>(samples) + 1;
+        return GetLineLength(sampleRate, 0.05);
     }
 } // namespace Pellam::Audio::DSP::Filters::FilterModule

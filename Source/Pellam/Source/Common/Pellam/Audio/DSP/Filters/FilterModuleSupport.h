@@ -71,8 +71,6 @@ namespace Pellam::Audio::DSP::Filters::FilterModule
     DataModel::Objects::CParamInfo MakeGainAxis();
     DataModel::Objects::CParamInfo MakeGaindBAxis();
 
-    // The samples a comb's line holds before rounding up to a power of two: 50 ms, one period of the lowest
-    // "Freq", plus one. A rate that is not positive gets the smallest line; one too high for any line fails like
-    // an allocation.
+    // A comb's line length (GetLineLength) of 50 ms, one period of the lowest "Freq".
     int GetCombLineLength(double sampleRate);
 } // namespace Pellam::Audio::DSP::Filters::FilterModule

@@ -160,8 +160,7 @@ namespace Pellam::Audio::DSP::Filters::LFOModule
 
     // --- The delay modules (flanger, chorus) ---
 
-    // The line length: 60 ms at the rate, plus one; a rate that is not positive gets the shortest line, one too
-    // high for any line fails like an allocation.
+    // The line length (GetLineLength) of 60 ms.
     int GetDelayLineLength(double sampleRate);
 
     // The glide of the average delay: 90 % of a step in 50 ms (at once without a rate).
