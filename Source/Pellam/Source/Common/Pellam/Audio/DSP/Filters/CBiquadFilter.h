@@ -111,7 +111,7 @@ namespace Pellam::Audio::DSP::Filters
         // (SetParamsVariation, AdvanceVariation, ApplyParamsVariation), then the block's end values.
         template <class M> void ProcessBlock(M& module, const CProcessContext& context)
         {
-            RunModuleBlock(module, m_frameProcessor, context, true);
+            RunModuleBlock(module, *this, m_frameProcessor, context, true);
         }
 
         // What UpdateCoefficients ends with: the new coefficients, applied from the next sample on.

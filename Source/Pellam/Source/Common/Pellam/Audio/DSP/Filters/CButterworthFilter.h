@@ -94,7 +94,7 @@ namespace Pellam::Audio::DSP::Filters
         // designing before every sample of a ramp, then the block's end values.
         template <class M> void ProcessBlock(M& module, const CProcessContext& context)
         {
-            RunModuleBlock(module, m_frameProcessor, context, true);
+            RunModuleBlock(module, *this, m_frameProcessor, context, true);
         }
 
         // The design's common part for w and N: the cascade's structure and weights, every channel's structure, and

@@ -275,6 +275,6 @@ namespace Pellam::Audio::DSP::Filters
 
     void CCombFilter::CoreProcess(const CProcessContext& context)
     {
-        RunFrameBlock(*this, m_frameProcessor, context);
+        RunFrameBlock(*this, *this, m_frameProcessor, context);
     }
 } // namespace Pellam::Audio::DSP::Filters

@@ -239,6 +239,6 @@ namespace Pellam::Audio::DSP::Filters
 
     void CCombFilterIIR::CoreProcess(const CProcessContext& context)
     {
-        RunFrameBlock(*this, m_frameProcessor, context);
+        RunFrameBlock(*this, *this, m_frameProcessor, context);
     }
 } // namespace Pellam::Audio::DSP::Filters

@@ -304,6 +304,6 @@ namespace Pellam::Audio::DSP::Filters
             if (previous == 0.0)
                 OnReset();
         }
-        RunModuleBlock(*this, m_frameProcessor, context, false);
+        RunModuleBlock(*this, *this, m_frameProcessor, context, false);
     }
 } // namespace Pellam::Audio::DSP::Filters

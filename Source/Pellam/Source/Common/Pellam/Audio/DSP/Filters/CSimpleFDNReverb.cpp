@@ -473,6 +473,6 @@ namespace Pellam::Audio::DSP::Filters
 
     void CSimpleFDNReverb::CoreProcess(const CProcessContext& context)
     {
-        RunModuleBlock(*this, m_frameProcessor, context, false);
+        RunModuleBlock(*this, *this, m_frameProcessor, context, false);
     }
 } // namespace Pellam::Audio::DSP::Filters
