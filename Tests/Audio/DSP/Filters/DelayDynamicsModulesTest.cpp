@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -28,13 +27,7 @@ namespace DelayDynamicsModulesTest
     namespace DSP = Pellam::Audio::DSP;
     namespace Filters = Pellam::Audio::DSP::Filters;
 
-    struct CSetting
-    {
-        int index;
-        // The constant value, and the far end of the ramps that swing around it.
-        double value;
-        double swing;
-    };
+    using LFOModuleTestSupport::CSetting;
 
     struct CModuleCase
     {
@@ -153,18 +146,13 @@ namespace DelayDynamicsModulesTest
     TEST(DelayDynamicsModulesTest, ThousandsOfRampingBlocksAllocateLockThrowAndWriteNothing)
     {
         // Noise with a silent stretch in the middle, long enough for the tails of the short settings to end.
-        ModuleTest::CSignals input = {ModuleTest::Noise(30000, 21), ModuleTest::Noise(30000, 22)};
-        for (ModuleTest::CSignal& channel : input)
-            std::fill(channel.begin() + 8000, channel.begin() + 22000, 0.0f);
+        const ModuleTest::CSignals input = LFOModuleTestSupport::NoiseWithSilence(30000, 8000, 22000);
         for (const CModuleCase& c : Modules())
         {
             std::unique_ptr<DSP::IFilter> module = c.make(2);
             ModuleTest::CModuleHarness harness(*module);
-            harness.Init(48000.0, 512);
-            harness.SetBlockSizes({512, 1, 37, 100, 64, 255, 3});
-            harness.SetSilentBlocks(true);
             LFOModuleTestSupport::CFakeTransport transport;
-            harness.SetTransport(&transport);
+            LFOModuleTestSupport::SetUpRampingRun(harness, transport);
             for (int round = 0; round < 8; ++round)
             {
                 transport.tempo = 90.0 + 17.0 * round;
@@ -181,13 +169,7 @@ namespace DelayDynamicsModulesTest
                 harness.UpdateOutputs();
                 module->UpdateOutputObjects();
             }
-            EXPECT_GE(harness.GetBlocksCount(), 1000) << c.name;
-            EXPECT_GT(harness.GetSilentBlocksCount(), 0) << c.name;
-            const ModuleTest::CRealTimeCounts& counts = harness.GetRealTimeCounts();
-            EXPECT_EQ(counts.allocations, 0) << c.name;
-            EXPECT_EQ(counts.locks, 0) << c.name;
-            EXPECT_EQ(counts.throws, 0) << c.name;
-            EXPECT_EQ(counts.io, 0) << c.name;
+            LFOModuleTestSupport::ExpectRealTimeRun(harness, c.name);
         }
     }
 

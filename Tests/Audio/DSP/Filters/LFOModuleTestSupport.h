@@ -1,11 +1,14 @@
 #pragma once
 
 // A host transport for the LFO module tests, and running the harness block by block while the song position
-// follows the samples.
+// follows the samples. Also what the LFO and the delay-dynamics module tests run every module of their family
+// through: settings that swing, and long runs of ramping blocks that must stay real-time safe.
 
 #include "Audio/DSP/Filters/ModuleTestHarness.h"
 
 #include "Pellam/Audio/DSP/ITransportInfo.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -69,5 +72,45 @@ namespace LFOModuleTestSupport
         for (float& sample : result)
             sample = static_cast<float>(sample - mean);
         return result;
+    }
+
+    // One parameter of a module case.
+    struct CSetting
+    {
+        int index;
+        // The constant value, and the far end of the ramps that swing around it.
+        double value;
+        double swing;
+    };
+
+    // Noise on two channels, silent from silentFrom to silentTo.
+    inline ModuleTest::CSignals NoiseWithSilence(int length, int silentFrom, int silentTo)
+    {
+        ModuleTest::CSignals input = {ModuleTest::Noise(length, 21), ModuleTest::Noise(length, 22)};
+        for (ModuleTest::CSignal& channel : input)
+            std::fill(channel.begin() + silentFrom, channel.begin() + silentTo, 0.0f);
+        return input;
+    }
+
+    // The harness of a long run of ramping blocks: blocks of many sizes, silent ones skipped, a host transport.
+    inline void SetUpRampingRun(ModuleTest::CModuleHarness& harness, CFakeTransport& transport)
+    {
+        harness.Init(48000.0, 512);
+        harness.SetBlockSizes({512, 1, 37, 100, 64, 255, 3});
+        harness.SetSilentBlocks(true);
+        harness.SetTransport(&transport);
+    }
+
+    // What a long run of ramping blocks must end with: over a thousand blocks, some of them silent, and nothing
+    // allocated, locked, thrown or written on the way.
+    inline void ExpectRealTimeRun(const ModuleTest::CModuleHarness& harness, const char* name)
+    {
+        EXPECT_GE(harness.GetBlocksCount(), 1000) << name;
+        EXPECT_GT(harness.GetSilentBlocksCount(), 0) << name;
+        const ModuleTest::CRealTimeCounts& counts = harness.GetRealTimeCounts();
+        EXPECT_EQ(counts.allocations, 0) << name;
+        EXPECT_EQ(counts.locks, 0) << name;
+        EXPECT_EQ(counts.throws, 0) << name;
+        EXPECT_EQ(counts.io, 0) << name;
     }
 } // namespace LFOModuleTestSupport

@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -27,13 +26,7 @@ namespace LFOModulesTest
     namespace DSP = Pellam::Audio::DSP;
     namespace Filters = Pellam::Audio::DSP::Filters;
 
-    struct CSetting
-    {
-        int index;
-        // The constant value, and the far end of the ramps that swing around it.
-        double value;
-        double swing;
-    };
+    using LFOModuleTestSupport::CSetting;
 
     struct CModuleCase
     {
@@ -223,18 +216,13 @@ namespace LFOModulesTest
     TEST(LFOModulesTest, ThousandsOfRampingBlocksAllocateLockThrowAndWriteNothing)
     {
         // Noise with a silent stretch in the middle.
-        ModuleTest::CSignals input = {ModuleTest::Noise(20000, 21), ModuleTest::Noise(20000, 22)};
-        for (ModuleTest::CSignal& channel : input)
-            std::fill(channel.begin() + 8000, channel.begin() + 12000, 0.0f);
+        const ModuleTest::CSignals input = LFOModuleTestSupport::NoiseWithSilence(20000, 8000, 12000);
         for (const CModuleCase& c : Modules())
         {
             std::unique_ptr<DSP::IFilter> module = c.make(2);
             ModuleTest::CModuleHarness harness(*module);
-            harness.Init(48000.0, 512);
-            harness.SetBlockSizes({512, 1, 37, 100, 64, 255, 3});
-            harness.SetSilentBlocks(true);
             LFOModuleTestSupport::CFakeTransport transport;
-            harness.SetTransport(&transport);
+            LFOModuleTestSupport::SetUpRampingRun(harness, transport);
             for (int round = 0; round < 8; ++round)
             {
                 transport.tempo = 90.0 + 17.0 * round;
@@ -249,13 +237,7 @@ namespace LFOModulesTest
                     ASSERT_LT(ModuleTest::PeakdB(channel), 60.0) << c.name << ", round " << round;
                 harness.UpdateOutputs();
             }
-            EXPECT_GE(harness.GetBlocksCount(), 1000) << c.name;
-            EXPECT_GT(harness.GetSilentBlocksCount(), 0) << c.name;
-            const ModuleTest::CRealTimeCounts& counts = harness.GetRealTimeCounts();
-            EXPECT_EQ(counts.allocations, 0) << c.name;
-            EXPECT_EQ(counts.locks, 0) << c.name;
-            EXPECT_EQ(counts.throws, 0) << c.name;
-            EXPECT_EQ(counts.io, 0) << c.name;
+            LFOModuleTestSupport::ExpectRealTimeRun(harness, c.name);
         }
     }
 

@@ -5,6 +5,7 @@
 #include "Pellam/DataModel/CCurveInfo.h"
 #include "Pellam/DataModel/CParamInfo.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -68,5 +69,17 @@ namespace Pellam::Audio::DSP::Filters
     inline bool HasSampleRate(double sampleRate)
     {
         return sampleRate < 0.0 || sampleRate > 0.0;
+    }
+
+    // The samples a delay line holds before rounding up to a power of two: seconds at the sample rate, plus one.
+    // A rate that is not positive gets the smallest line; one too high for any line fails like an allocation.
+    inline int GetLineLength(double sampleRate, double seconds)
+    {
+        if (!(sampleRate > 0.0))
+            return 1;
+        const double samples = sampleRate * seconds + 0.5;
+        if (!(samples < static_cast<double>(INT_MAX)))
+            return INT_MAX;
+        return static_cast<int>(samples) + 1;
     }
 } // namespace Pellam::Audio::DSP::Filters

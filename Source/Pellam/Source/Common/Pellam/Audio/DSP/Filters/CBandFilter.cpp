@@ -22,14 +22,12 @@ namespace Pellam::Audio::DSP::Filters
         }
     } // namespace BandFilterModule
 
-    CBandFilter::CBandFilter(const Create& create) : CBiquadFilter(create)
+    CBandFilter::CBandFilter(const Create& create) : TBiquadModule(create)
     {
         SetInputParamsInfo(BandFilterModule::GetParamsTable());
     }
 
-    CBandFilter::CBandFilter(const CBandFilter& source)
-        : IFilter(source), CBiquadFilter(source), m_values(source.m_values)
-    {}
+    CBandFilter::CBandFilter(const CBandFilter& source) : IFilter(source), TBiquadModule(source) {}
 
     CBandFilter::~CBandFilter() = default;
 
@@ -45,26 +43,9 @@ namespace Pellam::Audio::DSP::Filters
         return info;
     }
 
-    void CBandFilter::SetParamsVariation(const Containers::IConstValueVector<double>& values, int level)
+    double CBandFilter::GetDesignQ(const Containers::IConstValueVector<double>& values)
     {
-        if (level < 1 || values.GetCount() < kParamsCount)
-            return;
-        m_values.Set(level, values.GetValue(kFrequency) * 6.283185307179586 * m_inverseSampleRate,
-                     values.GetValue(kBandwidth) * 0.5);
-    }
-
-    void CBandFilter::OnParamsChanged(const Containers::IConstValueVector<double>& values)
-    {
-        if (!HasSampleRate(m_sampleRate) || values.GetCount() < kParamsCount)
-            return;
-        m_values.Set(0, values.GetValue(kFrequency) * 6.283185307179586 * m_inverseSampleRate,
-                     values.GetValue(kBandwidth) * 0.5);
-        UpdateCoefficients();
-    }
-
-    void CBandFilter::CoreProcess(const CProcessContext& context)
-    {
-        ProcessBlock(*this, context);
+        return values.GetValue(kBandwidth) * 0.5;
     }
 
     void CBandFilter::UpdateCoefficients()

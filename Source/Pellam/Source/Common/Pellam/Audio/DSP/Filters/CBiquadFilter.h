@@ -5,6 +5,7 @@
 #include "Pellam/Audio/DSP/CProcessInfo.h"
 #include "Pellam/Audio/DSP/Filters/FilterModuleSupport.h"
 #include "Pellam/Audio/DSP/Filters/PlainChannels.h"
+#include "Pellam/Audio/DSP/Filters/PlainFrames.h"
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
 #include "Pellam/Containers/ValueVector.h"
@@ -15,6 +16,8 @@
 #include "Pellam/Math/CBiquadGain.h"
 #include "Pellam/Math/CBiquadPhaseShift.h"
 #include "Pellam/Math/CFunctionsComposition.h"
+
+#include <cmath>
 
 namespace Pellam::Audio::DSP::Algorithm
 {
@@ -69,9 +72,7 @@ namespace Pellam::Audio::DSP::Filters
 {
     // The base of the modules that run one biquad per channel (band-pass, resonant low- and high-pass, shelves):
     // channel handling, the sample loop, silence and reset, cloning, and three response curves (linear gain, gain
-    // in dB and phase in turns). A derived module brings its parameters, its product record and UpdateCoefficients,
-    // which turns its two internal values into the five coefficients at every parameter change and, while a block
-    // ramps its parameters, before every sample.
+    // in dB and phase in turns). The modules derive through TBiquadModule.
     class CBiquadFilter : public CBaseCoreDSPFilter
     {
     public:
@@ -110,14 +111,7 @@ namespace Pellam::Audio::DSP::Filters
         // (SetParamsVariation, AdvanceVariation, ApplyParamsVariation), then the block's end values.
         template <class M> void ProcessBlock(M& module, const CProcessContext& context)
         {
-            if (RunPlainBlock(module, context, m_frameProcessor.GetInputsCount(), m_frameProcessor.GetOutputsCount(),
-                              true))
-                return;
-            if (!m_frameProcessor.Prepare(module, context))
-                return;
-            m_frameProcessor.Process(module, *this, context);
-            if (context.variations != nullptr)
-                SetInputProperties(context.variations->GetEndProperties());
+            RunModuleBlock(module, *this, m_frameProcessor, context, true);
         }
 
         // What UpdateCoefficients ends with: the new coefficients, applied from the next sample on.
@@ -147,5 +141,66 @@ namespace Pellam::Audio::DSP::Filters
         bool m_responseChanged = false;
         CDirtyFlags m_curveDirtyFlags;
         COutputCurves m_outputCurves;
+    };
+
+    // The base of each biquad module M, which brings its parameters, its product record and its design: the two
+    // internal values, p = the angular "Frequency" and q = M::GetDesignQ of the parameter vector, which
+    // M::UpdateCoefficients turns into the coefficients at every parameter change and, while a block ramps the
+    // parameters, before every sample (called directly: no virtual call per sample). q ramps by factors when
+    // M::kGeometricQ (a parameter in dB), by increments otherwise.
+    template <class M> class TBiquadModule : public CBiquadFilter
+    {
+    public:
+        // Frame processor hooks.
+        void SetParamsVariation(const Containers::IConstValueVector<double>& values, int level)
+        {
+            if (level >= 1)
+                TakeValues(values, level);
+        }
+        void AdvanceVariation(int level) { m_values.Advance(level, M::kGeometricQ); }
+        void ApplyParamsVariation() { static_cast<M&>(*this).UpdateCoefficients(); }
+
+    protected:
+        explicit TBiquadModule(const Create& create) : CBiquadFilter(create) {}
+        TBiquadModule(const TBiquadModule& source) : IFilter(source), CBiquadFilter(source), m_values(source.m_values)
+        {}
+
+        void OnParamsChanged(const Containers::IConstValueVector<double>& values) override
+        {
+            if (HasSampleRate(m_sampleRate) && TakeValues(values, 0))
+                static_cast<M&>(*this).UpdateCoefficients();
+        }
+        void CoreProcess(const CProcessContext& context) override { ProcessBlock(static_cast<M&>(*this), context); }
+
+        // The shelves' design, slope 1, from p = w and q = A (S = A² is the square root of the shelf's amplitude):
+        // the high shelf, or the low one, which is the high one mirrored about a quarter of the sample rate (cos w
+        // changes sign, and so do b1 and a1).
+        void SetShelfCoefficients(bool low)
+        {
+            const double w = LimitDesignFrequency(m_values.p[0]);
+            const double A = m_values.q[0];
+            const double S = A * A;
+            const double k = 1.4142135623730951 * A;
+            const double c = low ? -std::cos(w) : std::cos(w);
+            const double s = std::sin(w);
+            const double sign = low ? 2.0 : -2.0;
+            const double a0 = (S + 1.0) - (S - 1.0) * c + k * s;
+            SetCoefficients(S * ((S + 1.0) + (S - 1.0) * c + k * s) / a0, sign * S * ((S - 1.0) + (S + 1.0) * c) / a0,
+                            S * ((S + 1.0) + (S - 1.0) * c - k * s) / a0, sign * ((S - 1.0) - (S + 1.0) * c) / a0,
+                            (k * s - ((S + 1.0) - (S - 1.0) * c)) / a0);
+        }
+
+        CFilterParamsRamp m_values;
+
+    private:
+        // Level `level` of the values; false, with nothing taken, for a vector of too few values.
+        bool TakeValues(const Containers::IConstValueVector<double>& values, int level)
+        {
+            if (values.GetCount() < M::kParamsCount)
+                return false;
+            m_values.Set(level, values.GetValue(M::kFrequency) * 6.283185307179586 * m_inverseSampleRate,
+                         M::GetDesignQ(values));
+            return true;
+        }
     };
 } // namespace Pellam::Audio::DSP::Filters

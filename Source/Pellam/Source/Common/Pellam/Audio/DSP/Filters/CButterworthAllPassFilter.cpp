@@ -9,7 +9,7 @@
 
 namespace Pellam::Audio::DSP::Filters
 {
-    CButterworthAllPassFilter::CButterworthAllPassFilter(const Create& create) : CButterworthFilter(create)
+    CButterworthAllPassFilter::CButterworthAllPassFilter(const Create& create) : TButterworthModule(create)
     {
         // The order is the amount of phase shift here, not a slope: no slope texts and no rate limit.
         const DataModel::Objects::CParamInfo amount(
@@ -19,7 +19,7 @@ namespace Pellam::Audio::DSP::Filters
     }
 
     CButterworthAllPassFilter::CButterworthAllPassFilter(const CButterworthAllPassFilter& source)
-        : IFilter(source), CButterworthFilter(source)
+        : IFilter(source), TButterworthModule(source)
     {}
 
     CButterworthAllPassFilter::~CButterworthAllPassFilter() = default;
@@ -36,34 +36,18 @@ namespace Pellam::Audio::DSP::Filters
         return info;
     }
 
-    void CButterworthAllPassFilter::OnParamsChanged(const Containers::IConstValueVector<double>& values)
-    {
-        if (TakeParams(values))
-            CButterworthAllPassFilter::UpdateCoefficients();
-    }
-
-    void CButterworthAllPassFilter::CoreProcess(const CProcessContext& context)
-    {
-        ProcessBlock(*this, context);
-    }
-
     void CButterworthAllPassFilter::UpdateCoefficients()
     {
         const CDesign design = BeginDesign();
         const double s = design.sine;
         const double k = design.cosine;
-        Algorithm::BiquadSection<double>* sections = m_cascade.m_Sections.GetItems();
-        for (int i = 0; i < design.sectionsCount; ++i)
-        {
-            const double alpha = design.poleSines[i] * s;
-            const double g = 1.0 / (1.0 + alpha);
-            Algorithm::BiquadSection<double>& section = sections[i];
+        DesignSections(design, [k](double alpha, double g, Algorithm::BiquadSection<double>& section) {
             section.b0 = (1.0 - alpha) * g;
             section.b1 = -2.0 * k * g;
             section.b2 = (1.0 + alpha) * g;
             section.a1 = 2.0 * k * g;
             section.a2 = -(1.0 - alpha) * g;
-        }
+        });
         const double d = 1.0 / (s + 1.0 + k);
         const double b0 = (s - 1.0 - k) * d;
         m_cascade.m_FirstOrder.b0 = b0;

@@ -7,7 +7,7 @@ namespace Pellam::Audio::DSP::Filters
     // The "Butterworth AP Filter": the Butterworth low-pass's poles over mirrored zeros, so a magnitude of 1 at
     // every whole order and a phase that falls by 90 degrees per order at the cut-off. Its order is the "Amount"
     // parameter. The base of the phase shifter.
-    class CButterworthAllPassFilter : public CButterworthFilter
+    class CButterworthAllPassFilter : public TButterworthModule<CButterworthAllPassFilter>
     {
     public:
         enum
@@ -22,12 +22,9 @@ namespace Pellam::Audio::DSP::Filters
         IFilter* Clone() const override;
         const IConstFilterProductInfo& GetProductInfo() const override;
 
-        // Frame processor hook: a design before every sample of a ramp.
-        void ApplyParamsVariation() { CButterworthAllPassFilter::UpdateCoefficients(); }
-
     protected:
-        void OnParamsChanged(const Containers::IConstValueVector<double>& values) override;
-        void CoreProcess(const CProcessContext& context) override;
+        friend TButterworthModule<CButterworthAllPassFilter>;
+
         void UpdateCoefficients() override;
     };
 } // namespace Pellam::Audio::DSP::Filters

@@ -5,6 +5,7 @@
 #include "Pellam/Audio/DSP/Filters/ButterworthFilterProc.h"
 #include "Pellam/Audio/DSP/Filters/FilterModuleSupport.h"
 #include "Pellam/Audio/DSP/Filters/PlainChannels.h"
+#include "Pellam/Audio/DSP/Filters/PlainFrames.h"
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
 #include "Pellam/Containers/ValueVector.h"
@@ -26,7 +27,8 @@ namespace Pellam::Audio::DSP::Filters
     // magnitude of the cascade of the order rounded up, linear and in dB.
     //
     // A derived module brings its design, UpdateCoefficients, which fills the sections and the first-order
-    // section for the current w and N: it starts with BeginDesign and ends with EndDesign.
+    // section for the current w and N: it starts with BeginDesign and ends with EndDesign. The modules derive
+    // through TButterworthModule.
     class CButterworthFilter : public CBaseCoreDSPFilter
     {
     public:
@@ -92,14 +94,7 @@ namespace Pellam::Audio::DSP::Filters
         // designing before every sample of a ramp, then the block's end values.
         template <class M> void ProcessBlock(M& module, const CProcessContext& context)
         {
-            if (RunPlainBlock(module, context, m_frameProcessor.GetInputsCount(), m_frameProcessor.GetOutputsCount(),
-                              true))
-                return;
-            if (!m_frameProcessor.Prepare(module, context))
-                return;
-            m_frameProcessor.Process(module, *this, context);
-            if (context.variations != nullptr)
-                SetInputProperties(context.variations->GetEndProperties());
+            RunModuleBlock(module, *this, m_frameProcessor, context, true);
         }
 
         // The design's common part for w and N: the cascade's structure and weights, every channel's structure, and
@@ -114,6 +109,17 @@ namespace Pellam::Audio::DSP::Filters
             const double* poleSines;
         };
         CDesign BeginDesign();
+        // The design's sections in order: fill(alpha, g, section) with alpha = sin w times the section's pole
+        // sine and g = 1 / (1 + alpha).
+        template <class F> void DesignSections(const CDesign& design, F fill)
+        {
+            Algorithm::BiquadSection<double>* sections = m_cascade.m_Sections.GetItems();
+            for (int i = 0; i < design.sectionsCount; ++i)
+            {
+                const double alpha = design.poleSines[i] * design.sine;
+                fill(alpha, 1.0 / (1.0 + alpha), sections[i]);
+            }
+        }
         void EndDesign() { m_coefficientsChanged = true; }
         // The derived module's design for the current w and N.
         virtual void UpdateCoefficients() = 0;
@@ -148,5 +154,26 @@ namespace Pellam::Audio::DSP::Filters
         bool m_coefficientsChanged = false;
         CDirtyFlags m_curveDirtyFlags;
         COutputCurves m_outputCurves;
+    };
+
+    // The base of each Butterworth module M: its design, M::UpdateCoefficients, runs at every parameter change
+    // and, while a block ramps the parameters, before every sample, called directly so that a ramp pays no
+    // virtual call per sample.
+    template <class M> class TButterworthModule : public CButterworthFilter
+    {
+    public:
+        // Frame processor hook: a design before every sample of a ramp.
+        void ApplyParamsVariation() { static_cast<M&>(*this).M::UpdateCoefficients(); }
+
+    protected:
+        explicit TButterworthModule(const Create& create) : CButterworthFilter(create) {}
+        TButterworthModule(const TButterworthModule& source) : IFilter(source), CButterworthFilter(source) {}
+
+        void OnParamsChanged(const Containers::IConstValueVector<double>& values) override
+        {
+            if (TakeParams(values))
+                static_cast<M&>(*this).M::UpdateCoefficients();
+        }
+        void CoreProcess(const CProcessContext& context) override { ProcessBlock(static_cast<M&>(*this), context); }
     };
 } // namespace Pellam::Audio::DSP::Filters

@@ -7,13 +7,13 @@
 
 namespace Pellam::Audio::DSP::Filters
 {
-    CButterworthLowPassFilter::CButterworthLowPassFilter(const Create& create) : CButterworthFilter(create)
+    CButterworthLowPassFilter::CButterworthLowPassFilter(const Create& create) : TButterworthModule(create)
     {
         m_paramsInfo.m_Elements[kFrequency].SetDefault(22000.0);
     }
 
     CButterworthLowPassFilter::CButterworthLowPassFilter(const CButterworthLowPassFilter& source)
-        : IFilter(source), CButterworthFilter(source)
+        : IFilter(source), TButterworthModule(source)
     {}
 
     CButterworthLowPassFilter::~CButterworthLowPassFilter() = default;
@@ -30,34 +30,18 @@ namespace Pellam::Audio::DSP::Filters
         return info;
     }
 
-    void CButterworthLowPassFilter::OnParamsChanged(const Containers::IConstValueVector<double>& values)
-    {
-        if (TakeParams(values))
-            CButterworthLowPassFilter::UpdateCoefficients();
-    }
-
-    void CButterworthLowPassFilter::CoreProcess(const CProcessContext& context)
-    {
-        ProcessBlock(*this, context);
-    }
-
     void CButterworthLowPassFilter::UpdateCoefficients()
     {
         const CDesign design = BeginDesign();
         const double s = design.sine;
         const double k = design.cosine;
-        Algorithm::BiquadSection<double>* sections = m_cascade.m_Sections.GetItems();
-        for (int i = 0; i < design.sectionsCount; ++i)
-        {
-            const double alpha = design.poleSines[i] * s;
-            const double g = 1.0 / (1.0 + alpha);
-            Algorithm::BiquadSection<double>& section = sections[i];
+        DesignSections(design, [k](double alpha, double g, Algorithm::BiquadSection<double>& section) {
             section.b1 = (1.0 - k) * g;
             section.b0 = section.b1 * 0.5;
             section.b2 = section.b0;
             section.a1 = 2.0 * k * g;
             section.a2 = (alpha - 1.0) * g;
-        }
+        });
         const double d = 1.0 / (s + 1.0 + k);
         m_cascade.m_FirstOrder.b0 = s * d;
         m_cascade.m_FirstOrder.b1 = s * d;

@@ -6,7 +6,7 @@ namespace Pellam::Audio::DSP::Filters
 {
     // The "Butterworth LP Filter": a Butterworth low-pass of variable order, -3 dB at the cut-off for every whole
     // order. A building block of the composite modules and the EQ.
-    class CButterworthLowPassFilter : public CButterworthFilter
+    class CButterworthLowPassFilter : public TButterworthModule<CButterworthLowPassFilter>
     {
     public:
         explicit CButterworthLowPassFilter(const Create& create);
@@ -16,12 +16,9 @@ namespace Pellam::Audio::DSP::Filters
         IFilter* Clone() const override;
         const IConstFilterProductInfo& GetProductInfo() const override;
 
-        // Frame processor hook: a design before every sample of a ramp.
-        void ApplyParamsVariation() { CButterworthLowPassFilter::UpdateCoefficients(); }
-
     protected:
-        void OnParamsChanged(const Containers::IConstValueVector<double>& values) override;
-        void CoreProcess(const CProcessContext& context) override;
+        friend TButterworthModule<CButterworthLowPassFilter>;
+
         void UpdateCoefficients() override;
     };
 } // namespace Pellam::Audio::DSP::Filters

@@ -1,7 +1,8 @@
 #include "Pellam/Audio/DSP/Filters/CCombFilter.h"
 
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
-#include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
+#include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
+#include "Pellam/Audio/DSP/Filters/PlainFrames.h"
 #include "Pellam/CoreUtilities/TCollection.h"
 #include "Pellam/DataModel/CCurveInfo.h"
 #include "Pellam/DataModel/CLogPositionMapper.h"
@@ -11,10 +12,7 @@
 #include "Pellam/Math/TFunction.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <memory>
 
 namespace Pellam::Audio::DSP::Algorithm
@@ -83,26 +81,6 @@ namespace Pellam::Audio::DSP::Filters
             }();
             return table;
         }
-
-        // Zeros, denormals and the smallest normals (exponent field 0 or 1) become 0.
-        double FlushState(double value)
-        {
-            std::uint64_t bits;
-            std::memcpy(&bits, &value, sizeof bits);
-            return ((bits >> 52) & 0x7FF) < 2 ? 0.0 : value;
-        }
-
-        // The samples a line must hold at the sample rate: 50 ms, enough for the 20 Hz minimum, plus one. A rate
-        // that is not positive gets the smallest line; one too high for any line fails like an allocation.
-        int GetLineLength(double sampleRate)
-        {
-            if (!(sampleRate > 0.0))
-                return 1;
-            const double samples = 0.05 * sampleRate + 0.5;
-            if (!(samples < static_cast<double>(INT_MAX)))
-                return INT_MAX;
-            return static_cast<int>(samples) + 1;
-        }
     } // namespace
 
     CCombFilter::CCombFilter(const Config& config)
@@ -118,12 +96,11 @@ namespace Pellam::Audio::DSP::Filters
 
     CCombFilter::CCombFilter(const CCombFilter& source)
         : IFilter(source), CBaseCoreDSPFilter(source), m_processInfo(source.m_processInfo),
-          m_combProcessor(source.m_combProcessor), m_frameProcessor(source.m_frameProcessor),
+          m_combProcessor(source.m_combProcessor), m_frameProcessor(source.m_frameProcessor), m_values(source.m_values),
           m_smoothingCoefficient(source.m_smoothingCoefficient), m_currentDelay(source.m_currentDelay),
           m_targetDelay(source.m_targetDelay), m_maxDelay(source.m_maxDelay), m_response(source.m_response),
           m_dBComposition(2, false), m_curveDirtyFlags(2), m_outputCurves(2)
     {
-        std::copy(std::begin(source.m_rampLevels), std::end(source.m_rampLevels), std::begin(m_rampLevels));
         LinkCurves();
     }
 
@@ -183,39 +160,34 @@ namespace Pellam::Audio::DSP::Filters
 
     void CCombFilter::SetParamsVariation(const Containers::IConstValueVector<double>& values, int level)
     {
-        if (level < 1 || level >= kRampLevels || m_sampleRate == 0.0 || values.GetCount() < kParamsCount)
-            return;
-        m_rampLevels[level].normalisedFrequency = values.GetValue(kFreq) / m_sampleRate;
-        m_rampLevels[level].mix = values.GetValue(kMix) * 0.01;
+        if (level >= 1)
+            SetVariation(values, level);
     }
 
     void CCombFilter::AdvanceVariation(int level)
     {
-        if (level < 0 || level >= kRampLevels - 1)
-            return;
-        m_rampLevels[level].normalisedFrequency += m_rampLevels[level + 1].normalisedFrequency;
-        m_rampLevels[level].mix += m_rampLevels[level + 1].mix;
+        m_values.Advance(level, false);
     }
 
     void CCombFilter::ApplyParamsVariation()
     {
-        const SRampLevel& current = m_rampLevels[0];
-        if (current.normalisedFrequency != 0.0)
+        const double normalisedFrequency = m_values.p[0];
+        if (normalisedFrequency != 0.0)
         {
             // A frequency outside the range (a negative or NaN one) leaves the delay where it was, and a delay
             // longer than the lines is cut to what they hold.
-            const double target = 1.0 / current.normalisedFrequency;
+            const double target = 1.0 / normalisedFrequency;
             if (target >= 0.0)
                 m_targetDelay = std::min(target, m_maxDelay);
         }
-        m_combProcessor.m_wet = current.mix;
+        m_combProcessor.m_wet = m_values.q[0];
         m_combProcessor.m_dry = 1.0;
     }
 
     void CCombFilter::ProcessFrame(double* frame)
     {
         Algorithm::CombFilterProc& proc = m_combProcessor;
-        const double delay = FlushState(m_currentDelay + (m_targetDelay - m_currentDelay) * m_smoothingCoefficient);
+        const double delay = FlushDouble(m_currentDelay + (m_targetDelay - m_currentDelay) * m_smoothingCoefficient);
         m_currentDelay = delay;
         const int c = static_cast<int>(delay);
         const double f = delay - c;
@@ -242,11 +214,16 @@ namespace Pellam::Audio::DSP::Filters
 
     void CCombFilter::OnParamsChanged(const Containers::IConstValueVector<double>& values)
     {
+        if (SetVariation(values, 0))
+            ApplyParamsVariation();
+    }
+
+    bool CCombFilter::SetVariation(const Containers::IConstValueVector<double>& values, int level)
+    {
         if (m_sampleRate == 0.0 || values.GetCount() < kParamsCount)
-            return;
-        m_rampLevels[0].normalisedFrequency = values.GetValue(kFreq) / m_sampleRate;
-        m_rampLevels[0].mix = values.GetValue(kMix) * 0.01;
-        ApplyParamsVariation();
+            return false;
+        m_values.Set(level, values.GetValue(kFreq) / m_sampleRate, values.GetValue(kMix) * 0.01);
+        return true;
     }
 
     void CCombFilter::OnInit(const CProcessingSettings&)
@@ -263,7 +240,7 @@ namespace Pellam::Audio::DSP::Filters
         }
 
         // A line whose size stays keeps its contents; a new one is cleared by OnReset.
-        const int length = GetLineLength(m_sampleRate);
+        const int length = FilterModule::GetCombLineLength(m_sampleRate);
         for (int i = 0; i < linesCount; ++i)
             lines[i].SetCount(length);
         m_maxDelay = Core::TCircularBuffer<double>::ComputeSize(static_cast<unsigned>(length)) - 1;
@@ -298,10 +275,6 @@ namespace Pellam::Audio::DSP::Filters
 
     void CCombFilter::CoreProcess(const CProcessContext& context)
     {
-        if (!m_frameProcessor.Prepare(*this, context))
-            return;
-        m_frameProcessor.Process(*this, *this, context);
-        if (context.variations != nullptr)
-            SetInputProperties(context.variations->GetEndProperties());
+        RunFrameBlock(*this, *this, m_frameProcessor, context);
     }
 } // namespace Pellam::Audio::DSP::Filters

@@ -3,6 +3,7 @@
 #include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
 #include "Pellam/Audio/DSP/Filters/CCombFilterGain.h"
+#include "Pellam/Audio/DSP/Filters/FilterModuleSupport.h"
 #include "Pellam/Audio/DSP/TCircularBuffer.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
 #include "Pellam/Containers/ValueVector.h"
@@ -82,16 +83,6 @@ namespace Pellam::Audio::DSP::Filters
         void CoreProcess(const CProcessContext& context) override;
 
     private:
-        static constexpr int kRampLevels = 3;
-
-        struct SRampLevel
-        {
-            // Freq / fs.
-            double normalisedFrequency = 0.0;
-            // Mix / 100.
-            double mix = 0.0;
-        };
-
         using CDirtyFlags =
             CoreUtilities::TDynamicCollection<Core::CDirty, Core::IDirty, Containers::IVector<Core::IDirty>>;
         using COutputCurves = Containers::ValueVector<const Math::IFunction&, Core::WrappedPtr<const Math::IFunction>>;
@@ -99,12 +90,15 @@ namespace Pellam::Audio::DSP::Filters
         // Points output curve 0 and the composition's first slot at the response, its second slot at the shared dB
         // function.
         void LinkCurves();
+        // Level `level` of the values; false, with nothing taken, without a sample rate or for a vector of too
+        // few values.
+        bool SetVariation(const Containers::IConstValueVector<double>& values, int level);
 
         CProcessInfo m_processInfo;
         Algorithm::CombFilterProc m_combProcessor;
         TFrameProcessor<double> m_frameProcessor;
-        // Level 0: the current values; levels 1 and 2: the block's per-sample steps.
-        SRampLevel m_rampLevels[kRampLevels];
+        // p = Freq / fs, q = Mix / 100.
+        CFilterParamsRamp m_values;
         double m_smoothingCoefficient = 0.0;
         double m_currentDelay = 0.0;
         double m_targetDelay = 0.0;

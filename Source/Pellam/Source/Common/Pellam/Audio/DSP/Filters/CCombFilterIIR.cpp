@@ -2,13 +2,12 @@
 
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
-#include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
+#include "Pellam/Audio/DSP/Filters/PlainFrames.h"
 #include "Pellam/DataModel/CParamValueToText.h"
 #include "Pellam/Math/FunctionsLibrary.h"
 #include "Pellam/Math/TFunction.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -45,19 +44,6 @@ namespace Pellam::Audio::DSP::Filters
                 return CModuleCurvesTable(curves, 2);
             }();
             return table;
-        }
-
-        // The samples a line holds at the sample rate before rounding up to a power of two: 50 ms, one period of
-        // the lowest frequency, plus one. A rate that is not positive gets the smallest line; one too high for
-        // any line fails like an allocation.
-        int GetLineLength(double sampleRate)
-        {
-            if (!(sampleRate > 0.0))
-                return 1;
-            const double samples = sampleRate * 0.05 + 0.5;
-            if (!(samples < static_cast<double>(INT_MAX)))
-                return INT_MAX;
-            return static_cast<int>(samples) + 1;
         }
     } // namespace CombFilterIIRModule
 
@@ -219,7 +205,7 @@ namespace Pellam::Audio::DSP::Filters
         m_wetGain = 1.0;
 
         // A line that keeps its length keeps its samples until the reset that ends Init.
-        const int length = CombFilterIIRModule::GetLineLength(m_sampleRate);
+        const int length = FilterModule::GetCombLineLength(m_sampleRate);
         for (int i = 0; i < linesCount; ++i)
             m_lines[i].SetCount(length);
         m_maxDelay = Core::TCircularBuffer<double>::ComputeSize(static_cast<unsigned>(length)) - 1;
@@ -253,10 +239,6 @@ namespace Pellam::Audio::DSP::Filters
 
     void CCombFilterIIR::CoreProcess(const CProcessContext& context)
     {
-        if (!m_frameProcessor.Prepare(*this, context))
-            return;
-        m_frameProcessor.Process(*this, *this, context);
-        if (context.variations != nullptr)
-            SetInputProperties(context.variations->GetEndProperties());
+        RunFrameBlock(*this, *this, m_frameProcessor, context);
     }
 } // namespace Pellam::Audio::DSP::Filters

@@ -3,7 +3,6 @@
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
 #include "Pellam/Audio/DSP/Filters/DelayModuleSupport.h"
 #include "Pellam/Audio/DSP/Filters/PlainFrames.h"
-#include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
 
 #include <algorithm>
 #include <climits>
@@ -30,9 +29,7 @@ namespace Pellam::Audio::DSP::Filters
         // The output gain stays as it is when presets load.
         LFOModule::AddLockedMetadataTo(m_paramsInfo.m_Elements[kGain]);
         // The values that need no sample rate are in place before any block.
-        double scales[kParamsCount];
-        GetScales(scales);
-        LFOModule::ConvertDefaults(GetParamsInfo(), scales, kGain, kParamsCount, m_records.m_values[0]);
+        m_records.SetDefaults(GetParamsInfo(), GetScales().data(), kGain);
         UpdateDerived();
     }
 
@@ -79,19 +76,14 @@ namespace Pellam::Audio::DSP::Filters
         return tail < static_cast<double>(INT_MAX) ? static_cast<int>(tail) : INT_MAX;
     }
 
-    void CEcho::GetScales(double* scales) const
+    std::array<double, CEcho::kParamsCount> CEcho::GetScales() const
     {
-        const double values[kParamsCount] = {0.001 * m_sampleRate, 1.0, 0.01, 0.01, 1.0, 1.0};
-        std::copy(std::begin(values), std::end(values), scales);
+        return {0.001 * m_sampleRate, 1.0, 0.01, 0.01, 1.0, 1.0};
     }
 
     void CEcho::SetParamsVariation(const Containers::IConstValueVector<double>& values, int level)
     {
-        if (level < 1 || level >= LFOModule::TParamRecords<kParamsCount>::kLevels)
-            return;
-        double scales[kParamsCount];
-        GetScales(scales);
-        LFOModule::ConvertParams(values, scales, kGain, kParamsCount, m_records.m_values[level], true);
+        m_records.SetSteps(values, GetScales().data(), kGain, level);
     }
 
     void CEcho::AdvanceVariation(int level)
@@ -158,21 +150,15 @@ namespace Pellam::Audio::DSP::Filters
 
     void CEcho::OnParamsChanged(const Containers::IConstValueVector<double>& values)
     {
-        if (!HasSampleRate(m_sampleRate) || values.GetCount() != kParamsCount)
+        if (!HasSampleRate(m_sampleRate) || !m_records.SetCurrent(values, GetScales().data(), kGain))
             return;
-        double scales[kParamsCount];
-        GetScales(scales);
-        LFOModule::ConvertParams(values, scales, kGain, kParamsCount, m_records.m_values[0], false);
         m_hasParams = true;
         UpdateDerived();
     }
 
     void CEcho::ProcessSilence(int samplesCount)
     {
-        if (samplesCount < 1)
-            return;
-        for (Core::TCircularBuffer<double>& line : m_lines)
-            DelayModule::WriteSilence(line, samplesCount);
+        DelayModule::WriteSilence(m_lines, samplesCount);
     }
 
     void CEcho::OnInit(const CProcessingSettings&)
@@ -188,11 +174,7 @@ namespace Pellam::Audio::DSP::Filters
         m_smoothing = DelayModule::GetSmoothingCoefficient(m_sampleRate);
         // Blocks may come before the first parameter vector: they run at the defaults.
         if (!m_hasParams && HasSampleRate(m_sampleRate))
-        {
-            double scales[kParamsCount];
-            GetScales(scales);
-            LFOModule::ConvertDefaults(GetParamsInfo(), scales, kGain, kParamsCount, m_records.m_values[0]);
-        }
+            m_records.SetDefaults(GetParamsInfo(), GetScales().data(), kGain);
         UpdateDerived();
     }
 
@@ -216,12 +198,6 @@ namespace Pellam::Audio::DSP::Filters
             if (previous == 0.0)
                 OnReset();
         }
-        if (RunPlainBlock(*this, context, m_frameProcessor.GetInputsCount(), m_frameProcessor.GetOutputsCount(), false))
-            return;
-        if (!m_frameProcessor.Prepare(*this, context))
-            return;
-        m_frameProcessor.Process(*this, *this, context);
-        if (context.variations != nullptr)
-            SetInputProperties(context.variations->GetEndProperties());
+        RunModuleBlock(*this, *this, m_frameProcessor, context, false);
     }
 } // namespace Pellam::Audio::DSP::Filters

@@ -7,6 +7,7 @@
 #include "Pellam/Audio/DSP/TCircularBuffer.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
 
+#include <array>
 #include <vector>
 
 namespace Pellam::Audio::DSP::Filters
@@ -74,7 +75,7 @@ namespace Pellam::Audio::DSP::Filters
         void CoreProcess(const CProcessContext& context) override;
 
     private:
-        void GetScales(double* scales) const;
+        std::array<double, kParamsCount> GetScales() const;
         // Gains, loop factor, sync state and target delay from record 0 and the tempo.
         void UpdateDerived();
 

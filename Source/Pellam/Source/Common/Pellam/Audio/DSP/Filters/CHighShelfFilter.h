@@ -7,7 +7,7 @@ namespace Pellam::Audio::DSP::Filters
     // The "High Shelf Filter": a second-order shelf of slope 1 that raises or lowers everything above the corner
     // frequency by "Gain" dB, half of it at the corner itself. Inside blocks the frequency ramps linearly and the gain
     // linearly in dB.
-    class CHighShelfFilter : public CBiquadFilter
+    class CHighShelfFilter : public TBiquadModule<CHighShelfFilter>
     {
     public:
         enum
@@ -24,19 +24,15 @@ namespace Pellam::Audio::DSP::Filters
         IFilter* Clone() const override;
         const IConstFilterProductInfo& GetProductInfo() const override;
 
-        // Frame processor hooks.
-        void SetParamsVariation(const Containers::IConstValueVector<double>& values, int level);
-        void AdvanceVariation(int level) { m_values.Advance(level, true); }
-        void ApplyParamsVariation() { UpdateCoefficients(); }
-
     protected:
-        void OnParamsChanged(const Containers::IConstValueVector<double>& values) override;
-        void CoreProcess(const CProcessContext& context) override;
-
         // From p = angular corner frequency and q = A = 10^(Gain / 80), the square root of the shelf's amplitude.
         void UpdateCoefficients();
 
     private:
-        CFilterParamsRamp m_values;
+        friend TBiquadModule<CHighShelfFilter>;
+
+        // q: A = 10^(Gain / 80), which ramps by factors (linearly in dB).
+        static constexpr bool kGeometricQ = true;
+        static double GetDesignQ(const Containers::IConstValueVector<double>& values);
     };
 } // namespace Pellam::Audio::DSP::Filters

@@ -7,7 +7,7 @@ namespace Pellam::Audio::DSP::Filters
     // The "Low Shelf Filter": a second-order shelf of slope 1 that raises or lowers everything below the corner
     // frequency by "Gain" dB, half of it at the corner itself. Inside blocks the frequency ramps linearly and the gain
     // linearly in dB.
-    class CLowShelfFilter : public CBiquadFilter
+    class CLowShelfFilter : public TBiquadModule<CLowShelfFilter>
     {
     public:
         enum
@@ -24,19 +24,15 @@ namespace Pellam::Audio::DSP::Filters
         IFilter* Clone() const override;
         const IConstFilterProductInfo& GetProductInfo() const override;
 
-        // Frame processor hooks.
-        void SetParamsVariation(const Containers::IConstValueVector<double>& values, int level);
-        void AdvanceVariation(int level) { m_values.Advance(level, true); }
-        void ApplyParamsVariation() { UpdateCoefficients(); }
-
     protected:
-        void OnParamsChanged(const Containers::IConstValueVector<double>& values) override;
-        void CoreProcess(const CProcessContext& context) override;
-
         // From p = angular corner frequency and q = A = 10^(Gain / 80), the square root of the shelf's amplitude.
         void UpdateCoefficients();
 
     private:
-        CFilterParamsRamp m_values;
+        friend TBiquadModule<CLowShelfFilter>;
+
+        // q: A = 10^(Gain / 80), which ramps by factors (linearly in dB).
+        static constexpr bool kGeometricQ = true;
+        static double GetDesignQ(const Containers::IConstValueVector<double>& values);
     };
 } // namespace Pellam::Audio::DSP::Filters

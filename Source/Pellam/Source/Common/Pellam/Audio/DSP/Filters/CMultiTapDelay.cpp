@@ -3,7 +3,6 @@
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
 #include "Pellam/Audio/DSP/Filters/DelayModuleSupport.h"
 #include "Pellam/Audio/DSP/Filters/PlainFrames.h"
-#include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
 #include "Pellam/DataModel/CParamValueToText.h"
 
 #include <algorithm>
@@ -106,19 +105,14 @@ namespace Pellam::Audio::DSP::Filters
         return m_tapGains[static_cast<std::size_t>(channel) * m_maxRepeats + tap];
     }
 
-    void CMultiTapDelay::GetScales(double* scales) const
+    std::array<double, CMultiTapDelay::kParamsCount> CMultiTapDelay::GetScales() const
     {
-        const double values[kParamsCount] = {1.0, 0.001 * m_sampleRate, 1.0, 0.01, 0.01, 0.01, 1.0, 1.0};
-        std::copy(std::begin(values), std::end(values), scales);
+        return {1.0, 0.001 * m_sampleRate, 1.0, 0.01, 0.01, 0.01, 1.0, 1.0};
     }
 
     void CMultiTapDelay::SetParamsVariation(const Containers::IConstValueVector<double>& values, int level)
     {
-        if (level < 1 || level >= LFOModule::TParamRecords<kParamsCount>::kLevels)
-            return;
-        double scales[kParamsCount];
-        GetScales(scales);
-        LFOModule::ConvertParams(values, scales, kGain, kParamsCount, m_records.m_values[level], true);
+        m_records.SetSteps(values, GetScales().data(), kGain, level);
     }
 
     void CMultiTapDelay::AdvanceVariation(int level)
@@ -246,11 +240,8 @@ namespace Pellam::Audio::DSP::Filters
 
     void CMultiTapDelay::OnParamsChanged(const Containers::IConstValueVector<double>& values)
     {
-        if (!HasSampleRate(m_sampleRate) || values.GetCount() != kParamsCount)
+        if (!HasSampleRate(m_sampleRate) || !m_records.SetCurrent(values, GetScales().data(), kGain))
             return;
-        double scales[kParamsCount];
-        GetScales(scales);
-        LFOModule::ConvertParams(values, scales, kGain, kParamsCount, m_records.m_values[0], false);
         m_hasParams = true;
         UpdateTaps();
     }
@@ -259,8 +250,7 @@ namespace Pellam::Audio::DSP::Filters
     {
         if (samplesCount < 1)
             return;
-        for (Core::TCircularBuffer<double>& line : m_lines)
-            DelayModule::WriteSilence(line, samplesCount);
+        DelayModule::WriteSilence(m_lines, samplesCount);
         SyncReaders(0, m_activeRepeats);
     }
 
@@ -281,11 +271,7 @@ namespace Pellam::Audio::DSP::Filters
         m_smoothing = DelayModule::GetSmoothingCoefficient(m_sampleRate);
         // Blocks may come before the first parameter vector: they run at the defaults.
         if (!m_hasParams && HasSampleRate(m_sampleRate))
-        {
-            double scales[kParamsCount];
-            GetScales(scales);
-            LFOModule::ConvertDefaults(GetParamsInfo(), scales, kGain, kParamsCount, m_records.m_values[0]);
-        }
+            m_records.SetDefaults(GetParamsInfo(), GetScales().data(), kGain);
         UpdateTaps();
     }
 
@@ -318,12 +304,6 @@ namespace Pellam::Audio::DSP::Filters
             if (previous == 0.0)
                 OnReset();
         }
-        if (RunPlainBlock(*this, context, m_frameProcessor.GetInputsCount(), m_frameProcessor.GetOutputsCount(), false))
-            return;
-        if (!m_frameProcessor.Prepare(*this, context))
-            return;
-        m_frameProcessor.Process(*this, *this, context);
-        if (context.variations != nullptr)
-            SetInputProperties(context.variations->GetEndProperties());
+        RunModuleBlock(*this, *this, m_frameProcessor, context, false);
     }
 } // namespace Pellam::Audio::DSP::Filters

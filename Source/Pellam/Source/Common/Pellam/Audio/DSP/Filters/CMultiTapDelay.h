@@ -7,6 +7,7 @@
 #include "Pellam/Audio/DSP/TCircularBuffer.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
 
+#include <array>
 #include <vector>
 
 namespace Pellam::Audio::DSP::Filters
@@ -85,7 +86,7 @@ namespace Pellam::Audio::DSP::Filters
             double fraction = 0.0;
         };
 
-        void GetScales(double* scales) const;
+        std::array<double, kParamsCount> GetScales() const;
         // Tap count, gains, sync state and target delay from record 0 and the tempo.
         void UpdateTaps();
         // The taps from..to - 1 start reading afresh, with nothing read before.

@@ -24,13 +24,13 @@ namespace Pellam::Audio::DSP::Filters
         }
     } // namespace ResonantLowPassFilterModule
 
-    CResonantLowPassFilter::CResonantLowPassFilter(const Create& create) : CBiquadFilter(create)
+    CResonantLowPassFilter::CResonantLowPassFilter(const Create& create) : TBiquadModule(create)
     {
         SetInputParamsInfo(ResonantLowPassFilterModule::GetParamsTable());
     }
 
     CResonantLowPassFilter::CResonantLowPassFilter(const CResonantLowPassFilter& source)
-        : IFilter(source), CBiquadFilter(source), m_values(source.m_values)
+        : IFilter(source), TBiquadModule(source)
     {}
 
     CResonantLowPassFilter::~CResonantLowPassFilter() = default;
@@ -47,26 +47,9 @@ namespace Pellam::Audio::DSP::Filters
         return info;
     }
 
-    void CResonantLowPassFilter::SetParamsVariation(const Containers::IConstValueVector<double>& values, int level)
+    double CResonantLowPassFilter::GetDesignQ(const Containers::IConstValueVector<double>& values)
     {
-        if (level < 1 || values.GetCount() < kParamsCount)
-            return;
-        m_values.Set(level, values.GetValue(kFrequency) * 6.283185307179586 * m_inverseSampleRate,
-                     Math::FunctionsLibrary::FromdB(values.GetValue(kResoBoost)));
-    }
-
-    void CResonantLowPassFilter::OnParamsChanged(const Containers::IConstValueVector<double>& values)
-    {
-        if (!HasSampleRate(m_sampleRate) || values.GetCount() < kParamsCount)
-            return;
-        m_values.Set(0, values.GetValue(kFrequency) * 6.283185307179586 * m_inverseSampleRate,
-                     Math::FunctionsLibrary::FromdB(values.GetValue(kResoBoost)));
-        UpdateCoefficients();
-    }
-
-    void CResonantLowPassFilter::CoreProcess(const CProcessContext& context)
-    {
-        ProcessBlock(*this, context);
+        return Math::FunctionsLibrary::FromdB(values.GetValue(kResoBoost));
     }
 
     void CResonantLowPassFilter::UpdateCoefficients()

@@ -7,7 +7,7 @@ namespace Pellam::Audio::DSP::Filters
     // The built-in "LP Filter": a second-order low-pass whose resonance is set as its gain at the cutoff, "Reso Boost"
     // in dB, so that Q = 10^(Reso Boost / 20) (-3 dB is close to maximally flat). Inside blocks the cutoff ramps
     // linearly and the resonance linearly in dB, so Q geometrically.
-    class CResonantLowPassFilter : public CBiquadFilter
+    class CResonantLowPassFilter : public TBiquadModule<CResonantLowPassFilter>
     {
     public:
         enum
@@ -24,19 +24,15 @@ namespace Pellam::Audio::DSP::Filters
         IFilter* Clone() const override;
         const IConstFilterProductInfo& GetProductInfo() const override;
 
-        // Frame processor hooks.
-        void SetParamsVariation(const Containers::IConstValueVector<double>& values, int level);
-        void AdvanceVariation(int level) { m_values.Advance(level, true); }
-        void ApplyParamsVariation() { UpdateCoefficients(); }
-
     protected:
-        void OnParamsChanged(const Containers::IConstValueVector<double>& values) override;
-        void CoreProcess(const CProcessContext& context) override;
-
         // From p = angular cutoff and q = Q.
         void UpdateCoefficients();
 
     private:
-        CFilterParamsRamp m_values;
+        friend TBiquadModule<CResonantLowPassFilter>;
+
+        // q: Q = 10^(Reso Boost / 20), which ramps by factors (linearly in dB).
+        static constexpr bool kGeometricQ = true;
+        static double GetDesignQ(const Containers::IConstValueVector<double>& values);
     };
 } // namespace Pellam::Audio::DSP::Filters

@@ -98,20 +98,14 @@ namespace Pellam::Audio::DSP::Filters
         return m_privateOutputValues;
     }
 
-    void CSimpleAutoFilter::GetScales(double* scales) const
+    std::array<double, CSimpleAutoFilter::kParamsCount> CSimpleAutoFilter::GetScales() const
     {
-        const double values[kParamsCount] = {
-            1.0, 6.283185307179586 / m_sampleRate, 0.01, 0.01, 1.0, 1.0, 0.01, 1.0, -0.01, 1.0};
-        std::copy(std::begin(values), std::end(values), scales);
+        return {1.0, 6.283185307179586 / m_sampleRate, 0.01, 0.01, 1.0, 1.0, 0.01, 1.0, -0.01, 1.0};
     }
 
     void CSimpleAutoFilter::SetParamsVariation(const Containers::IConstValueVector<double>& values, int level)
     {
-        if (level < 1 || level >= LFOModule::TParamRecords<kParamsCount>::kLevels)
-            return;
-        double scales[kParamsCount];
-        GetScales(scales);
-        LFOModule::ConvertParams(values, scales, kGain, kParamsCount, m_records.m_values[level], true);
+        m_records.SetSteps(values, GetScales().data(), kGain, level);
     }
 
     void CSimpleAutoFilter::AdvanceVariation(int level)
@@ -255,11 +249,8 @@ namespace Pellam::Audio::DSP::Filters
 
     void CSimpleAutoFilter::OnParamsChanged(const Containers::IConstValueVector<double>& values)
     {
-        if (!HasSampleRate(m_sampleRate) || values.GetCount() != kParamsCount)
+        if (!HasSampleRate(m_sampleRate) || !m_records.SetCurrent(values, GetScales().data(), kGain))
             return;
-        double scales[kParamsCount];
-        GetScales(scales);
-        LFOModule::ConvertParams(values, scales, kGain, kParamsCount, m_records.m_values[0], false);
         m_hasParams = true;
         UpdateSettings();
     }
@@ -295,11 +286,7 @@ namespace Pellam::Audio::DSP::Filters
             channel.lfo.FillSine(-1.0f, 1.0f);
         m_syncState.m_smoothingCoefficient = LFOModule::GetSyncSmoothingCoefficient(m_sampleRate);
         if (!m_hasParams && HasSampleRate(m_sampleRate))
-        {
-            double scales[kParamsCount];
-            GetScales(scales);
-            LFOModule::ConvertDefaults(GetParamsInfo(), scales, kGain, kParamsCount, m_records.m_values[0]);
-        }
+            m_records.SetDefaults(GetParamsInfo(), GetScales().data(), kGain);
         UpdateSettings();
     }
 

@@ -8,6 +8,7 @@
 #include "Pellam/Audio/DSP/Filters/LFOModuleSupport.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
 
+#include <array>
 #include <vector>
 
 namespace Pellam::Audio::DSP::Filters
@@ -93,7 +94,7 @@ namespace Pellam::Audio::DSP::Filters
         };
 
         // Field scales of the records at the current sample rate, in table order.
-        void GetScales(double* scales) const;
+        std::array<double, kParamsCount> GetScales() const;
 
         // Oscillators, filter type, shape factor and output gain from record 0 and the tempo.
         void UpdateSettings();

@@ -3,7 +3,6 @@
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
 #include "Pellam/Audio/DSP/CParamsValues.h"
 #include "Pellam/Audio/DSP/Filters/PlainFrames.h"
-#include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
 #include "Pellam/DataModel/CEnumToText.h"
 #include "Pellam/DataModel/CLogPositionMapper.h"
 #include "Pellam/DataModel/CParamValueToText.h"
@@ -332,20 +331,14 @@ namespace Pellam::Audio::DSP::Filters
         return -1;
     }
 
-    void CSimpleFDNReverb::GetScales(double* scales) const
+    std::array<double, CSimpleFDNReverb::kParamsCount> CSimpleFDNReverb::GetScales() const
     {
-        const double values[kParamsCount] = {
-            1.0, 0.001 * m_sampleRate, m_sampleRate, 0.01, m_radiansPerHertz, m_radiansPerHertz, 0.01, 0.01};
-        std::copy(std::begin(values), std::end(values), scales);
+        return {1.0, 0.001 * m_sampleRate, m_sampleRate, 0.01, m_radiansPerHertz, m_radiansPerHertz, 0.01, 0.01};
     }
 
     void CSimpleFDNReverb::SetParamsVariation(const Containers::IConstValueVector<double>& values, int level)
     {
-        if (level < 1 || level >= LFOModule::TParamRecords<kParamsCount>::kLevels)
-            return;
-        double scales[kParamsCount];
-        GetScales(scales);
-        LFOModule::ConvertParams(values, scales, kNoField, kParamsCount, m_records.m_values[level], true);
+        m_records.SetSteps(values, GetScales().data(), kNoField, level);
     }
 
     void CSimpleFDNReverb::AdvanceVariation(int level)
@@ -426,11 +419,8 @@ namespace Pellam::Audio::DSP::Filters
     {
         if (!HasSampleRate(m_sampleRate))
             return;
-        if (values.GetCount() == kParamsCount)
+        if (m_records.SetCurrent(values, GetScales().data(), kNoField))
         {
-            double scales[kParamsCount];
-            GetScales(scales);
-            LFOModule::ConvertParams(values, scales, kNoField, kParamsCount, m_records.m_values[0], false);
             for (int i = 0; i < kParamsCount; ++i)
                 m_values[i] = values.GetValue(i);
             m_hasSettings = true;
@@ -463,13 +453,10 @@ namespace Pellam::Audio::DSP::Filters
         // line gains of 1): the current settings, or the defaults, apply now.
         if (HasSampleRate(fs))
         {
-            double scales[kParamsCount];
-            GetScales(scales);
             if (m_hasSettings)
-                LFOModule::ConvertParams(CParamsValues(kParamsCount, m_values), scales, kNoField, kParamsCount,
-                                         m_records.m_values[0], false);
+                m_records.SetCurrent(CParamsValues(kParamsCount, m_values), GetScales().data(), kNoField);
             else
-                LFOModule::ConvertDefaults(GetParamsInfo(), scales, kNoField, kParamsCount, m_records.m_values[0]);
+                m_records.SetDefaults(GetParamsInfo(), GetScales().data(), kNoField);
             ApplySettings();
         }
     }
@@ -486,12 +473,6 @@ namespace Pellam::Audio::DSP::Filters
 
     void CSimpleFDNReverb::CoreProcess(const CProcessContext& context)
     {
-        if (RunPlainBlock(*this, context, m_frameProcessor.GetInputsCount(), m_frameProcessor.GetOutputsCount(), false))
-            return;
-        if (!m_frameProcessor.Prepare(*this, context))
-            return;
-        m_frameProcessor.Process(*this, *this, context);
-        if (context.variations != nullptr)
-            SetInputProperties(context.variations->GetEndProperties());
+        RunModuleBlock(*this, *this, m_frameProcessor, context, false);
     }
 } // namespace Pellam::Audio::DSP::Filters

@@ -8,6 +8,7 @@
 #include "Pellam/Audio/DSP/TCircularBuffer.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
 
+#include <array>
 #include <vector>
 
 namespace Pellam::Audio::DSP::Filters
@@ -153,7 +154,7 @@ namespace Pellam::Audio::DSP::Filters
     private:
         static constexpr int kNoField = -1;
 
-        void GetScales(double* scales) const;
+        std::array<double, kParamsCount> GetScales() const;
         // The line count and LFO rate from record 0, then the coefficients.
         void ApplySettings();
         // Line delays and gains, pre-delay, filters and gains from record 0.

@@ -94,19 +94,14 @@ namespace Pellam::Audio::DSP::Filters
         return m_privateOutputValues;
     }
 
-    void CSimpleFlanger::GetScales(double* scales) const
+    std::array<double, CSimpleFlanger::kParamsCount> CSimpleFlanger::GetScales() const
     {
-        const double values[kParamsCount] = {0.001 * m_sampleRate, 0.01, 1.0, 1.0, 0.01, 0.01, 1.0, -0.01, 1.0};
-        std::copy(std::begin(values), std::end(values), scales);
+        return {0.001 * m_sampleRate, 0.01, 1.0, 1.0, 0.01, 0.01, 1.0, -0.01, 1.0};
     }
 
     void CSimpleFlanger::SetParamsVariation(const Containers::IConstValueVector<double>& values, int level)
     {
-        if (level < 1 || level >= LFOModule::TParamRecords<kParamsCount>::kLevels)
-            return;
-        double scales[kParamsCount];
-        GetScales(scales);
-        LFOModule::ConvertParams(values, scales, kGain, kParamsCount, m_records.m_values[level], true);
+        m_records.SetSteps(values, GetScales().data(), kGain, level);
     }
 
     void CSimpleFlanger::AdvanceVariation(int level)
@@ -205,11 +200,8 @@ namespace Pellam::Audio::DSP::Filters
 
     void CSimpleFlanger::OnParamsChanged(const Containers::IConstValueVector<double>& values)
     {
-        if (!HasSampleRate(m_sampleRate) || values.GetCount() != kParamsCount)
+        if (!HasSampleRate(m_sampleRate) || !m_records.SetCurrent(values, GetScales().data(), kGain))
             return;
-        double scales[kParamsCount];
-        GetScales(scales);
-        LFOModule::ConvertParams(values, scales, kGain, kParamsCount, m_records.m_values[0], false);
         m_hasParams = true;
         UpdateSettings();
     }
@@ -262,11 +254,7 @@ namespace Pellam::Audio::DSP::Filters
         m_delaySmoothing = LFOModule::GetDelaySmoothingCoefficient(m_sampleRate);
         m_syncState.m_smoothingCoefficient = LFOModule::GetSyncSmoothingCoefficient(m_sampleRate);
         if (!m_hasParams && HasSampleRate(m_sampleRate))
-        {
-            double scales[kParamsCount];
-            GetScales(scales);
-            LFOModule::ConvertDefaults(GetParamsInfo(), scales, kGain, kParamsCount, m_records.m_values[0]);
-        }
+            m_records.SetDefaults(GetParamsInfo(), GetScales().data(), kGain);
         UpdateSettings();
         m_currentDelay = std::min(m_currentDelay, m_maxDelay);
     }

@@ -9,6 +9,7 @@
 #include "Pellam/Audio/DSP/TCircularBuffer.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
 
+#include <array>
 #include <vector>
 
 namespace Pellam::Audio::DSP::Filters
@@ -92,7 +93,7 @@ namespace Pellam::Audio::DSP::Filters
         };
 
         // Field scales of the records at the current sample rate, in table order.
-        void GetScales(double* scales) const;
+        std::array<double, kParamsCount> GetScales() const;
         // The target delay, oscillators and gains from record 0 and the tempo.
         void UpdateSettings();
         void ClearLines();

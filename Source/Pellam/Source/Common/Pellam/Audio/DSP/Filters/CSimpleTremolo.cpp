@@ -73,9 +73,7 @@ namespace Pellam::Audio::DSP::Filters
 
     void CSimpleTremolo::SetParamsVariation(const Containers::IConstValueVector<double>& values, int level)
     {
-        if (level < 1 || level >= LFOModule::TParamRecords<kParamsCount>::kLevels)
-            return;
-        LFOModule::ConvertParams(values, kScales, kGain, kParamsCount, m_records.m_values[level], true);
+        m_records.SetSteps(values, kScales, kGain, level);
     }
 
     void CSimpleTremolo::AdvanceVariation(int level)
@@ -149,9 +147,8 @@ namespace Pellam::Audio::DSP::Filters
 
     void CSimpleTremolo::OnParamsChanged(const Containers::IConstValueVector<double>& values)
     {
-        if (!HasSampleRate(m_sampleRate) || values.GetCount() != kParamsCount)
+        if (!HasSampleRate(m_sampleRate) || !m_records.SetCurrent(values, kScales, kGain))
             return;
-        LFOModule::ConvertParams(values, kScales, kGain, kParamsCount, m_records.m_values[0], false);
         m_hasParams = true;
         UpdateOscillators();
     }
@@ -187,7 +184,7 @@ namespace Pellam::Audio::DSP::Filters
             lfo.FillSine(-1.0f, 1.0f);
         m_syncState.m_smoothingCoefficient = LFOModule::GetSyncSmoothingCoefficient(m_sampleRate);
         if (!m_hasParams)
-            LFOModule::ConvertDefaults(GetParamsInfo(), kScales, kGain, kParamsCount, m_records.m_values[0]);
+            m_records.SetDefaults(GetParamsInfo(), kScales, kGain);
         // Oscillators added here, or a new rate, would otherwise wait for the next parameter change.
         UpdateOscillators();
     }

@@ -99,4 +99,10 @@ namespace Pellam::Audio::DSP::Filters::DelayModule
             static_cast<int>((static_cast<unsigned>(line.m_position) + static_cast<unsigned>(samplesCount)) &
                              static_cast<unsigned>(line.m_mask));
     }
+
+    void WriteSilence(std::vector<Core::TCircularBuffer<double>>& lines, int samplesCount)
+    {
+        for (Core::TCircularBuffer<double>& line : lines)
+            WriteSilence(line, samplesCount);
+    }
 } // namespace Pellam::Audio::DSP::Filters::DelayModule

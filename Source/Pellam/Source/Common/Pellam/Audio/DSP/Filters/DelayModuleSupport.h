@@ -8,6 +8,7 @@
 #include "Pellam/DataModel/CParamInfo.h"
 
 #include <cmath>
+#include <vector>
 
 namespace Pellam::Audio::DSP
 {
@@ -51,6 +52,8 @@ namespace Pellam::Audio::DSP::Filters::DelayModule
 
     // samplesCount zeros written into the line, as the samples of a silent block would be.
     void WriteSilence(Core::TCircularBuffer<double>& line, int samplesCount);
+    // The same into every line.
+    void WriteSilence(std::vector<Core::TCircularBuffer<double>>& lines, int samplesCount);
 
     // The glide of the delay time toward its target: 1/(10 ln 10) s, about 43.4 ms, per factor e.
     inline double GetSmoothingCoefficient(double sampleRate)

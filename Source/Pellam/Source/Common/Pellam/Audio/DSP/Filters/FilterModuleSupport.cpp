@@ -26,6 +26,18 @@ namespace Pellam::Audio::DSP::Filters::FilterModule
         return new DataModel::Objects::CParamValueToText("%+.1f", false, "{value}");
     }
 
+    const CModuleParamsTable& GetShelfParamsTable()
+    {
+        static const CModuleParamsTable table = [] {
+            using DataModel::Objects::CParamInfo;
+            const CParamInfo infos[2] = {
+                MakeLogParam("Frequency", "Hz", 10.0, 22000.0, 500.0, ""),
+                CParamInfo(kRealParam, -40.0, 40.0, 0.0, "Gain", "dB", "", MakeSignedDecibelText())};
+            return CModuleParamsTable(infos, 2);
+        }();
+        return table;
+    }
+
     DataModel::Objects::CParamInfo MakeFrequencyAxis()
     {
         return DataModel::Objects::CParamInfo(kRealParam, 20.0, 22000.0, 20.0, "Frequency", "Hz", "");
@@ -42,5 +54,10 @@ namespace Pellam::Audio::DSP::Filters::FilterModule
     DataModel::Objects::CParamInfo MakeGaindBAxis()
     {
         return DataModel::Objects::CParamInfo(kRealParam, -40.0, 40.0, 0.0, "Gain", "dB", "");
+    }
+
+    int GetCombLineLength(double sampleRate)
+    {
+        return GetLineLength(sampleRate, 0.05);
     }
 } // namespace Pellam::Audio::DSP::Filters::FilterModule

@@ -1,8 +1,10 @@
 #pragma once
 
-// What the biquad, Butterworth and IIR comb modules share: the frequency limit of their designs, the record of
-// their two ramping parameters, and their common descriptions (frequency parameters, response curve axes).
+// What the biquad, Butterworth and comb modules share: the frequency limit of their designs, the record of their
+// two ramping parameters, their common descriptions (frequency parameters, the shelves' table, response curve
+// axes) and the comb lines' length.
 
+#include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
 #include "Pellam/DataModel/CParamInfo.h"
 #include "Pellam/DataModel/IParamValueToText.h"
 
@@ -60,10 +62,15 @@ namespace Pellam::Audio::DSP::Filters::FilterModule
                                                 double defaultValue, const char* description);
     // A level in dB shown signed with one decimal ("+6.0").
     DataModel::Objects::IParamValueToText* MakeSignedDecibelText();
+    // The parameters both shelves take: "Frequency" (10 Hz to 22 kHz) and "Gain" (-40 to +40 dB).
+    const CModuleParamsTable& GetShelfParamsTable();
 
     // The axes of the response curves: frequency in Hz over 20 Hz to 22 kHz; the linear gain over -40 to +40 dB
     // (0.01 to 100) and the gain in dB over the same range.
     DataModel::Objects::CParamInfo MakeFrequencyAxis();
     DataModel::Objects::CParamInfo MakeGainAxis();
     DataModel::Objects::CParamInfo MakeGaindBAxis();
+
+    // A comb's line length (GetLineLength) of 50 ms, one period of the lowest "Freq".
+    int GetCombLineLength(double sampleRate);
 } // namespace Pellam::Audio::DSP::Filters::FilterModule

@@ -9,7 +9,6 @@
 #include "Pellam/Math/FunctionsLibrary.h"
 #include "Pellam/Math/TFunction.h"
 
-#include <climits>
 #include <memory>
 
 namespace Pellam::Audio::DSP::Filters::LFOModule
@@ -113,12 +112,7 @@ namespace Pellam::Audio::DSP::Filters::LFOModule
 
     int GetDelayLineLength(double sampleRate)
     {
-        if (!(sampleRate > 0.0))
-            return 1;
         // 60 ms in single precision, as the lines have always been sized.
-        const double samples = sampleRate * 0.06000000238418579 + 0.5;
-        if (!(samples < static_cast<double>(INT_MAX)))
-            return INT_MAX;
-        return static_cast<int>(samples) + 1;
+        return GetLineLength(sampleRate, 0.06000000238418579);
     }
 } // namespace Pellam::Audio::DSP::Filters::LFOModule

@@ -40,6 +40,16 @@ namespace Pellam::Audio::DSP::Filters::LFOModule
 
     // --- Parameter records ---
 
+    // Fills record (N fields) from values: field f = values[f] × scales[f], the gain field FromdB(values[f]) (a
+    // step record receives the gain's increment in dB per sample and so holds a factor per sample). Level 0 keeps
+    // a field whose value is not finite, a step record takes it as no change. Nothing for a vector of another
+    // count, except that a step record then holds no change.
+    void ConvertParams(const Containers::IConstValueVector<double>& values, const double* scales, int gainField,
+                       int count, double* record, bool step);
+    // The same from the defaults of the installed descriptions.
+    void ConvertDefaults(const Containers::IConstVector<DataModel::Objects::IConstParamInfo>& infos,
+                         const double* scales, int gainField, int count, double* record);
+
     // The module's internal values (level 0) and the per-sample steps of the block's ramps (levels 1 and 2), one
     // field per parameter in table order. Every field moves additively, except the gain, a linear factor, which
     // is multiplied, so that a gain ramp is linear in decibels.
@@ -58,6 +68,30 @@ namespace Pellam::Audio::DSP::Filters::LFOModule
                 values[f] = f == gainField ? values[f] * steps[f] : values[f] + steps[f];
         }
 
+        // Levels 1 and 2 from a block's ramp vector (ConvertParams as a step record); other levels are not kept.
+        void SetSteps(const Containers::IConstValueVector<double>& values, const double* scales, int gainField,
+                      int level)
+        {
+            if (level >= 1 && level < kLevels)
+                ConvertParams(values, scales, gainField, N, m_values[level], true);
+        }
+
+        // Level 0 from a parameter vector; false, with nothing taken, for a vector of another count.
+        bool SetCurrent(const Containers::IConstValueVector<double>& values, const double* scales, int gainField)
+        {
+            if (values.GetCount() != N)
+                return false;
+            ConvertParams(values, scales, gainField, N, m_values[0], false);
+            return true;
+        }
+
+        // Level 0 from the defaults of the installed descriptions.
+        void SetDefaults(const Containers::IConstVector<DataModel::Objects::IConstParamInfo>& infos,
+                         const double* scales, int gainField)
+        {
+            ConvertDefaults(infos, scales, gainField, N, m_values[0]);
+        }
+
         // Level 0 at 0 with a unit gain, the step levels at no change.
         void Clear(int gainField)
         {
@@ -71,16 +105,6 @@ namespace Pellam::Audio::DSP::Filters::LFOModule
 
         double m_values[kLevels][N] = {};
     };
-
-    // Fills record (N fields) from values: field f = values[f] × scales[f], the gain field FromdB(values[f]) (a
-    // step record receives the gain's increment in dB per sample and so holds a factor per sample). Level 0 keeps
-    // a field whose value is not finite, a step record takes it as no change. Nothing for a vector of another
-    // count, except that a step record then holds no change.
-    void ConvertParams(const Containers::IConstValueVector<double>& values, const double* scales, int gainField,
-                       int count, double* record, bool step);
-    // The same from the defaults of the installed descriptions.
-    void ConvertDefaults(const Containers::IConstVector<DataModel::Objects::IConstParamInfo>& infos,
-                         const double* scales, int gainField, int count, double* record);
 
     // --- Tempo ---
 
@@ -136,8 +160,7 @@ namespace Pellam::Audio::DSP::Filters::LFOModule
 
     // --- The delay modules (flanger, chorus) ---
 
-    // The line length: 60 ms at the rate, plus one; a rate that is not positive gets the shortest line, one too
-    // high for any line fails like an allocation.
+    // The line length (GetLineLength) of 60 ms.
     int GetDelayLineLength(double sampleRate);
 
     // The glide of the average delay: 90 % of a step in 50 ms (at once without a rate).

@@ -47,4 +47,26 @@ namespace Pellam::Audio::DSP::Filters
             ProcessPlainFrames(kernel, channels);
         }
     }
+
+    // A module's block through its frame processor (a TFrameProcessor), as TFrameProcessor::Process takes them:
+    // module M's ramp hooks and kernel K's frames (often the module itself). The block's start values and ramps,
+    // the frames, then the end values, so that the next block starts from them exactly. A context without the
+    // streams leaves everything as it was.
+    template <class M, class K, class F>
+    void RunFrameBlock(M& module, K& kernel, F& frames, const CProcessContext& context)
+    {
+        if (!frames.Prepare(module, context))
+            return;
+        frames.Process(module, kernel, context);
+        if (context.variations != nullptr)
+            module.SetInputProperties(context.variations->GetEndProperties());
+    }
+
+    // RunFrameBlock, or the block on plain arrays where RunPlainBlock can run it (channelwise as there).
+    template <class M, class K, class F>
+    void RunModuleBlock(M& module, K& kernel, F& frames, const CProcessContext& context, bool channelwise)
+    {
+        if (!RunPlainBlock(module, context, frames.GetInputsCount(), frames.GetOutputsCount(), channelwise))
+            RunFrameBlock(module, kernel, frames, context);
+    }
 } // namespace Pellam::Audio::DSP::Filters
