@@ -2,7 +2,7 @@
 # framework, the host adapter and one product-definition unit linked into it. Bundles are written to Bundles/ in the
 # build folder, beside a copy of the platform library, which they find there ($ORIGIN).
 
-set(PELLAM_BUNDLES_DIR "${PROJECT_BINARY_DIR}/Bundles")
+set(PELLAM_BUNDLES_DIR "${PROJECT_BINARY_DIR}/Bundles" CACHE INTERNAL "Where the bundles are written")
 
 # pellam_rtas_bundle(<target> OUTPUT_NAME <file name without extension> SOURCES <sources or objects>... AREAS ...)
 function(pellam_rtas_bundle target)
