@@ -118,7 +118,8 @@ namespace PluginHarness
                 return false;
             event.length = static_cast<int>(digits.size() / 2);
             for (int i = 0; i < event.length; ++i)
-                event.bytes[i] = static_cast<unsigned char>(std::stoi(digits.substr(2 * static_cast<std::size_t>(i), 2), nullptr, 16));
+                event.bytes[i] = static_cast<unsigned char>(
+                    std::stoi(digits.substr(2 * static_cast<std::size_t>(i), 2), nullptr, 16));
             return true;
         }
     } // namespace HarnessEventsDetail

@@ -194,10 +194,12 @@ namespace PluginHarness
             {
                 if (countAllocations && block == warmupBlocks)
                     counter.emplace();
-                const int samples = std::min(blocks[static_cast<std::size_t>(block) % blocks.size()], length - position);
+                const int samples =
+                    std::min(blocks[static_cast<std::size_t>(block) % blocks.size()], length - position);
                 for (int c = 0; c < m_Inputs; ++c)
                 {
-                    const std::vector<float>& source = input.channels[static_cast<std::size_t>(c) % input.channels.size()];
+                    const std::vector<float>& source =
+                        input.channels[static_cast<std::size_t>(c) % input.channels.size()];
                     std::copy_n(source.begin() + position, samples, inputs[static_cast<std::size_t>(c)].begin());
                 }
                 if (m_SideChainBuffer > 0)
@@ -275,8 +277,8 @@ namespace PluginHarness
         for (int i = 0; i < m_Table.GetChunkCount(m_Instance); ++i)
         {
             RTASCode id = 0;
-            if (m_Table.GetChunkInfo(m_Instance, i, &id, nullptr, 0) == RTAS_OK && id != HarnessHostDetail::kMIDIChunk &&
-                id != HarnessHostDetail::kControlsChunk)
+            if (m_Table.GetChunkInfo(m_Instance, i, &id, nullptr, 0) == RTAS_OK &&
+                id != HarnessHostDetail::kMIDIChunk && id != HarnessHostDetail::kControlsChunk)
                 state = id;
         }
         return state;

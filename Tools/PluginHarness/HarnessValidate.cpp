@@ -127,8 +127,8 @@ namespace PluginHarness
                 std::string error;
                 const CAudio input = MakeTestSignal(8, options.rate, 4096);
                 const bool rendered = RenderOnce(table, options, input, {}, {}, {512}, false, output, stats, error);
-                checks.Check(rendered && stats.finite, "effect type " + std::to_string(type) + ": " +
-                                                           (rendered ? "output not finite" : error));
+                checks.Check(rendered && stats.finite,
+                             "effect type " + std::to_string(type) + ": " + (rendered ? "output not finite" : error));
             }
             checks.Note(std::to_string(types) + " effect types render");
         }
@@ -222,8 +222,8 @@ namespace PluginHarness
             const CAudio input = MakeTestSignal(8, options.rate, length);
             CAudio output;
             SRenderStats stats;
-            if (!host.Render(input, &input, events, transport, {512, 1, 7, 64, 333, 512, 100}, true, 16, output,
-                             stats, error))
+            if (!host.Render(input, &input, events, transport, {512, 1, 7, 64, 333, 512, 100}, true, 16, output, stats,
+                             error))
             {
                 checks.Check(false, error);
                 return;
@@ -232,7 +232,7 @@ namespace PluginHarness
             if (CHost::CanCountAllocations())
             {
                 checks.Check(stats.allocations == 0, std::to_string(stats.allocations) +
-                                                          " allocations on the audio thread within the announced block");
+                                                         " allocations on the audio thread within the announced block");
                 checks.Note(std::to_string(stats.blocks) + " blocks with MIDI, automation of " +
                             std::to_string(automated.size()) + " controls, transport and side chain: " +
                             std::to_string(stats.allocations) + " allocations");
@@ -340,8 +340,8 @@ namespace PluginHarness
             Detail::CheckStateChunks(bundle->Table(), checks);
             failures += checks.Failures();
         }
-        std::printf("%s: %d bundles, %d failures\n", failures == 0 ? "passed" : "FAILED", static_cast<int>(paths.size()),
-                    failures);
+        std::printf("%s: %d bundles, %d failures\n", failures == 0 ? "passed" : "FAILED",
+                    static_cast<int>(paths.size()), failures);
         return failures;
     }
 } // namespace PluginHarness

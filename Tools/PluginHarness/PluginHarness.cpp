@@ -305,8 +305,8 @@ namespace PluginHarnessMain
                 ok = std::sscanf(value, "%d/%d", &options.transport.numerator, &options.transport.denominator) == 2 &&
                      options.transport.numerator > 0 && options.transport.denominator > 0;
             else if (option == "--loop")
-                ok = (options.transport.loop = std::sscanf(value, "%lf:%lf", &options.transport.loopStart,
-                                                           &options.transport.loopEnd) == 2);
+                ok = (options.transport.loop =
+                          std::sscanf(value, "%lf:%lf", &options.transport.loopStart, &options.transport.loopEnd) == 2);
             else
                 return Usage(("unknown option " + option).c_str());
             if (!ok)

@@ -116,8 +116,7 @@ namespace PellamExt::RTASPlugin
             if (m_InputStreamsCount > 0)
                 m_InputStreams = std::make_unique<DSP::CAudioStream[]>(static_cast<std::size_t>(m_InputStreamsCount));
             if (m_OutputStreamsCount > 0)
-                m_OutputStreams =
-                    std::make_unique<DSP::CAudioStream[]>(static_cast<std::size_t>(m_OutputStreamsCount));
+                m_OutputStreams = std::make_unique<DSP::CAudioStream[]>(static_cast<std::size_t>(m_OutputStreamsCount));
         }
 
         Pellam::Audio::Plugin::CMIDIController& controller = m_Core.GetMIDIController();

@@ -34,10 +34,9 @@ namespace PellamExt::RTASPlugin
         using RTASResult = Pellam::Platform::RTAS::RTASResult;
         using TypeCode = Pellam::Platform::RTAS::TypeCode;
         using SChunkRecord = Pellam::Platform::RTAS::SChunkRecord;
-        using CMIDIEvents =
-            Pellam::CoreUtilities::TDynamicCollection<Pellam::Audio::MIDI::CMIDIEvent,
-                                                      Pellam::Audio::MIDI::IConstMIDIEvent,
-                                                      Pellam::Containers::IConstVector<Pellam::Audio::MIDI::IConstMIDIEvent>>;
+        using CMIDIEvents = Pellam::CoreUtilities::TDynamicCollection<
+            Pellam::Audio::MIDI::CMIDIEvent, Pellam::Audio::MIDI::IConstMIDIEvent,
+            Pellam::Containers::IConstVector<Pellam::Audio::MIDI::IConstMIDIEvent>>;
 
         static constexpr int kMaxMIDIEvents = 2048;
         static constexpr int kMIDINodeQueueLength = 8192;
@@ -82,7 +81,10 @@ namespace PellamExt::RTASPlugin
         int GetHostOutputChannelsCount() const { return m_HostOutputChannels; }
         float GetSpillSample() const { return m_SpillSample; }
         // Null when the host offers no MIDI output.
-        Pellam::Platform::RTAS::CEffectMIDIRTASBufferedOutputNode* GetMIDIOutputNode() const { return m_MIDIOutputNode; }
+        Pellam::Platform::RTAS::CEffectMIDIRTASBufferedOutputNode* GetMIDIOutputNode() const
+        {
+            return m_MIDIOutputNode;
+        }
 
     private:
         // Prints the core's state document; text is a new[] buffer.

@@ -35,9 +35,9 @@ namespace PellamExt::RTASPlugin
         {
             const DSP::IProcessInfo& info = dsp->GetProcessInfo();
             const int index = FindCurrentIOConfiguration();
-            const DSP::IIOConfiguration& configuration =
-                index >= 0 && index < info.GetIOConfigurations().GetCount() ? info.GetIOConfigurations().GetItem(index)
-                                                                            : info;
+            const DSP::IIOConfiguration& configuration = index >= 0 && index < info.GetIOConfigurations().GetCount()
+                                                             ? info.GetIOConfigurations().GetItem(index)
+                                                             : info;
             const auto& buses = configuration.GetOutputBuses();
             if (buses.GetCount() >= 2)
             {
@@ -47,8 +47,8 @@ namespace PellamExt::RTASPlugin
                 {
                     const DSP::IBusInfo& bus = buses.GetItem(i);
                     const int channels = bus.GetChannelsCount();
-                    const int format = channels == mainChannels ? GetOutputStemFormat()
-                                                                : StemFormatForChannelCount(channels, 0);
+                    const int format =
+                        channels == mainChannels ? GetOutputStemFormat() : StemFormatForChannelCount(channels, 0);
                     const std::string name = std::string(bus.GetName()).substr(0, Detail::kMaxStemNameLength);
                     AddAuxOutputStem(RTAS::CAOSInfo(format, firstChannel, name.c_str(), 1));
                     firstChannel += channels;
@@ -82,7 +82,7 @@ namespace PellamExt::RTASPlugin
             RTAS::CMIDIContext* context = GetMIDIContext();
             const std::string name = m_Core.GetProductInfo().GetName();
             auto input = std::make_unique<RTAS::CEffectMIDIRTASBufferedNode>(context, kMIDINodeQueueLength, 0,
-                                                                              name.c_str(), m_MIDIBuffer);
+                                                                             name.c_str(), m_MIDIBuffer);
             if (input->Connect(Detail::kAllChannels) == RTAS::kResultOK)
                 m_MIDIInputNode = input.release();
             auto output = std::make_unique<RTAS::CEffectMIDIRTASBufferedOutputNode>(context, (name + " Out").c_str(),

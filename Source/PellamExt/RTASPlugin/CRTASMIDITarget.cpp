@@ -34,8 +34,8 @@ namespace PellamExt::RTASPlugin
         return m_Node->SendMIDIPacket(packet) != Pellam::Platform::RTAS::kResultFailed;
     }
 
-    bool CRTASMIDITarget::SendEvents(
-        const Pellam::Containers::IConstVector<Pellam::Audio::MIDI::IConstMIDIEvent>& events)
+    bool
+    CRTASMIDITarget::SendEvents(const Pellam::Containers::IConstVector<Pellam::Audio::MIDI::IConstMIDIEvent>& events)
     {
         bool sent = true;
         for (int i = 0; i < events.GetCount() && sent; ++i)

@@ -35,8 +35,7 @@ namespace PellamExt::RTASPlugin
     } // namespace ParamAdapterDetail
 
     CRTASParamAdapter::CRTASParamAdapter()
-        : m_ID(0), m_Process(nullptr), m_Info(),
-          m_Setting(nullptr), m_Captured(false), m_Value(0.0)
+        : m_ID(0), m_Process(nullptr), m_Info(), m_Setting(nullptr), m_Captured(false), m_Value(0.0)
     {}
 
     CRTASParamAdapter::~CRTASParamAdapter() = default;
@@ -91,8 +90,8 @@ namespace PellamExt::RTASPlugin
     long CRTASParamAdapter::ToControlValue(double value) const
     {
         const double control = m_Setting != nullptr
-                                    ? Pellam::Audio::Plugin::ParamValueToControlValue(m_Info, *m_Setting, value)
-                                    : ParamAdapterDetail::PositionOf(m_Info, value);
+                                   ? Pellam::Audio::Plugin::ParamValueToControlValue(m_Info, *m_Setting, value)
+                                   : ParamAdapterDetail::PositionOf(m_Info, value);
         return Pellam::Platform::RTAS::DoubleToControlValue(control, 0.0, 1.0);
     }
 

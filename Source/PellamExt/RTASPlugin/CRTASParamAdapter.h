@@ -79,13 +79,14 @@ namespace PellamExt::RTASPlugin
         std::atomic<double> m_Value;
     };
 
-    using CRTASParamAdapterVector = Pellam::Core::TNCDynamicVector<CRTASParamAdapter, Pellam::Core::CStepGrowthStrategy>;
+    using CRTASParamAdapterVector =
+        Pellam::Core::TNCDynamicVector<CRTASParamAdapter, Pellam::Core::CStepGrowthStrategy>;
 
     // The core's input parameters ("Bypass" first) as the host sees them.
     class CRTASParamsAdapter
-        : public Pellam::CoreUtilities::TDynamicCollection<CRTASParamAdapter, Pellam::DataModel::ICaptureParam,
-                                                           Pellam::Containers::IVector<Pellam::DataModel::ICaptureParam>,
-                                                           CRTASParamAdapterVector>
+        : public Pellam::CoreUtilities::TDynamicCollection<
+              CRTASParamAdapter, Pellam::DataModel::ICaptureParam,
+              Pellam::Containers::IVector<Pellam::DataModel::ICaptureParam>, CRTASParamAdapterVector>
     {
     public:
         // One adapter per parameter, ids from firstID on, each starting at its description's default.

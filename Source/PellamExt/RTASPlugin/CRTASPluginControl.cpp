@@ -23,7 +23,8 @@ namespace PellamExt::RTASPlugin
             if (destination == nullptr || length <= 0)
                 return;
             const Pellam::Core::CCharString shortened =
-                length > 1 ? Pellam::Core::ShortenText(text, length - 1, nullptr, false) : Pellam::Core::CCharString("");
+                length > 1 ? Pellam::Core::ShortenText(text, length - 1, nullptr, false)
+                           : Pellam::Core::CCharString("");
             Pellam::Platform::RTAS::CopyText(destination, length, shortened.GetCString());
         }
     } // namespace PluginControlDetail

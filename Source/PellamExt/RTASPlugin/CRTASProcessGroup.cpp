@@ -134,8 +134,9 @@ namespace PellamExt::RTASPlugin
         {
             if (k < 0 || (k >= alternatives.GetCount() && !(alternatives.GetCount() == 0 && k == 0)))
                 continue;
-            const DSP::IIOConfiguration& configuration =
-                alternatives.GetCount() > 0 ? alternatives.GetItem(k) : static_cast<const DSP::IIOConfiguration&>(m_ProcessInfo);
+            const DSP::IIOConfiguration& configuration = alternatives.GetCount() > 0
+                                                             ? alternatives.GetItem(k)
+                                                             : static_cast<const DSP::IIOConfiguration&>(m_ProcessInfo);
             int inputs = 0;
             int outputs = 0;
             GetOfferedChannelCounts(configuration, inputs, outputs);

@@ -58,9 +58,8 @@ namespace PellamExt::RTASPlugin
         std::int64_t position = 0;
         if (m_Source == nullptr)
             return 0;
-        const Pellam::Platform::RTAS::RTASResult result = IsPlaying()
-                                                              ? m_Source->GetRunningSamplePosition(&position)
-                                                              : m_Source->GetStoppedSamplePosition(&position);
+        const Pellam::Platform::RTAS::RTASResult result =
+            IsPlaying() ? m_Source->GetRunningSamplePosition(&position) : m_Source->GetStoppedSamplePosition(&position);
         return result == TransportInfoDetail::kOK ? position : 0;
     }
 
@@ -140,8 +139,9 @@ namespace PellamExt::RTASPlugin
             return;
         const auto beatsTicks =
             static_cast<std::int64_t>((static_cast<double>(beat) - 1.0) * kTicksPerQuarterNote + 0.5);
-        m_BarStart = (static_cast<double>(ticks) - static_cast<double>(beatsTicks) - static_cast<double>(ticksIntoBeat)) /
-                     kTicksPerQuarterNote;
+        m_BarStart =
+            (static_cast<double>(ticks) - static_cast<double>(beatsTicks) - static_cast<double>(ticksIntoBeat)) /
+            kTicksPerQuarterNote;
         m_BarStartValid = true;
     }
 

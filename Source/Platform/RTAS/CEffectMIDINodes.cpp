@@ -22,8 +22,8 @@ namespace Pellam::Platform::RTAS
 
     // ---- Input node.
 
-    CEffectMIDIRTASBufferedNode::CEffectMIDIRTASBufferedNode(CMIDIContext* context, int queueLength, int,
-                                                             const char*, SMIDIPacket* buffer)
+    CEffectMIDIRTASBufferedNode::CEffectMIDIRTASBufferedNode(CMIDIContext* context, int queueLength, int, const char*,
+                                                             SMIDIPacket* buffer)
         : m_Context(context), m_QueueLength(std::max(queueLength, 0)), m_Buffer(buffer)
     {}
 
@@ -53,7 +53,8 @@ namespace Pellam::Platform::RTAS
 
     CEffectMIDIRTASBufferedOutputNode::CEffectMIDIRTASBufferedOutputNode(CMIDIContext* context, const char*,
                                                                          int queueLength)
-        : m_Context(context), m_Queue(std::make_unique<SMIDIPacket[]>(static_cast<std::size_t>(std::max(queueLength, 1)))),
+        : m_Context(context),
+          m_Queue(std::make_unique<SMIDIPacket[]>(static_cast<std::size_t>(std::max(queueLength, 1)))),
           m_QueueLength(std::max(queueLength, 0))
     {}
 
@@ -189,7 +190,8 @@ namespace Pellam::Platform::RTAS
         const std::int64_t barTicks =
             std::max<std::int64_t>(1, Detail::kTicksPerQuarterNote * 4 * numerator / denominator);
         std::int64_t sinceOrigin = 0;
-        if (__builtin_sub_overflow(static_cast<std::int64_t>(std::floor(ticks)), transport->barOriginTick, &sinceOrigin))
+        if (__builtin_sub_overflow(static_cast<std::int64_t>(std::floor(ticks)), transport->barOriginTick,
+                                   &sinceOrigin))
             return kResultFailed;
         const std::int64_t barIndex = Detail::FloorDivide(sinceOrigin, barTicks);
         const std::int64_t inBar = sinceOrigin - barIndex * barTicks;

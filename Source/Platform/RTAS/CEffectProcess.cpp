@@ -249,7 +249,8 @@ namespace Pellam::Platform::RTAS
         const long size = ControlsChunkSize();
         Detail::WriteHeader(record, size, kControlsChunk);
         unsigned char* at = ChunkData(record);
-        Detail::WriteInt32(at, static_cast<std::int32_t>((size - kChunkHeaderSize - 4) / Detail::kControlsChunkEntrySize));
+        Detail::WriteInt32(at,
+                           static_cast<std::int32_t>((size - kChunkHeaderSize - 4) / Detail::kControlsChunkEntrySize));
         at += 4;
         for (const auto& control : m_Controls)
         {

@@ -1,7 +1,7 @@
 // The bundle's entry and the host's side of the library: the protocol table over the group and its processes.
+#include "Platform/RTAS/PlugInEntry.h"
 #include "Platform/RTAS/CEffectGroup.h"
 #include "Platform/RTAS/CEffectProcess.h"
-#include "Platform/RTAS/PlugInEntry.h"
 
 #include <algorithm>
 #include <climits>
@@ -89,7 +89,8 @@ namespace Pellam::Platform::RTAS
             std::memcpy(&declared, record, sizeof declared);
             if (declared < 0 || declared > size)
                 return nullptr;
-            auto copy = std::make_unique<unsigned char[]>(static_cast<std::size_t>(std::max(declared, kChunkHeaderSize)));
+            auto copy =
+                std::make_unique<unsigned char[]>(static_cast<std::size_t>(std::max(declared, kChunkHeaderSize)));
             std::memcpy(copy.get(), record, static_cast<std::size_t>(std::max(declared, kChunkHeaderSize)));
             return copy;
         }

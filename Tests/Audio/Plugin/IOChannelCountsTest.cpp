@@ -10,8 +10,8 @@
 
 namespace IOChannelCountsTest
 {
-    using Pellam::Audio::DSP::CIOConfiguration;
     using Pellam::Audio::DSP::CBusInfo;
+    using Pellam::Audio::DSP::CIOConfiguration;
     using Pellam::Audio::DSP::CProcessInfo;
     using Pellam::Audio::Plugin::GetIOConfigurations;
     using Pellam::Audio::Plugin::GetMainIOChannelCounts;
@@ -116,9 +116,7 @@ namespace IOChannelCountsTest
             {"more output buses are preferred between equals",
              {WithBuses({2}, {2}), WithBuses({2}, {2, 2}), WithBuses({2}, {2})},
              {1}},
-            {"but never over a side chain",
-             {WithBuses({2, 2}, {2}), WithBuses({2}, {2, 2})},
-             {0}},
+            {"but never over a side chain", {WithBuses({2, 2}, {2}), WithBuses({2}, {2, 2})}, {0}},
             {"the layout is the first bus of each side", {WithBuses({2, 1}, {2, 4})}, {0}},
             {"buses of 9 channels are offered, of 10 or none not",
              {WithBuses({9}, {9}), WithBuses({10}, {2}), WithBuses({0}, {2}), WithBuses({1}, {10})},

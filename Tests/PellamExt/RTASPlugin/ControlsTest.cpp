@@ -49,9 +49,19 @@ namespace ControlsTest
             const char* name;
         };
         const SCase cases[] = {
-            {1, 32, "Bypass"}, {1, 7, "Bypass"}, {1, 6, "Byp"},  {1, 3, "By"},       {2, 32, "Gain"},
-            {3, 32, "Steps"},  {4, 32, "Switch"}, {5, 32, "Reset Max"}, {6, 13, "OUT:Peak"}, {6, 12, "Peak"},
-            {7, 40, "OUT:Gain Reading"}, {7, 1, ""}, {7, 0, ""},
+            {1, 32, "Bypass"},
+            {1, 7, "Bypass"},
+            {1, 6, "Byp"},
+            {1, 3, "By"},
+            {2, 32, "Gain"},
+            {3, 32, "Steps"},
+            {4, 32, "Switch"},
+            {5, 32, "Reset Max"},
+            {6, 13, "OUT:Peak"},
+            {6, 12, "Peak"},
+            {7, 40, "OUT:Gain Reading"},
+            {7, 1, ""},
+            {7, 0, ""},
         };
         for (const SCase& c : cases)
             EXPECT_EQ(host.ControlName(c.control, c.room), c.name) << c.control << ", room " << c.room;
@@ -65,8 +75,8 @@ namespace ControlsTest
         {
             int control, steps, continuous;
             RTASCode id;
-        } infos[] = {{1, 2, 0, Code("bypa")}, {2, 1024, 1, 2}, {3, 25, 0, 3}, {4, 2, 0, 4},
-                     {5, 2, 0, 5},         {6, 1024, 1, 6}, {7, 1024, 1, 7}};
+        } infos[] = {{1, 2, 0, Code("bypa")}, {2, 1024, 1, 2}, {3, 25, 0, 3}, {4, 2, 0, 4}, {5, 2, 0, 5},
+                     {6, 1024, 1, 6},         {7, 1024, 1, 7}};
         for (const auto& expected : infos)
         {
             RTASControlInfo info{};
@@ -100,7 +110,8 @@ namespace ControlsTest
         const double gain = process.GetInputAdapters().GetItem(1).GetValue();
         for (long control : {0L, -1L, 8L, 1000L})
         {
-            EXPECT_EQ(process.SetControlValue(control, ControlFromPosition(1.0)), Pellam::Platform::RTAS::kResultFailed);
+            EXPECT_EQ(process.SetControlValue(control, ControlFromPosition(1.0)),
+                      Pellam::Platform::RTAS::kResultFailed);
             EXPECT_EQ(process.GetInputAdapters().GetItem(1).GetValue(), gain);
             EXPECT_EQ(process.GetInputAdapters().GetItem(0).GetValue(), 0.0);
         }

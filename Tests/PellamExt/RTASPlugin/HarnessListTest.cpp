@@ -21,7 +21,8 @@ namespace HarnessListTest
 {
     // The output of a program and its exit code; -1 when it could not run. The program gets this one's environment
     // with the variables given replaced.
-    int RunProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& replaced, std::string& output)
+    int RunProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& replaced,
+                   std::string& output)
     {
         std::vector<std::string> environment = replaced;
         for (char** variable = environ; *variable != nullptr; ++variable)
@@ -91,7 +92,7 @@ namespace HarnessListTest
         const PellamTests::CTestFolder home;
         std::string output;
         const int exitCode = RunProgram({PELLAM_TEST_HARNESS_PATH, "--list", PELLAM_TEST_RTAS_BUNDLE_PATH},
-                                 {"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + home.Path() + "/.config"}, output);
+                                        {"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + home.Path() + "/.config"}, output);
         ASSERT_EQ(exitCode, 0) << output;
 
         // Stereo: one type '0000' with stems 1/1; 6.0 in both families; nothing for 9 channels.

@@ -160,8 +160,9 @@ namespace MIDITransportTest
         CMIDIEvent event;
         for (int i = 0; i < PellamExt::RTASPlugin::CRTASEffectProcess::kMIDINodeQueueLength - 1; ++i)
             ASSERT_TRUE(target.SendEvent(event));
-        Pellam::CoreUtilities::TDynamicCollection<CMIDIEvent, Pellam::Audio::MIDI::IConstMIDIEvent,
-                                                  Pellam::Containers::IConstVector<Pellam::Audio::MIDI::IConstMIDIEvent>>
+        Pellam::CoreUtilities::TDynamicCollection<
+            CMIDIEvent, Pellam::Audio::MIDI::IConstMIDIEvent,
+            Pellam::Containers::IConstVector<Pellam::Audio::MIDI::IConstMIDIEvent>>
             three(3);
         EXPECT_FALSE(target.SendEvents(three));
         EXPECT_FALSE(target.SendEvent(event));
@@ -206,16 +207,48 @@ namespace MIDITransportTest
         const SCase cases[] = {
             {"tick 1 920 000 is 2 quarter notes",
              {120.0, 4, 4, 1, 0, 2 * kQuarter, 0, 0, 96000, 48000, 0},
-             false, 2.0, 0.0, 0.0, 0.0, 2.0, false, true, 96000},
+             false,
+             2.0,
+             0.0,
+             0.0,
+             0.0,
+             2.0,
+             false,
+             true,
+             96000},
             {"a loop of four quarter notes",
              {120.0, 4, 4, 0, 1, 0, 0, 4 * kQuarter, 96000, 24000, 0},
-             false, 0.0, 0.0, 0.0, 4.0, 0.5, true, false, 24000},
+             false,
+             0.0,
+             0.0,
+             0.0,
+             4.0,
+             0.5,
+             true,
+             false,
+             24000},
             {"beat 3 and a half quarter note into it: the bar started 2.5 quarter notes earlier",
              {120.0, 4, 4, 1, 0, 6 * kQuarter, 0, 0, 0, 0, 3 * kQuarter + kQuarter / 2},
-             false, 6.0, 3.5, 0.0, 0.0, 0.0, false, true, 0},
+             false,
+             6.0,
+             3.5,
+             0.0,
+             0.0,
+             0.0,
+             false,
+             true,
+             0},
             {"an old host tells nothing",
              {120.0, 4, 4, 1, 1, 2 * kQuarter, 0, 4 * kQuarter, 96000, 0, 0},
-             true, 0.0, 0.0, 0.0, 0.0, 0.0, false, false, 0},
+             true,
+             0.0,
+             0.0,
+             0.0,
+             0.0,
+             0.0,
+             false,
+             false,
+             0},
         };
         for (const SCase& c : cases)
         {

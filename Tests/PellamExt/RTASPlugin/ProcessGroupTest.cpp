@@ -111,13 +111,14 @@ namespace ProcessGroupTest
         };
         const SCase cases[] = {
             {"Test Product (Stereo)", "Test Prod (Stereo)", {"Test Product", "Test Prod", "Test Prod"}},
-            {"Quenmar's Zarvelo 2 (Mono)", "QM Zarvelo 2 (Mono)", {"Quenmar's Zarvelo 2 M", "QM Zarvelo 2", "QM Zarvelo 2"}},
+            {"Quenmar's Zarvelo 2 (Mono)",
+             "QM Zarvelo 2 (Mono)",
+             {"Quenmar's Zarvelo 2 M", "QM Zarvelo 2", "QM Zarvelo 2"}},
         };
         for (const SCase& c : cases)
         {
             const DSP::CFilterProductInfo record("Quenmar", c.name, "1.0", "", "", 14, c.shortName);
-            const std::vector<std::string> names =
-                Lines(CRTASProcessGroup::MakeProductNameList(record).GetCString());
+            const std::vector<std::string> names = Lines(CRTASProcessGroup::MakeProductNameList(record).GetCString());
             ASSERT_EQ(names.size(), 5u) << c.name;
             const std::size_t limits[] = {31, 16, 12, 8, 4};
             for (std::size_t i = 0; i < names.size(); ++i)

@@ -2,8 +2,8 @@
 
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
 #include "Pellam/Audio/DSP/CProcessContext.h"
-#include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
 #include "Pellam/Audio/DSP/IAudioStream.h"
+#include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
 #include "Pellam/Audio/DSP/ITransportInfo.h"
 #include "Pellam/Audio/MIDI/CMIDIEvent.h"
 #include "Pellam/Audio/MIDI/IMIDITarget.h"
@@ -17,8 +17,9 @@
 
 namespace RTASTestProduct
 {
-    using CParams = Pellam::CoreUtilities::TDynamicCollection<Objects::CParamInfo, Objects::IConstParamInfo,
-                                                              Pellam::Containers::IConstVector<Objects::IConstParamInfo>>;
+    using CParams =
+        Pellam::CoreUtilities::TDynamicCollection<Objects::CParamInfo, Objects::IConstParamInfo,
+                                                  Pellam::Containers::IConstVector<Objects::IConstParamInfo>>;
 
     constexpr int kRecordedEvents = 4096;
     constexpr int kRecordedStreams = 16;
@@ -174,7 +175,8 @@ namespace RTASTestProduct
             {
                 const DSP::IAudioStream& stream = streams->GetItem(i);
                 const float* data = stream.GetData();
-                into.push_back({data, stream.GetStride(), data != nullptr && context.samplesCount > 0 ? data[0] : 0.0f});
+                into.push_back(
+                    {data, stream.GetStride(), data != nullptr && context.samplesCount > 0 ? data[0] : 0.0f});
             }
         };
         record(context.inputs, m_Block.inputs);
@@ -270,8 +272,8 @@ namespace RTASTestProduct
 
     const Pellam::Audio::DSP::CFilterProductInfo& ProductRecord()
     {
-        static const Pellam::Audio::DSP::CFilterProductInfo info("Quenmar", "Test Product (Stereo)", "1.0",
-                                                                 "Copyright", "", 14, "Test Prod (Stereo)");
+        static const Pellam::Audio::DSP::CFilterProductInfo info("Quenmar", "Test Product (Stereo)", "1.0", "Copyright",
+                                                                 "", 14, "Test Prod (Stereo)");
         return info;
     }
 
