@@ -1,9 +1,12 @@
 // The host adapter's block, Render, beside the plug-in core's bypass manager running the same DSP object (the mono
-// product) on the same buffers: what the adapter adds per block (MIDI input, transport, silence test, stream set-up,
-// the processing lock, output refreshes at 50 Hz). Mono noise at 48 kHz; blocks of 32, 64 and 512 samples.
+// product) on the same buffers. Mono noise at 48 kHz; blocks of 32, 64 and 512 samples. Two baselines: the bypass
+// manager alone, and the bypass manager with the DSP object's output refresh at the adapter's 50 per second (its
+// meters and analyser, which Render runs too). Render over the second is what the adapter adds per block: MIDI
+// input, transport, stream set-up, the silence test, the processing lock, parameter changes, host controls.
 
 #include "Pellam/Audio/DSP/CAudioStreams.h"
 #include "Pellam/Audio/DSP/CProcessContext.h"
+#include "Pellam/Audio/DSP/IFilter.h"
 #include "PellamExt/RTASPlugin/CRTASEffectProcess.h"
 #include "Platform/Foundation/SearchPaths.h"
 #include "Platform/RTAS/PlugInEntry.h"
@@ -102,9 +105,10 @@ namespace RTASPluginBenchmark
         SetCounters(state, blockSize);
     }
 
-    // The baseline: the same DSP object of the same instance, through the core's bypass manager, on the streams
-    // the adapter would hand it (the main input, silence for the unconnected side chain, the output).
-    void BM_BypassManagerProcess(benchmark::State& state)
+    // The baselines: the same DSP object of the same instance, through the core's bypass manager, on the streams
+    // the adapter would hand it (the main input, silence for the unconnected side chain, the output); with
+    // refreshes, its outputs are refreshed as often as the adapter refreshes them.
+    void RunBypassManager(benchmark::State& state, bool refreshOutputs)
     {
         const int blockSize = static_cast<int>(state.range(0));
         CInstance instance(blockSize);
@@ -120,16 +124,38 @@ namespace RTASPluginBenchmark
         context.outputs = &outputStreams;
         context.samplesCount = blockSize;
         Pellam::Audio::Plugin::CAudioPluginInternals& core = instance.Process().GetPluginCore();
+        DSP::IFilter& dsp = *core.GetCore();
+        constexpr int kRefreshPeriod = 48000 / 50;
+        int sinceRefresh = 0;
         for (auto _ : state)
         {
             core.LockDSP();
             core.m_BypassManager.Process(context);
             core.UnlockDSP();
+            sinceRefresh += blockSize;
+            if (refreshOutputs && sinceRefresh >= kRefreshPeriod)
+            {
+                sinceRefresh -= kRefreshPeriod;
+                core.LockDSP();
+                dsp.UpdateOutputs();
+                core.UnlockDSP();
+            }
             benchmark::DoNotOptimize(instance.Output()[0]);
         }
         SetCounters(state, blockSize);
     }
 
+    void BM_BypassManagerProcess(benchmark::State& state)
+    {
+        RunBypassManager(state, false);
+    }
+
+    void BM_BypassManagerProcessAndRefresh(benchmark::State& state)
+    {
+        RunBypassManager(state, true);
+    }
+
     BENCHMARK(BM_Render)->Arg(32)->Arg(64)->Arg(512);
     BENCHMARK(BM_BypassManagerProcess)->Arg(32)->Arg(64)->Arg(512);
+    BENCHMARK(BM_BypassManagerProcessAndRefresh)->Arg(32)->Arg(64)->Arg(512);
 } // namespace RTASPluginBenchmark

@@ -245,10 +245,9 @@ namespace PluginHarness
 
         std::vector<unsigned char> Record(const std::vector<unsigned char>& header, const std::string& text, bool nul)
         {
-            std::vector<unsigned char> record(header.begin(), header.begin() + RTAS_CHUNK_HEADER_SIZE);
-            record.insert(record.end(), text.begin(), text.end());
-            if (nul)
-                record.push_back(0);
+            std::vector<unsigned char> record(RTAS_CHUNK_HEADER_SIZE + text.size() + (nul ? 1 : 0), 0);
+            std::copy_n(header.begin(), RTAS_CHUNK_HEADER_SIZE, record.begin());
+            std::copy(text.begin(), text.end(), record.begin() + RTAS_CHUNK_HEADER_SIZE);
             const auto size = static_cast<std::int32_t>(record.size());
             std::memcpy(record.data(), &size, sizeof size);
             return record;
