@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <memory>
 #include <random>
+#include <thread>
 
 namespace PluginHarness
 {
@@ -83,6 +84,9 @@ namespace PluginHarness
 
         void CheckLoadCycles(const std::string& path, int cycles, CChecks& checks)
         {
+            // A sanitizer's runtime starts a thread of its own with the first thread the process makes: counted
+            // before, it is not taken for the bundle's.
+            std::thread([] {}).join();
             const int threads = ThreadCount();
             bool unmapped = true;
             for (int cycle = 0; cycle < cycles; ++cycle)
