@@ -192,3 +192,5 @@ size_t fwrite(const void* buffer, size_t size, size_t count, FILE* file)
 }
 
 #endif
+
+#undef PELLAM_PROBE_OFF
