@@ -1,5 +1,6 @@
 #include "PluginsFilters/TZarveloCore.h"
 
+#include "Pellam/Core/TNeverDestroyed.h"
 #include "PluginsFilters/CDualMixerChannel.h"
 #include "PluginsFilters/CMixerChannel.h"
 #include "PluginsFilters/CStereoMixerChannel.h"
@@ -10,14 +11,14 @@ namespace PluginsFilters
     {
         const Pellam::Math::IFunction& One()
         {
-            static const Pellam::Math::CConstantFunction* const one = new Pellam::Math::CConstantFunction(1.0);
-            return *one;
+            static const Pellam::Core::TNeverDestroyed<Pellam::Math::CConstantFunction> one(1.0);
+            return one.Get();
         }
 
         const Pellam::Math::IFunction& Zero()
         {
-            static const Pellam::Math::CConstantFunction* const zero = new Pellam::Math::CConstantFunction(0.0);
-            return *zero;
+            static const Pellam::Core::TNeverDestroyed<Pellam::Math::CConstantFunction> zero(0.0);
+            return zero.Get();
         }
     } // namespace ZarveloCoreDetail
 

@@ -1,5 +1,6 @@
 #include "Pellam/Math/CConstantsCombination.h"
 
+#include "Pellam/Core/TNeverDestroyed.h"
 #include "Pellam/Math/CConstant.h"
 #include "Pellam/Math/TBinaryFunction.h"
 
@@ -14,8 +15,8 @@ namespace Pellam::Math
         // that it outlives every combination that borrows it.
         const IConstant& SharedZero()
         {
-            static const CConstant* const instance = new CConstant(0.0);
-            return *instance;
+            static const Core::TNeverDestroyed<CConstant> instance(0.0);
+            return instance.Get();
         }
 
         const IConstant* ZeroFor(bool owned)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pellam/Core/TNeverDestroyed.h"
 #include "Pellam/Math/FunctionClass.h"
 #include "Pellam/Math/FunctionsLibrary.h"
 #include "Pellam/Math/IBinaryFunction.h"
@@ -28,8 +29,8 @@ namespace Pellam::Math
         // holders destroyed by other units' static destructors.
         static const IBinaryFunction& GetStaticInstance()
         {
-            static const TBinaryFunction* const instance = new TBinaryFunction();
-            return *instance;
+            static const Core::TNeverDestroyed<TBinaryFunction> instance;
+            return instance.Get();
         }
     };
 } // namespace Pellam::Math

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pellam/Core/TNeverDestroyed.h"
 #include "Pellam/Math/FunctionClass.h"
 #include "Pellam/Math/FunctionsLibrary.h"
 #include "Pellam/Math/IFunction.h"
@@ -28,8 +29,8 @@ namespace Pellam::Math
         // holders destroyed by other units' static destructors.
         static const IFunction& GetStaticInstance()
         {
-            static const TFunction* const instance = new TFunction();
-            return *instance;
+            static const Core::TNeverDestroyed<TFunction> instance;
+            return instance.Get();
         }
     };
 } // namespace Pellam::Math

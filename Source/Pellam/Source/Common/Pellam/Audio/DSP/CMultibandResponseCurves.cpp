@@ -1,6 +1,7 @@
 #include "Pellam/Audio/DSP/CMultibandResponseCurves.h"
 
 #include "Pellam/Audio/DSP/CCrossoverBank.h"
+#include "Pellam/Core/TNeverDestroyed.h"
 #include "Pellam/Math/CConstantFunction.h"
 
 #include <algorithm>
@@ -12,8 +13,8 @@ namespace Pellam::Audio::DSP
         // Never destroyed: function objects handed out may still refer to it while statics are torn down.
         const Math::IFunction& Unity()
         {
-            static const Math::CConstantFunction* const unity = new Math::CConstantFunction(1.0);
-            return *unity;
+            static const Core::TNeverDestroyed<Math::CConstantFunction> unity(1.0);
+            return unity.Get();
         }
 
         void SetSamplePeriod(Functions::CFilterCascadeGainResponse& response, double sampleRate)

@@ -1,0 +1,122 @@
+#include "PellamExt/RTASPlugin/CRTASPluginControl.h"
+
+#include "Pellam/Core/CCharString.h"
+#include "Pellam/Core/ShortenText.h"
+#include "Pellam/DataModel/IConstParamInfo.h"
+#include "Pellam/DataModel/IParamValueToText.h"
+#include "PellamExt/RTASPlugin/CRTASParamAdapter.h"
+
+#include <climits>
+#include <cmath>
+#include <memory>
+
+namespace PellamExt::RTASPlugin
+{
+    namespace PluginControlDetail
+    {
+        constexpr int kOutputPrefixAbove = 12;
+        constexpr long kRealSteps = 1024;
+
+        // Shortened to fit the room (bytes, NUL included), then copied with its NUL.
+        void CopyShortened(char* destination, int length, const Pellam::Core::CCharString& text)
+        {
+            if (destination == nullptr || length <= 0)
+                return;
+            const Pellam::Core::CCharString shortened =
+                length > 1 ? Pellam::Core::ShortenText(text, length - 1, nullptr, false)
+                           : Pellam::Core::CCharString("");
+            Pellam::Platform::RTAS::CopyText(destination, length, shortened.GetCString());
+        }
+    } // namespace PluginControlDetail
+
+    CRTASPluginControl::CRTASPluginControl(CRTASParamAdapter& adapter, bool isOutput)
+        : m_Adapter(adapter), m_IsOutput(isOutput), m_Value(adapter.GetInfo().GetDefault())
+    {
+        SetDefaultValue(m_Adapter.ToControlValue(m_Value.load(std::memory_order_relaxed)));
+    }
+
+    Pellam::Platform::RTAS::TypeCode CRTASPluginControl::GetID() const
+    {
+        return static_cast<Pellam::Platform::RTAS::TypeCode>(m_Adapter.GetID());
+    }
+
+    long CRTASPluginControl::GetValue() const
+    {
+        return m_Adapter.ToControlValue(m_Value.load(std::memory_order_relaxed));
+    }
+
+    void CRTASPluginControl::SetValue(long value)
+    {
+        m_Value.store(m_Adapter.FromControlValue(value), std::memory_order_relaxed);
+    }
+
+    void CRTASPluginControl::SetFromParamValue(double value)
+    {
+        m_Value.store(value, std::memory_order_relaxed);
+    }
+
+    long CRTASPluginControl::GetNumSteps() const
+    {
+        const Pellam::DataModel::Objects::IConstParamInfo& info = m_Adapter.GetInfo();
+        switch (info.GetType())
+        {
+        case 0:
+        case 3:
+            return 2;
+        case 1: {
+            const double steps = std::fabs(info.GetMax() - info.GetMin()) + 1.0;
+            // A range too wide for a step count is stepped as finely as the host can count.
+            return steps < static_cast<double>(INT_MAX) ? static_cast<long>(steps) : INT_MAX;
+        }
+        default:
+            return PluginControlDetail::kRealSteps;
+        }
+    }
+
+    long CRTASPluginControl::TextToControlValue(const char* text) const
+    {
+        double value = 0.0;
+        const Pellam::DataModel::Objects::IParamValueToText* converter = m_Adapter.GetInfo().GetValueToText();
+        if (text == nullptr || converter == nullptr || !converter->FromText(text, value))
+            return GetValue();
+        return m_Adapter.ToControlValue(value);
+    }
+
+    void CRTASPluginControl::GetName(char* destination, int length) const
+    {
+        if (destination == nullptr)
+            return;
+        Pellam::Core::CCharString name;
+        if (length > PluginControlDetail::kOutputPrefixAbove && m_IsOutput)
+            name = "OUT:";
+        name.Append(m_Adapter.GetInfo().GetName(), false);
+        PluginControlDetail::CopyShortened(destination, length, name);
+    }
+
+    int CRTASPluginControl::IsContinuous() const
+    {
+        const int type = m_Adapter.GetInfo().GetType();
+        return type == 0 || type == 1 || type == 3 ? 0 : 1;
+    }
+
+    void CRTASPluginControl::GetValueString(char* destination, int length, long value) const
+    {
+        if (destination == nullptr)
+            return;
+        const Pellam::DataModel::Objects::IConstParamInfo& info = m_Adapter.GetInfo();
+        Pellam::Core::CCharString text;
+        if (const Pellam::DataModel::Objects::IParamValueToText* converter = info.GetValueToText())
+        {
+            char* converted = nullptr;
+            converter->ToText(m_Adapter.FromControlValue(value), converted);
+            text.Adopt(converted);
+        }
+        const char* unit = info.GetUnit();
+        if (unit != nullptr && unit[0] != '\0')
+        {
+            text.Append(" ", false);
+            text.Append(unit, false);
+        }
+        PluginControlDetail::CopyShortened(destination, length, text);
+    }
+} // namespace PellamExt::RTASPlugin

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Platform/RTAS/CPluginControl.h"
+
+#include <atomic>
+
+namespace PellamExt::RTASPlugin
+{
+    class CRTASParamAdapter;
+
+    // The host control of one parameter: shows the value the library stored last, in the parameter's units, and
+    // names and formats it with the parameter's description. Output parameters are named "OUT:" first where
+    // there is room.
+    class CRTASPluginControl : public Pellam::Platform::RTAS::CPluginControl
+    {
+    public:
+        // The control starts at the parameter's default.
+        CRTASPluginControl(CRTASParamAdapter& adapter, bool isOutput);
+
+        Pellam::Platform::RTAS::TypeCode GetID() const override;
+        long GetValue() const override;
+        void SetValue(long value) override;
+        // 2 for switches, the count of integers in the range for integers, 1024 for real values.
+        long GetNumSteps() const override;
+        // The current value when the text cannot be read.
+        long TextToControlValue(const char* text) const override;
+        void GetName(char* destination, int length) const override;
+        int IsContinuous() const override;
+        void GetValueString(char* destination, int length, long value) const override;
+
+        // The parameter value the control shows, as the plug-in knows it.
+        void SetFromParamValue(double value);
+        double GetParamValue() const { return m_Value.load(std::memory_order_relaxed); }
+
+    private:
+        CRTASParamAdapter& m_Adapter;
+        bool m_IsOutput;
+        std::atomic<double> m_Value;
+    };
+} // namespace PellamExt::RTASPlugin

@@ -1,0 +1,561 @@
+// The bundle's entry and the host's side of the library: the protocol table over the group and its processes.
+#include "Platform/RTAS/PlugInEntry.h"
+#include "Platform/RTAS/CEffectGroup.h"
+#include "Platform/RTAS/CEffectProcess.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <set>
+#include <vector>
+
+struct RTASInstance
+{
+    Pellam::Platform::RTAS::CEffectProcess* process;
+    Pellam::Platform::RTAS::CEffectProcessRTAS* audio;
+};
+
+namespace Pellam::Platform::RTAS
+{
+    namespace PlugInEntryDetail
+    {
+        // Entries of a page table besides its pages: entries per page, pages, entries; two zeros after them.
+        constexpr int kPageTableHead = 3;
+        constexpr int kPageTableTail = 2;
+
+        // The group of this load and the instances the host has not destroyed; whatever is left goes at unload,
+        // instances first.
+        class CLoad
+        {
+        public:
+            CLoad() : m_Group(CreateProcessGroup())
+            {
+                if (m_Group != nullptr)
+                    m_Group->Initialize();
+            }
+            CLoad(const CLoad&) = delete;
+            CLoad& operator=(const CLoad&) = delete;
+            ~CLoad()
+            {
+                for (RTASInstance* instance : m_Instances)
+                {
+                    delete instance->process;
+                    delete instance;
+                }
+            }
+
+            CEffectGroup* GetGroup() const { return m_Group.get(); }
+            void Add(RTASInstance* instance) { m_Instances.insert(instance); }
+            void Remove(RTASInstance* instance) { m_Instances.erase(instance); }
+
+        private:
+            std::unique_ptr<CEffectGroup> m_Group;
+            std::set<RTASInstance*> m_Instances;
+        };
+
+        CLoad& Load()
+        {
+            static CLoad load;
+            return load;
+        }
+
+        CEffectType* TypeAt(int32_t type)
+        {
+            CEffectGroup* group = Load().GetGroup();
+            return group != nullptr ? group->GetType(type) : nullptr;
+        }
+
+        // Runs a request; an exception stops here.
+        template <class F> int32_t Guard(F&& request) noexcept
+        {
+            try
+            {
+                return request();
+            }
+            catch (...)
+            {
+                return RTAS_INTERNAL_ERROR;
+            }
+        }
+
+        // The host's record copied into storage the header can be read from; null when the record is not whole.
+        std::unique_ptr<unsigned char[]> CopyRecord(const void* record, int32_t size)
+        {
+            if (record == nullptr || size < kChunkHeaderSize)
+                return nullptr;
+            std::int32_t declared = 0;
+            std::memcpy(&declared, record, sizeof declared);
+            if (declared < 0 || declared > size)
+                return nullptr;
+            auto copy =
+                std::make_unique<unsigned char[]>(static_cast<std::size_t>(std::max(declared, kChunkHeaderSize)));
+            std::memcpy(copy.get(), record, static_cast<std::size_t>(std::max(declared, kChunkHeaderSize)));
+            return copy;
+        }
+
+        int32_t GetManufacturer(char* name, int32_t room, RTASCode* code)
+        {
+            return Guard([&] {
+                const CEffectGroup* group = Load().GetGroup();
+                if (group == nullptr)
+                    return RTAS_FAILED;
+                CopyText(name, room, group->GetManufacturerName());
+                if (code != nullptr)
+                    *code = group->GetManufacturerCode();
+                return RTAS_OK;
+            });
+        }
+
+        int32_t GetProductNames(char* names, int32_t room)
+        {
+            return Guard([&] {
+                const CEffectGroup* group = Load().GetGroup();
+                if (group == nullptr)
+                    return RTAS_FAILED;
+                CopyText(names, room, group->GetProductNames());
+                return RTAS_OK;
+            });
+        }
+
+        int32_t GetEffectTypeCount()
+        {
+            return Guard([] {
+                const CEffectGroup* group = Load().GetGroup();
+                return group != nullptr ? group->GetNumTypes() : 0;
+            });
+        }
+
+        int32_t GetEffectTypeInfo(int32_t type, RTASEffectTypeInfo* info)
+        {
+            return Guard([&] {
+                const CEffectType* effectType = TypeAt(type);
+                if (effectType == nullptr || info == nullptr)
+                    return RTAS_BAD_ARGUMENT;
+                info->typeID = effectType->GetTypeID();
+                info->productTypeID = effectType->GetProductTypeID();
+                info->category = static_cast<int32_t>(effectType->GetCategory());
+                info->inputStemFormat = effectType->GetInputStemFormat();
+                info->outputStemFormat = effectType->GetOutputStemFormat();
+                return RTAS_OK;
+            });
+        }
+
+        int32_t GetEffectTypeNames(int32_t type, char* names, int32_t room)
+        {
+            return Guard([&] {
+                const CEffectType* effectType = TypeAt(type);
+                if (effectType == nullptr)
+                    return RTAS_BAD_ARGUMENT;
+                CopyText(names, room, effectType->GetTypeNames());
+                return RTAS_OK;
+            });
+        }
+
+        int32_t QueryEffectType(int32_t type, int32_t query, int32_t* answer)
+        {
+            return Guard([&] {
+                const CEffectType* effectType = TypeAt(type);
+                if (effectType == nullptr || answer == nullptr)
+                    return RTAS_BAD_ARGUMENT;
+                *answer = static_cast<int32_t>(effectType->Query(query));
+                return RTAS_OK;
+            });
+        }
+
+        int32_t CreateInstance(int32_t type, const RTASInstanceSetup* setup, RTASInstance** instance)
+        {
+            return Guard([&] {
+                if (instance == nullptr)
+                    return RTAS_BAD_ARGUMENT;
+                *instance = nullptr;
+                const CEffectType* effectType = TypeAt(type);
+                if (effectType == nullptr || effectType->GetProcessFactory() == nullptr || setup == nullptr ||
+                    setup->sampleRate <= 0 || setup->maxBlockSize < 0 || setup->inputChannels < 0 ||
+                    setup->outputChannels < 0 || setup->sideChainBuffer < 0)
+                    return RTAS_BAD_ARGUMENT;
+                std::unique_ptr<CEffectProcess> process(effectType->GetProcessFactory()());
+                auto* audio = dynamic_cast<CEffectProcessRTAS*>(process.get());
+                if (audio == nullptr)
+                    return RTAS_FAILED;
+                process->HostConnect(*effectType, *setup);
+                auto made = std::make_unique<RTASInstance>(RTASInstance{process.get(), audio});
+                Load().Add(made.get());
+                process.release();
+                *instance = made.release();
+                return RTAS_OK;
+            });
+        }
+
+        void DestroyInstance(RTASInstance* instance)
+        {
+            Guard([&] {
+                if (instance == nullptr)
+                    return RTAS_BAD_ARGUMENT;
+                Load().Remove(instance);
+                delete instance->process;
+                delete instance;
+                return RTAS_OK;
+            });
+        }
+
+        int32_t Prepare(RTASInstance* instance)
+        {
+            return Guard([&] {
+                if (instance == nullptr)
+                    return RTAS_BAD_ARGUMENT;
+                CEffectProcess& process = *instance->process;
+                if (process.HostControlsCreated())
+                    return RTAS_OK;
+                process.HostSetControlsCreated();
+                const RTASResult created = process.CreateControls();
+                if (created != kResultOK)
+                    return created;
+                return process.PrepareProcessing();
+            });
+        }
+
+        int32_t SetSampleRate(RTASInstance* instance, int32_t rate)
+        {
+            return Guard([&] {
+                if (instance == nullptr || rate <= 0)
+                    return RTAS_BAD_ARGUMENT;
+                return instance->audio->SetSampleRate(rate);
+            });
+        }
+
+        int32_t GetLatency(RTASInstance* instance, int32_t* latency)
+        {
+            return Guard([&] {
+                if (instance == nullptr || latency == nullptr)
+                    return RTAS_BAD_ARGUMENT;
+                long samples = 0;
+                const RTASResult result = instance->audio->GetLatency(&samples);
+                *latency = static_cast<int32_t>(samples);
+                return result;
+            });
+        }
+
+        int32_t SetTransport(RTASInstance* instance, const RTASTransport* transport)
+        {
+            if (instance == nullptr || transport == nullptr)
+                return RTAS_BAD_ARGUMENT;
+            instance->process->HostSetTransport(*transport);
+            return RTAS_OK;
+        }
+
+        int32_t SetMIDIInput(RTASInstance* instance, const RTASMIDIPacket* packets, int32_t count)
+        {
+            if (instance == nullptr || (packets == nullptr && count > 0))
+                return RTAS_BAD_ARGUMENT;
+            return instance->process->HostSetMIDIInput(packets, count);
+        }
+
+        bool HasBuffers(float* const* buffers, int32_t count)
+        {
+            for (int32_t i = 0; i < count; ++i)
+                if (buffers[i] == nullptr)
+                    return false;
+            return true;
+        }
+
+        int32_t Render(RTASInstance* instance, float* const* inputs, int32_t inputCount, float* const* outputs,
+                       int32_t outputCount, int32_t samples)
+        {
+            return Guard([&] {
+                if (instance == nullptr)
+                    return RTAS_BAD_ARGUMENT;
+                CEffectProcess& process = *instance->process;
+                // The block's MIDI and buffer counts hold for this call only, whichever way it ends.
+                struct SBlockScope
+                {
+                    CEffectProcess& process;
+                    ~SBlockScope() { process.HostEndBlock(); }
+                } scope{process};
+                if (samples < 0 || inputCount < 0 || outputCount < 0 || (inputCount > 0 && inputs == nullptr) ||
+                    (outputCount > 0 && outputs == nullptr))
+                    return RTAS_BAD_ARGUMENT;
+                const int32_t neededInputs = std::max(process.GetHostInputChannels(), process.GetSideChainInputIndex());
+                if (inputCount < neededInputs || outputCount < process.GetHostOutputChannels() ||
+                    !HasBuffers(inputs, inputCount) || !HasBuffers(outputs, outputCount))
+                    return RTAS_BAD_ARGUMENT;
+                process.HostBeginBlock(inputCount, outputCount);
+                const RTASResult result =
+                    instance->audio->Render(const_cast<float**>(inputs), const_cast<float**>(outputs), samples);
+                return result;
+            });
+        }
+
+        int32_t ReadMIDIOutput(RTASInstance* instance, RTASMIDIPacket* packets, int32_t room)
+        {
+            if (instance == nullptr || (packets == nullptr && room > 0))
+                return RTAS_BAD_ARGUMENT;
+            return instance->process->HostReadMIDIOutput(packets, room);
+        }
+
+        int32_t GetControlCount(RTASInstance* instance)
+        {
+            return instance != nullptr ? instance->process->GetNumControls() : 0;
+        }
+
+        int32_t GetControlInfo(RTASInstance* instance, int32_t control, RTASControlInfo* info)
+        {
+            return Guard([&] {
+                const CPluginControl* target = instance != nullptr ? instance->process->GetControl(control) : nullptr;
+                if (target == nullptr || info == nullptr)
+                    return RTAS_BAD_ARGUMENT;
+                info->id = target->GetID();
+                info->steps = static_cast<int32_t>(target->GetNumSteps());
+                info->continuous = target->IsContinuous();
+                info->defaultValue = static_cast<int32_t>(target->GetDefaultValue());
+                info->inControlsChunk = instance->process->IsInControlsChunk(target->GetID()) ? 1 : 0;
+                return RTAS_OK;
+            });
+        }
+
+        int32_t GetControlName(RTASInstance* instance, int32_t control, char* name, int32_t room)
+        {
+            return Guard([&] {
+                const CPluginControl* target = instance != nullptr ? instance->process->GetControl(control) : nullptr;
+                if (target == nullptr || (name == nullptr && room > 0))
+                    return RTAS_BAD_ARGUMENT;
+                if (room > 0)
+                    name[0] = '\0';
+                target->GetName(name, room);
+                return RTAS_OK;
+            });
+        }
+
+        int32_t GetControlValue(RTASInstance* instance, int32_t control, int32_t* value)
+        {
+            const CPluginControl* target = instance != nullptr ? instance->process->GetControl(control) : nullptr;
+            if (target == nullptr || value == nullptr)
+                return RTAS_BAD_ARGUMENT;
+            *value = static_cast<int32_t>(target->GetValue());
+            return RTAS_OK;
+        }
+
+        int32_t SetControlValue(RTASInstance* instance, int32_t control, int32_t value)
+        {
+            return Guard([&] {
+                if (instance == nullptr || instance->process->GetControl(control) == nullptr)
+                    return RTAS_BAD_ARGUMENT;
+                return instance->process->SetControlValue(control, value);
+            });
+        }
+
+        int32_t GetControlValueString(RTASInstance* instance, int32_t control, int32_t value, char* text, int32_t room)
+        {
+            return Guard([&] {
+                const CPluginControl* target = instance != nullptr ? instance->process->GetControl(control) : nullptr;
+                if (target == nullptr || (text == nullptr && room > 0))
+                    return RTAS_BAD_ARGUMENT;
+                if (room > 0)
+                    text[0] = '\0';
+                target->GetValueString(text, room, value);
+                return RTAS_OK;
+            });
+        }
+
+        int32_t GetControlValueFromText(RTASInstance* instance, int32_t control, const char* text, int32_t* value)
+        {
+            return Guard([&] {
+                const CPluginControl* target = instance != nullptr ? instance->process->GetControl(control) : nullptr;
+                if (target == nullptr || text == nullptr || value == nullptr)
+                    return RTAS_BAD_ARGUMENT;
+                *value = static_cast<int32_t>(target->TextToControlValue(text));
+                return RTAS_OK;
+            });
+        }
+
+        int32_t GetMasterBypassControl(RTASInstance* instance, int32_t* control)
+        {
+            if (instance == nullptr || control == nullptr)
+                return RTAS_BAD_ARGUMENT;
+            *control = static_cast<int32_t>(instance->process->GetMasterBypassControl());
+            return RTAS_OK;
+        }
+
+        int32_t GetChangeCounter(RTASInstance* instance, int32_t* counter)
+        {
+            if (instance == nullptr || counter == nullptr)
+                return RTAS_BAD_ARGUMENT;
+            *counter = instance->process->GetChangeCounter();
+            return RTAS_OK;
+        }
+
+        int32_t GetPageTable(RTASInstance* instance, RTASCode type, int16_t* table, int32_t room, int32_t* count)
+        {
+            return Guard([&] {
+                if (instance == nullptr || count == nullptr || (table == nullptr && room > 0))
+                    return RTAS_BAD_ARGUMENT;
+                *count = 0;
+                const short* source = instance->process->GetPageTable(type);
+                if (source == nullptr || source[2] < 0)
+                    return RTAS_FAILED;
+                *count = kPageTableHead + source[2] + kPageTableTail;
+                std::copy(source, source + std::min(*count, std::max(room, 0)), table);
+                return RTAS_OK;
+            });
+        }
+
+        int32_t GetAuxOutputStemCount(RTASInstance* instance)
+        {
+            return instance != nullptr ? instance->process->GetNumAuxOutputStems() : 0;
+        }
+
+        int32_t GetAuxOutputStem(RTASInstance* instance, int32_t index, RTASAuxOutputStem* stem)
+        {
+            const CAOSInfo* info = instance != nullptr ? instance->process->GetAuxOutputStem(index) : nullptr;
+            if (info == nullptr || stem == nullptr)
+                return RTAS_BAD_ARGUMENT;
+            stem->stemFormat = info->m_StemFormat;
+            stem->firstChannel = info->m_FirstChannel;
+            CopyText(stem->name, sizeof stem->name, info->m_Name);
+            return RTAS_OK;
+        }
+
+        int32_t GetChunkCount(RTASInstance* instance)
+        {
+            return instance != nullptr ? instance->process->GetNumChunks() : 0;
+        }
+
+        int32_t GetChunkInfo(RTASInstance* instance, int32_t index, RTASCode* id, char* name, int32_t room)
+        {
+            return Guard([&] {
+                if (instance == nullptr || index < 0 || index >= instance->process->GetNumChunks() || id == nullptr)
+                    return RTAS_BAD_ARGUMENT;
+                *id = instance->process->GetChunkID(index);
+                CopyText(name, room, instance->process->GetChunkName(index));
+                return RTAS_OK;
+            });
+        }
+
+        int32_t GetChunkSize(RTASInstance* instance, RTASCode id, int32_t* size)
+        {
+            return Guard([&] {
+                if (instance == nullptr || size == nullptr)
+                    return RTAS_BAD_ARGUMENT;
+                CEffectProcess& process = *instance->process;
+                long answer = 0;
+                RTASResult result = process.GetChunkSize(id, &answer);
+                if (result == kResultOK && (answer < 0 || answer > INT32_MAX))
+                    result = kResultFailed;
+                *size = result == kResultOK ? static_cast<int32_t>(answer) : 0;
+                process.HostAnswerChunkSize(id, *size);
+                return result;
+            });
+        }
+
+        int32_t GetChunk(RTASInstance* instance, RTASCode id, void* record, int32_t room)
+        {
+            return Guard([&] {
+                if (instance == nullptr || record == nullptr || room < kChunkHeaderSize)
+                    return RTAS_BAD_ARGUMENT;
+                CEffectProcess& process = *instance->process;
+                // The plug-in writes no more than the size it answered last, the library its own chunks whole; the
+                // host gives at least that.
+                long promised = process.HostLastChunkSize(id);
+                if (id == kMIDIConnectionChunk || id == kControlsChunk)
+                    process.GetChunkSize(id, &promised);
+                if (promised > room)
+                    return RTAS_BAD_ARGUMENT;
+                const std::size_t storage = static_cast<std::size_t>(std::max<long>(promised, kChunkHeaderSize));
+                std::vector<unsigned char> written(storage);
+                std::memcpy(written.data(), record, kChunkHeaderSize);
+                auto* header = reinterpret_cast<SChunkRecord*>(written.data());
+                header->id = id;
+                const RTASResult result = process.GetChunk(id, header);
+                if (result != kResultOK)
+                    return result;
+                if (header->size < kChunkHeaderSize || header->size > static_cast<long>(storage))
+                    return RTAS_INTERNAL_ERROR;
+                std::memcpy(record, written.data(), static_cast<std::size_t>(header->size));
+                return RTAS_OK;
+            });
+        }
+
+        int32_t SetChunk(RTASInstance* instance, RTASCode id, const void* record, int32_t size)
+        {
+            return Guard([&] {
+                const std::unique_ptr<unsigned char[]> copy = CopyRecord(record, size);
+                if (instance == nullptr || copy == nullptr)
+                    return RTAS_BAD_ARGUMENT;
+                return instance->process->SetChunk(id, reinterpret_cast<const SChunkRecord*>(copy.get()));
+            });
+        }
+
+        int32_t CompareChunk(RTASInstance* instance, const void* record, int32_t size, int32_t* equal)
+        {
+            return Guard([&] {
+                const std::unique_ptr<unsigned char[]> copy = CopyRecord(record, size);
+                if (instance == nullptr || copy == nullptr || equal == nullptr)
+                    return RTAS_BAD_ARGUMENT;
+                bool same = false;
+                const RTASResult result =
+                    instance->process->CompareChunk(reinterpret_cast<const SChunkRecord*>(copy.get()), &same);
+                *equal = same ? 1 : 0;
+                return result;
+            });
+        }
+
+        constexpr RTASPlugInInterface kInterface = {
+            RTAS_PROTOCOL_VERSION,
+            sizeof(RTASPlugInInterface),
+            &GetManufacturer,
+            &GetProductNames,
+            &GetEffectTypeCount,
+            &GetEffectTypeInfo,
+            &GetEffectTypeNames,
+            &QueryEffectType,
+            &CreateInstance,
+            &DestroyInstance,
+            &Prepare,
+            &SetSampleRate,
+            &GetLatency,
+            &SetTransport,
+            &SetMIDIInput,
+            &Render,
+            &ReadMIDIOutput,
+            &GetControlCount,
+            &GetControlInfo,
+            &GetControlName,
+            &GetControlValue,
+            &SetControlValue,
+            &GetControlValueString,
+            &GetControlValueFromText,
+            &GetMasterBypassControl,
+            &GetChangeCounter,
+            &GetPageTable,
+            &GetAuxOutputStemCount,
+            &GetAuxOutputStem,
+            &GetChunkCount,
+            &GetChunkInfo,
+            &GetChunkSize,
+            &GetChunk,
+            &SetChunk,
+            &CompareChunk,
+        };
+    } // namespace PlugInEntryDetail
+
+    CEffectProcess* ProcessOf(RTASInstance* instance)
+    {
+        return instance != nullptr ? instance->process : nullptr;
+    }
+} // namespace Pellam::Platform::RTAS
+
+extern "C" __attribute__((visibility("default"))) const RTASPlugInInterface* NewMachOPlugIn(uint32_t hostVersion)
+{
+    namespace Detail = Pellam::Platform::RTAS::PlugInEntryDetail;
+    if (hostVersion != RTAS_PROTOCOL_VERSION)
+        return nullptr;
+    try
+    {
+        return Detail::Load().GetGroup() != nullptr ? &Detail::kInterface : nullptr;
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}

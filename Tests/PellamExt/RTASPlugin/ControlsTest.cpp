@@ -1,0 +1,286 @@
+#include "RTASPluginTestSupport.h"
+
+#include "Pellam/Audio/MIDI/IMIDICCSetting.h"
+#include "PellamExt/RTASPlugin/CRTASPluginControl.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace ControlsTest
+{
+    namespace Objects = Pellam::DataModel::Objects;
+    using RTASPluginTestSupport::CHostInstance;
+    using RTASPluginTestSupport::Code;
+    using RTASPluginTestSupport::MakeSetup;
+    using RTASPluginTestSupport::SControlEvent;
+    using RTASPluginTestSupport::Table;
+
+    using RTASPluginTestSupport::ControlFromPosition;
+
+    std::vector<SControlEvent> EventsOf(const std::vector<SControlEvent>& events, int control)
+    {
+        std::vector<SControlEvent> found;
+        for (const SControlEvent& event : events)
+            if (event.control == control)
+                found.push_back(event);
+        return found;
+    }
+
+    class Controls : public RTASPluginTestSupport::CRecipeTest
+    {};
+
+    TEST_F(Controls, BypassThenTheParametersThenTheOutputs)
+    {
+        CHostInstance host(MakeSetup(2, 2));
+        ASSERT_EQ(host.Prepare(), RTAS_OK);
+        ASSERT_EQ(Table().GetControlCount(host.Get()), 7);
+        int master = 0;
+        Table().GetMasterBypassControl(host.Get(), &master);
+        EXPECT_EQ(master, 1);
+
+        struct SCase
+        {
+            int control;
+            int room;
+            const char* name;
+        };
+        const SCase cases[] = {
+            {1, 32, "Bypass"},
+            {1, 7, "Bypass"},
+            {1, 6, "Byp"},
+            {1, 3, "By"},
+            {2, 32, "Gain"},
+            {3, 32, "Steps"},
+            {4, 32, "Switch"},
+            {5, 32, "Reset Max"},
+            {6, 13, "OUT:Peak"},
+            {6, 12, "Peak"},
+            {7, 40, "OUT:Gain Reading"},
+            {7, 1, ""},
+            {7, 0, ""},
+        };
+        for (const SCase& c : cases)
+            EXPECT_EQ(host.ControlName(c.control, c.room), c.name) << c.control << ", room " << c.room;
+        // A long name is shortened into the room, never past it.
+        const std::string cut = host.ControlName(7, 13);
+        EXPECT_LE(cut.size(), 12u) << cut;
+        EXPECT_EQ(cut.rfind("OUT", 0), 0u) << cut;
+        EXPECT_LE(host.ControlName(6, 3).size(), 2u);
+
+        const struct
+        {
+            int control, steps, continuous;
+            RTASCode id;
+        } infos[] = {{1, 2, 0, Code("bypa")}, {2, 1024, 1, 2}, {3, 25, 0, 3}, {4, 2, 0, 4}, {5, 2, 0, 5},
+                     {6, 1024, 1, 6},         {7, 1024, 1, 7}};
+        for (const auto& expected : infos)
+        {
+            RTASControlInfo info{};
+            ASSERT_EQ(Table().GetControlInfo(host.Get(), expected.control, &info), RTAS_OK);
+            EXPECT_EQ(info.steps, expected.steps) << expected.control;
+            EXPECT_EQ(info.continuous, expected.continuous) << expected.control;
+            EXPECT_EQ(info.id, expected.id) << expected.control;
+            EXPECT_EQ(info.inControlsChunk, expected.control <= 5 ? 1 : 0) << expected.control;
+        }
+        RTASControlInfo info{};
+        EXPECT_EQ(Table().GetControlInfo(host.Get(), 8, &info), RTAS_BAD_ARGUMENT);
+        EXPECT_EQ(Table().GetControlInfo(host.Get(), 0, &info), RTAS_BAD_ARGUMENT);
+    }
+
+    TEST_F(Controls, ControlOneSwitchesBypassAndTheBypassParameter)
+    {
+        CHostInstance host(MakeSetup(2, 2));
+        ASSERT_EQ(host.Prepare(), RTAS_OK);
+        PellamExt::RTASPlugin::CRTASEffectProcess& process = host.Process();
+        const auto& bypass = process.GetInputAdapters().GetItem(0);
+        EXPECT_STREQ(bypass.GetInfo().GetName(), "Bypass");
+
+        EXPECT_EQ(Table().SetControlValue(host.Get(), 1, 5), RTAS_OK);
+        EXPECT_TRUE(process.IsBypassed());
+        EXPECT_EQ(bypass.GetValue(), 1.0);
+        EXPECT_EQ(Table().SetControlValue(host.Get(), 1, ControlFromPosition(0.0)), RTAS_OK);
+        EXPECT_FALSE(process.IsBypassed());
+        EXPECT_EQ(bypass.GetValue(), 0.0);
+
+        // Numbers outside the controls reach only the library, which refuses them.
+        const double gain = process.GetInputAdapters().GetItem(1).GetValue();
+        for (long control : {0L, -1L, 8L, 1000L})
+        {
+            EXPECT_EQ(process.SetControlValue(control, ControlFromPosition(1.0)),
+                      Pellam::Platform::RTAS::kResultFailed);
+            EXPECT_EQ(process.GetInputAdapters().GetItem(1).GetValue(), gain);
+            EXPECT_EQ(process.GetInputAdapters().GetItem(0).GetValue(), 0.0);
+        }
+    }
+
+    TEST_F(Controls, ValuesTextsAndSteps)
+    {
+        Recipe().params[1] = Objects::CParamInfo(1, -12.0, 12.0, 0.0, "Steps", "st");
+        CHostInstance host(MakeSetup(2, 2));
+        ASSERT_EQ(host.Prepare(), RTAS_OK);
+        char text[64];
+        ASSERT_EQ(Table().GetControlValueString(host.Get(), 2, ControlFromPosition(0.75), text, sizeof text), RTAS_OK);
+        EXPECT_STREQ(text, "1.50 dB");
+        ASSERT_EQ(Table().GetControlValueString(host.Get(), 2, ControlFromPosition(0.75), text, 4), RTAS_OK);
+        EXPECT_LE(std::strlen(text), 3u);
+        ASSERT_EQ(Table().GetControlValueString(host.Get(), 1, ControlFromPosition(1.0), text, sizeof text), RTAS_OK);
+        EXPECT_STREQ(text, "On");
+
+        int value = 0;
+        ASSERT_EQ(Table().GetControlValueFromText(host.Get(), 2, "0.5", &value), RTAS_OK);
+        EXPECT_NEAR(value, ControlFromPosition(0.25), 2);
+        // A text the converter cannot read leaves the control where it is.
+        const int current = host.ControlValue(2);
+        ASSERT_EQ(Table().GetControlValueFromText(host.Get(), 2, "loud", &value), RTAS_OK);
+        EXPECT_EQ(value, current);
+        ASSERT_EQ(Table().GetControlValueFromText(host.Get(), 1, "on", &value), RTAS_OK);
+        EXPECT_GT(value, 0);
+
+        // The integer parameter steps through its 25 values.
+        RTASControlInfo info{};
+        ASSERT_EQ(Table().GetControlInfo(host.Get(), 3, &info), RTAS_OK);
+        EXPECT_EQ(info.steps, 25);
+        EXPECT_EQ(info.defaultValue, ControlFromPosition(0.5));
+    }
+
+    TEST_F(Controls, SeventeenControlsFillThreePages)
+    {
+        struct SCase
+        {
+            int params;
+            int controls;
+        };
+        for (const SCase c : {SCase{14, 17}, SCase{4, 7}, SCase{14, 17}})
+        {
+            Recipe().params.resize(static_cast<std::size_t>(c.params), Objects::CParamInfo(2, 0.0, 1.0, 0.0, "P"));
+            CHostInstance host(MakeSetup(2, 2));
+            ASSERT_EQ(host.Prepare(), RTAS_OK);
+            ASSERT_EQ(Table().GetControlCount(host.Get()), c.controls);
+            const int pages = (c.controls + 7) / 8;
+            std::vector<std::int16_t> table(200, -1);
+            int count = 0;
+            ASSERT_EQ(Table().GetPageTable(host.Get(), Code("PcTL"), table.data(), 200, &count), RTAS_OK);
+            ASSERT_EQ(count, 3 + 16 * pages + 2);
+            EXPECT_EQ(table[0], 16);
+            EXPECT_EQ(table[1], pages);
+            EXPECT_EQ(table[2], 16 * pages);
+            for (int page = 0; page < pages; ++page)
+            {
+                for (int entry = 0; entry < 16; ++entry)
+                {
+                    const int control = page * 8 + entry + 1;
+                    const int expected = entry < 8 && control <= c.controls ? control : 0;
+                    EXPECT_EQ(table[static_cast<std::size_t>(3 + page * 16 + entry)], expected)
+                        << "page " << page << " entry " << entry;
+                }
+            }
+            EXPECT_EQ(table[static_cast<std::size_t>(count - 2)], 0);
+            EXPECT_EQ(table[static_cast<std::size_t>(count - 1)], 0);
+            EXPECT_EQ(table[static_cast<std::size_t>(count)], -1);
+            // The same table afterwards; other tables are the library's, which has none.
+            const short* first = host.Process().GetPageTable(Code("PcTL"));
+            EXPECT_EQ(host.Process().GetPageTable(Code("PcTL")), first);
+            EXPECT_EQ(Table().GetPageTable(host.Get(), Code("XxXx"), table.data(), 200, &count), RTAS_FAILED);
+        }
+    }
+
+    TEST_F(Controls, OutputValuesGoOutAsUserEditsOnlyWithAutomation)
+    {
+        for (const bool automation : {false, true})
+        {
+            SCOPED_TRACE(automation ? "automation enabled" : "automation disabled");
+            CHostInstance host(MakeSetup(2, 2, 480));
+            ASSERT_EQ(host.Prepare(), RTAS_OK);
+            host.Process().GetPluginCore().GetMIDIController().GetOutputCCSettings().GetItem(0).SetAutomationEnabled(
+                automation);
+            host.TakeEvents();
+            const int counter = host.ChangeCounter();
+            // Two refreshes at 50 per second and 48 kHz: the peak meter (control 6) moves.
+            host.SizeBuffers(480, 0.5f);
+            for (int block = 0; block < 4; ++block)
+                ASSERT_EQ(host.Render(480), RTAS_OK);
+            const std::vector<SControlEvent> events = EventsOf(host.TakeEvents(), 6);
+            EXPECT_NEAR(host.Process().GetOutputAdapters().GetItem(0).GetValue(), 0.5, 1e-6);
+            EXPECT_EQ(host.ControlValue(6), ControlFromPosition(0.125));
+            EXPECT_GT(host.ChangeCounter(), counter) << "the host sees the stored value";
+            if (automation)
+            {
+                ASSERT_EQ(events.size(), 3u);
+                EXPECT_EQ(events[0].event, RTAS_CONTROL_TOUCH);
+                EXPECT_EQ(events[1].event, RTAS_CONTROL_EDIT);
+                EXPECT_EQ(events[1].value, ControlFromPosition(0.125));
+                EXPECT_EQ(events[2].event, RTAS_CONTROL_RELEASE);
+            }
+            else
+            {
+                EXPECT_TRUE(events.empty());
+            }
+        }
+    }
+
+    TEST_F(Controls, AValueSetInThePlugInGoesToTheHostOnlyWhenItChanges)
+    {
+        CHostInstance host(MakeSetup(2, 2));
+        ASSERT_EQ(host.Prepare(), RTAS_OK);
+        auto& gain = host.Process().GetInputAdapters().GetItem(1);
+        host.TakeEvents();
+        gain.SetValue(gain.GetValue());
+        EXPECT_TRUE(host.TakeEvents().empty());
+
+        gain.SetValue(0.5);
+        const std::vector<SControlEvent> events = host.TakeEvents();
+        ASSERT_EQ(events.size(), 3u);
+        EXPECT_EQ(events[1].event, RTAS_CONTROL_EDIT);
+        EXPECT_EQ(events[1].control, 2);
+        EXPECT_EQ(events[1].value, ControlFromPosition(0.25));
+        EXPECT_EQ(host.ControlValue(2), ControlFromPosition(0.25));
+
+        // A gesture in the plug-in is a gesture on the control.
+        gain.Capture();
+        gain.Capture();
+        gain.Release();
+        const std::vector<SControlEvent> gesture = host.TakeEvents();
+        ASSERT_EQ(gesture.size(), 2u);
+        EXPECT_EQ(gesture[0].event, RTAS_CONTROL_TOUCH);
+        EXPECT_EQ(gesture[1].event, RTAS_CONTROL_RELEASE);
+    }
+
+    TEST_F(Controls, TheControlsShowTheDefaultPresetOnceProcessingIsPrepared)
+    {
+        {
+            CHostInstance source(MakeSetup(2, 2));
+            ASSERT_EQ(source.Prepare(), RTAS_OK);
+            ASSERT_EQ(Table().SetControlValue(source.Get(), 2, ControlFromPosition(0.2)), RTAS_OK);
+            ASSERT_TRUE(source.Process().GetPluginCore().SaveAsDefaultPreset());
+        }
+        CHostInstance host(MakeSetup(2, 2));
+        ASSERT_EQ(host.Prepare(), RTAS_OK);
+        EXPECT_EQ(host.ControlValue(2), ControlFromPosition(0.2));
+        EXPECT_NEAR(host.Process().GetInputAdapters().GetItem(1).GetValue(), 0.4, 1e-6);
+        // Processing is prepared once: the defaults are not applied again over what the host set since.
+        ASSERT_EQ(Table().SetControlValue(host.Get(), 2, ControlFromPosition(0.6)), RTAS_OK);
+        ASSERT_EQ(host.Prepare(), RTAS_OK);
+        EXPECT_EQ(host.ControlValue(2), ControlFromPosition(0.6));
+        EXPECT_TRUE(host.Process().GetPluginCore().ClearDefaultPreset());
+    }
+
+    TEST_F(Controls, EveryOutputBusAfterTheFirstIsAnAuxiliaryStem)
+    {
+        CHostInstance host(MakeSetup(3, 3));
+        ASSERT_EQ(host.Prepare(), RTAS_OK);
+        ASSERT_EQ(Table().GetAuxOutputStemCount(host.Get()), 1);
+        RTASAuxOutputStem stem{};
+        ASSERT_EQ(Table().GetAuxOutputStem(host.Get(), 0, &stem), RTAS_OK);
+        EXPECT_EQ(stem.stemFormat, 1);
+        EXPECT_EQ(stem.firstChannel, 4);
+        EXPECT_STREQ(stem.name, "Aux");
+
+        CHostInstance stereo(MakeSetup(2, 2));
+        ASSERT_EQ(stereo.Prepare(), RTAS_OK);
+        EXPECT_EQ(Table().GetAuxOutputStemCount(stereo.Get()), 0);
+    }
+} // namespace ControlsTest

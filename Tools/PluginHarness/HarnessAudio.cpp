@@ -1,0 +1,196 @@
+#include "HarnessAudio.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+
+namespace PluginHarness
+{
+    void CAudio::Resize(int channelsCount, int samples)
+    {
+        channels.assign(static_cast<std::size_t>(std::max(channelsCount, 0)),
+                        std::vector<float>(static_cast<std::size_t>(std::max(samples, 0)), 0.0f));
+    }
+
+    bool ReadAudioFile(const std::string& path, CAudio& audio, std::string& error)
+    {
+        SF_INFO info{};
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+        if (file == nullptr)
+        {
+            error = "cannot read " + path + ": " + sf_strerror(nullptr);
+            return false;
+        }
+        if (info.channels <= 0 || info.frames < 0 || info.frames > (1LL << 31) / info.channels)
+        {
+            sf_close(file);
+            error = path + ": not an audio file this harness reads (channels or length out of range)";
+            return false;
+        }
+        std::vector<float> interleaved(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+        const sf_count_t frames = sf_readf_float(file, interleaved.data(), info.frames);
+        sf_close(file);
+        audio.rate = info.samplerate;
+        audio.Resize(info.channels, static_cast<int>(frames));
+        for (sf_count_t i = 0; i < frames; ++i)
+            for (int c = 0; c < info.channels; ++c)
+                audio.channels[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] =
+                    interleaved[static_cast<std::size_t>(i) * static_cast<std::size_t>(info.channels) +
+                                static_cast<std::size_t>(c)];
+        return true;
+    }
+
+    bool WriteAudioFile(const std::string& path, const CAudio& audio, std::string& error)
+    {
+        SF_INFO info{};
+        info.samplerate = audio.rate;
+        info.channels = static_cast<int>(audio.channels.size());
+        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+        if (file == nullptr)
+        {
+            error = "cannot write " + path + ": " + sf_strerror(nullptr);
+            return false;
+        }
+        const int length = audio.Length();
+        std::vector<float> interleaved(static_cast<std::size_t>(length) * audio.channels.size());
+        for (int i = 0; i < length; ++i)
+            for (std::size_t c = 0; c < audio.channels.size(); ++c)
+                interleaved[static_cast<std::size_t>(i) * audio.channels.size() + c] =
+                    audio.channels[c][static_cast<std::size_t>(i)];
+        const sf_count_t written = sf_writef_float(file, interleaved.data(), length);
+        const int closed = sf_close(file);
+        if (written != length || closed != 0)
+        {
+            error = "cannot write " + path + " whole";
+            return false;
+        }
+        return true;
+    }
+
+    CAudio MakeTestSignal(int channelsCount, int rate, int samples)
+    {
+        CAudio audio;
+        audio.rate = rate;
+        audio.Resize(channelsCount, samples);
+        const double seconds = static_cast<double>(samples) / rate;
+        const double low = 40.0;
+        const double high = std::min(8000.0, 0.45 * rate);
+        const double k = std::log(high / low) / std::max(seconds, 1e-9);
+        std::uint32_t noise = 0x12345678u;
+        for (int i = 0; i < samples; ++i)
+        {
+            const double t = static_cast<double>(i) / rate;
+            const double phase = 2.0 * std::numbers::pi * low * (std::exp(k * t) - 1.0) / k;
+            // Noise bursts of 50 ms, four times a second.
+            const bool burst = std::fmod(t, 0.25) < 0.05;
+            for (int c = 0; c < channelsCount; ++c)
+            {
+                noise = noise * 1664525u + 1013904223u;
+                const double white = (static_cast<double>(noise >> 8) / 8388608.0) - 1.0;
+                const double sample = 0.2 * std::sin(phase + 0.3 * c) + (burst ? 0.05 * white : 0.0);
+                audio.channels[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] = static_cast<float>(sample);
+            }
+        }
+        return audio;
+    }
+
+    namespace HarnessEventsDetail
+    {
+        bool ParseHexBytes(const std::string& text, SEvent& event)
+        {
+            std::string digits;
+            for (char c : text)
+            {
+                if (std::isspace(static_cast<unsigned char>(c)) != 0)
+                    continue;
+                if (std::isxdigit(static_cast<unsigned char>(c)) == 0)
+                    return false;
+                digits.push_back(c);
+            }
+            if (digits.empty() || digits.size() % 2 != 0 || digits.size() > 8)
+                return false;
+            event.length = static_cast<int>(digits.size() / 2);
+            for (int i = 0; i < event.length; ++i)
+                event.bytes[i] = static_cast<unsigned char>(
+                    std::stoi(digits.substr(2 * static_cast<std::size_t>(i), 2), nullptr, 16));
+            return true;
+        }
+    } // namespace HarnessEventsDetail
+
+    bool ParseEvents(const std::string& text, std::vector<SEvent>& events, std::string& error)
+    {
+        std::istringstream lines(text);
+        std::string line;
+        int number = 0;
+        while (std::getline(lines, line))
+        {
+            ++number;
+            std::istringstream fields(line);
+            std::string first;
+            if (!(fields >> first) || first[0] == '#')
+                continue;
+            SEvent event;
+            std::string kind;
+            const auto fail = [&](const char* what) {
+                error = "events line " + std::to_string(number) + ": " + what + ": " + line;
+                return false;
+            };
+            try
+            {
+                std::size_t used = 0;
+                event.sample = std::stoll(first, &used);
+                if (used != first.size() || event.sample < 0)
+                    return fail("the sample is not a number of 0 or more");
+            }
+            catch (...)
+            {
+                return fail("the sample is not a number of 0 or more");
+            }
+            if (!(fields >> kind))
+                return fail("expected ctrl or midi");
+            if (kind == "ctrl")
+            {
+                std::string rest;
+                if (!(fields >> event.control >> event.value) || (fields >> rest) || event.control < 1 ||
+                    !(event.value >= 0.0 && event.value <= 1.0))
+                    return fail("expected a control from 1 and a value from 0 to 1");
+            }
+            else if (kind == "midi")
+            {
+                std::string rest;
+                std::getline(fields, rest);
+                if (!HarnessEventsDetail::ParseHexBytes(rest, event))
+                    return fail("expected one to four bytes in hexadecimal");
+                event.isMIDI = true;
+            }
+            else
+            {
+                return fail("expected ctrl or midi");
+            }
+            events.push_back(event);
+        }
+        std::stable_sort(events.begin(), events.end(),
+                         [](const SEvent& a, const SEvent& b) { return a.sample < b.sample; });
+        return true;
+    }
+
+    bool ReadEventsFile(const std::string& path, std::vector<SEvent>& events, std::string& error)
+    {
+        std::ifstream file(path);
+        if (!file)
+        {
+            error = "cannot read " + path;
+            return false;
+        }
+        std::stringstream text;
+        text << file.rdbuf();
+        return ParseEvents(text.str(), events, error);
+    }
+} // namespace PluginHarness

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace PluginHarness
+{
+    // Audio held as one vector of samples per channel.
+    struct CAudio
+    {
+        int rate = 0;
+        std::vector<std::vector<float>> channels;
+
+        int Length() const { return channels.empty() ? 0 : static_cast<int>(channels[0].size()); }
+        void Resize(int channelsCount, int samples);
+    };
+
+    // Any file libsndfile reads, as 32-bit floats.
+    bool ReadAudioFile(const std::string& path, CAudio& audio, std::string& error);
+    // A WAV file of 32-bit floats.
+    bool WriteAudioFile(const std::string& path, const CAudio& audio, std::string& error);
+    // The built-in test signal: a logarithmic sine sweep from 40 Hz to 8 kHz under bursts of noise, at about
+    // -12 dBFS, the channels a little apart; the same every time.
+    CAudio MakeTestSignal(int channelsCount, int rate, int samples);
+
+    // What the host sends with the block that holds its sample: a control value in [0, 1], or MIDI bytes.
+    struct SEvent
+    {
+        std::int64_t sample = 0;
+        bool isMIDI = false;
+        int control = 0;
+        double value = 0.0;
+        unsigned char bytes[4] = {};
+        int length = 0;
+    };
+
+    // One event a line: "<sample> ctrl <n> <0..1>" or "<sample> midi <hex bytes>"; blank lines and lines
+    // starting with '#' are skipped. Ordered by sample, lines of one sample in file order.
+    bool ReadEventsFile(const std::string& path, std::vector<SEvent>& events, std::string& error);
+    bool ParseEvents(const std::string& text, std::vector<SEvent>& events, std::string& error);
+} // namespace PluginHarness

@@ -1,0 +1,54 @@
+#include "HarnessBundle.h"
+
+#include <dlfcn.h>
+
+namespace PluginHarness
+{
+    bool CBundle::Load(const std::string& path, std::string& error)
+    {
+        Unload();
+        m_Path = path;
+        m_Handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (m_Handle == nullptr)
+        {
+            const char* reason = dlerror();
+            error = "cannot load " + path + ": " + (reason != nullptr ? reason : "unknown reason");
+            return false;
+        }
+        auto entry = reinterpret_cast<RTASEntryFunction>(dlsym(m_Handle, RTAS_ENTRY_NAME));
+        if (entry == nullptr)
+        {
+            error = path + " has no " RTAS_ENTRY_NAME;
+            Unload();
+            return false;
+        }
+        m_Table = entry(RTAS_PROTOCOL_VERSION);
+        if (m_Table == nullptr || m_Table->version != RTAS_PROTOCOL_VERSION ||
+            m_Table->size < sizeof(RTASPlugInInterface))
+        {
+            error = path + " does not speak protocol version " + std::to_string(RTAS_PROTOCOL_VERSION);
+            m_Table = nullptr;
+            Unload();
+            return false;
+        }
+        return true;
+    }
+
+    bool CBundle::Unload()
+    {
+        m_Table = nullptr;
+        if (m_Handle == nullptr)
+            return true;
+        const bool closed = dlclose(m_Handle) == 0;
+        m_Handle = nullptr;
+        return closed;
+    }
+
+    bool CBundle::IsMapped(const std::string& path)
+    {
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+        if (handle != nullptr)
+            dlclose(handle);
+        return handle != nullptr;
+    }
+} // namespace PluginHarness
