@@ -33,29 +33,6 @@ namespace FuzzSupport
         std::abort();
     }
 
-    // The XML parser turns every CR, CR LF and LF CR of a text into one LF, and the printer writes a CR as it is:
-    // texts holding CR come back with LF. Known and left as it is; the checks compare texts with their line ends
-    // made alike in the parser's way, so that they go on looking for anything else.
-    inline std::string WithLineFeeds(const std::string& text)
-    {
-        std::string result;
-        result.reserve(text.size());
-        for (std::size_t i = 0; i < text.size(); ++i)
-        {
-            const char c = text[i];
-            if (c != '\r' && c != '\n')
-            {
-                result += c;
-                continue;
-            }
-            result += '\n';
-            const char pair = c == '\r' ? '\n' : '\r';
-            if (i + 1 < text.size() && text[i + 1] == pair)
-                ++i;
-        }
-        return result;
-    }
-
     // Names the first place where two texts that must be equal differ, then fails.
     [[noreturn]] inline void FailDifferent(const char* what, const std::string& a, const std::string& b)
     {
@@ -136,7 +113,7 @@ namespace FuzzSupport
         bool WriteDouble(const char* n, const double& v) override { return Put(n, "double", Exact(v)); }
         bool WriteString(const char* n, const char* v) override
         {
-            return Put(n, "string", v != nullptr ? WithLineFeeds(v) : std::string("(null)"));
+            return Put(n, "string", v != nullptr ? std::string(v) : std::string("(null)"));
         }
         bool WriteBytes(const char* n, const void* d, std::int32_t size) override
         {

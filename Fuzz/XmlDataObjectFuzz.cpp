@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzSupport::CDocument reparsed(layout);
     if (!reparsed.Parse(printed))
         FuzzSupport::FailDifferent("a printed document does not parse", printed, "");
-    if (FuzzSupport::WithLineFeeds(reparsed.Print()) != FuzzSupport::WithLineFeeds(printed))
+    if (reparsed.Print() != printed)
         FuzzSupport::FailDifferent("a printed document parses back different", printed, reparsed.Print());
 
     // Rewriting and removing values by the names the document uses, then reading them back.
@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzSupport::CDocument again(layout);
     if (!again.Parse(rewritten))
         FuzzSupport::FailDifferent("a rewritten document does not parse", rewritten, "");
-    if (FuzzSupport::WithLineFeeds(again.Print()) != FuzzSupport::WithLineFeeds(rewritten))
+    if (again.Print() != rewritten)
         FuzzSupport::FailDifferent("a rewritten document does not read back as itself", rewritten, again.Print());
     return 0;
 }

@@ -445,6 +445,36 @@ namespace XmlDataObjectTest
         }
     }
 
+    // The parser reads CR, CR LF and LF CR as one LF; texts that hold any of them must still come back whole, from
+    // a saved text, a file and a copy alike.
+    TEST(XmlDataObjectTest, EveryLineEndOfATextRoundTripsInEveryLayout)
+    {
+        const std::string text = "dos\r\nmac\rodd\n\runix\n\r\r\n\nend\r";
+        CTestFolder folder;
+        ASSERT_FALSE(folder.Path().empty());
+        const std::string path = folder / "line ends.xml";
+        for (int layout = 0; layout <= 2; ++layout)
+        {
+            CXmlDataObject document("R", layout);
+            ASSERT_TRUE(document.WriteString("t", text.c_str()));
+            const std::string saved = Saved(document);
+            EXPECT_EQ(saved.find('\r'), std::string::npos) << layout;
+
+            CXmlDataObject reloaded("R", layout);
+            ASSERT_TRUE(reloaded.LoadFromString(saved.c_str(), -1)) << layout;
+            EXPECT_EQ(ReadText(reloaded, "t"), text) << layout;
+            EXPECT_EQ(Saved(reloaded), saved) << layout;
+
+            ASSERT_TRUE(document.SaveToFile(path.c_str())) << layout;
+            CXmlDataObject fromFile("R", layout);
+            ASSERT_TRUE(fromFile.LoadFromFile(path.c_str())) << layout;
+            EXPECT_EQ(ReadText(fromFile, "t"), text) << layout;
+
+            const CXmlDataObject copy(document);
+            EXPECT_EQ(ReadText(copy, "t"), text) << layout;
+        }
+    }
+
     TEST(XmlDataObjectTest, LayoutZeroReadsTextOnlyFromAttributes)
     {
         CXmlDataObject document("R", 0);

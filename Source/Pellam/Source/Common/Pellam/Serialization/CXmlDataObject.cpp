@@ -104,6 +104,48 @@ namespace Pellam::Serialization
                 close(descriptor);
             }
         }
+
+        // The parser reads every CR, CR LF and LF CR as one LF, as XML wants, so a CR that a value holds is written
+        // as a character reference: texts come back as they were written. The document's own layout uses LF only,
+        // and parsed documents hold no CR, so every CR reaching the printer is a value's.
+        class CXmlValuePrinter : public tinyxml2::XMLPrinter
+        {
+        public:
+            using tinyxml2::XMLPrinter::XMLPrinter;
+
+        protected:
+            using tinyxml2::XMLPrinter::Write;
+
+            void Write(const char* data, size_t size) override
+            {
+                const char* run = data;
+                const char* const end = data + size;
+                for (const char* at = data; at != end; ++at)
+                {
+                    if (*at != '\r')
+                        continue;
+                    tinyxml2::XMLPrinter::Write(run, static_cast<size_t>(at - run));
+                    WriteCarriageReturn();
+                    run = at + 1;
+                }
+                tinyxml2::XMLPrinter::Write(run, static_cast<size_t>(end - run));
+            }
+
+            void Putc(char ch) override
+            {
+                if (ch == '\r')
+                    WriteCarriageReturn();
+                else
+                    tinyxml2::XMLPrinter::Putc(ch);
+            }
+
+        private:
+            void WriteCarriageReturn()
+            {
+                static constexpr char kReference[] = "&#xD;";
+                tinyxml2::XMLPrinter::Write(kReference, sizeof(kReference) - 1);
+            }
+        };
     } // namespace
 
     CXmlDocHolder::CXmlDocHolder()
@@ -121,7 +163,7 @@ namespace Pellam::Serialization
     CXmlDataObject::CXmlDataObject(const CXmlDataObject& other)
         : CXmlDocHolder(), CXmlBaseDataObject(nullptr, other.GetLayout(), other.GetContext(), other.IsIncremental())
     {
-        tinyxml2::XMLPrinter printer(nullptr, true);
+        CXmlValuePrinter printer(nullptr, true);
         other.GetDocument().Print(&printer);
         LoadFromString(printer.CStr(), printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0);
     }
@@ -160,7 +202,7 @@ namespace Pellam::Serialization
 
     bool CXmlDataObject::SaveToString(char*& text) const
     {
-        tinyxml2::XMLPrinter printer(nullptr, true);
+        CXmlValuePrinter printer(nullptr, true);
         GetDocument().Print(&printer);
         const int size = printer.CStrSize();
         text = new char[size > 0 ? size : 1];
@@ -211,7 +253,7 @@ namespace Pellam::Serialization
             unlink(temporaryPath.c_str());
             return false;
         }
-        tinyxml2::XMLPrinter printer(file, false);
+        CXmlValuePrinter printer(file, false);
         GetDocument().Print(&printer);
         bool saved =
             !GetDocument().Error() && std::fflush(file) == 0 && std::ferror(file) == 0 && fsync(fileno(file)) == 0;
