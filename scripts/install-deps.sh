@@ -11,6 +11,8 @@ packages=(
     clang
     libclang-rt-dev
     ccache
+    # Links in a fifth of the time of the default linker (PELLAM_LINKER in CMakeLists.txt).
+    lld
     git
     pkg-config
     libgtest-dev
