@@ -8,7 +8,7 @@
 
 namespace Pellam::AppEngineAngelScript
 {
-    // The read-only proxy over an IConstObject whose value takes arguments Args (GetValue ().Evaluate (args...)).
+    // The read-only proxy over an IConstObject whose value takes arguments Args (GetValue().Evaluate(args...)).
     template <class IConstObject, class... Args> class TASConstCaptureFunctionProxy : public CASProxyBase
     {
     public:

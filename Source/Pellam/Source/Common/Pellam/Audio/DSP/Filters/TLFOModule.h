@@ -21,10 +21,10 @@ namespace Pellam::Audio::DSP::Filters
     // - kRateScaled: whether its record scales need the sample rate (the defaults then wait for one);
     // - kDisplayShift, kDisplayInverted: the dephase shift (cycles) of its phase formula, and whether the output
     //   shows 100 at the sine's minimum;
-    // - GetScales (): the field scales of the records, in table order;
-    // - UpdateSettings (): what it derives from record 0 and the tempo;
-    // - InitChannels (count): count channels with their LFOs, at the current sample rate;
-    // - GetLFOsCount (), GetLFO (channel): the running LFO of each channel.
+    // - GetScales: the field scales of the records, in table order;
+    // - UpdateSettings: what it derives from record 0 and the tempo;
+    // - InitChannels(count): count channels with their LFOs, at the current sample rate;
+    // - GetLFOsCount, GetLFO(channel): the running LFO of each channel.
     template <class M, int N> class TLFOModule : public CBaseCoreDSPFilter
     {
     public:
