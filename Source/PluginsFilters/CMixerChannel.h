@@ -131,7 +131,6 @@ namespace PluginsFilters
 
         // The gain and the meters over the local context of a block.
         void ProcessGainStage(const Pellam::Audio::DSP::CProcessContext& context);
-        void ApplySlotValue(int index, CPluginSlot::CValueItem& item);
 
         Pellam::Audio::DSP::TFrameProcessor<double> m_FrameProcessor;
         float m_Gain;

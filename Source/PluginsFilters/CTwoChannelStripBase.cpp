@@ -221,37 +221,13 @@ namespace PluginsFilters
         m_AlignmentDelay.Clear();
     }
 
-    void CTwoChannelStripBase::ApplySlotValue(int index, CPluginSlot::CValueItem& item)
-    {
-        CPluginSlot& slot = m_Slots[index];
-        slot.SetPluginValue(item);
-        if (slot.IsLoaded())
-        {
-            Pellam::Audio::DSP::CAudioInitSettings request;
-            request.inputsCount = m_inputsCount;
-            request.outputsCount = m_outputsCount;
-            const Pellam::Audio::DSP::CAudioInitSettings result =
-                TwoChannelStripDetail::GetSlotsIOMapper().GetAudioInitSettings(slot.GetProcessor()->GetProcessInfo(),
-                                                                               request);
-            slot.SetChannelsCounts(result.inputsCount, result.outputsCount);
-        }
-        slot.SetMainChannelsCount(kChannelsCount);
-    }
-
     void CTwoChannelStripBase::SetInputProperties(const Pellam::Audio::DSP::IConstFilterProperties& values)
     {
-        namespace DSP = Pellam::Audio::DSP;
         if (m_sampleRate == 0.0)
             return;
 
-        const Pellam::Containers::IConstVector<Pellam::Core::IDirty>& flags =
-            values.GetDirtyFlags(DSP::kCustomProperties);
-        const Pellam::Containers::IConstValueVector<DSP::ICustomPropertyItem&>& slotValues =
-            values.GetCustomProperties();
-        const int slots = std::min({kPluginSlotsCount, flags.GetCount(), slotValues.GetCount()});
-        for (int k = 0; k < slots; ++k)
-            if (flags.GetItem(k).IsDirty())
-                ApplySlotValue(k, slotValues.GetValue(k));
+        MixerChannelSupport::ApplySlotValues(m_Slots, values, TwoChannelStripDetail::GetSlotsIOMapper(), m_inputsCount,
+                                             m_outputsCount, kChannelsCount);
 
         const Pellam::Containers::IConstValueVector<double>& params = values.GetParamsValues();
         ApplyParamValues(params);
@@ -382,42 +358,20 @@ namespace PluginsFilters
 
     bool CTwoChannelStripBase::ShouldProcessWhileSilent()
     {
-        for (const CPluginSlot& slot : m_Slots)
-            if (slot.IsLoaded() && slot.ShouldProcessWhileSilent())
-                return true;
-        return false;
+        return MixerChannelSupport::ShouldProcessWhileSilent(m_Slots);
     }
 
     int CTwoChannelStripBase::GetLatency() const
     {
-        long long latency = 0;
-        for (CPluginSlot& slot : m_Slots)
-        {
-            slot.UpdateLatency();
-            if (slot.IsLoaded())
-                latency += slot.GetLatency();
-        }
-        return MixerChannelSupport::SaturatingSum(latency);
+        return MixerChannelSupport::GetLatency(m_Slots);
     }
 
     int CTwoChannelStripBase::GetTailSize() const
     {
-        long long tail = 0;
-        for (const CPluginSlot& slot : m_Slots)
-        {
-            if (!slot.IsLoaded())
-                continue;
-            const int slotTail = slot.GetProcessor()->GetTailSize();
-            if (slotTail == -1)
-                return -1;
-            tail += slotTail;
-        }
-        if (tail < 0)
-            return MixerChannelSupport::SaturatingSum(tail);
         int meters = 0;
         for (int c = 0; c < kChannelsCount; ++c)
             meters = std::max({meters, m_PeakFollowers[c].GetFallLength(), m_PeakHoldFollowers[c].GetFallLength()});
-        return MixerChannelSupport::SaturatingSum(tail + meters);
+        return MixerChannelSupport::GetTailSize(m_Slots, meters);
     }
 
     void CTwoChannelStripBase::UpdateOutputs()

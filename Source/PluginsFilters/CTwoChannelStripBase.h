@@ -153,7 +153,6 @@ namespace PluginsFilters
         Pellam::Audio::DSP::TFrameProcessor<double> m_FrameProcessor;
 
     private:
-        void ApplySlotValue(int index, CPluginSlot::CValueItem& item);
         // Delays each main channel in place by what the other one's plug-ins add over its own.
         void AlignChannels(const Pellam::Audio::DSP::CProcessContext& inner, int latency);
 

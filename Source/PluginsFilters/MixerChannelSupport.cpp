@@ -1,5 +1,9 @@
 #include "PluginsFilters/MixerChannelSupport.h"
 
+#include "Pellam/Audio/DSP/CAudioInitSettings.h"
+#include "Pellam/Audio/DSP/CAutoAudioIOMapper.h"
+#include "Pellam/Audio/Plugin/IAudioProcessor.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -15,5 +19,71 @@ namespace PluginsFilters::MixerChannelSupport
         for (int i = 0; i < streams.m_Elements.GetCount(); ++i)
             streams.m_Elements[i].SetSamplesCount(0, true);
         streams.m_Elements.SetCount(0, true);
+    }
+
+    void ApplySlotValues(CPluginSlots& slots, const Pellam::Audio::DSP::IConstFilterProperties& values,
+                         const Pellam::Audio::DSP::CAutoAudioIOMapper& mapper, int inputsCount, int outputsCount,
+                         int mainChannelsCount)
+    {
+        namespace DSP = Pellam::Audio::DSP;
+        const Pellam::Containers::IConstVector<Pellam::Core::IDirty>& flags =
+            values.GetDirtyFlags(DSP::kCustomProperties);
+        const Pellam::Containers::IConstValueVector<DSP::ICustomPropertyItem&>& slotValues =
+            values.GetCustomProperties();
+        const int count = std::min({kPluginSlotsCount, flags.GetCount(), slotValues.GetCount()});
+        for (int k = 0; k < count; ++k)
+        {
+            if (!flags.GetItem(k).IsDirty())
+                continue;
+            CPluginSlot& slot = slots[k];
+            slot.SetPluginValue(slotValues.GetValue(k));
+            if (slot.IsLoaded())
+            {
+                DSP::CAudioInitSettings request;
+                request.inputsCount = inputsCount;
+                request.outputsCount = outputsCount;
+                const DSP::CAudioInitSettings result =
+                    mapper.GetAudioInitSettings(slot.GetProcessor()->GetProcessInfo(), request);
+                slot.SetChannelsCounts(result.inputsCount, result.outputsCount);
+            }
+            slot.SetMainChannelsCount(mainChannelsCount);
+        }
+    }
+
+    bool ShouldProcessWhileSilent(const CPluginSlots& slots)
+    {
+        for (const CPluginSlot& slot : slots)
+            if (slot.IsLoaded() && slot.ShouldProcessWhileSilent())
+                return true;
+        return false;
+    }
+
+    int GetLatency(CPluginSlots& slots)
+    {
+        long long latency = 0;
+        for (CPluginSlot& slot : slots)
+        {
+            slot.UpdateLatency();
+            if (slot.IsLoaded())
+                latency += slot.GetLatency();
+        }
+        return SaturatingSum(latency);
+    }
+
+    int GetTailSize(const CPluginSlots& slots, int metersFallLength)
+    {
+        long long tail = 0;
+        for (const CPluginSlot& slot : slots)
+        {
+            if (!slot.IsLoaded())
+                continue;
+            const int slotTail = slot.GetProcessor()->GetTailSize();
+            if (slotTail == -1)
+                return -1;
+            tail += slotTail;
+        }
+        if (tail < 0)
+            return SaturatingSum(tail);
+        return SaturatingSum(tail + metersFallLength);
     }
 } // namespace PluginsFilters::MixerChannelSupport

@@ -1,6 +1,12 @@
 #pragma once
 
 #include "Pellam/Audio/DSP/CFilterBypassManager.h"
+#include "PluginsFilters/CPluginSlot.h"
+
+namespace Pellam::Audio::DSP
+{
+    class CAutoAudioIOMapper;
+}
 
 namespace PluginsFilters::MixerChannelSupport
 {
@@ -12,4 +18,21 @@ namespace PluginsFilters::MixerChannelSupport
 
     // Frees a stream collection's samples as well as its streams.
     void ReleaseStreams(Pellam::Audio::DSP::CDynamicAudioStreams& streams);
+
+    // --- A strip's chain of plug-in slots ---
+
+    using CPluginSlots = CPluginSlot[kPluginSlotsCount];
+
+    // The slot values the properties mark dirty, each set in its slot; a plug-in a value loads is fitted by mapper
+    // to the strip's inputs and outputs, with mainChannelsCount main channels.
+    void ApplySlotValues(CPluginSlots& slots, const Pellam::Audio::DSP::IConstFilterProperties& values,
+                         const Pellam::Audio::DSP::CAutoAudioIOMapper& mapper, int inputsCount, int outputsCount,
+                         int mainChannelsCount);
+    // True when a loaded slot asks to process silence.
+    bool ShouldProcessWhileSilent(const CPluginSlots& slots);
+    // The loaded slots' latencies, each brought up to date first, summed and saturated.
+    int GetLatency(CPluginSlots& slots);
+    // The loaded slots' tails summed and, when the sum is not negative, the meters' fall added, saturated; -1
+    // when a slot's tail has no end.
+    int GetTailSize(const CPluginSlots& slots, int metersFallLength);
 } // namespace PluginsFilters::MixerChannelSupport

@@ -41,6 +41,22 @@ namespace Pellam::Math
         return false;
     }
 
+    // One scalar attribute, true only when it was read: a full stream that lacks it gives defaultValue, an
+    // incremental one keeps the value (for the classes whose result says whether every field was there).
+    inline bool ReadPresentValue(const Serialization::IReadDataStream& stream, const char* name, double& value,
+                                 double defaultValue)
+    {
+        double read = 0.0;
+        if (stream.ReadDouble(name, read))
+        {
+            value = read;
+            return true;
+        }
+        if (!stream.IsIncremental())
+            value = defaultValue;
+        return false;
+    }
+
     inline bool ReadValue(const Serialization::IReadDataStream& stream, const char* name, std::int32_t& value,
                           std::int32_t defaultValue)
     {

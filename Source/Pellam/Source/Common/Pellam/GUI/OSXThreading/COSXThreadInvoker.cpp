@@ -14,8 +14,10 @@ namespace Pellam::GUI
     using Pellam::Core::ICommand;
     namespace RunLoop = Pellam::Platform::RunLoop;
 
-    namespace
+    // The delivery queued on the run loop. m_Record and m_Wait are read and written under the set lock.
+    class COSXThreadInvoker::CCallback : public RunLoop::ICall
     {
+    public:
         // Where a synchronous caller waits; on its stack.
         struct CSyncWait
         {
@@ -23,7 +25,8 @@ namespace Pellam::GUI
             bool m_Ran = false;
         };
 
-        void RunCommand(COSXThreadInvoker::CallbackStruct& record, bool& ran)
+        // Runs the record's command; ran is set when it returns without throwing.
+        static void RunCommand(CallbackStruct& record, bool& ran)
         {
             try
             {
@@ -36,12 +39,7 @@ namespace Pellam::GUI
                 RunLoop::ReportCurrentException();
             }
         }
-    } // namespace
 
-    // The delivery queued on the run loop. m_Record and m_Wait are read and written under the set lock.
-    class COSXThreadInvoker::CCallback : public RunLoop::ICall
-    {
-    public:
         CCallback(std::shared_ptr<CState> state, CallbackStruct* record, CSyncWait* wait)
             : m_State(std::move(state)), m_Record(record), m_Wait(wait)
         {}
@@ -176,7 +174,7 @@ namespace Pellam::GUI
         for (CallbackStruct* record : records)
         {
             bool done = false;
-            RunCommand(*record, done);
+            CCallback::RunCommand(*record, done);
             ran.emplace_back(record, done);
         }
         for (const auto& [record, done] : ran)
@@ -191,7 +189,7 @@ namespace Pellam::GUI
         if (command == nullptr)
             return false;
         auto* record = new CallbackStruct(command, ownership);
-        CSyncWait syncWait;
+        CCallback::CSyncWait syncWait;
         auto callback = std::make_unique<CCallback>(m_State, record, wait ? &syncWait : nullptr);
         record->m_Callback = callback.get();
 

@@ -5,7 +5,6 @@
 #include "Pellam/Audio/DSP/Filters/PlainFrames.h"
 #include "Pellam/CoreUtilities/TCollection.h"
 #include "Pellam/DataModel/CCurveInfo.h"
-#include "Pellam/DataModel/CLogPositionMapper.h"
 #include "Pellam/DataModel/CParamInfo.h"
 #include "Pellam/DataModel/CParamValueToText.h"
 #include "Pellam/Math/FunctionsLibrary.h"
@@ -34,54 +33,37 @@ namespace Pellam::Audio::DSP::Algorithm
 
 namespace Pellam::Audio::DSP::Filters
 {
-    namespace
+    namespace CombFilterModule
     {
-        using DataModel::Objects::CCurveInfo;
-        using DataModel::Objects::CParamInfo;
-        using DataModel::Objects::CParamValueToText;
-        using DataModel::Objects::IConstCurveInfo;
-        using DataModel::Objects::IConstParamInfo;
-
-        using CParamsTable =
-            CoreUtilities::TCollection<CParamInfo, IConstParamInfo, Containers::IConstVector<IConstParamInfo>>;
-        using CCurvesTable =
-            CoreUtilities::TCollection<CCurveInfo, IConstCurveInfo, Containers::IConstVector<IConstCurveInfo>>;
-
-        constexpr int kReal = 2;
-        // ln 10 rounded to single precision: the constant of the delay smoothing.
-        constexpr double kLn10 = 2.3025851249694824;
-
-        const CParamsTable& GetParamsTable()
+        const CModuleParamsTable& GetParamsTable()
         {
-            static const CParamsTable table = [] {
-                auto freqText = std::make_unique<CParamValueToText>("%.2f", true, "{value}");
-                freqText->SetSignificantDigits(3);
-                freqText->SetDropTrailingZeros(true);
-                freqText->SetAddSpaceAfterValue(true);
-                auto freqMapper = std::make_unique<DataModel::Objects::CLogPositionMapper>(kReal, 20.0, 22000.0);
-                auto mixText = std::make_unique<CParamValueToText>("%+.0f", false, "{value}");
+            static const CModuleParamsTable table = [] {
+                using DataModel::Objects::CParamInfo;
+                auto mixText = std::make_unique<DataModel::Objects::CParamValueToText>("%+.0f", false, "{value}");
                 const CParamInfo infos[CCombFilter::kParamsCount] = {
-                    CParamInfo(kReal, 20.0, 22000.0, 20.0, "Freq", "Hz", "", freqText.release(), freqMapper.release()),
-                    CParamInfo(kReal, -100.0, 100.0, 0.0, "Mix", "%", "", mixText.release())};
-                return CParamsTable(infos, CCombFilter::kParamsCount);
+                    FilterModule::MakeLogParam("Freq", "Hz", 20.0, 22000.0, 20.0, ""),
+                    CParamInfo(kRealParam, -100.0, 100.0, 0.0, "Mix", "%", "", mixText.release())};
+                return CModuleParamsTable(infos, CCombFilter::kParamsCount);
             }();
             return table;
         }
 
-        const CCurvesTable& GetCurvesTable()
+        const CModuleCurvesTable& GetCurvesTable()
         {
-            static const CCurvesTable table = [] {
-                const CParamInfo frequency(kReal, 20.0, 22000.0, 20.0, "Frequency", "Hz");
-                const CParamInfo gain(kReal, 0.0, 2.0, Math::FunctionsLibrary::FromdB(0.0), "Gain");
-                const CParamInfo gaindB(kReal, -40.0, 40.0, 0.0, "Gain", "dB");
+            static const CModuleCurvesTable table = [] {
+                using DataModel::Objects::CCurveInfo;
+                using DataModel::Objects::CParamInfo;
+                const CParamInfo frequency(kRealParam, 20.0, 22000.0, 20.0, "Frequency", "Hz");
+                const CParamInfo gain(kRealParam, 0.0, 2.0, Math::FunctionsLibrary::FromdB(0.0), "Gain");
+                const CParamInfo gaindB(kRealParam, -40.0, 40.0, 0.0, "Gain", "dB");
                 const CCurveInfo curves[2] = {
                     CCurveInfo("Frequency Response (Gain)", "", frequency, gain, nullptr),
                     CCurveInfo("Frequency Response (Gain dB)", "", frequency, gaindB, nullptr)};
-                return CCurvesTable(curves, 2);
+                return CModuleCurvesTable(curves, 2);
             }();
             return table;
         }
-    } // namespace
+    } // namespace CombFilterModule
 
     CCombFilter::CCombFilter(const Config& config)
         : m_processInfo(ProcessInfoUtils::MakeSymmetricProcessInfo(config.channelsCount)),
@@ -89,8 +71,8 @@ namespace Pellam::Audio::DSP::Filters
           m_frameProcessor({std::max(config.channelsCount, 0), std::max(config.channelsCount, 0), 0}),
           m_dBComposition(2, false), m_curveDirtyFlags(2), m_outputCurves(2)
     {
-        SetInputParamsInfo(GetParamsTable());
-        SetOutputCurvesInfo(GetCurvesTable());
+        SetInputParamsInfo(CombFilterModule::GetParamsTable());
+        SetOutputCurvesInfo(CombFilterModule::GetCurvesTable());
         LinkCurves();
     }
 
@@ -250,7 +232,7 @@ namespace Pellam::Audio::DSP::Filters
         if (m_sampleRate > 0.0)
         {
             m_response.m_InvSampleRate = 1.0 / m_sampleRate;
-            m_smoothingCoefficient = 1.0 - std::exp(kLn10 / (-0.05 * m_sampleRate));
+            m_smoothingCoefficient = FilterModule::GetCombSmoothingCoefficient(m_sampleRate);
         }
         else
         {

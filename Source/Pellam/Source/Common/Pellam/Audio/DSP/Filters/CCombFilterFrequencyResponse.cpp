@@ -1,28 +1,11 @@
 #include "Pellam/Audio/DSP/Filters/CCombFilterFrequencyResponse.h"
 
+#include "Pellam/Math/FunctionMembers.h"
 #include "Pellam/Serialization/IReadDataStream.h"
 #include "Pellam/Serialization/IWriteDataStream.h"
 
 namespace Pellam::Audio::DSP::Functions
 {
-    namespace
-    {
-        // True when the field was read; otherwise a full stream resets it, an incremental one keeps it.
-        bool ReadField(const Pellam::Serialization::IReadDataStream& stream, const char* name, double& value,
-                       double defaultValue)
-        {
-            double read = 0.0;
-            if (stream.ReadDouble(name, read))
-            {
-                value = read;
-                return true;
-            }
-            if (!stream.IsIncremental())
-                value = defaultValue;
-            return false;
-        }
-    } // namespace
-
     bool CCombFilterFrequencyResponse::SerializeTo(Pellam::Serialization::IWriteDataStream& stream) const
     {
         bool ok = stream.WriteDouble("dry", m_Dry);
@@ -33,9 +16,9 @@ namespace Pellam::Audio::DSP::Functions
 
     bool CCombFilterFrequencyResponse::DeSerializeFrom(const Pellam::Serialization::IReadDataStream& stream)
     {
-        bool ok = ReadField(stream, "dry", m_Dry, 1.0);
-        ok = ReadField(stream, "wet", m_Wet, 0.0) && ok;
-        ok = ReadField(stream, "delay", m_Delay, 0.0) && ok;
-        return ReadField(stream, "invSampleRate", m_InvSampleRate, 0.0) && ok;
+        bool ok = Math::ReadPresentValue(stream, "dry", m_Dry, 1.0);
+        ok = Math::ReadPresentValue(stream, "wet", m_Wet, 0.0) && ok;
+        ok = Math::ReadPresentValue(stream, "delay", m_Delay, 0.0) && ok;
+        return Math::ReadPresentValue(stream, "invSampleRate", m_InvSampleRate, 0.0) && ok;
     }
 } // namespace Pellam::Audio::DSP::Functions

@@ -15,9 +15,6 @@ namespace Pellam::Audio::DSP::Filters
 {
     namespace CombFilterIIRModule
     {
-        // ln 10 rounded to single precision: the constant of the delay smoother.
-        constexpr double kSmoothingLn10 = 2.3025851249694824;
-
         const CModuleParamsTable& GetParamsTable()
         {
             static const CModuleParamsTable table = [] {
@@ -215,7 +212,7 @@ namespace Pellam::Audio::DSP::Filters
         if (HasSampleRate(m_sampleRate))
         {
             m_gainResponse.m_InvSampleRate = 1.0 / m_sampleRate;
-            m_smoothingCoefficient = 1.0 - std::exp(CombFilterIIRModule::kSmoothingLn10 / (m_sampleRate * -0.05));
+            m_smoothingCoefficient = FilterModule::GetCombSmoothingCoefficient(m_sampleRate);
         }
         else
         {

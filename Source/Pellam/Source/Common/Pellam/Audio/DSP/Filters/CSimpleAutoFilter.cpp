@@ -45,22 +45,12 @@ namespace Pellam::Audio::DSP::Filters
     } // namespace SweepFilterModule
 
     CSimpleAutoFilter::CSimpleAutoFilter(const Config& config)
-        : m_processInfo(ProcessInfoUtils::MakeSymmetricProcessInfo(config.channelsCount)),
-          m_frameProcessor({std::max(config.channelsCount, 0), std::max(config.channelsCount, 0), 0}),
-          m_privateOutputValues(1, nullptr)
-    {
-        m_records.Clear(kGain);
-        SetInputParamsInfo(SweepFilterModule::GetParamsTable());
-        // The output gain stays as it is when presets load.
-        LFOModule::AddLockedMetadataTo(m_paramsInfo.m_Elements[kGain]);
-    }
+        : TLFOModule(config, SweepFilterModule::GetParamsTable(), true)
+    {}
 
     CSimpleAutoFilter::CSimpleAutoFilter(const CSimpleAutoFilter& source)
-        : IFilter(source), CBaseCoreDSPFilter(source), m_processInfo(source.m_processInfo),
-          m_channels(source.m_channels), m_frameProcessor(source.m_frameProcessor), m_records(source.m_records),
-          m_hasParams(source.m_hasParams), m_filterType(source.m_filterType), m_shapeFactor(source.m_shapeFactor),
-          m_outputGain(source.m_outputGain), m_syncState(source.m_syncState),
-          m_privateOutputValues(source.m_privateOutputValues)
+        : IFilter(source), TLFOModule(source), m_channels(source.m_channels), m_filterType(source.m_filterType),
+          m_shapeFactor(source.m_shapeFactor), m_outputGain(source.m_outputGain)
     {}
 
     CSimpleAutoFilter::~CSimpleAutoFilter() = default;
@@ -77,45 +67,14 @@ namespace Pellam::Audio::DSP::Filters
         return info;
     }
 
-    const IProcessInfo& CSimpleAutoFilter::GetProcessInfo() const
-    {
-        return m_processInfo;
-    }
-
     int CSimpleAutoFilter::GetTailSize() const
     {
         return 0;
     }
 
-    const Containers::IConstVector<DataModel::Objects::IConstParamInfo>&
-    CSimpleAutoFilter::GetPrivateOutputParamsInfo() const
-    {
-        return LFOModule::GetPrivateOutputsInfo();
-    }
-
-    const Containers::IConstValueVector<double>& CSimpleAutoFilter::GetPrivateOutputParamsValues() const
-    {
-        return m_privateOutputValues;
-    }
-
     std::array<double, CSimpleAutoFilter::kParamsCount> CSimpleAutoFilter::GetScales() const
     {
         return {1.0, 6.283185307179586 / m_sampleRate, 0.01, 0.01, 1.0, 1.0, 0.01, 1.0, -0.01, 1.0};
-    }
-
-    void CSimpleAutoFilter::SetParamsVariation(const Containers::IConstValueVector<double>& values, int level)
-    {
-        m_records.SetSteps(values, GetScales().data(), kGain, level);
-    }
-
-    void CSimpleAutoFilter::AdvanceVariation(int level)
-    {
-        m_records.Advance(level, kGain);
-    }
-
-    void CSimpleAutoFilter::ApplyParamsVariation()
-    {
-        UpdateSettings();
     }
 
     void CSimpleAutoFilter::UpdateSettings()
@@ -231,78 +190,17 @@ namespace Pellam::Audio::DSP::Filters
         LFOModule::SmoothSyncOffset(m_syncState);
     }
 
-    void CSimpleAutoFilter::FollowTransport(const ITransportInfo* transport)
+    void CSimpleAutoFilter::InitChannels(int count)
     {
-        if (m_channels.empty())
-            return;
-        const double* record = m_records.m_values[0];
-        if (Algorithm::LockLFOToTransport(m_syncState, m_sampleRate, m_channels[0].lfo.GetPositionInSamples(),
-                                          transport, Algorithm::GetNearestSyncRate(record[kSyncRate])))
-            UpdateSettings();
-    }
-
-    void CSimpleAutoFilter::WrapPhases()
-    {
-        for (SChannel& channel : m_channels)
-            channel.lfo.WrapPhase();
-    }
-
-    void CSimpleAutoFilter::OnParamsChanged(const Containers::IConstValueVector<double>& values)
-    {
-        if (!HasSampleRate(m_sampleRate) || !m_records.SetCurrent(values, GetScales().data(), kGain))
-            return;
-        m_hasParams = true;
-        UpdateSettings();
-    }
-
-    void CSimpleAutoFilter::ProcessSilence(int samplesCount)
-    {
-        for (SChannel& channel : m_channels)
-        {
-            channel.lfo.Advance(samplesCount);
-            channel.lfo.WrapPhase();
-        }
-    }
-
-    void CSimpleAutoFilter::OnUpdatePrivateOutputs()
-    {
-        double value = 50.0;
-        if (!m_channels.empty())
-        {
-            const double* record = m_records.m_values[0];
-            const float v =
-                LFOModule::GetDisplayedValue(m_channels[0].lfo, m_syncState, record[kSync], record[kDephase]);
-            value = (v + 1.0) * 50.0;
-        }
-        m_privateOutputValues.SetValue(0, value);
-    }
-
-    void CSimpleAutoFilter::OnInit(const CProcessingSettings&)
-    {
-        m_frameProcessor.SetChannelsCount(m_inputsCount, m_outputsCount);
-        const int count = std::max(std::min(m_inputsCount, m_outputsCount), 0);
         m_channels.resize(count, SChannel(Algorithm::CLFO(LFOModule::kTableSize)));
         for (SChannel& channel : m_channels)
             channel.lfo.FillSine(-1.0f, 1.0f);
-        m_syncState.m_smoothingCoefficient = LFOModule::GetSyncSmoothingCoefficient(m_sampleRate);
-        if (!m_hasParams && HasSampleRate(m_sampleRate))
-            m_records.SetDefaults(GetParamsInfo(), GetScales().data(), kGain);
-        UpdateSettings();
     }
 
     void CSimpleAutoFilter::OnReset()
     {
+        TLFOModule::OnReset();
         for (SChannel& channel : m_channels)
-        {
-            channel.lfo.SetPosition(0);
             std::fill(std::begin(channel.memories), std::end(channel.memories), 0.0);
-        }
-        m_syncState.m_targetOffset = 0.0;
-        m_syncState.m_smoothedOffset = 0.0;
-    }
-
-    void CSimpleAutoFilter::CoreProcess(const CProcessContext& context)
-    {
-        LFOModule::RunBlock(*this, m_frameProcessor, context);
     }
 } // namespace Pellam::Audio::DSP::Filters

@@ -40,23 +40,11 @@ namespace Pellam::Audio::DSP::Filters
         }
     } // namespace ChorusModule
 
-    CSimpleChorus::CSimpleChorus(const Config& config)
-        : m_processInfo(ProcessInfoUtils::MakeSymmetricProcessInfo(config.channelsCount)),
-          m_frameProcessor({std::max(config.channelsCount, 0), std::max(config.channelsCount, 0), 0}),
-          m_privateOutputValues(1, nullptr)
-    {
-        m_records.Clear(kGain);
-        SetInputParamsInfo(ChorusModule::GetParamsTable());
-        // The output gain stays as it is when presets load.
-        LFOModule::AddLockedMetadataTo(m_paramsInfo.m_Elements[kGain]);
-    }
+    CSimpleChorus::CSimpleChorus(const Config& config) : TLFOModule(config, ChorusModule::GetParamsTable(), true) {}
 
     CSimpleChorus::CSimpleChorus(const CSimpleChorus& source)
-        : IFilter(source), CBaseCoreDSPFilter(source), m_processInfo(source.m_processInfo), m_voices(source.m_voices),
-          m_frameProcessor(source.m_frameProcessor), m_records(source.m_records), m_hasParams(source.m_hasParams),
-          m_delaySmoothing(source.m_delaySmoothing), m_smoothedDelay(source.m_smoothedDelay),
-          m_targetDelay(source.m_targetDelay), m_maxDelay(source.m_maxDelay), m_shape(source.m_shape),
-          m_syncState(source.m_syncState), m_privateOutputValues(source.m_privateOutputValues)
+        : IFilter(source), TLFOModule(source), m_voices(source.m_voices), m_delay(source.m_delay),
+          m_shape(source.m_shape)
     {}
 
     CSimpleChorus::~CSimpleChorus() = default;
@@ -72,26 +60,10 @@ namespace Pellam::Audio::DSP::Filters
         return info;
     }
 
-    const IProcessInfo& CSimpleChorus::GetProcessInfo() const
-    {
-        return m_processInfo;
-    }
-
     int CSimpleChorus::GetTailSize() const
     {
-        const double tail = 2.0 * m_smoothedDelay + 0.5;
+        const double tail = 2.0 * m_delay.m_current + 0.5;
         return tail < static_cast<double>(INT_MAX) ? static_cast<int>(tail) : INT_MAX;
-    }
-
-    const Containers::IConstVector<DataModel::Objects::IConstParamInfo>&
-    CSimpleChorus::GetPrivateOutputParamsInfo() const
-    {
-        return LFOModule::GetPrivateOutputsInfo();
-    }
-
-    const Containers::IConstValueVector<double>& CSimpleChorus::GetPrivateOutputParamsValues() const
-    {
-        return m_privateOutputValues;
     }
 
     std::array<double, CSimpleChorus::kParamsCount> CSimpleChorus::GetScales() const
@@ -99,27 +71,10 @@ namespace Pellam::Audio::DSP::Filters
         return {0.001 * m_sampleRate, 0.01, 1.0, 1.0, 1.0, 0.01, 0.01, 1.0, -0.01, 1.0};
     }
 
-    void CSimpleChorus::SetParamsVariation(const Containers::IConstValueVector<double>& values, int level)
-    {
-        m_records.SetSteps(values, GetScales().data(), kGain, level);
-    }
-
-    void CSimpleChorus::AdvanceVariation(int level)
-    {
-        m_records.Advance(level, kGain);
-    }
-
-    void CSimpleChorus::ApplyParamsVariation()
-    {
-        UpdateVoices();
-    }
-
-    void CSimpleChorus::UpdateVoices()
+    void CSimpleChorus::UpdateSettings()
     {
         const double* record = m_records.m_values[0];
-        // A delay beyond the lines (out of the parameter's range) is cut to what they hold.
-        const double delay = std::clamp(record[kDelay], 0.0, m_maxDelay);
-        m_targetDelay = delay;
+        const double delay = m_delay.SetTarget(record[kDelay]);
 
         // The new shape's LFO takes over the old one's phase, so that the wave changes without a jump.
         const int shape = static_cast<int>(std::clamp(record[kShape], 0.0, 1.0) + 0.5);
@@ -156,10 +111,9 @@ namespace Pellam::Audio::DSP::Filters
     {
         const double* record = m_records.m_values[0];
         const double depth = record[kDepth];
-        const double smoothed = FlushDouble((m_targetDelay - m_smoothedDelay) * m_delaySmoothing + m_smoothedDelay);
-        m_smoothedDelay = smoothed;
+        const double smoothed = m_delay.Next();
         const double correction = record[kSync] * m_syncState.m_smoothedOffset;
-        const double maxDelay = m_maxDelay;
+        const double maxDelay = m_delay.m_max;
         const int shape = m_shape;
         const int count = static_cast<int>(m_voices.size());
         SVoice* voices = m_voices.data();
@@ -188,56 +142,8 @@ namespace Pellam::Audio::DSP::Filters
         LFOModule::SmoothSyncOffset(m_syncState);
     }
 
-    void CSimpleChorus::FollowTransport(const ITransportInfo* transport)
+    void CSimpleChorus::InitChannels(int count)
     {
-        if (m_voices.empty())
-            return;
-        const double* record = m_records.m_values[0];
-        if (Algorithm::LockLFOToTransport(m_syncState, m_sampleRate, m_voices[0].lfos[m_shape].GetPositionInSamples(),
-                                          transport, Algorithm::GetNearestSyncRate(record[kSyncRate])))
-            UpdateVoices();
-    }
-
-    void CSimpleChorus::WrapPhases()
-    {
-        for (SVoice& voice : m_voices)
-            voice.lfos[m_shape].WrapPhase();
-    }
-
-    void CSimpleChorus::OnParamsChanged(const Containers::IConstValueVector<double>& values)
-    {
-        if (!HasSampleRate(m_sampleRate) || !m_records.SetCurrent(values, GetScales().data(), kGain))
-            return;
-        m_hasParams = true;
-        UpdateVoices();
-    }
-
-    void CSimpleChorus::ProcessSilence(int samplesCount)
-    {
-        for (SVoice& voice : m_voices)
-        {
-            voice.lfos[m_shape].Advance(samplesCount);
-            voice.lfos[m_shape].WrapPhase();
-        }
-    }
-
-    void CSimpleChorus::OnUpdatePrivateOutputs()
-    {
-        double value = 50.0;
-        if (!m_voices.empty())
-        {
-            const double* record = m_records.m_values[0];
-            const float w = LFOModule::GetDisplayedValue(m_voices[0].lfos[m_shape], m_syncState, record[kSync],
-                                                         record[kDephase] + 0.25);
-            value = (w + 1.0) * 50.0;
-        }
-        m_privateOutputValues.SetValue(0, value);
-    }
-
-    void CSimpleChorus::OnInit(const CProcessingSettings&)
-    {
-        m_frameProcessor.SetChannelsCount(m_inputsCount, m_outputsCount);
-        const int count = std::max(std::min(m_inputsCount, m_outputsCount), 0);
         m_voices.resize(count, SVoice(Algorithm::CLFO(LFOModule::kTableSize)));
         const int length = LFOModule::GetDelayLineLength(m_sampleRate);
         for (SVoice& voice : m_voices)
@@ -247,33 +153,25 @@ namespace Pellam::Audio::DSP::Filters
             // A line whose size stays keeps its contents; a new one is cleared by OnReset.
             voice.line.SetCount(length);
         }
-        // The sample before the oldest is read too.
-        m_maxDelay = std::max(Core::TCircularBuffer<double>::ComputeSize(static_cast<unsigned>(length)) - 2, 0);
-        m_delaySmoothing = LFOModule::GetDelaySmoothingCoefficient(m_sampleRate);
-        m_syncState.m_smoothingCoefficient = LFOModule::GetSyncSmoothingCoefficient(m_sampleRate);
-        if (!m_hasParams && HasSampleRate(m_sampleRate))
-            m_records.SetDefaults(GetParamsInfo(), GetScales().data(), kGain);
-        UpdateVoices();
-        m_smoothedDelay = std::min(m_smoothedDelay, m_maxDelay);
+        m_delay.Init(length, m_sampleRate);
+    }
+
+    void CSimpleChorus::OnInit(const CProcessingSettings& settings)
+    {
+        TLFOModule::OnInit(settings);
+        m_delay.m_current = std::min(m_delay.m_current, m_delay.m_max);
     }
 
     void CSimpleChorus::OnReset()
     {
-        m_smoothedDelay = m_targetDelay;
-        const int whole = static_cast<int>(m_smoothedDelay);
+        TLFOModule::OnReset();
+        m_delay.m_current = m_delay.m_target;
+        const int whole = static_cast<int>(m_delay.m_current);
         for (SVoice& voice : m_voices)
         {
             std::fill(voice.line.m_data, voice.line.m_data + voice.line.m_size, 0.0);
             voice.whole = whole;
-            voice.fraction = m_smoothedDelay - whole;
-            voice.lfos[m_shape].SetPosition(0);
+            voice.fraction = m_delay.m_current - whole;
         }
-        m_syncState.m_targetOffset = 0.0;
-        m_syncState.m_smoothedOffset = 0.0;
-    }
-
-    void CSimpleChorus::CoreProcess(const CProcessContext& context)
-    {
-        LFOModule::RunBlock(*this, m_frameProcessor, context);
     }
 } // namespace Pellam::Audio::DSP::Filters

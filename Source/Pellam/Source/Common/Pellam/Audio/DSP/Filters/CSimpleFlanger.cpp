@@ -35,23 +35,10 @@ namespace Pellam::Audio::DSP::Filters
         }
     } // namespace FlangerModule
 
-    CSimpleFlanger::CSimpleFlanger(const Config& config)
-        : m_processInfo(ProcessInfoUtils::MakeSymmetricProcessInfo(config.channelsCount)),
-          m_frameProcessor({std::max(config.channelsCount, 0), std::max(config.channelsCount, 0), 0}),
-          m_privateOutputValues(1, nullptr)
-    {
-        m_records.Clear(kGain);
-        SetInputParamsInfo(FlangerModule::GetParamsTable());
-        // The output gain stays as it is when presets load.
-        LFOModule::AddLockedMetadataTo(m_paramsInfo.m_Elements[kGain]);
-    }
+    CSimpleFlanger::CSimpleFlanger(const Config& config) : TLFOModule(config, FlangerModule::GetParamsTable(), true) {}
 
     CSimpleFlanger::CSimpleFlanger(const CSimpleFlanger& source)
-        : IFilter(source), CBaseCoreDSPFilter(source), m_processInfo(source.m_processInfo),
-          m_channels(source.m_channels), m_frameProcessor(source.m_frameProcessor), m_records(source.m_records),
-          m_hasParams(source.m_hasParams), m_delaySmoothing(source.m_delaySmoothing),
-          m_currentDelay(source.m_currentDelay), m_targetDelay(source.m_targetDelay), m_maxDelay(source.m_maxDelay),
-          m_syncState(source.m_syncState), m_privateOutputValues(source.m_privateOutputValues)
+        : IFilter(source), TLFOModule(source), m_channels(source.m_channels), m_delay(source.m_delay)
     {}
 
     CSimpleFlanger::~CSimpleFlanger() = default;
@@ -68,30 +55,14 @@ namespace Pellam::Audio::DSP::Filters
         return info;
     }
 
-    const IProcessInfo& CSimpleFlanger::GetProcessInfo() const
-    {
-        return m_processInfo;
-    }
-
     int CSimpleFlanger::GetTailSize() const
     {
-        const double minimum = m_currentDelay * 4.0 + 0.5;
+        const double minimum = m_delay.m_current * 4.0 + 0.5;
         double tail = minimum;
         const double feedback = std::min(std::fabs(m_records.m_values[0][kFeedback]), kMaxLoopFeedback);
         if (feedback > 0.0)
-            tail = std::max(tail, (2.0 * m_currentDelay + 1.0) * std::ceil(3.0 / -std::log10(feedback)));
+            tail = std::max(tail, (2.0 * m_delay.m_current + 1.0) * std::ceil(3.0 / -std::log10(feedback)));
         return tail < static_cast<double>(INT_MAX) ? static_cast<int>(tail) : INT_MAX;
-    }
-
-    const Containers::IConstVector<DataModel::Objects::IConstParamInfo>&
-    CSimpleFlanger::GetPrivateOutputParamsInfo() const
-    {
-        return LFOModule::GetPrivateOutputsInfo();
-    }
-
-    const Containers::IConstValueVector<double>& CSimpleFlanger::GetPrivateOutputParamsValues() const
-    {
-        return m_privateOutputValues;
     }
 
     std::array<double, CSimpleFlanger::kParamsCount> CSimpleFlanger::GetScales() const
@@ -99,27 +70,10 @@ namespace Pellam::Audio::DSP::Filters
         return {0.001 * m_sampleRate, 0.01, 1.0, 1.0, 0.01, 0.01, 1.0, -0.01, 1.0};
     }
 
-    void CSimpleFlanger::SetParamsVariation(const Containers::IConstValueVector<double>& values, int level)
-    {
-        m_records.SetSteps(values, GetScales().data(), kGain, level);
-    }
-
-    void CSimpleFlanger::AdvanceVariation(int level)
-    {
-        m_records.Advance(level, kGain);
-    }
-
-    void CSimpleFlanger::ApplyParamsVariation()
-    {
-        UpdateSettings();
-    }
-
     void CSimpleFlanger::UpdateSettings()
     {
         const double* record = m_records.m_values[0];
-        // A delay beyond the lines (out of the parameter's range) is cut to what they hold.
-        const double delay = std::clamp(record[kDelay], 0.0, m_maxDelay);
-        m_targetDelay = delay;
+        const double delay = m_delay.SetTarget(record[kDelay]);
 
         const int count = static_cast<int>(m_channels.size());
         if (count == 0)
@@ -150,9 +104,8 @@ namespace Pellam::Audio::DSP::Filters
         const double* record = m_records.m_values[0];
         const double depth = record[kDepth];
         const double correction = m_syncState.m_smoothedOffset * record[kSync];
-        const double current = FlushDouble(m_currentDelay + (m_targetDelay - m_currentDelay) * m_delaySmoothing);
-        m_currentDelay = current;
-        const double maxDelay = m_maxDelay;
+        const double current = m_delay.Next();
+        const double maxDelay = m_delay.m_max;
         const int count = static_cast<int>(m_channels.size());
         SChannel* channels = m_channels.data();
         for (int i = 0; i < count; ++i)
@@ -182,30 +135,6 @@ namespace Pellam::Audio::DSP::Filters
         LFOModule::SmoothSyncOffset(m_syncState);
     }
 
-    void CSimpleFlanger::FollowTransport(const ITransportInfo* transport)
-    {
-        if (m_channels.empty())
-            return;
-        const double* record = m_records.m_values[0];
-        if (Algorithm::LockLFOToTransport(m_syncState, m_sampleRate, m_channels[0].lfo.GetPositionInSamples(),
-                                          transport, Algorithm::GetNearestSyncRate(record[kSyncRate])))
-            UpdateSettings();
-    }
-
-    void CSimpleFlanger::WrapPhases()
-    {
-        for (SChannel& channel : m_channels)
-            channel.lfo.WrapPhase();
-    }
-
-    void CSimpleFlanger::OnParamsChanged(const Containers::IConstValueVector<double>& values)
-    {
-        if (!HasSampleRate(m_sampleRate) || !m_records.SetCurrent(values, GetScales().data(), kGain))
-            return;
-        m_hasParams = true;
-        UpdateSettings();
-    }
-
     void CSimpleFlanger::ClearLines()
     {
         for (SChannel& channel : m_channels)
@@ -215,30 +144,11 @@ namespace Pellam::Audio::DSP::Filters
     void CSimpleFlanger::ProcessSilence(int samplesCount)
     {
         ClearLines();
-        for (SChannel& channel : m_channels)
-        {
-            channel.lfo.Advance(samplesCount);
-            channel.lfo.WrapPhase();
-        }
+        TLFOModule::ProcessSilence(samplesCount);
     }
 
-    void CSimpleFlanger::OnUpdatePrivateOutputs()
+    void CSimpleFlanger::InitChannels(int count)
     {
-        double value = 50.0;
-        if (!m_channels.empty())
-        {
-            const double* record = m_records.m_values[0];
-            const float v =
-                LFOModule::GetDisplayedValue(m_channels[0].lfo, m_syncState, record[kSync], record[kDephase] - 0.25);
-            value = (1.0 - v) * 50.0;
-        }
-        m_privateOutputValues.SetValue(0, value);
-    }
-
-    void CSimpleFlanger::OnInit(const CProcessingSettings&)
-    {
-        m_frameProcessor.SetChannelsCount(m_inputsCount, m_outputsCount);
-        const int count = std::max(std::min(m_inputsCount, m_outputsCount), 0);
         m_channels.resize(count, SChannel(Algorithm::CLFO(LFOModule::kTableSize)));
         const int length = LFOModule::GetDelayLineLength(m_sampleRate);
         for (SChannel& channel : m_channels)
@@ -249,33 +159,25 @@ namespace Pellam::Audio::DSP::Filters
             channel.dryGain = 0.5;
             channel.wetGain = 0.5;
         }
-        // The sample before the oldest is read too.
-        m_maxDelay = std::max(Core::TCircularBuffer<double>::ComputeSize(static_cast<unsigned>(length)) - 2, 0);
-        m_delaySmoothing = LFOModule::GetDelaySmoothingCoefficient(m_sampleRate);
-        m_syncState.m_smoothingCoefficient = LFOModule::GetSyncSmoothingCoefficient(m_sampleRate);
-        if (!m_hasParams && HasSampleRate(m_sampleRate))
-            m_records.SetDefaults(GetParamsInfo(), GetScales().data(), kGain);
-        UpdateSettings();
-        m_currentDelay = std::min(m_currentDelay, m_maxDelay);
+        m_delay.Init(length, m_sampleRate);
+    }
+
+    void CSimpleFlanger::OnInit(const CProcessingSettings& settings)
+    {
+        TLFOModule::OnInit(settings);
+        m_delay.m_current = std::min(m_delay.m_current, m_delay.m_max);
     }
 
     void CSimpleFlanger::OnReset()
     {
-        m_currentDelay = m_targetDelay;
-        const int whole = static_cast<int>(m_currentDelay);
+        TLFOModule::OnReset();
+        m_delay.m_current = m_delay.m_target;
+        const int whole = static_cast<int>(m_delay.m_current);
         ClearLines();
         for (SChannel& channel : m_channels)
         {
             channel.delay = whole;
-            channel.fraction = m_currentDelay - whole;
-            channel.lfo.SetPosition(0);
+            channel.fraction = m_delay.m_current - whole;
         }
-        m_syncState.m_targetOffset = 0.0;
-        m_syncState.m_smoothedOffset = 0.0;
-    }
-
-    void CSimpleFlanger::CoreProcess(const CProcessContext& context)
-    {
-        LFOModule::RunBlock(*this, m_frameProcessor, context);
     }
 } // namespace Pellam::Audio::DSP::Filters

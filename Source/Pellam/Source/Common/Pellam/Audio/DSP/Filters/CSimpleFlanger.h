@@ -1,13 +1,8 @@
 #pragma once
 
 #include "Pellam/Audio/DSP/Algorithm/CLFO.h"
-#include "Pellam/Audio/DSP/Algorithm/CTempoSyncState.h"
-#include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
-#include "Pellam/Audio/DSP/CParamsValues.h"
-#include "Pellam/Audio/DSP/CProcessInfo.h"
-#include "Pellam/Audio/DSP/Filters/LFOModuleSupport.h"
+#include "Pellam/Audio/DSP/Filters/TLFOModule.h"
 #include "Pellam/Audio/DSP/TCircularBuffer.h"
-#include "Pellam/Audio/DSP/TFrameProcessor.h"
 
 #include <array>
 #include <vector>
@@ -18,7 +13,7 @@ namespace Pellam::Audio::DSP::Filters
     // "Delay" by "Depth", part of the delayed signal ("Feedback") fed back into the line; the output is half
     // the line's input (the dry sample plus the fed-back one), a recursive comb whose notches deepen with the
     // feedback. A change of "Delay" glides (90 % in 50 ms).
-    class CSimpleFlanger : public CBaseCoreDSPFilter
+    class CSimpleFlanger : public TLFOModule<CSimpleFlanger, 9>
     {
     public:
         enum
@@ -38,44 +33,26 @@ namespace Pellam::Audio::DSP::Filters
         // The largest feedback factor the line runs at: at 1 a steady input grows without bound.
         static constexpr double kMaxLoopFeedback = 0.99;
 
-        struct Config
-        {
-            int channelsCount = 1;
-        };
-
         explicit CSimpleFlanger(const Config& config);
         CSimpleFlanger(const CSimpleFlanger& source);
-        CSimpleFlanger& operator=(const CSimpleFlanger&) = delete;
         ~CSimpleFlanger() override;
 
         IFilter* Clone() const override;
         const IConstFilterProductInfo& GetProductInfo() const override;
-        const IProcessInfo& GetProcessInfo() const override;
         // The time the recirculation needs to fall 60 dB at the longest loop the depth can reach,
         // (2 × delay + 1) × ceil(3 / -log10(feedback)), and at least 4 × the delay.
         int GetTailSize() const override;
-        const Containers::IConstVector<DataModel::Objects::IConstParamInfo>&
-        GetPrivateOutputParamsInfo() const override;
-        const Containers::IConstValueVector<double>& GetPrivateOutputParamsValues() const override;
 
-        // Frame processor hooks: two ramp levels.
-        void SetParamsVariation(const Containers::IConstValueVector<double>& values, int level);
-        void AdvanceVariation(int level);
-        void ApplyParamsVariation();
+        // Frame processor kernel.
         void ProcessFrame(double* frame);
-        // Block hooks (LFOModule::RunBlock).
-        void FollowTransport(const ITransportInfo* transport);
-        void WrapPhases();
 
     protected:
-        void OnParamsChanged(const Containers::IConstValueVector<double>& values) override;
         // Clears the lines and lets the LFOs run on.
         void ProcessSilence(int samplesCount) override;
-        void OnUpdatePrivateOutputs() override;
+        // Keeps the glided delay within the new lines.
         void OnInit(const CProcessingSettings& settings) override;
         // Clears the lines and makes the delay jump to its target.
         void OnReset() override;
-        void CoreProcess(const CProcessContext& context) override;
 
     private:
         struct SChannel
@@ -92,26 +69,23 @@ namespace Pellam::Audio::DSP::Filters
             Core::TCircularBuffer<double> line;
         };
 
-        // Field scales of the records at the current sample rate, in table order.
+        friend TLFOModule;
+
+        static constexpr bool kRateScaled = true;
+        static constexpr double kDisplayShift = -0.25;
+        static constexpr bool kDisplayInverted = true;
+
+        // Field scales of the records at the current sample rate, in table order: delay (samples), depth / 100,
+        // rate, sync rate, spread / 100, feedback / 100, sync, -dephase / 100, gain (linear).
         std::array<double, kParamsCount> GetScales() const;
         // The target delay, oscillators and gains from record 0 and the tempo.
         void UpdateSettings();
+        void InitChannels(int count);
+        int GetLFOsCount() const { return static_cast<int>(m_channels.size()); }
+        Algorithm::CLFO& GetLFO(int channel) { return m_channels[channel].lfo; }
         void ClearLines();
 
-        CProcessInfo m_processInfo;
         std::vector<SChannel> m_channels;
-        TFrameProcessor<double> m_frameProcessor;
-        // Delay (samples), depth / 100, rate, sync rate, spread / 100, feedback / 100, sync, -dephase / 100,
-        // gain (linear).
-        LFOModule::TParamRecords<kParamsCount> m_records;
-        bool m_hasParams = false;
-        double m_delaySmoothing = 0.0;
-        // The glided and the wanted average delay, samples.
-        double m_currentDelay = 0.0;
-        double m_targetDelay = 0.0;
-        // The longest delay the lines can give, samples.
-        double m_maxDelay = 0.0;
-        Algorithm::CTempoSyncState m_syncState;
-        CParamsValues m_privateOutputValues;
+        LFOModule::CDelayGlide m_delay;
     };
 } // namespace Pellam::Audio::DSP::Filters

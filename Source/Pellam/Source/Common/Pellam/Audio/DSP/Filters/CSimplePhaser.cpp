@@ -28,24 +28,10 @@ namespace Pellam::Audio::DSP::Filters
         }
     } // namespace PhaserModule
 
-    const double CSimplePhaser::kScales[kParamsCount] = {0.32, 0.01, 1.0, 1.0, 0.01, 0.01, 0.01, 1.0, -0.01, 1.0};
-
-    CSimplePhaser::CSimplePhaser(const Config& config)
-        : m_processInfo(ProcessInfoUtils::MakeSymmetricProcessInfo(config.channelsCount)),
-          m_frameProcessor({std::max(config.channelsCount, 0), std::max(config.channelsCount, 0), 0}),
-          m_privateOutputValues(1, nullptr)
-    {
-        m_records.Clear(kGain);
-        SetInputParamsInfo(PhaserModule::GetParamsTable());
-        // The output gain stays as it is when presets load.
-        LFOModule::AddLockedMetadataTo(m_paramsInfo.m_Elements[kGain]);
-    }
+    CSimplePhaser::CSimplePhaser(const Config& config) : TLFOModule(config, PhaserModule::GetParamsTable(), true) {}
 
     CSimplePhaser::CSimplePhaser(const CSimplePhaser& source)
-        : IFilter(source), CBaseCoreDSPFilter(source), m_processInfo(source.m_processInfo),
-          m_channels(source.m_channels), m_frameProcessor(source.m_frameProcessor), m_records(source.m_records),
-          m_hasParams(source.m_hasParams), m_syncState(source.m_syncState),
-          m_privateOutputValues(source.m_privateOutputValues)
+        : IFilter(source), TLFOModule(source), m_channels(source.m_channels)
     {}
 
     CSimplePhaser::~CSimplePhaser() = default;
@@ -61,38 +47,12 @@ namespace Pellam::Audio::DSP::Filters
         return info;
     }
 
-    const IProcessInfo& CSimplePhaser::GetProcessInfo() const
+    std::array<double, CSimplePhaser::kParamsCount> CSimplePhaser::GetScales() const
     {
-        return m_processInfo;
+        return {0.32, 0.01, 1.0, 1.0, 0.01, 0.01, 0.01, 1.0, -0.01, 1.0};
     }
 
-    const Containers::IConstVector<DataModel::Objects::IConstParamInfo>&
-    CSimplePhaser::GetPrivateOutputParamsInfo() const
-    {
-        return LFOModule::GetPrivateOutputsInfo();
-    }
-
-    const Containers::IConstValueVector<double>& CSimplePhaser::GetPrivateOutputParamsValues() const
-    {
-        return m_privateOutputValues;
-    }
-
-    void CSimplePhaser::SetParamsVariation(const Containers::IConstValueVector<double>& values, int level)
-    {
-        m_records.SetSteps(values, kScales, kGain, level);
-    }
-
-    void CSimplePhaser::AdvanceVariation(int level)
-    {
-        m_records.Advance(level, kGain);
-    }
-
-    void CSimplePhaser::ApplyParamsVariation()
-    {
-        UpdateOscillators();
-    }
-
-    void CSimplePhaser::UpdateOscillators()
+    void CSimplePhaser::UpdateSettings()
     {
         const int count = static_cast<int>(m_channels.size());
         if (count == 0)
@@ -159,30 +119,6 @@ namespace Pellam::Audio::DSP::Filters
         LFOModule::SmoothSyncOffset(m_syncState);
     }
 
-    void CSimplePhaser::FollowTransport(const ITransportInfo* transport)
-    {
-        if (m_channels.empty())
-            return;
-        const double* record = m_records.m_values[0];
-        if (Algorithm::LockLFOToTransport(m_syncState, m_sampleRate, m_channels[0].lfo.GetPositionInSamples(),
-                                          transport, Algorithm::GetNearestSyncRate(record[kSyncRate])))
-            UpdateOscillators();
-    }
-
-    void CSimplePhaser::WrapPhases()
-    {
-        for (SChannel& channel : m_channels)
-            channel.lfo.WrapPhase();
-    }
-
-    void CSimplePhaser::OnParamsChanged(const Containers::IConstValueVector<double>& values)
-    {
-        if (!HasSampleRate(m_sampleRate) || !m_records.SetCurrent(values, kScales, kGain))
-            return;
-        m_hasParams = true;
-        UpdateOscillators();
-    }
-
     void CSimplePhaser::ClearSections()
     {
         for (SChannel& channel : m_channels)
@@ -196,50 +132,19 @@ namespace Pellam::Audio::DSP::Filters
     void CSimplePhaser::ProcessSilence(int samplesCount)
     {
         ClearSections();
-        for (SChannel& channel : m_channels)
-        {
-            channel.lfo.Advance(samplesCount);
-            channel.lfo.WrapPhase();
-        }
+        TLFOModule::ProcessSilence(samplesCount);
     }
 
-    void CSimplePhaser::OnUpdatePrivateOutputs()
+    void CSimplePhaser::InitChannels(int count)
     {
-        double value = 50.0;
-        if (!m_channels.empty())
-        {
-            const double* record = m_records.m_values[0];
-            const float v =
-                LFOModule::GetDisplayedValue(m_channels[0].lfo, m_syncState, record[kSync], record[kDephase] - 0.25);
-            value = (1.0 - v) * 50.0;
-        }
-        m_privateOutputValues.SetValue(0, value);
-    }
-
-    void CSimplePhaser::OnInit(const CProcessingSettings&)
-    {
-        m_frameProcessor.SetChannelsCount(m_inputsCount, m_outputsCount);
-        const int count = std::max(std::min(m_inputsCount, m_outputsCount), 0);
         m_channels.resize(count, SChannel(Algorithm::CLFO(LFOModule::kTableSize)));
         for (SChannel& channel : m_channels)
             channel.lfo.FillSine(-1.0f, 1.0f);
-        m_syncState.m_smoothingCoefficient = LFOModule::GetSyncSmoothingCoefficient(m_sampleRate);
-        if (!m_hasParams)
-            m_records.SetDefaults(GetParamsInfo(), kScales, kGain);
-        UpdateOscillators();
     }
 
     void CSimplePhaser::OnReset()
     {
-        for (SChannel& channel : m_channels)
-            channel.lfo.SetPosition(0);
+        TLFOModule::OnReset();
         ClearSections();
-        m_syncState.m_targetOffset = 0.0;
-        m_syncState.m_smoothedOffset = 0.0;
-    }
-
-    void CSimplePhaser::CoreProcess(const CProcessContext& context)
-    {
-        LFOModule::RunBlock(*this, m_frameProcessor, context);
     }
 } // namespace Pellam::Audio::DSP::Filters

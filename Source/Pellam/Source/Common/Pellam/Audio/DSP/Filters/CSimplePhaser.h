@@ -1,13 +1,9 @@
 #pragma once
 
 #include "Pellam/Audio/DSP/Algorithm/CLFO.h"
-#include "Pellam/Audio/DSP/Algorithm/CTempoSyncState.h"
-#include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
-#include "Pellam/Audio/DSP/CParamsValues.h"
-#include "Pellam/Audio/DSP/CProcessInfo.h"
-#include "Pellam/Audio/DSP/Filters/LFOModuleSupport.h"
-#include "Pellam/Audio/DSP/TFrameProcessor.h"
+#include "Pellam/Audio/DSP/Filters/TLFOModule.h"
 
+#include <array>
 #include <vector>
 
 namespace Pellam::Audio::DSP::Filters
@@ -16,7 +12,7 @@ namespace Pellam::Audio::DSP::Filters
     // coefficient that a sine LFO swings ("Depth"), with the chain's output fed back into its input
     // ("Feedback") and mixed with the dry signal ("Dry-Wet"). "Intensity" sets the number of sections
     // continuously: the last one is cross-faded in by the fractional part.
-    class CSimplePhaser : public CBaseCoreDSPFilter
+    class CSimplePhaser : public TLFOModule<CSimplePhaser, 10>
     {
     public:
         enum
@@ -39,40 +35,20 @@ namespace Pellam::Audio::DSP::Filters
         // input grows without bound.
         static constexpr double kMaxLoopFeedback = 0.99;
 
-        struct Config
-        {
-            int channelsCount = 1;
-        };
-
         explicit CSimplePhaser(const Config& config);
         CSimplePhaser(const CSimplePhaser& source);
-        CSimplePhaser& operator=(const CSimplePhaser&) = delete;
         ~CSimplePhaser() override;
 
         IFilter* Clone() const override;
         const IConstFilterProductInfo& GetProductInfo() const override;
-        const IProcessInfo& GetProcessInfo() const override;
-        const Containers::IConstVector<DataModel::Objects::IConstParamInfo>&
-        GetPrivateOutputParamsInfo() const override;
-        const Containers::IConstValueVector<double>& GetPrivateOutputParamsValues() const override;
 
-        // Frame processor hooks: two ramp levels.
-        void SetParamsVariation(const Containers::IConstValueVector<double>& values, int level);
-        void AdvanceVariation(int level);
-        void ApplyParamsVariation();
+        // Frame processor kernel.
         void ProcessFrame(double* frame);
-        // Block hooks (LFOModule::RunBlock).
-        void FollowTransport(const ITransportInfo* transport);
-        void WrapPhases();
 
     protected:
-        void OnParamsChanged(const Containers::IConstValueVector<double>& values) override;
         // Clears the sections, then lets the LFOs run on.
         void ProcessSilence(int samplesCount) override;
-        void OnUpdatePrivateOutputs() override;
-        void OnInit(const CProcessingSettings& settings) override;
         void OnReset() override;
-        void CoreProcess(const CProcessContext& context) override;
 
     private:
         struct SChannel
@@ -89,20 +65,22 @@ namespace Pellam::Audio::DSP::Filters
             double outputMemories[kMaxStages] = {};
         };
 
-        static const double kScales[kParamsCount];
+        friend TLFOModule;
 
+        static constexpr bool kRateScaled = false;
+        static constexpr double kDisplayShift = -0.25;
+        static constexpr bool kDisplayInverted = true;
+
+        // Field scales of the records, in table order: intensity × 0.32 (sections), depth / 100, rate, sync rate,
+        // spread / 100, feedback / 100, dry-wet / 100, sync, -dephase / 100, gain (linear).
+        std::array<double, kParamsCount> GetScales() const;
         // Oscillators and section counts from record 0 and the tempo.
-        void UpdateOscillators();
+        void UpdateSettings();
+        void InitChannels(int count);
+        int GetLFOsCount() const { return static_cast<int>(m_channels.size()); }
+        Algorithm::CLFO& GetLFO(int channel) { return m_channels[channel].lfo; }
         void ClearSections();
 
-        CProcessInfo m_processInfo;
         std::vector<SChannel> m_channels;
-        TFrameProcessor<double> m_frameProcessor;
-        // Intensity × 0.32 (sections), depth / 100, rate, sync rate, spread / 100, feedback / 100,
-        // dry-wet / 100, sync, -dephase / 100, gain (linear).
-        LFOModule::TParamRecords<kParamsCount> m_records;
-        bool m_hasParams = false;
-        Algorithm::CTempoSyncState m_syncState;
-        CParamsValues m_privateOutputValues;
     };
 } // namespace Pellam::Audio::DSP::Filters

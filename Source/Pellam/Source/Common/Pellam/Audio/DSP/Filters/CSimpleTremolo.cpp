@@ -2,7 +2,6 @@
 
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace Pellam::Audio::DSP::Filters
@@ -23,22 +22,10 @@ namespace Pellam::Audio::DSP::Filters
         }
     } // namespace TremoloModule
 
-    const double CSimpleTremolo::kScales[kParamsCount] = {0.005, 1.0, 1.0, 0.01, 1.0, -0.01, 1.0};
-
-    CSimpleTremolo::CSimpleTremolo(const Config& config)
-        : m_processInfo(ProcessInfoUtils::MakeSymmetricProcessInfo(config.channelsCount)),
-          m_frameProcessor({std::max(config.channelsCount, 0), std::max(config.channelsCount, 0), 0}),
-          m_privateOutputValues(1, nullptr)
-    {
-        m_records.Clear(kGain);
-        SetInputParamsInfo(TremoloModule::GetParamsTable());
-    }
+    CSimpleTremolo::CSimpleTremolo(const Config& config) : TLFOModule(config, TremoloModule::GetParamsTable(), false) {}
 
     CSimpleTremolo::CSimpleTremolo(const CSimpleTremolo& source)
-        : IFilter(source), CBaseCoreDSPFilter(source), m_processInfo(source.m_processInfo),
-          m_oscillators(source.m_oscillators), m_frameProcessor(source.m_frameProcessor), m_records(source.m_records),
-          m_hasParams(source.m_hasParams), m_syncState(source.m_syncState),
-          m_privateOutputValues(source.m_privateOutputValues)
+        : IFilter(source), TLFOModule(source), m_oscillators(source.m_oscillators)
     {}
 
     CSimpleTremolo::~CSimpleTremolo() = default;
@@ -55,38 +42,12 @@ namespace Pellam::Audio::DSP::Filters
         return info;
     }
 
-    const IProcessInfo& CSimpleTremolo::GetProcessInfo() const
+    std::array<double, CSimpleTremolo::kParamsCount> CSimpleTremolo::GetScales() const
     {
-        return m_processInfo;
+        return {0.005, 1.0, 1.0, 0.01, 1.0, -0.01, 1.0};
     }
 
-    const Containers::IConstVector<DataModel::Objects::IConstParamInfo>&
-    CSimpleTremolo::GetPrivateOutputParamsInfo() const
-    {
-        return LFOModule::GetPrivateOutputsInfo();
-    }
-
-    const Containers::IConstValueVector<double>& CSimpleTremolo::GetPrivateOutputParamsValues() const
-    {
-        return m_privateOutputValues;
-    }
-
-    void CSimpleTremolo::SetParamsVariation(const Containers::IConstValueVector<double>& values, int level)
-    {
-        m_records.SetSteps(values, kScales, kGain, level);
-    }
-
-    void CSimpleTremolo::AdvanceVariation(int level)
-    {
-        m_records.Advance(level, kGain);
-    }
-
-    void CSimpleTremolo::ApplyParamsVariation()
-    {
-        UpdateOscillators();
-    }
-
-    void CSimpleTremolo::UpdateOscillators()
+    void CSimpleTremolo::UpdateSettings()
     {
         const int count = static_cast<int>(m_oscillators.size());
         if (count == 0)
@@ -129,76 +90,10 @@ namespace Pellam::Audio::DSP::Filters
         LFOModule::SmoothSyncOffset(m_syncState);
     }
 
-    void CSimpleTremolo::FollowTransport(const ITransportInfo* transport)
+    void CSimpleTremolo::InitChannels(int count)
     {
-        if (m_oscillators.empty())
-            return;
-        const double* record = m_records.m_values[0];
-        if (Algorithm::LockLFOToTransport(m_syncState, m_sampleRate, m_oscillators[0].GetPositionInSamples(), transport,
-                                          Algorithm::GetNearestSyncRate(record[kSyncRate])))
-            UpdateOscillators();
-    }
-
-    void CSimpleTremolo::WrapPhases()
-    {
-        for (Algorithm::CLFO& lfo : m_oscillators)
-            lfo.WrapPhase();
-    }
-
-    void CSimpleTremolo::OnParamsChanged(const Containers::IConstValueVector<double>& values)
-    {
-        if (!HasSampleRate(m_sampleRate) || !m_records.SetCurrent(values, kScales, kGain))
-            return;
-        m_hasParams = true;
-        UpdateOscillators();
-    }
-
-    void CSimpleTremolo::ProcessSilence(int samplesCount)
-    {
-        for (Algorithm::CLFO& lfo : m_oscillators)
-        {
-            lfo.Advance(samplesCount);
-            lfo.WrapPhase();
-        }
-    }
-
-    void CSimpleTremolo::OnUpdatePrivateOutputs()
-    {
-        double value = 50.0;
-        if (!m_oscillators.empty())
-        {
-            const double* record = m_records.m_values[0];
-            const float v =
-                LFOModule::GetDisplayedValue(m_oscillators[0], m_syncState, record[kSync], record[kDephase]);
-            value = (v + 1.0) * 50.0;
-        }
-        m_privateOutputValues.SetValue(0, value);
-    }
-
-    void CSimpleTremolo::OnInit(const CProcessingSettings&)
-    {
-        m_frameProcessor.SetChannelsCount(m_inputsCount, m_outputsCount);
-        const int count = std::max(std::min(m_inputsCount, m_outputsCount), 0);
         m_oscillators.resize(count, Algorithm::CLFO(LFOModule::kTableSize));
         for (Algorithm::CLFO& lfo : m_oscillators)
             lfo.FillSine(-1.0f, 1.0f);
-        m_syncState.m_smoothingCoefficient = LFOModule::GetSyncSmoothingCoefficient(m_sampleRate);
-        if (!m_hasParams)
-            m_records.SetDefaults(GetParamsInfo(), kScales, kGain);
-        // Oscillators added here, or a new rate, would otherwise wait for the next parameter change.
-        UpdateOscillators();
-    }
-
-    void CSimpleTremolo::OnReset()
-    {
-        for (Algorithm::CLFO& lfo : m_oscillators)
-            lfo.SetPosition(0);
-        m_syncState.m_targetOffset = 0.0;
-        m_syncState.m_smoothedOffset = 0.0;
-    }
-
-    void CSimpleTremolo::CoreProcess(const CProcessContext& context)
-    {
-        LFOModule::RunBlock(*this, m_frameProcessor, context);
     }
 } // namespace Pellam::Audio::DSP::Filters

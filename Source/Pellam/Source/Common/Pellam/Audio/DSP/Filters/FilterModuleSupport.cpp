@@ -5,6 +5,7 @@
 #include "Pellam/DataModel/CParamValueToText.h"
 #include "Pellam/Math/FunctionsLibrary.h"
 
+#include <cmath>
 #include <memory>
 
 namespace Pellam::Audio::DSP::Filters::FilterModule
@@ -59,5 +60,11 @@ namespace Pellam::Audio::DSP::Filters::FilterModule
     int GetCombLineLength(double sampleRate)
     {
         return GetLineLength(sampleRate, 0.05);
+    }
+
+    double GetCombSmoothingCoefficient(double sampleRate)
+    {
+        // ln 10 in single precision.
+        return 1.0 - std::exp(2.3025851249694824 / (sampleRate * -0.05));
     }
 } // namespace Pellam::Audio::DSP::Filters::FilterModule

@@ -73,4 +73,6 @@ namespace Pellam::Audio::DSP::Filters::FilterModule
 
     // A comb's line length (GetLineLength) of 50 ms, one period of the lowest "Freq".
     int GetCombLineLength(double sampleRate);
+    // The glide of a comb's delay toward its target, 90 % of a step in 50 ms, at a sample rate that is not 0.
+    double GetCombSmoothingCoefficient(double sampleRate);
 } // namespace Pellam::Audio::DSP::Filters::FilterModule
