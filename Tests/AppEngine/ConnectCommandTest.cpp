@@ -13,6 +13,7 @@
 #include "Pellam/DataModel/CMultipleCaptureParamLink.h"
 #include "Pellam/DataModel/ExposeCaptureObject.h"
 #include "Pellam/Math/TFunctionsOperation.h"
+#include "Pellam/Runtime/CDynamicObject.h"
 #include "Pellam/Serialization/CNamedAttributes.h"
 #include "Pellam/System/CMemMessageLog.h"
 

@@ -17,6 +17,7 @@
 #include "Pellam/DataModel/ExposeCaptureObject.h"
 #include "Pellam/DataModel/IAction.h"
 #include "Pellam/DataModel/IObjectInfo.h"
+#include "Pellam/Runtime/CDynamicObject.h"
 #include "Pellam/Serialization/CNamedAttributes.h"
 #include "Pellam/Serialization/NamedAttributesUtils.h"
 #include "Pellam/System/CMemMessageLog.h"
@@ -254,6 +255,8 @@ namespace CustomActionsTest
         EXPECT_FALSE(
             m_Types.RegisterBuiltInActionFactory("OpenUrl", new CRecordingFactory(m_Trace, "x", &factories), true));
         EXPECT_EQ(factories, 1) << "the refused owned factory is deleted";
+        EXPECT_FALSE(m_Types.RegisterBuiltInActionFactory("OpenUrl", builtIn, true));
+        EXPECT_EQ(factories, 1) << "but not the registered one handed again";
         EXPECT_EQ(m_Types.FindActionType("OpenUrl")->GetFactory(), builtIn);
 
         CRecordingFactory custom(m_Trace, "custom");

@@ -53,6 +53,13 @@ namespace Pellam::AppEngine
         if (factory == nullptr)
             return false;
         factory->SetMessageLog(m_Host->GetLoadingLog());
+        if (type != nullptr)
+        {
+            // The very factory registered again must not be deleted under its first entry.
+            const auto found = registry.find(Core::CCharString(type));
+            if (found != registry.end() && found->second->GetFactory() == factory)
+                return false;
+        }
         auto entry = std::make_unique<CCustomActionFactoryEntry>(type, factory, owned, *m_Host);
         if (type == nullptr)
             return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pellam/AppEngine/ICustomActionFactory.h"
 #include "Pellam/Core/CCharString.h"
 #include "Pellam/Core/CCharStringHash.h"
 #include "Pellam/Core/TOwnership.h"
@@ -15,7 +16,6 @@ namespace Pellam::Containers
 
 namespace Pellam::AppEngine
 {
-    class ICustomActionFactory;
     class ICustomActionHost;
 
     // One registered action type: its name, its factory (deleted with the entry when owned) and the skin model
