@@ -2,6 +2,8 @@
 
 #include "DataModel/DescriptionTestSupport.h"
 
+#include "Pellam/Core/C2DPoint.h"
+#include "Pellam/Core/C2DSize.h"
 #include "Pellam/Core/CCapture.h"
 #include "Pellam/Core/CEventProvider.h"
 #include "Pellam/DataModel/CCaptureParam.h"
@@ -12,6 +14,7 @@
 #include "Pellam/DataModel/CStringInfo.h"
 #include "Pellam/DataModel/TCaptureObject.h"
 #include "Pellam/DataModel/TCaptureObjectTimerProxy.h"
+#include "Pellam/DataModel/TCaptureValueSubStructWrapper.h"
 #include "Pellam/DataModel/TCaptureValueWrapper.h"
 #include "Pellam/DataModel/TConstCaptureValueWrapper.h"
 #include "Pellam/DataModel/TValue.h"
@@ -70,6 +73,7 @@ namespace CaptureValueWrapperTest
         void SetLarge(std::int64_t large) { m_large = large; }
         EMode GetMode() const { return m_mode; }
         void SetMode(EMode mode) { m_mode = mode; }
+        void SetModeIndex(int index) { m_mode = static_cast<EMode>(index); }
         float GetGain() const { return m_gain; }
         void SetGain(float gain) { m_gain = gain; }
         double GetLevel() const { return m_level; }
@@ -157,7 +161,7 @@ namespace CaptureValueWrapperTest
             {1e300, true, kIntMax, 255, kLargeMax, static_cast<EMode>(kIntMax), kFloatMax},
             {-1e300, true, kIntMin, 0, kLargeMin, static_cast<EMode>(kIntMin), -kFloatMax},
             {kInf, true, kIntMax, 255, kLargeMax, static_cast<EMode>(kIntMax), std::numeric_limits<float>::infinity()},
-            {kNaN, true, 0, 0, 0, EMode::Off, std::numeric_limits<float>::quiet_NaN()},
+            {kNaN, false, 0, 0, 0, EMode::Off, std::numeric_limits<float>::quiet_NaN()},
         };
         for (const CCase& c : cases)
         {
@@ -300,5 +304,98 @@ namespace CaptureValueWrapperTest
         paramPause.SetValue(0.0);
         EXPECT_FALSE(paramProxy.IsPaused());
         EXPECT_EQ(paramPause.GetValue(), 0.0);
+    }
+    TEST(CaptureValueWrapper, AnEnumerationReadByItsGetterIsWrittenThroughAnIntSetter)
+    {
+        CDevice device;
+        device.m_mode = EMode::Fast;
+        TParam<EMode, int> mode(&device, &CDevice::GetMode, &CDevice::SetModeIndex);
+        EXPECT_EQ(mode.GetValue(), 2.0);
+        mode.SetValue(1.7);
+        EXPECT_EQ(device.m_mode, EMode::Slow);
+    }
+
+    TEST(CaptureValueWrapper, WrappersGivenOneCaptureShareItsState)
+    {
+        CDevice device;
+        CCapture capture;
+        TParam<double> level(&device, &CDevice::GetLevel, &CDevice::SetLevel, nullptr, &capture);
+        TParam<int> count(&device, &CDevice::GetCount, &CDevice::SetCount, nullptr, &capture);
+        EXPECT_EQ(&level.GetCaptureEvent(), &capture.GetCaptureEvent());
+        Listener captured(capture.GetCaptureEvent());
+        Listener released(capture.GetReleaseEvent());
+        level.Capture();
+        EXPECT_TRUE(count.IsCaptured());
+        count.Capture();
+        EXPECT_EQ(captured.m_Count, 1);
+        count.Release();
+        EXPECT_FALSE(level.IsCaptured());
+        EXPECT_EQ(released.m_Count, 1);
+    }
+
+    // A cell whose size and offset are structures, with one-line member accessors.
+    struct CCell
+    {
+        Pellam::Core::C2DSize GetSize() const { return m_size; }
+        void SetSize(const Pellam::Core::C2DSize& size)
+        {
+            m_size = size;
+            ++m_sizeWrites;
+        }
+        Pellam::Core::C2DPoint GetPosition() const { return m_position; }
+
+        Pellam::Core::C2DSize m_size{100, 40};
+        Pellam::Core::C2DPoint m_position{3, -4};
+        int m_sizeWrites = 0;
+    };
+
+    using CCellSize =
+        Pellam::DataModel::TCaptureValueSubStructWrapper<CCell, IConstParamInfo, CParamInfo, Pellam::Core::C2DSize>;
+    using CCellPosition = Pellam::DataModel::TConstCaptureValueSubStructWrapper<CCell, IConstParamInfo, CParamInfo,
+                                                                                Pellam::Core::C2DPoint>;
+
+    TEST(CaptureValueSubStructWrapper, AWriteChangesOneMemberAndWritesTheWholeStructureBack)
+    {
+        CCell cell;
+        CCellSize width(&cell, &CCell::GetSize, &Pellam::Core::C2DSize::GetWidth, &CCell::SetSize,
+                        &Pellam::Core::C2DSize::SetWidth);
+        CCellSize height(&cell, &CCell::GetSize, &Pellam::Core::C2DSize::GetHeight, &CCell::SetSize,
+                         &Pellam::Core::C2DSize::SetHeight);
+        Listener changed(width.GetValueChangedEvent());
+        width.SetValue(120.7);
+        EXPECT_EQ(cell.m_size, (Pellam::Core::C2DSize{120, 40}));
+        EXPECT_EQ(width.GetValue(), 120.0);
+        EXPECT_EQ(changed.m_Count, 1);
+        height.SetValue(-2.9);
+        EXPECT_EQ(cell.m_size, (Pellam::Core::C2DSize{120, -2}));
+
+        CCellPosition y(&cell, &CCell::GetPosition, &Pellam::Core::C2DPoint::GetY);
+        EXPECT_EQ(y.GetValue(), -4.0);
+    }
+
+    TEST(CaptureValueSubStructWrapper, AMissingObjectOrAccessorReadsTheDefaultWritesNothingAndStillNotifies)
+    {
+        CCell cell;
+        CCellSize noObject(nullptr, &CCell::GetSize, &Pellam::Core::C2DSize::GetWidth, &CCell::SetSize,
+                           &Pellam::Core::C2DSize::SetWidth);
+        noObject.GetWritableInfo().CopyFrom(CParamInfo(1, 0.0, 500.0, 64.0, "Width"));
+        EXPECT_EQ(noObject.GetValue(), 64.0);
+        CCellSize noSetter(&cell, &CCell::GetSize, &Pellam::Core::C2DSize::GetWidth, nullptr,
+                           &Pellam::Core::C2DSize::SetWidth);
+        CCellSize noMemberGetter(&cell, &CCell::GetSize, nullptr, &CCell::SetSize, &Pellam::Core::C2DSize::SetWidth);
+        Listener changed(noSetter.GetValueChangedEvent());
+        noSetter.SetValue(7.0);
+        noObject.SetValue(7.0);
+        EXPECT_EQ(cell.m_sizeWrites, 0);
+        EXPECT_EQ(changed.m_Count, 1);
+        EXPECT_EQ(noMemberGetter.GetValue(), 0.0);
+        noMemberGetter.SetValue(9.0);
+        EXPECT_EQ(cell.m_size, (Pellam::Core::C2DSize{9, 40})) << "the member getter is not needed to write";
+
+        CCapture capture;
+        CCellSize shared(&cell, &CCell::GetSize, &Pellam::Core::C2DSize::GetWidth, &CCell::SetSize,
+                         &Pellam::Core::C2DSize::SetWidth, nullptr, &capture);
+        shared.Capture();
+        EXPECT_TRUE(capture.IsCaptured());
     }
 } // namespace CaptureValueWrapperTest

@@ -12,6 +12,11 @@ namespace Pellam::Core
         constexpr bool operator==(const C2DSize& other) const { return width == other.width && height == other.height; }
         constexpr bool operator!=(const C2DSize& other) const { return !(*this == other); }
 
+        constexpr int GetWidth() const { return width; }
+        constexpr int GetHeight() const { return height; }
+        constexpr void SetWidth(int value) { width = value; }
+        constexpr void SetHeight(int value) { height = value; }
+
         int width = 0;
         int height = 0;
     };

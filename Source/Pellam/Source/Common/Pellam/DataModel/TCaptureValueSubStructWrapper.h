@@ -1,0 +1,127 @@
+#pragma once
+
+#include "Pellam/Core/CCapture.h"
+#include "Pellam/Core/CEventProvider.h"
+#include "Pellam/DataModel/TCaptureValueWrapper.h"
+#include "Pellam/DataModel/TICaptureObject.h"
+#include "Pellam/DataModel/TIConstCaptureObject.h"
+
+#include <functional>
+
+namespace Pellam::DataModel
+{
+    // One integer member of a small structure that an object returns by value (a size's width, an offset's dy)
+    // shown as a read-only model parameter. Otherwise as TConstCaptureValueWrapper: the object is borrowed and may
+    // be null (the wrapper then reads as the description's default), the event and the capture may be given.
+    template <class T, class IInfo, class CInfo, class Struct, class TGetMember = int>
+    class TConstCaptureValueSubStructWrapper : public virtual TIConstCaptureObject<double, IInfo>
+    {
+    public:
+        using StructGetter = Struct (T::*)() const;
+        using MemberGetter = TGetMember (Struct::*)() const;
+
+        TConstCaptureValueSubStructWrapper(T* object, StructGetter structGetter, MemberGetter memberGetter,
+                                           Core::IEventProvider* valueChangedEvent = nullptr,
+                                           Core::IConstCapture* capture = nullptr)
+            : m_object(object), m_memberGetter(memberGetter), m_structGetter(structGetter),
+              m_valueChangedEvent(valueChangedEvent), m_capture(capture)
+        {
+            if (m_valueChangedEvent == nullptr)
+            {
+                m_ownEvent = new Core::CEventProvider;
+                m_valueChangedEvent = m_ownEvent;
+            }
+            if (m_capture == nullptr)
+            {
+                m_ownCapture = new Core::CCapture;
+                m_capture = m_ownCapture;
+            }
+        }
+
+        TConstCaptureValueSubStructWrapper(const TConstCaptureValueSubStructWrapper&) = delete;
+        TConstCaptureValueSubStructWrapper& operator=(const TConstCaptureValueSubStructWrapper&) = delete;
+
+        Core::IEventProvider& GetValueChangedEvent() override { return *m_valueChangedEvent; }
+
+        ~TConstCaptureValueSubStructWrapper() override
+        {
+            delete m_ownCapture;
+            delete m_ownEvent;
+        }
+
+        double GetValue() const override
+        {
+            if (m_object == nullptr || m_memberGetter == nullptr || m_structGetter == nullptr)
+                return m_info.GetDefault();
+            const Struct copy = std::invoke(m_structGetter, m_object);
+            return static_cast<double>(std::invoke(m_memberGetter, copy));
+        }
+
+        const IInfo& GetInfo() const override { return m_info; }
+        const IInfo& GetInfo() override { return m_info; }
+        Core::IEventProvider& GetCaptureEvent() override { return m_capture->GetCaptureEvent(); }
+        Core::IEventProvider& GetReleaseEvent() override { return m_capture->GetReleaseEvent(); }
+        bool IsCaptured() const override { return m_capture->IsCaptured(); }
+
+        CInfo& GetWritableInfo() { return m_info; }
+
+    protected:
+        CInfo m_info;
+        T* m_object;
+        MemberGetter m_memberGetter;
+        StructGetter m_structGetter;
+        Core::IEventProvider* m_valueChangedEvent;
+        Core::IConstCapture* m_capture;
+        Core::CEventProvider* m_ownEvent = nullptr;
+        Core::CCapture* m_ownCapture = nullptr;
+    };
+
+    // The writable form: a write reads the structure, changes the one member (the value truncated toward zero)
+    // and writes the whole structure back, so the other member keeps its value.
+    template <class T, class IInfo, class CInfo, class Struct, class TGetMember = int, class TSetMember = TGetMember>
+    class TCaptureValueSubStructWrapper
+        : public TConstCaptureValueSubStructWrapper<T, IInfo, CInfo, Struct, TGetMember>,
+          public virtual TICaptureObject<double, IInfo>
+    {
+        using Base = TConstCaptureValueSubStructWrapper<T, IInfo, CInfo, Struct, TGetMember>;
+
+    public:
+        using typename Base::MemberGetter;
+        using typename Base::StructGetter;
+        using StructSetter = void (T::*)(const Struct&);
+        using MemberSetter = void (Struct::*)(TSetMember);
+
+        TCaptureValueSubStructWrapper(T* object, StructGetter structGetter, MemberGetter memberGetter,
+                                      StructSetter structSetter, MemberSetter memberSetter,
+                                      Core::IEventProvider* valueChangedEvent = nullptr,
+                                      Core::ICapture* capture = nullptr)
+            : Base(object, structGetter, memberGetter, valueChangedEvent, capture), m_memberSetter(memberSetter),
+              m_structSetter(structSetter), m_writableCapture(capture != nullptr ? capture : this->m_ownCapture)
+        {}
+
+        TCaptureValueSubStructWrapper(const TCaptureValueSubStructWrapper&) = delete;
+        TCaptureValueSubStructWrapper& operator=(const TCaptureValueSubStructWrapper&) = delete;
+        ~TCaptureValueSubStructWrapper() override = default;
+
+        void SetValue(double value) override
+        {
+            if (this->m_object != nullptr && this->m_structGetter != nullptr && m_memberSetter != nullptr &&
+                m_structSetter != nullptr)
+            {
+                Struct copy = std::invoke(this->m_structGetter, this->m_object);
+                std::invoke(m_memberSetter, copy, ToCaptureSetArgument<std::remove_cvref_t<TSetMember>>(value));
+                std::invoke(m_structSetter, this->m_object, copy);
+            }
+            if (this->m_ownEvent != nullptr)
+                this->m_ownEvent->Notify();
+        }
+
+        void Capture() override { m_writableCapture->Capture(); }
+        void Release() override { m_writableCapture->Release(); }
+
+    private:
+        MemberSetter m_memberSetter;
+        StructSetter m_structSetter;
+        Core::ICapture* m_writableCapture;
+    };
+} // namespace Pellam::DataModel
