@@ -93,7 +93,6 @@ namespace TestPlugin
             event.midiData[2] = static_cast<char>(n & 0x7f);
             p->host(&p->effect, VST2::kHostProcessEvents, 0, 0, &list, 0.0f);
             const float v = static_cast<float>(n % 100) / 100.0f;
-            p->values[p->program][0] = v;
             p->host(&p->effect, VST2::kHostAutomate, 0, 0, nullptr, v);
             p->record.threadSends.fetch_add(1);
             ++n;
