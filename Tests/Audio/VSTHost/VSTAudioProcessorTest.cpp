@@ -149,7 +149,9 @@ namespace VSTAudioProcessorTest
         {
             const std::size_t block = i / 100;
             if (block < 2 || block % 3 == 1)
+            {
                 ASSERT_FLOAT_EQ(all[i], expected[i]) << i;
+            }
         }
         EXPECT_EQ(RecordOf(*adapter).bypass, -1);
         EXPECT_EQ(counter.m_count.load(), 8);
