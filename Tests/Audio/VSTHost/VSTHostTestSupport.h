@@ -9,6 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VST_HOST_TEST_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VST_HOST_TEST_LSAN 1
+#endif
+#endif
+#if defined(VST_HOST_TEST_LSAN)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -105,6 +116,20 @@ namespace VSTHostTestSupport
         return ::stat(path.c_str(), &info) == 0;
     }
 
+    // Real plug-ins are other makers' code: what they leak while this lives is not reported as the program's.
+    class CForeignLeaksIgnored
+    {
+    public:
+#if defined(VST_HOST_TEST_LSAN)
+        CForeignLeaksIgnored() { __lsan_disable(); }
+        ~CForeignLeaksIgnored() { __lsan_enable(); }
+#else
+        CForeignLeaksIgnored() = default;
+#endif
+        CForeignLeaksIgnored(const CForeignLeaksIgnored&) = delete;
+        CForeignLeaksIgnored& operator=(const CForeignLeaksIgnored&) = delete;
+    };
+
     // The real plug-ins of the Debian packages; a test skips, naming the file, when one is missing.
     inline const std::string kThreeBandEQ = "/usr/lib/vst/3BandEQ-vst.so";
     inline const std::string kKars = "/usr/lib/vst/Kars-vst.so";
@@ -112,3 +137,5 @@ namespace VSTHostTestSupport
     inline const std::string kCompDelay = "/usr/lib/vst/lsp-plugins/comp-delay-mono.so";
     inline const std::string kLimiter = "/usr/lib/vst/lsp-plugins/limiter-mono.so";
 } // namespace VSTHostTestSupport
+
+#undef VST_HOST_TEST_LSAN
