@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Audio/VSTHost/Fixtures/TestPluginProtocol.h"
+#include "Support/ForeignLeaks.h"
 #include "Pellam/Audio/DSP/CAudioStreams.h"
 #include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/CProcessingSettings.h"
@@ -9,16 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VST_HOST_TEST_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VST_HOST_TEST_LSAN 1
-#endif
-#endif
-#if defined(VST_HOST_TEST_LSAN)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <memory>
 #include <string>
@@ -116,19 +107,7 @@ namespace VSTHostTestSupport
         return ::stat(path.c_str(), &info) == 0;
     }
 
-    // Real plug-ins are other makers' code: what they leak while this lives is not reported as the program's.
-    class CForeignLeaksIgnored
-    {
-    public:
-#if defined(VST_HOST_TEST_LSAN)
-        CForeignLeaksIgnored() { __lsan_disable(); }
-        ~CForeignLeaksIgnored() { __lsan_enable(); }
-#else
-        CForeignLeaksIgnored() = default;
-#endif
-        CForeignLeaksIgnored(const CForeignLeaksIgnored&) = delete;
-        CForeignLeaksIgnored& operator=(const CForeignLeaksIgnored&) = delete;
-    };
+    using ForeignLeaks::CForeignLeaksIgnored;
 
     // The real plug-ins of the Debian packages; a test skips, naming the file, when one is missing.
     inline const std::string kThreeBandEQ = "/usr/lib/vst/3BandEQ-vst.so";
@@ -138,4 +117,3 @@ namespace VSTHostTestSupport
     inline const std::string kLimiter = "/usr/lib/vst/lsp-plugins/limiter-mono.so";
 } // namespace VSTHostTestSupport
 
-#undef VST_HOST_TEST_LSAN

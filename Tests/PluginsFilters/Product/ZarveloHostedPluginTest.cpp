@@ -1,5 +1,7 @@
 #include "ProductTestSupport.h"
 
+#include "Support/ForeignLeaks.h"
+
 #include "Pellam/Audio/Plugin/IAudioPlugin.h"
 #include "Pellam/Audio/PluginHost/CParamsMappingTable.h"
 #include "Pellam/Audio/VSTHost/CVSTPluginPropertyValue.h"
@@ -28,6 +30,7 @@ namespace ZarveloHostedPluginTest
         struct stat info{};
         if (::stat(kCompDelay, &info) != 0)
             GTEST_SKIP() << "missing " << kCompDelay;
+        ForeignLeaks::CForeignLeaksIgnored foreignLeaks;
         constexpr double kRate = 48000.0;
         constexpr int kBlock = 256;
         std::unique_ptr<Plugin::IAudioPlugin> product = ProductTestSupport::CreateProduct();
@@ -42,7 +45,10 @@ namespace ZarveloHostedPluginTest
         const std::unique_ptr<Pellam::Audio::PluginHost::CParamsMappingTable> table(
             ZarveloTestSupport::MakeTable({{0, kSampParam}}));
         ProductTestSupport::SetProperty(*product, ProductTestSupport::kMappingProperty, *table);
+        // A block of silence takes the slot and the mapping in, the next carries the control to the plug-in.
+        RunThrough(processor, std::vector<float>(kBlock, 0.0f), {kBlock});
         processor.SetParamValue(ProductTestSupport::kFirstControl, 6.4);
+        RunThrough(processor, std::vector<float>(kBlock, 0.0f), {kBlock});
 
         std::mt19937 random(11);
         std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
