@@ -104,7 +104,7 @@ namespace CapturePluginAsImpulseTest
     {
         if (!FileExists(kCompDelay))
             GTEST_SKIP() << "missing " << kCompDelay;
-        CForeignLeaksIgnored foreignLeaks;
+        [[maybe_unused]] CForeignLeaksIgnored foreignLeaks;
         CVSTPluginPropertyValue value;
         ASSERT_TRUE(value.LoadPlugin(kCompDelay.c_str(), 0));
         auto* adapter = static_cast<CVSTPluginAdapter*>(Pellam::Runtime::GetInterfaceOf<Pellam::Audio::Plugin::IAudioPlugin>(value));

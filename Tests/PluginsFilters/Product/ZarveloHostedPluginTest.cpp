@@ -30,7 +30,7 @@ namespace ZarveloHostedPluginTest
         struct stat info{};
         if (::stat(kCompDelay, &info) != 0)
             GTEST_SKIP() << "missing " << kCompDelay;
-        ForeignLeaks::CForeignLeaksIgnored foreignLeaks;
+        [[maybe_unused]] ForeignLeaks::CForeignLeaksIgnored foreignLeaks;
         constexpr double kRate = 48000.0;
         constexpr int kBlock = 256;
         std::unique_ptr<Plugin::IAudioPlugin> product = ProductTestSupport::CreateProduct();

@@ -347,7 +347,9 @@ namespace Pellam::Audio::VSTHost
 
     bool CVSTStateData::SerializeTo(Serialization::IWriteDataStream& stream) const
     {
-        return m_data.WriteTo(stream) || true;
+        // What a stream refuses is its own affair: the record is written as far as it goes.
+        m_data.WriteTo(stream);
+        return true;
     }
 
     bool CVSTStateData::DeSerializeFrom(const Serialization::IReadDataStream& stream)

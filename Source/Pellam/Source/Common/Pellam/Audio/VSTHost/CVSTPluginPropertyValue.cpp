@@ -127,13 +127,8 @@ namespace Pellam::Audio::VSTHost
         System::PathList list;
         System::PathList::Parse(list, text != nullptr ? text : kDefaultFolder, ';');
         std::vector<Core::CCharString> folders;
-        for (int i = 0; !System::PathList::IsEmpty(list); ++i)
-        {
-            const char* folder = System::PathList::GetAt(list, i);
-            if (i > 0 && folder == System::PathList::GetAt(list, 0))
-                break;
-            folders.emplace_back(folder);
-        }
+        for (int i = 0; i < System::PathList::GetCount(list); ++i)
+            folders.emplace_back(System::PathList::GetAt(list, i));
         return folders;
     }
 
