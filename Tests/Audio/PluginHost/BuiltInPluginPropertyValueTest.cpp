@@ -33,6 +33,7 @@ namespace BuiltInPluginPropertyValueTest
 
     int g_LiveModules = 0;
     int g_Inits = 0;
+    int g_MadeModules = 0;
 
     class CNoParams : public Pellam::Containers::IVector<Pellam::DataModel::ICaptureParam>
     {
@@ -46,7 +47,10 @@ namespace BuiltInPluginPropertyValueTest
     class CModule : public Plugin::IAudioPlugin, public Plugin::IAudioProcessor
     {
     public:
-        CModule() : m_info(2, 2), m_product("Maker", "Test Module", "1", "", "", 13, "") { ++g_LiveModules; }
+        CModule() : m_serial(++g_MadeModules), m_info(2, 2), m_product("Maker", "Test Module", "1", "", "", 13, "")
+        {
+            ++g_LiveModules;
+        }
         ~CModule() override { --g_LiveModules; }
         bool SerializeTo(Pellam::Serialization::IWriteDataStream& stream) const override
         {
@@ -87,6 +91,8 @@ namespace BuiltInPluginPropertyValueTest
         Pellam::Containers::IVector<Pellam::DataModel::ICaptureParam>& GetParams() override { return m_params; }
         void SetParamValue(int, double) override {}
 
+        // Which module this is, in the order they were made.
+        const int m_serial;
         double m_gain = 1.0;
         int m_inputs = -2;
 
@@ -156,9 +162,9 @@ namespace BuiltInPluginPropertyValueTest
         ASSERT_NE(ModuleOf(other), nullptr);
         EXPECT_DOUBLE_EQ(ModuleOf(other)->m_gain, 0.25);
         // The same document again does not make the module again.
-        CModule* module = ModuleOf(other);
+        const int serial = ModuleOf(other)->m_serial;
         EXPECT_TRUE(other.DeSerializeFrom(saved));
-        EXPECT_EQ(ModuleOf(other), module);
+        EXPECT_EQ(ModuleOf(other)->m_serial, serial);
     }
 
     std::string StateKey(const char* id)
@@ -274,10 +280,10 @@ namespace BuiltInPluginPropertyValueTest
         routed.RemoveAttribute("savedState");
         routed.WriteObject("ioMap", one);
         routed.WriteBool("savedState", false);
-        CModule* before = ModuleOf(value);
+        const int before = ModuleOf(value)->m_serial;
         value.DeSerializeFrom(routed);
         ASSERT_NE(ModuleOf(value), nullptr);
-        EXPECT_NE(ModuleOf(value), before);
+        EXPECT_NE(ModuleOf(value)->m_serial, before);
         EXPECT_EQ(ModuleOf(value)->m_inputs, 1);
         EXPECT_DOUBLE_EQ(ModuleOf(value)->m_gain, 0.75);
     }
