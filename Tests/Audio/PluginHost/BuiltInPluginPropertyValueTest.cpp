@@ -2,6 +2,8 @@
 #include "Pellam/Audio/DSP/CProcessInfo.h"
 #include "Pellam/Audio/DSP/CProcessingSettings.h"
 #include "Pellam/Audio/DSP/CProcessorIOMap.h"
+#include "Pellam/Audio/DSP/IAudioInitConfig.h"
+#include "Pellam/Runtime/INamedObjectsFactory.h"
 #include "Pellam/Audio/Plugin/IAudioPlugin.h"
 #include "Pellam/Audio/Plugin/IAudioProcessor.h"
 #include "Pellam/Audio/PluginHost/CBuiltInPluginPropertyValue.h"
@@ -76,6 +78,7 @@ namespace BuiltInPluginPropertyValueTest
         {
             ++g_Inits;
             m_inputs = settings.inputsCount;
+            m_outputs = settings.outputsCount;
         }
         void ReInit() override {}
         void Process(const DSP::CProcessContext&) override {}
@@ -95,6 +98,7 @@ namespace BuiltInPluginPropertyValueTest
         const int m_serial;
         double m_gain = 1.0;
         int m_inputs = -2;
+        int m_outputs = -2;
 
     private:
         DSP::CProcessInfo m_info;
@@ -286,5 +290,55 @@ namespace BuiltInPluginPropertyValueTest
         EXPECT_NE(ModuleOf(value)->m_serial, before);
         EXPECT_EQ(ModuleOf(value)->m_inputs, 1);
         EXPECT_DOUBLE_EQ(ModuleOf(value)->m_gain, 0.75);
+    }
+    // Asks for one output whatever was requested.
+    class COneOutput : public DSP::IAudioInitConfig
+    {
+    public:
+        DSP::CAudioInitSettings GetAudioInitSettings(const DSP::IProcessInfo&,
+                                                     const DSP::CAudioInitSettings& requested) const override
+        {
+            DSP::CAudioInitSettings settings = requested;
+            settings.outputsCount = 1;
+            return settings;
+        }
+    };
+
+    // Metadata offering the mapper, or nothing.
+    class CMetadata : public Pellam::Runtime::INamedObjectsFactory
+    {
+    public:
+        explicit CMetadata(bool offers) : m_offers(offers) {}
+        void* CreateObject(const char* name, const char* interfaceID, void*) const override
+        {
+            if (!m_offers || std::strcmp(name, "AudioInitConfig") != 0 ||
+                std::strcmp(interfaceID, Pellam::Runtime::TTypeInfo<DSP::IAudioInitConfig>::s_TypeID) != 0)
+                return nullptr;
+            return static_cast<DSP::IAudioInitConfig*>(new COneOutput());
+        }
+        bool DeleteObject(void*, const char*) const override { return false; }
+        Pellam::Containers::IConstValueIterator<const char*>* CreateNamesIterator() const override { return nullptr; }
+
+    private:
+        bool m_offers;
+    };
+
+    TEST_F(BuiltInPluginPropertyValueTest, TheMetadataMapperShapesTheSetUpUntilAnotherConnectionDropsIt)
+    {
+        CBuiltInPluginPropertyValue value;
+        ASSERT_TRUE(value.LoadModule(kModuleID));
+        Plugin::IMetadataConnect& connect = value;
+        connect.Connect(CMetadata(true));
+        DSP::CAudioInitSettings settings;
+        settings.sampleRate = 48000.0;
+        settings.maxBlockSize = 64;
+        settings.inputsCount = -1;
+        settings.outputsCount = -1;
+        value.Init(settings);
+        EXPECT_EQ(ModuleOf(value)->m_outputs, 1);
+        connect.Connect(CMetadata(false));
+        settings.maxBlockSize = 32;
+        value.Init(settings);
+        EXPECT_EQ(ModuleOf(value)->m_outputs, -1);
     }
 } // namespace BuiltInPluginPropertyValueTest

@@ -157,8 +157,12 @@ namespace VSTPluginAdapterTest
 
     TEST_F(VSTPluginAdapterTest, APlainBundleListsItselfAndAShellItsThreePlugInsEachLoadingByIdentifier)
     {
+        ControlOf(kPluginPath).lastOpenSampleRate = 0;
         auto plain = CVSTPluginAdapter::ListShellPlugins(kPluginPath);
         ASSERT_EQ(plain.size(), 1u);
+        // Listed plug-ins belong to no instance: they hear the defaults.
+        EXPECT_EQ(ControlOf(kPluginPath).lastOpenSampleRate.load(), 44100);
+        EXPECT_EQ(ControlOf(kPluginPath).lastOpenBlockSize.load(), 512);
         EXPECT_EQ(plain[0].first, 0);
         EXPECT_STREQ(plain[0].second.GetCString(), "Test Plug-in");
 

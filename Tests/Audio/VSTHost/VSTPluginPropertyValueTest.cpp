@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -304,6 +305,34 @@ namespace VSTPluginPropertyValueTest
         EXPECT_EQ(value->GetIOMap().GetInputsCount(), 1);
         EXPECT_FLOAT_EQ(after->getParameter(after, 2), 0.25f);
         EXPECT_EQ(static_cast<Protocol::CRecord*>(after->object)->arrangementInputs, 1);
+    }
+
+    // The 65th redirection pushes out the one used longest ago, which is then searched for again.
+    TEST_F(VSTPluginPropertyValueTest, RedirectionsKeepTheSixtyFourMostRecent)
+    {
+        const std::string folder = m_root + "/Moved";
+        fs::create_directories(folder);
+        const char* folders[] = {folder.c_str()};
+        const auto missing = [&](int i) { return m_root + "/Gone/b" + std::to_string(i) + ".so"; };
+        for (int i = 0; i <= 64; ++i)
+            std::ofstream(folder + "/b" + std::to_string(i) + ".so").put('x');
+        const auto find = [&](int i) {
+            return std::string(Pellam::Audio::VSTHost::FindMovedPlugin(Pellam::Core::CCharString(missing(i).c_str()), 1,
+                                                                       folders, 1)
+                                   .GetCString());
+        };
+        for (int i = 0; i < 64; ++i)
+            ASSERT_EQ(find(i), folder + "/b" + std::to_string(i) + ".so");
+        int searches = Pellam::Audio::VSTHost::GetMovedPluginSearchCount();
+        // Looking b0 up makes it the most recent: b1 is now the oldest.
+        EXPECT_EQ(find(0), folder + "/b0.so");
+        EXPECT_EQ(Pellam::Audio::VSTHost::GetMovedPluginSearchCount(), searches);
+        EXPECT_EQ(find(64), folder + "/b64.so");
+        searches = Pellam::Audio::VSTHost::GetMovedPluginSearchCount();
+        EXPECT_EQ(find(0), folder + "/b0.so");
+        EXPECT_EQ(Pellam::Audio::VSTHost::GetMovedPluginSearchCount(), searches);
+        EXPECT_EQ(find(1), folder + "/b1.so");
+        EXPECT_EQ(Pellam::Audio::VSTHost::GetMovedPluginSearchCount(), searches + 1);
     }
 
     // The common slot value's rules, on this kind of value.

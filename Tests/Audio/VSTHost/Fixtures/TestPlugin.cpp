@@ -111,6 +111,8 @@ namespace TestPlugin
         case VST2::kEffOpen:
             p.record.hostSampleRateAtOpen = static_cast<int>(p.host(e, VST2::kHostGetSampleRate, 0, 0, nullptr, 0));
             p.record.hostBlockSizeAtOpen = static_cast<int>(p.host(e, VST2::kHostGetBlockSize, 0, 0, nullptr, 0));
+            g_Control.lastOpenSampleRate = p.record.hostSampleRateAtOpen;
+            g_Control.lastOpenBlockSize = p.record.hostBlockSizeAtOpen;
             return 0;
         case VST2::kEffClose:
             StopWorker(p);

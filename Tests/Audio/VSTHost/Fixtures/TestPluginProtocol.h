@@ -93,6 +93,9 @@ namespace TestPluginProtocol
         std::atomic<int> liveInstances{0};
         // The host's answer to its current-id request in the last entry call.
         std::atomic<int> lastRequestedID{0};
+        // What the host told the last effect opened about the sample rate and block size.
+        std::atomic<int> lastOpenSampleRate{0};
+        std::atomic<int> lastOpenBlockSize{0};
     };
 
     using GetControlProc = CControl* (*)();
