@@ -19,8 +19,14 @@ namespace ForeignLeaks
     {
     public:
 #if defined(PELLAM_FOREIGN_LEAKS_LSAN)
-        CForeignLeaksIgnored() { __lsan_disable(); }
-        ~CForeignLeaksIgnored() { __lsan_enable(); }
+        CForeignLeaksIgnored()
+        {
+            __lsan_disable();
+        }
+        ~CForeignLeaksIgnored()
+        {
+            __lsan_enable();
+        }
 #else
         CForeignLeaksIgnored() = default;
 #endif

@@ -25,7 +25,8 @@ namespace VSTHostBenchmark
     {
         CSetUp(const char* path, int block)
         {
-            struct stat info{};
+            struct stat info
+            {};
             if (::stat(path, &info) != 0)
                 return;
             adapter.reset(CVSTPluginAdapter::CreateFromFile(path, 0));
@@ -48,7 +49,8 @@ namespace VSTHostBenchmark
                 outputPointers.push_back(outputs[c].data());
             }
             inputStreams = std::make_unique<DSP::CAudioStreams>(inputPointers.data(), adapter->GetEffect()->numInputs);
-            outputStreams = std::make_unique<DSP::CAudioStreams>(outputPointers.data(), adapter->GetEffect()->numOutputs);
+            outputStreams =
+                std::make_unique<DSP::CAudioStreams>(outputPointers.data(), adapter->GetEffect()->numOutputs);
             inputStreams->SetBuffers(inputPointers.data(), block);
             outputStreams->SetBuffers(outputPointers.data(), block);
         }

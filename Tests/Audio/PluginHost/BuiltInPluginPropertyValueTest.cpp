@@ -3,13 +3,13 @@
 #include "Pellam/Audio/DSP/CProcessingSettings.h"
 #include "Pellam/Audio/DSP/CProcessorIOMap.h"
 #include "Pellam/Audio/DSP/IAudioInitConfig.h"
-#include "Pellam/Runtime/INamedObjectsFactory.h"
 #include "Pellam/Audio/Plugin/IAudioPlugin.h"
 #include "Pellam/Audio/Plugin/IAudioProcessor.h"
 #include "Pellam/Audio/PluginHost/CBuiltInPluginPropertyValue.h"
 #include "Pellam/Core/CEventProvider.h"
 #include "Pellam/Runtime/CObjectsFactory.h"
 #include "Pellam/Runtime/IDynamicObject.h"
+#include "Pellam/Runtime/INamedObjectsFactory.h"
 #include "Pellam/Runtime/IObjectFactory.h"
 #include "Pellam/Serialization/Base64.h"
 #include "Pellam/Serialization/CMemDataObject.h"
@@ -125,8 +125,8 @@ namespace BuiltInPluginPropertyValueTest
         static void SetUpTestSuite()
         {
             static CModuleFactory factory;
-            Pellam::Runtime::RegisterObjectFactory(kModuleID, Pellam::Runtime::TTypeInfo<Plugin::IAudioPlugin>::s_TypeID,
-                                                   &factory);
+            Pellam::Runtime::RegisterObjectFactory(
+                kModuleID, Pellam::Runtime::TTypeInfo<Plugin::IAudioPlugin>::s_TypeID, &factory);
         }
 
         static CModule* ModuleOf(CBuiltInPluginPropertyValue& value)
@@ -175,7 +175,7 @@ namespace BuiltInPluginPropertyValueTest
     {
         const std::string bytes = std::string("plugin") + id;
         char* key = Pellam::Core::EncodeBase64Name(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                            static_cast<unsigned>(bytes.size()));
+                                                   static_cast<unsigned>(bytes.size()));
         std::string result = key;
         delete[] key;
         return result;

@@ -67,13 +67,15 @@ namespace CapturePluginAsImpulseTest
     {
         CVSTPluginPropertyValue value;
         ASSERT_TRUE(value.LoadPlugin(kPluginPath, 0));
-        auto* live = static_cast<CVSTPluginAdapter*>(Pellam::Runtime::GetInterfaceOf<Pellam::Audio::Plugin::IAudioPlugin>(value));
+        auto* live = static_cast<CVSTPluginAdapter*>(
+            Pellam::Runtime::GetInterfaceOf<Pellam::Audio::Plugin::IAudioPlugin>(value));
         const int next = Capture::GetNextCaptureNumber();
         const auto result = Capture::Capture(value, Settings48k(), nullptr, nullptr, m_folder.c_str());
         ASSERT_TRUE(result.written);
         EXPECT_EQ(std::string(result.path.GetCString()), Expected(next));
         EXPECT_EQ(Capture::GetNextCaptureNumber(), next + 1);
-        std::unique_ptr<Pellam::Audio::DSP::CAudioData> data(Pellam::Audio::DSP::LoadAudioFile(result.path.GetCString(), 0.0));
+        std::unique_ptr<Pellam::Audio::DSP::CAudioData> data(
+            Pellam::Audio::DSP::LoadAudioFile(result.path.GetCString(), 0.0));
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(data->GetChannels().GetCount(), 1);
         ASSERT_EQ(data->GetSamplesCount(), 1);
@@ -107,7 +109,8 @@ namespace CapturePluginAsImpulseTest
         [[maybe_unused]] CForeignLeaksIgnored foreignLeaks;
         CVSTPluginPropertyValue value;
         ASSERT_TRUE(value.LoadPlugin(kCompDelay.c_str(), 0));
-        auto* adapter = static_cast<CVSTPluginAdapter*>(Pellam::Runtime::GetInterfaceOf<Pellam::Audio::Plugin::IAudioPlugin>(value));
+        auto* adapter = static_cast<CVSTPluginAdapter*>(
+            Pellam::Runtime::GetInterfaceOf<Pellam::Audio::Plugin::IAudioPlugin>(value));
         auto& params = adapter->GetProcessor().GetParams();
         for (int i = 0; i < params.GetCount(); ++i)
             if (std::strcmp(params.GetItem(i).GetInfo().GetName(), "samp") == 0)
@@ -116,7 +119,8 @@ namespace CapturePluginAsImpulseTest
         const auto result = Capture::Capture(value, Settings48k(), nullptr, nullptr, m_folder.c_str());
         ASSERT_TRUE(result.written);
         EXPECT_EQ(std::string(result.path.GetCString()), Expected(next));
-        std::unique_ptr<Pellam::Audio::DSP::CAudioData> data(Pellam::Audio::DSP::LoadAudioFile(result.path.GetCString(), 0.0));
+        std::unique_ptr<Pellam::Audio::DSP::CAudioData> data(
+            Pellam::Audio::DSP::LoadAudioFile(result.path.GetCString(), 0.0));
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(data->GetChannels().GetCount(), 1);
         ASSERT_EQ(data->GetSamplesCount(), 161);

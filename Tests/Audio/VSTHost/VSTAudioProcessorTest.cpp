@@ -261,8 +261,10 @@ namespace VSTAudioProcessorTest
             std::intptr_t reserved;
             VST2::CEvent* events[1];
         } list{1, 0, {reinterpret_cast<VST2::CEvent*>(&event)}};
-        EXPECT_EQ(CVSTPluginAdapter::HostCallback(adapter->GetEffect(), VST2::kHostProcessEvents, 0, 0, &list, 0.0f), 1);
-        EXPECT_EQ(CVSTPluginAdapter::HostCallback(adapter->GetEffect(), VST2::kHostProcessEvents, 0, 0, nullptr, 0.0f), 0);
+        EXPECT_EQ(CVSTPluginAdapter::HostCallback(adapter->GetEffect(), VST2::kHostProcessEvents, 0, 0, &list, 0.0f),
+                  1);
+        EXPECT_EQ(CVSTPluginAdapter::HostCallback(adapter->GetEffect(), VST2::kHostProcessEvents, 0, 0, nullptr, 0.0f),
+                  0);
         DSP::CBufferMIDITarget later(8);
         Run(processor, in, out, 64, nullptr, nullptr, &later);
         ASSERT_GE(later.GetEvents().GetCount(), 1);

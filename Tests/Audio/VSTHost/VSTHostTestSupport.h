@@ -1,15 +1,14 @@
 #pragma once
 
 #include "Audio/VSTHost/Fixtures/TestPluginProtocol.h"
-#include "Support/ForeignLeaks.h"
 #include "Pellam/Audio/DSP/CAudioStreams.h"
 #include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/CProcessingSettings.h"
 #include "Pellam/Audio/VSTHost/CVSTPluginAdapter.h"
 #include "Pellam/System/ModuleLoading.h"
+#include "Support/ForeignLeaks.h"
 
 #include <gtest/gtest.h>
-
 
 #include <memory>
 #include <string>
@@ -75,9 +74,9 @@ namespace VSTHostTestSupport
     {
     public:
         CBlock(int channelsCount, int samplesCount)
-            : m_samples(static_cast<std::size_t>(channelsCount), std::vector<float>(static_cast<std::size_t>(samplesCount))),
-              m_pointers(static_cast<std::size_t>(channelsCount)),
-              m_streams(m_pointers.data(), channelsCount)
+            : m_samples(static_cast<std::size_t>(channelsCount),
+                        std::vector<float>(static_cast<std::size_t>(samplesCount))),
+              m_pointers(static_cast<std::size_t>(channelsCount)), m_streams(m_pointers.data(), channelsCount)
         {
             for (std::size_t c = 0; c < m_samples.size(); ++c)
                 m_pointers[c] = m_samples[c].data();
@@ -103,7 +102,8 @@ namespace VSTHostTestSupport
 
     inline bool FileExists(const std::string& path)
     {
-        struct stat info{};
+        struct stat info
+        {};
         return ::stat(path.c_str(), &info) == 0;
     }
 
@@ -116,4 +116,3 @@ namespace VSTHostTestSupport
     inline const std::string kCompDelay = "/usr/lib/vst/lsp-plugins/comp-delay-mono.so";
     inline const std::string kLimiter = "/usr/lib/vst/lsp-plugins/limiter-mono.so";
 } // namespace VSTHostTestSupport
-

@@ -117,15 +117,19 @@ namespace VSTPluginAdapterTest
         EXPECT_EQ(ControlOf(kPluginPath).liveInstances.load(), 0) << c.name;
     }
 
-    INSTANTIATE_TEST_SUITE_P(
-        Table, VSTPluginAdapterCountsTest,
-        ::testing::Values(CCountsCase{"no channels", 0, 0, 0, 0, true}, CCountsCase{"256 channels", 256, 256, 3, 4, true},
-                          CCountsCase{"inputs -1", -1, 2, 3, 4, false}, CCountsCase{"outputs 10^6", 2, 1000000, 3, 4, false},
-                          CCountsCase{"inputs 257", 257, 2, 3, 4, false}, CCountsCase{"params -1", 2, 2, -1, 4, false},
-                          CCountsCase{"params 10^6", 2, 2, 1000000, 4, false},
-                          CCountsCase{"programs -1", 2, 2, 3, -1, false},
-                          CCountsCase{"programs 10^6", 2, 2, 3, 1000000, false}),
-        [](const ::testing::TestParamInfo<CCountsCase>& info) { return "Case" + std::to_string(info.index); });
+    INSTANTIATE_TEST_SUITE_P(Table, VSTPluginAdapterCountsTest,
+                             ::testing::Values(CCountsCase{"no channels", 0, 0, 0, 0, true},
+                                               CCountsCase{"256 channels", 256, 256, 3, 4, true},
+                                               CCountsCase{"inputs -1", -1, 2, 3, 4, false},
+                                               CCountsCase{"outputs 10^6", 2, 1000000, 3, 4, false},
+                                               CCountsCase{"inputs 257", 257, 2, 3, 4, false},
+                                               CCountsCase{"params -1", 2, 2, -1, 4, false},
+                                               CCountsCase{"params 10^6", 2, 2, 1000000, 4, false},
+                                               CCountsCase{"programs -1", 2, 2, 3, -1, false},
+                                               CCountsCase{"programs 10^6", 2, 2, 3, 1000000, false}),
+                             [](const ::testing::TestParamInfo<CCountsCase>& info) {
+                                 return "Case" + std::to_string(info.index);
+                             });
 
     TEST_F(VSTPluginAdapterTest, UnterminatedTextsAreCutAtTheEndOfTheirBuffers)
     {
@@ -172,7 +176,8 @@ namespace VSTPluginAdapterTest
         for (int i = 0; i < 3; ++i)
         {
             EXPECT_EQ(shell[static_cast<std::size_t>(i)].first, Protocol::kShellFirstID + i);
-            EXPECT_EQ(std::string(shell[static_cast<std::size_t>(i)].second.GetCString()), "Sub " + std::to_string(i + 1));
+            EXPECT_EQ(std::string(shell[static_cast<std::size_t>(i)].second.GetCString()),
+                      "Sub " + std::to_string(i + 1));
             auto adapter = Load(kPluginPath, shell[static_cast<std::size_t>(i)].first);
             ASSERT_NE(adapter, nullptr);
             EXPECT_EQ(adapter->GetUniqueID(), Protocol::kShellFirstID + i);
@@ -328,14 +333,22 @@ namespace VSTPluginAdapterTest
     TEST_F(VSTPluginAdapterTest, TheHostCallbackAnswersItsTable)
     {
         const CCallbackCase cases[] = {
-            {VST2::kHostVersion, nullptr, 2400},          {VST2::kHostGetVendorVersion, nullptr, 1000},
-            {VST2::kHostGetLanguage, nullptr, 1},         {VST2::kHostCurrentId, nullptr, 0},
-            {VST2::kHostGetSampleRate, nullptr, 44100},   {VST2::kHostGetBlockSize, nullptr, 512},
-            {VST2::kHostGetTime, nullptr, 0},             {VST2::kHostSizeWindow, nullptr, 1},
-            {VST2::kHostCanDo, "sendVstTimeInfo", 1},     {VST2::kHostCanDo, "sendVstEvents", 1},
-            {VST2::kHostCanDo, "shellCategory", 1},       {VST2::kHostCanDo, "sizeWindow", 1},
-            {VST2::kHostCanDo, "somethingElse", 0},       {VST2::kHostCanDo, nullptr, 0},
-            {47, nullptr, 0},                              {200, nullptr, 0},
+            {VST2::kHostVersion, nullptr, 2400},
+            {VST2::kHostGetVendorVersion, nullptr, 1000},
+            {VST2::kHostGetLanguage, nullptr, 1},
+            {VST2::kHostCurrentId, nullptr, 0},
+            {VST2::kHostGetSampleRate, nullptr, 44100},
+            {VST2::kHostGetBlockSize, nullptr, 512},
+            {VST2::kHostGetTime, nullptr, 0},
+            {VST2::kHostSizeWindow, nullptr, 1},
+            {VST2::kHostCanDo, "sendVstTimeInfo", 1},
+            {VST2::kHostCanDo, "sendVstEvents", 1},
+            {VST2::kHostCanDo, "shellCategory", 1},
+            {VST2::kHostCanDo, "sizeWindow", 1},
+            {VST2::kHostCanDo, "somethingElse", 0},
+            {VST2::kHostCanDo, nullptr, 0},
+            {47, nullptr, 0},
+            {200, nullptr, 0},
         };
         for (const CCallbackCase& c : cases)
             EXPECT_EQ(CVSTPluginAdapter::HostCallback(nullptr, c.opcode, 0, 0, const_cast<char*>(c.text), 0.0f),

@@ -5,8 +5,8 @@
 #include "Pellam/Audio/VSTHost/CVSTPluginFileChecker.h"
 #include "Pellam/Audio/VSTHost/CVSTPluginPropertyValue.h"
 #include "Pellam/DataModel/CCaptureString.h"
-#include "Pellam/Runtime/INamedObjectsFactory.h"
 #include "Pellam/Runtime/IDynamicObject.h"
+#include "Pellam/Runtime/INamedObjectsFactory.h"
 #include "Pellam/Serialization/CMemDataObject.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,8 @@ namespace VSTPluginPropertyValueTest
         void* CreateObject(const char* name, const char* interfaceID, void*) const override
         {
             if (name == nullptr || m_name != name ||
-                std::strcmp(interfaceID, Pellam::Runtime::TTypeInfo<Pellam::DataModel::IConstCaptureString>::s_TypeID) != 0)
+                std::strcmp(interfaceID,
+                            Pellam::Runtime::TTypeInfo<Pellam::DataModel::IConstCaptureString>::s_TypeID) != 0)
                 return nullptr;
             return static_cast<Pellam::DataModel::IConstCaptureString*>(
                 new Pellam::DataModel::Objects::CCaptureString(m_value.c_str()));
@@ -317,9 +318,9 @@ namespace VSTPluginPropertyValueTest
         for (int i = 0; i <= 64; ++i)
             std::ofstream(folder + "/b" + std::to_string(i) + ".so").put('x');
         const auto find = [&](int i) {
-            return std::string(Pellam::Audio::VSTHost::FindMovedPlugin(Pellam::Core::CCharString(missing(i).c_str()), 1,
-                                                                       folders, 1)
-                                   .GetCString());
+            return std::string(
+                Pellam::Audio::VSTHost::FindMovedPlugin(Pellam::Core::CCharString(missing(i).c_str()), 1, folders, 1)
+                    .GetCString());
         };
         for (int i = 0; i < 64; ++i)
             ASSERT_EQ(find(i), folder + "/b" + std::to_string(i) + ".so");

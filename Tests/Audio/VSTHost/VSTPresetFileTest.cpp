@@ -73,7 +73,8 @@ namespace VSTPresetFileTest
         ASSERT_NE(adapter, nullptr);
         auto* effect = adapter->GetEffect();
         effect->setParameter(effect, 1, 0.625f);
-        effect->dispatcher(effect, VST2::kEffSetProgramName, 0, 0, const_cast<char*>("A name of exactly twenty-seven!"), 0.0f);
+        effect->dispatcher(effect, VST2::kEffSetProgramName, 0, 0, const_cast<char*>("A name of exactly twenty-seven!"),
+                           0.0f);
         const std::string path = PathOf("one.fxp");
         ASSERT_TRUE(adapter->GetPresetSaver()->Save(path.c_str()));
         const Bytes bytes = ReadAll(path);
@@ -199,21 +200,23 @@ namespace VSTPresetFileTest
         EXPECT_EQ(RecordOf(*adapter).opcodeCounts[VST2::kEffSetChunk].load(), chunkCalls) << c.name;
     }
 
-    INSTANTIATE_TEST_SUITE_P(
-        Table, VSTPresetFileBadTest,
-        ::testing::Values(CBadFileCase{"version 2", "v.fxp", 12, 2}, CBadFileCase{"code", "c.fxp", 0, 0x41424344},
-                          CBadFileCase{"unknown kind", "k.fxp", 8, 0x41424344},
-                          CBadFileCase{"params -1", "n.fxp", 24, 0xffffffffu},
-                          CBadFileCase{"params too many", "m.fxp", 24, 4},
-                          CBadFileCase{"programs -1", "p.fxb", 24, 0xffffffffu},
-                          CBadFileCase{"programs too many", "q.fxb", 24, 5},
-                          CBadFileCase{"record params -1", "r.fxb", 156 + 24, 0xffffffffu},
-                          CBadFileCase{"second record params differ", "s.fxb", 156 + 68 + 24, 2},
-                          CBadFileCase{"second record kind", "t.fxb", 156 + 68 + 8, 0x41424344},
-                          CBadFileCase{"program chunk length", "chunk.fxp", 56, 0x7fffffff},
-                          CBadFileCase{"program chunk length -1", "chunk2.fxp", 56, 0xffffffffu},
-                          CBadFileCase{"bank chunk length", "chunk.fxb", 156, 100000}),
-        [](const ::testing::TestParamInfo<CBadFileCase>& info) { return "Case" + std::to_string(info.index); });
+    INSTANTIATE_TEST_SUITE_P(Table, VSTPresetFileBadTest,
+                             ::testing::Values(CBadFileCase{"version 2", "v.fxp", 12, 2},
+                                               CBadFileCase{"code", "c.fxp", 0, 0x41424344},
+                                               CBadFileCase{"unknown kind", "k.fxp", 8, 0x41424344},
+                                               CBadFileCase{"params -1", "n.fxp", 24, 0xffffffffu},
+                                               CBadFileCase{"params too many", "m.fxp", 24, 4},
+                                               CBadFileCase{"programs -1", "p.fxb", 24, 0xffffffffu},
+                                               CBadFileCase{"programs too many", "q.fxb", 24, 5},
+                                               CBadFileCase{"record params -1", "r.fxb", 156 + 24, 0xffffffffu},
+                                               CBadFileCase{"second record params differ", "s.fxb", 156 + 68 + 24, 2},
+                                               CBadFileCase{"second record kind", "t.fxb", 156 + 68 + 8, 0x41424344},
+                                               CBadFileCase{"program chunk length", "chunk.fxp", 56, 0x7fffffff},
+                                               CBadFileCase{"program chunk length -1", "chunk2.fxp", 56, 0xffffffffu},
+                                               CBadFileCase{"bank chunk length", "chunk.fxb", 156, 100000}),
+                             [](const ::testing::TestParamInfo<CBadFileCase>& info) {
+                                 return "Case" + std::to_string(info.index);
+                             });
 
     TEST_F(VSTPresetFileTest, ReversedCodesAreAcceptedAndValuesComeInRange)
     {
@@ -224,8 +227,8 @@ namespace VSTPresetFileTest
         Bytes bytes = ReadAll(path);
         std::memcpy(bytes.data(), "KncC", 4);
         std::memcpy(bytes.data() + 8, "kCxF", 4);
-        PutU32(bytes, 56, 0x7fc00000u); // NaN
-        PutU32(bytes, 60, 0x40e00000u); // 7.0
+        PutU32(bytes, 56, 0x7fc00000u);          // NaN
+        PutU32(bytes, 60, 0x40e00000u);          // 7.0
         std::memset(bytes.data() + 28, 'n', 28); // no NUL in the name
         WriteAll(path, bytes);
         const float before = Param(*adapter, 0);

@@ -70,7 +70,8 @@ namespace VSTRealPluginTest
     {
         for (std::size_t i = static_cast<std::size_t>(from); i < output.size(); ++i)
         {
-            const float expected = i >= static_cast<std::size_t>(delay) ? input[i - static_cast<std::size_t>(delay)] : 0.0f;
+            const float expected =
+                i >= static_cast<std::size_t>(delay) ? input[i - static_cast<std::size_t>(delay)] : 0.0f;
             ASSERT_NEAR(output[i], expected, tolerance) << "sample " << i;
         }
     }
@@ -256,7 +257,8 @@ namespace VSTRealPluginTest
             const std::string* path;
             int channels;
         };
-        for (const CPair& pair : {CPair{eq.get(), &eqState, &kThreeBandEQ, 2}, CPair{delay.get(), &delayState, &kCompDelay, 1}})
+        for (const CPair& pair :
+             {CPair{eq.get(), &eqState, &kThreeBandEQ, 2}, CPair{delay.get(), &delayState, &kCompDelay, 1}})
         {
             auto first = Load(*pair.path);
             auto second = Load(*pair.path);

@@ -27,7 +27,8 @@ namespace ZarveloHostedPluginTest
     // A hosted plug-in in band 1's first slot, its delay driven by "Control 01" through the mapping table.
     TEST(ZarveloHostedPluginTest, AMacroControlDrivesAHostedPlugInsDelay)
     {
-        struct stat info{};
+        struct stat info
+        {};
         if (::stat(kCompDelay, &info) != 0)
             GTEST_SKIP() << "missing " << kCompDelay;
         [[maybe_unused]] ForeignLeaks::CForeignLeaksIgnored foreignLeaks;

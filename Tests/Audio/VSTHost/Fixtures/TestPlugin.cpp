@@ -145,15 +145,13 @@ namespace TestPlugin
         case VST2::kEffGetParamLabel:
             PutText(p, ptr, 256, index == 0 ? "dB" : "Hz");
             return 0;
-        case VST2::kEffGetParamName:
-        {
+        case VST2::kEffGetParamName: {
             char name[32];
             std::snprintf(name, sizeof name, "Param %d", index);
             PutText(p, ptr, 256, index == 0 ? "Gain" : name);
             return 0;
         }
-        case VST2::kEffGetParamDisplay:
-        {
+        case VST2::kEffGetParamDisplay: {
             char text[32];
             const float v = index >= 0 && index < HeldParams(p) ? p.values[p.program][index] : 0.0f;
             std::snprintf(text, sizeof text, "%.3f units", static_cast<double>(v));
@@ -173,14 +171,14 @@ namespace TestPlugin
             if (value == 0)
                 StopWorker(p);
             return 0;
-        case VST2::kEffGetChunk:
-        {
+        case VST2::kEffGetChunk: {
             // Bank: every program's values; program: the current one's.
             if (ptr == nullptr)
                 return 0;
             float* data = index == 0 ? &p.values[0][0] : p.values[p.program];
             *static_cast<void**>(ptr) = data;
-            return index == 0 ? static_cast<std::intptr_t>(sizeof p.values) : static_cast<std::intptr_t>(sizeof p.values[0]);
+            return index == 0 ? static_cast<std::intptr_t>(sizeof p.values)
+                              : static_cast<std::intptr_t>(sizeof p.values[0]);
         }
         case VST2::kEffSetChunk:
             p.record.setChunkIndex = index;
@@ -192,8 +190,7 @@ namespace TestPlugin
             else if (index == 1 && value == static_cast<std::intptr_t>(sizeof p.values[0]))
                 std::memcpy(p.values[p.program], ptr, sizeof p.values[0]);
             return 1;
-        case VST2::kEffProcessEvents:
-        {
+        case VST2::kEffProcessEvents: {
             const auto* list = static_cast<const VST2::CEvents*>(ptr);
             if (list == nullptr)
                 return 0;
@@ -212,8 +209,7 @@ namespace TestPlugin
             return 1;
         }
         case VST2::kEffGetInputProperties:
-        case VST2::kEffGetOutputProperties:
-        {
+        case VST2::kEffGetOutputProperties: {
             if (ptr == nullptr)
                 return 0;
             auto* pin = static_cast<VST2::CPinProperties*>(ptr);
@@ -228,8 +224,7 @@ namespace TestPlugin
             if (p.settings.shell && p.effect.uniqueID == 0)
                 return VST2::kCategoryShell;
             return p.settings.category;
-        case VST2::kEffSetSpeakerArrangement:
-        {
+        case VST2::kEffSetSpeakerArrangement: {
             const auto* in = reinterpret_cast<const VST2::CSpeakerArrangement*>(value);
             const auto* out = static_cast<const VST2::CSpeakerArrangement*>(ptr);
             if (in == nullptr || out == nullptr)
@@ -263,8 +258,7 @@ namespace TestPlugin
         case VST2::kEffGetProductString:
             PutText(p, ptr, 255, "Test Product");
             return 1;
-        case VST2::kEffCanDo:
-        {
+        case VST2::kEffCanDo: {
             const char* text = static_cast<const char*>(ptr);
             if (text == nullptr)
                 return 0;
@@ -276,8 +270,7 @@ namespace TestPlugin
         }
         case VST2::kEffGetTailSize:
             return 0;
-        case VST2::kEffShellGetNextPlugin:
-        {
+        case VST2::kEffShellGetNextPlugin: {
             if (!p.settings.shell || p.shellIndex >= kShellCount)
                 return 0;
             const int n = p.shellIndex++;
@@ -318,7 +311,8 @@ namespace TestPlugin
         }
         if (p.settings.receiveTimeInfo)
         {
-            const auto* time = reinterpret_cast<const VST2::CTimeInfo*>(p.host(e, VST2::kHostGetTime, 0, 0, nullptr, 0));
+            const auto* time =
+                reinterpret_cast<const VST2::CTimeInfo*>(p.host(e, VST2::kHostGetTime, 0, 0, nullptr, 0));
             if (time != nullptr)
             {
                 p.record.lastTimeFlags = time->flags;
@@ -368,12 +362,11 @@ namespace TestPlugin
         if (settings.blockInEntry)
         {
             while (!g_Control.released.load())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::yield();
         }
         const int requested = static_cast<int>(host(nullptr, VST2::kHostCurrentId, 0, 0, nullptr, 0.0f));
         g_Control.lastRequestedID = requested;
-        if (settings.shell && requested != 0 &&
-            (requested < kShellFirstID || requested >= kShellFirstID + kShellCount))
+        if (settings.shell && requested != 0 && (requested < kShellFirstID || requested >= kShellFirstID + kShellCount))
         {
             g_Control.entryReturns.fetch_add(1);
             return nullptr;
@@ -411,28 +404,27 @@ namespace TestPlugin
     }
 } // namespace TestPlugin
 
-extern "C"
+extern "C" {
+__attribute__((visibility("default"))) TestPluginProtocol::CControl* TestPluginGetControl()
 {
-    __attribute__((visibility("default"))) TestPluginProtocol::CControl* TestPluginGetControl()
-    {
-        return &TestPlugin::g_Control;
-    }
+    return &TestPlugin::g_Control;
+}
 
 #if TEST_PLUGIN_ENTRY_MAIN
-    __attribute__((visibility("default"))) Pellam::Platform::VST2::CEffect* VSTPluginMain(
-        Pellam::Platform::VST2::HostCallback host)
-    {
-        return TestPlugin::Create(host);
-    }
+__attribute__((visibility("default"))) Pellam::Platform::VST2::CEffect*
+VSTPluginMain(Pellam::Platform::VST2::HostCallback host)
+{
+    return TestPlugin::Create(host);
+}
 #endif
 
 #if TEST_PLUGIN_ENTRY_LEGACY
-    // The older entry name only.
-    __attribute__((visibility("default"))) Pellam::Platform::VST2::CEffect* main_entry(
-        Pellam::Platform::VST2::HostCallback host) __asm__("main");
-    Pellam::Platform::VST2::CEffect* main_entry(Pellam::Platform::VST2::HostCallback host)
-    {
-        return TestPlugin::Create(host);
-    }
+// The older entry name only.
+__attribute__((visibility("default"))) Pellam::Platform::VST2::CEffect*
+main_entry(Pellam::Platform::VST2::HostCallback host) __asm__("main");
+Pellam::Platform::VST2::CEffect* main_entry(Pellam::Platform::VST2::HostCallback host)
+{
+    return TestPlugin::Create(host);
+}
 #endif
 }

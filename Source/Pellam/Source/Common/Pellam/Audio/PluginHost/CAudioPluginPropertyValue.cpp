@@ -115,10 +115,11 @@ namespace Pellam::Audio::PluginHost
     void CAudioPluginPropertyValue::ConnectMetadata(const Runtime::INamedObjectsFactory& metadata)
     {
         DisconnectMetadata();
-        void* created = metadata.CreateObject("AudioInitConfig",
-                                              Runtime::TTypeInfo<DSP::IAudioInitConfig>::s_TypeID, nullptr);
+        void* created =
+            metadata.CreateObject("AudioInitConfig", Runtime::TTypeInfo<DSP::IAudioInitConfig>::s_TypeID, nullptr);
         if (created != nullptr)
-            m_initConfig = new Core::MTRefCountItem<DSP::IAudioInitConfig&>(static_cast<DSP::IAudioInitConfig*>(created));
+            m_initConfig =
+                new Core::MTRefCountItem<DSP::IAudioInitConfig&>(static_cast<DSP::IAudioInitConfig*>(created));
     }
 
     void CAudioPluginPropertyValue::DisconnectMetadata()
@@ -169,8 +170,8 @@ namespace Pellam::Audio::PluginHost
         DSP::CAudioInitSettings effective = requested;
         Plugin::IAudioPlugin* plugin = GetPluginObject();
         if (m_initConfig != nullptr && plugin != nullptr && plugin->GetAudioProcessor() != nullptr)
-            effective = m_initConfig->GetValue().GetAudioInitSettings(plugin->GetAudioProcessor()->GetProcessInfo(),
-                                                                      requested);
+            effective =
+                m_initConfig->GetValue().GetAudioInitSettings(plugin->GetAudioProcessor()->GetProcessInfo(), requested);
         if (requested == m_requestedSettings && effective == m_effectiveSettings)
             return;
         m_requestedSettings = requested;

@@ -34,7 +34,8 @@ namespace Pellam::Audio::PluginHost
         : IDynamicObject(), ISerialize(), IDeSerialize(), ISerializable(), ITypeSerializable(), IDynamicPropertyValue(),
           IAudioInit(), IPreferencesConnect(), IMetadataConnect(), IAudioPluginPropertyValue(),
           CAudioPluginPropertyValue(other), m_pluginName(other.m_pluginName), m_pluginID(other.m_pluginID),
-          m_savedState(other.m_savedState != nullptr ? std::make_unique<Core::CCharString>(*other.m_savedState) : nullptr)
+          m_savedState(other.m_savedState != nullptr ? std::make_unique<Core::CCharString>(*other.m_savedState)
+                                                     : nullptr)
     {}
 
     CBuiltInPluginPropertyValue::~CBuiltInPluginPropertyValue() = default;
@@ -75,7 +76,7 @@ namespace Pellam::Audio::PluginHost
         const std::string bytes = std::string("plugin") + m_pluginID.GetCString();
         Core::CCharString key;
         key.Adopt(Core::EncodeBase64Name(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                  static_cast<unsigned>(bytes.size())));
+                                         static_cast<unsigned>(bytes.size())));
         return key;
     }
 

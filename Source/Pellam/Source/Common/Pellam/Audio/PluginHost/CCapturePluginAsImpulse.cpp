@@ -205,18 +205,19 @@ namespace Pellam::Audio::PluginHost
                 }
         for (auto& channel : captured)
             channel.resize(length);
-        const bool identical =
-            std::all_of(captured.begin(), captured.end(), [&](const std::vector<float>& c) { return c == captured[0]; });
+        const bool identical = std::all_of(captured.begin(), captured.end(),
+                                           [&](const std::vector<float>& c) { return c == captured[0]; });
         if (identical && captured.size() > 1)
             captured.resize(1);
         Detail::CCapturedData data(captured, sampleRate, static_cast<std::int64_t>(length));
         return DSP::SaveAudioDataAsWav(path, data);
     }
 
-    CapturePluginAsImpulse::CResult CapturePluginAsImpulse::Capture(
-        const DataModel::Objects::IDynamicPropertyValue& value, const DSP::CAudioInitSettings& settings,
-        const DataModel::IConstObjectInfo* metadataHolder, const Runtime::INamedObjectsFactory* preferences,
-        const char* folder)
+    CapturePluginAsImpulse::CResult
+    CapturePluginAsImpulse::Capture(const DataModel::Objects::IDynamicPropertyValue& value,
+                                    const DSP::CAudioInitSettings& settings,
+                                    const DataModel::IConstObjectInfo* metadataHolder,
+                                    const Runtime::INamedObjectsFactory* preferences, const char* folder)
     {
         namespace Detail = CapturePluginAsImpulseDetail;
         CResult result;

@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace Pellam::Audio::VSTHost
 {
@@ -82,7 +82,8 @@ namespace Pellam::Audio::VSTHost
             for (int i = 0; i < count; ++i)
             {
                 const int at = offset + i;
-                destination[i] = data != nullptr && at < available ? data[static_cast<std::ptrdiff_t>(at) * stride] : 0.0f;
+                destination[i] =
+                    data != nullptr && at < available ? data[static_cast<std::ptrdiff_t>(at) * stride] : 0.0f;
             }
         }
 

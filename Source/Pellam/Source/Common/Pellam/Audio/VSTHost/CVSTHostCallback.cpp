@@ -78,8 +78,9 @@ namespace Pellam::Audio::VSTHost
         case VST2::kHostSizeWindow:
             return 1;
         case VST2::kHostGetSampleRate:
-            return adapter != nullptr ? static_cast<std::intptr_t>(static_cast<float>(adapter->GetProcessor().GetSampleRate()))
-                                      : 44100;
+            return adapter != nullptr
+                       ? static_cast<std::intptr_t>(static_cast<float>(adapter->GetProcessor().GetSampleRate()))
+                       : 44100;
         case VST2::kHostGetBlockSize:
             return adapter != nullptr ? adapter->GetProcessor().GetBlockSizeForPlugin() : 512;
         case VST2::kHostGetVendorString:
@@ -90,8 +91,7 @@ namespace Pellam::Audio::VSTHost
             return 0;
         case VST2::kHostGetVendorVersion:
             return Detail::kVendorVersion;
-        case VST2::kHostCanDo:
-        {
+        case VST2::kHostCanDo: {
             const char* text = static_cast<const char*>(pointer);
             if (text != nullptr && std::strcmp(text, "sizeWindow") == 0)
                 return 1;

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "Pellam/Core/CCharString.h"
+#include "Pellam/Core/CEventProvider.h"
 #include "Pellam/DataModel/CLinearPositionMapper.h"
 #include "Pellam/DataModel/CParamValueToText.h"
 #include "Pellam/DataModel/DataModelTypeInfo.h"
 #include "Pellam/DataModel/IConstParamInfo.h"
 #include "Pellam/DataModel/IParamValueToText.h"
 #include "Pellam/DataModel/TICaptureObject.h"
-#include "Pellam/Core/CCharString.h"
-#include "Pellam/Core/CEventProvider.h"
 #include "Pellam/System/CMTEventProvider.h"
 #include "Platform/VST2/VST2Effect.h"
 

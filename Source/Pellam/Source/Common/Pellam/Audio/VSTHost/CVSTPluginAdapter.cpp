@@ -66,8 +66,8 @@ namespace Pellam::Audio::VSTHost
 
     void SetOwningAdapter(VST2::CEffect* effect, CVSTPluginAdapter* adapter)
     {
-        std::atomic_ref<std::intptr_t>(effect->resvd1).store(reinterpret_cast<std::intptr_t>(adapter),
-                                                             std::memory_order_release);
+        std::atomic_ref<std::intptr_t>(effect->resvd1)
+            .store(reinterpret_cast<std::intptr_t>(adapter), std::memory_order_release);
         effect->resvd2 = 0;
     }
 
@@ -210,8 +210,8 @@ namespace Pellam::Audio::VSTHost
             }
         }
         SetOwningAdapter(m_effect, nullptr);
-        m_isShell = m_effect->dispatcher(m_effect, VST2::kEffGetPlugCategory, 0, 0, nullptr, 0.0f) ==
-                    VST2::kCategoryShell;
+        m_isShell =
+            m_effect->dispatcher(m_effect, VST2::kEffGetPlugCategory, 0, 0, nullptr, 0.0f) == VST2::kCategoryShell;
         if (m_isShell)
         {
             MoveToNext();
@@ -267,7 +267,8 @@ namespace Pellam::Audio::VSTHost
         {
             void* chunk = nullptr;
             const std::intptr_t size = m_effect->dispatcher(m_effect, VST2::kEffGetChunk, 0, 0, &chunk, 0.0f);
-            const std::int32_t n = size > 0 && size <= 0x7fffffff && chunk != nullptr ? static_cast<std::int32_t>(size) : 0;
+            const std::int32_t n =
+                size > 0 && size <= 0x7fffffff && chunk != nullptr ? static_cast<std::int32_t>(size) : 0;
             ok = stream.WriteBytes("chunk", chunk, n) && ok;
         }
         else

@@ -125,7 +125,8 @@ namespace Pellam::Audio::VSTHost
     {
     public:
         CVSTStateData() = default;
-        CVSTStateData(const CVSTStateData& other) : ISerialize(), IDeSerialize(), ISerializable(), m_data(other.m_data) {}
+        CVSTStateData(const CVSTStateData& other) : ISerialize(), IDeSerialize(), ISerializable(), m_data(other.m_data)
+        {}
         CVSTStateData& operator=(const CVSTStateData&) = delete;
         ~CVSTStateData() override = default;
 

@@ -99,7 +99,8 @@ namespace Pellam::Audio::VSTHost
     {
         if (m_preferences != nullptr)
             return;
-        for (const char* name : {"vst_plugins_paths", "vst_plugins_paths_x86", "vst_plugins_path", "vst_plugins_path_x86"})
+        for (const char* name :
+             {"vst_plugins_paths", "vst_plugins_paths_x86", "vst_plugins_path", "vst_plugins_path_x86"})
         {
             void* object =
                 preferences.CreateObject(name, Runtime::TTypeInfo<DataModel::IConstCaptureString>::s_TypeID, nullptr);
@@ -304,7 +305,8 @@ namespace Pellam::Audio::VSTHost
     }
 
     DataModel::Objects::IDynamicPropertyValue*
-    CVSTPluginPropertyLoader::Load(const char* path, Core::TIArgCommand<DataModel::Objects::IDynamicPropertyValue*>* onCreate)
+    CVSTPluginPropertyLoader::Load(const char* path,
+                                   Core::TIArgCommand<DataModel::Objects::IDynamicPropertyValue*>* onCreate)
     {
         CVSTPluginPropertyValue temporary;
         if (!temporary.LoadPlugin(path, 0))
