@@ -300,6 +300,49 @@ namespace VSTAudioProcessorTest
         EXPECT_EQ(record.lastTimeFlags & VST2::kTimeTransportChanged, 0);
     }
 
+    TEST_F(VSTAudioProcessorTest, LongEventListsAndWideArrangementsAreHandedOverWhole)
+    {
+        NextSettings().numInputs = 10;
+        NextSettings().numOutputs = 10;
+        auto adapter = Load();
+        ASSERT_NE(adapter, nullptr);
+        CVSTAudioProcessor& processor = adapter->GetProcessor();
+        processor.Init(48000.0, Settings(64));
+        EXPECT_EQ(RecordOf(*adapter).arrangementInputs, 10);
+        EXPECT_EQ(RecordOf(*adapter).arrangementOutputs, 10);
+
+        // More than the list holds: the first 2048 go in.
+        DSP::CBufferMIDITarget input(3000);
+        Pellam::Audio::MIDI::CMIDIEvent event;
+        event.m_Data[0] = 0x90;
+        for (int i = 0; i < 3000; ++i)
+            input.SendEvent(event);
+        CBlock in(10, 64), out(10, 64);
+        Run(processor, in, out, 64, nullptr, &input.GetEvents());
+        EXPECT_EQ(RecordOf(*adapter).eventsReceived, CVSTAudioProcessor::kMaxEvents);
+
+        // A list of five from the plug-in, held until the next block.
+        VST2::CMidiEvent events[5] = {};
+        struct
+        {
+            std::int32_t numEvents;
+            std::intptr_t reserved;
+            VST2::CEvent* events[5];
+        } list{5, 0, {}};
+        for (int i = 0; i < 5; ++i)
+        {
+            events[i].type = VST2::kMidiEventType;
+            events[i].midiData[0] = static_cast<char>(0x80 + i);
+            list.events[i] = reinterpret_cast<VST2::CEvent*>(&events[i]);
+        }
+        EXPECT_EQ(CVSTPluginAdapter::HostCallback(adapter->GetEffect(), VST2::kHostProcessEvents, 0, 0, &list, 0.0f),
+                  1);
+        DSP::CBufferMIDITarget output(8);
+        Run(processor, in, out, 64, nullptr, nullptr, &output);
+        ASSERT_EQ(output.GetEvents().GetCount(), 5);
+        EXPECT_EQ(output.GetEvents().GetItem(4).GetData()[0], 0x84);
+    }
+
     TEST_F(VSTAudioProcessorTest, NaNOutputIsPassedOn)
     {
         NextSettings().nanOutput = true;

@@ -194,9 +194,10 @@ namespace TestPlugin
             const auto* list = static_cast<const VST2::CEvents*>(ptr);
             if (list == nullptr)
                 return 0;
+            VST2::CEvent* const* events = list->events;
             for (int i = 0; i < list->numEvents; ++i)
             {
-                const auto* event = reinterpret_cast<const VST2::CMidiEvent*>(list->events[i]);
+                const auto* event = reinterpret_cast<const VST2::CMidiEvent*>(events[i]);
                 if (event == nullptr || event->type != VST2::kMidiEventType)
                     continue;
                 const int n = p.record.eventsReceived++;
@@ -233,10 +234,12 @@ namespace TestPlugin
             p.record.arrangementOutputs = out->numChannels;
             // Every speaker the host declared must be readable.
             int sum = 0;
+            const VST2::CSpeaker* inSpeakers = in->speakers;
+            const VST2::CSpeaker* outSpeakers = out->speakers;
             for (int i = 0; i < std::max(8, in->numChannels); ++i)
-                sum += in->speakers[i].type == VST2::kSpeakerUndefined ? 1 : 0;
+                sum += inSpeakers[i].type == VST2::kSpeakerUndefined ? 1 : 0;
             for (int i = 0; i < std::max(8, out->numChannels); ++i)
-                sum += out->speakers[i].type == VST2::kSpeakerUndefined ? 1 : 0;
+                sum += outSpeakers[i].type == VST2::kSpeakerUndefined ? 1 : 0;
             return p.settings.refuseArrangement || sum < 0 ? 0 : 1;
         }
         case VST2::kEffSetBypass:

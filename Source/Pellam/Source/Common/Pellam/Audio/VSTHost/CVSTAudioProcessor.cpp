@@ -41,8 +41,9 @@ namespace Pellam::Audio::VSTHost
                                 : count == 2 ? VST2::kArrangementStereo
                                              : VST2::kArrangementUser;
             arrangement->numChannels = count;
+            VST2::CSpeaker* speaker = arrangement->speakers;
             for (int i = 0; i < speakers; ++i)
-                arrangement->speakers[i].type = VST2::kSpeakerUndefined;
+                speaker[i].type = VST2::kSpeakerUndefined;
             return memory;
         }
 
@@ -294,9 +295,11 @@ namespace Pellam::Audio::VSTHost
         Core::CAutoLock lock(m_midiLock);
         MIDI::IMIDITarget& target = m_midiTarget != nullptr ? *m_midiTarget : m_heldMIDI;
         bool all = true;
+        // The list is longer than its declared two pointers.
+        const VST2::CEvent* const* list = events->events;
         for (std::int32_t i = 0; i < events->numEvents; ++i)
         {
-            const VST2::CEvent* event = events->events[i];
+            const VST2::CEvent* event = list[i];
             if (event == nullptr || event->type != VST2::kMidiEventType)
                 continue;
             const auto* midi = reinterpret_cast<const VST2::CMidiEvent*>(event);
