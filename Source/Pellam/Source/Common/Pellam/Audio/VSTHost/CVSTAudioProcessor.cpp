@@ -393,6 +393,8 @@ namespace Pellam::Audio::VSTHost
 
     void CVSTAudioProcessor::Process(const DSP::CProcessContext& context)
     {
+        if (context.outputs == nullptr)
+            return;
         // The plug-in may change its channel counts at any time; what Init did not size reads silence and writes
         // into a discarded buffer.
         const int inputsCount = VSTAudioProcessorDetail::ClampChannels(m_effect->numInputs);
