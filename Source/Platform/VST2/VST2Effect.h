@@ -56,13 +56,9 @@ namespace Pellam::Platform::VST2
     static_assert(sizeof(void*) != 8 || offsetof(CEffect, processReplacing) == 120, "effect record layout");
     static_assert(sizeof(void*) != 8 || offsetof(CEffect, initialDelay) == 80, "effect record layout");
 
-    // "VstP"
-    inline constexpr std::int32_t kEffectMagic = ('V' << 24) | ('s' << 16) | ('t' << 8) | 'P';
-
     enum EEffectFlags : std::int32_t
     {
         kFlagHasEditor = 1,
-        kFlagCanReplacing = 1 << 4,
         kFlagProgramChunks = 1 << 5,
         kFlagIsSynth = 1 << 8,
     };

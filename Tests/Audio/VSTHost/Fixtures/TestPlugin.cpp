@@ -380,7 +380,6 @@ namespace TestPlugin
         p->settings = settings;
         p->host = host;
         VST2::CEffect& e = p->effect;
-        e.magic = VST2::kEffectMagic;
         e.dispatcher = Dispatch;
         e.setParameter = SetParameter;
         e.getParameter = GetParameter;
@@ -389,8 +388,7 @@ namespace TestPlugin
         e.numParams = settings.numParams;
         e.numInputs = settings.numInputs;
         e.numOutputs = settings.numOutputs;
-        e.flags = VST2::kFlagCanReplacing | (settings.chunks ? VST2::kFlagProgramChunks : 0) |
-                  (settings.synth ? VST2::kFlagIsSynth : 0);
+        e.flags = (settings.chunks ? VST2::kFlagProgramChunks : 0) | (settings.synth ? VST2::kFlagIsSynth : 0);
         e.initialDelay = settings.initialDelay;
         e.object = p;
         e.uniqueID = settings.shell ? requested : settings.uniqueID;
