@@ -33,6 +33,9 @@ packages=(
     angelscript-dev
     # The convolution benchmark runs a peer convolver beside ours; nothing else links it.
     libzita-convolver-dev
+    # Real VST 2 plug-ins that the plug-in hosting tests and benchmarks load; the tests skip when they are absent.
+    lsp-plugins-vst
+    dpf-plugins-vst
 )
 
 # Locales that the tests switch to, so that a locale dependency in number formatting fails.

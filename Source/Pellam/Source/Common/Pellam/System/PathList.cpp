@@ -61,6 +61,11 @@ namespace Pellam::System
         }
     }
 
+    int PathList::GetCount(const PathList& list)
+    {
+        return static_cast<int>(list.m_Roots.size());
+    }
+
     bool PathList::IsEmpty(const PathList& list)
     {
         return list.m_Roots.empty();

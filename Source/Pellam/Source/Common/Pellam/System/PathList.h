@@ -18,6 +18,7 @@ namespace Pellam::System
         // not cleared first.
         static void Parse(PathList& list, const char* text, char separator);
         static bool IsEmpty(const PathList& list);
+        static int GetCount(const PathList& list);
         // The root at index; the first root for an index out of range (-1 included); null for an empty list.
         static const char* GetAt(const PathList& list, int index);
         // Makes a relative path absolute against the preferred root, else against the first other root that

@@ -5,8 +5,8 @@
 
 namespace Pellam::Audio::VSTHost
 {
-    // Turns a file of the hosted format, VST 2 modules (.vst), into a plug-in property value. Hosting of this format is
-    // not part of this build: the loader knows no file and answers null.
+    // Turns a bundle of the second-generation plug-in format into a slot value holding its plug-in; null when the
+    // bundle does not load.
     class CVSTPluginPropertyLoader : public virtual DataModel::Objects::IDynamicPropertyValueLoader
     {
     public:
@@ -14,12 +14,11 @@ namespace Pellam::Audio::VSTHost
         ~CVSTPluginPropertyLoader() override = default;
 
         DataModel::Objects::IDynamicPropertyValue*
-        Load(const char*, Core::TIArgCommand<DataModel::Objects::IDynamicPropertyValue*>*) override
-        {
-            return nullptr;
-        }
+        Load(const char* path, Core::TIArgCommand<DataModel::Objects::IDynamicPropertyValue*>* onCreate) override;
 
         // The loader name its factory is offered under.
         Core::CCharString m_Name;
     };
 } // namespace Pellam::Audio::VSTHost
+
+PELLAM_DECLARE_TYPE_INFO(::Pellam::Audio::VSTHost::CVSTPluginPropertyLoader);
