@@ -441,6 +441,9 @@ namespace Pellam::AppEngine
             // Nothing is fetched or resolved: validation would load a DOCTYPE's DTD, schemas name locations of
             // their own, and the default resolution opens any external entity.
             reader->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
+            // Skins use qualified names as written; resolving prefixes costs the reader a walk down every open
+            // element per tag, which a deeply nested document turns quadratic.
+            reader->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, false);
             reader->setFeature(xercesc::XMLUni::fgXercesDynamic, false);
             reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
             reader->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
@@ -509,7 +512,17 @@ namespace Pellam::AppEngine
         CXMLNamedAttributes set;
         const XMLSize_t count = attributes.getLength();
         for (XMLSize_t i = 0; i < count; ++i)
-            set.SetXMLValue(attributes.getQName(i), attributes.getValue(i));
+        {
+            // Namespace declarations are the reader's business, as with namespace processing on.
+            const XMLCh* attributeName = attributes.getQName(i);
+            if (xercesc::XMLString::startsWith(attributeName, xercesc::XMLUni::fgXMLNSString))
+            {
+                const XMLCh next = attributeName[xercesc::XMLString::stringLen(xercesc::XMLUni::fgXMLNSString)];
+                if (next == 0 || next == xercesc::chColon)
+                    continue;
+            }
+            set.SetXMLValue(attributeName, attributes.getValue(i));
+        }
         StartElementAtDepth(name.Get(), set, 0);
     }
 
