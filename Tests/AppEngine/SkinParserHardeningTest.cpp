@@ -165,6 +165,33 @@ namespace SkinParserHardeningTest
         EXPECT_EQ(CountStarts(twice, "B"), 299);
     }
 
+    TEST(SkinParserHardening, ABrokenIncludeLeavesTheIncludingDocumentAsItWas)
+    {
+        const char* broken[] = {
+            "<D><DEFINE><X base_type=\"A\"/>",
+            "<D><UNDEFINE><Y/>",
+            "<D><REPEAT count=\"2\"><E/>",
+            "<D><TEMPLATE id=\"T\"><E/>",
+            "<D><TEMPLATE id=\"U\"><E/></TEMPLATE><U><E/>",
+            "<D><G><G><LOCAL_VARIABLE id=\"l\" value=\"1\"/>",
+        };
+        for (const char* text : broken)
+        {
+            SCOPED_TRACE(text);
+            CTestFolder folder;
+            WriteFile(folder / "inc.xml", text);
+            WriteFile(folder / "skin.xml", Wrap("<G><INCLUDE file=\"inc.xml\"/><B l=\"$l$\"/></G><C/>"));
+            CMemMessageLog log;
+            CRecordingParser parser(&log);
+            EXPECT_FALSE(parser.ParseFile((folder / "skin.xml").c_str()));
+            const auto starts = Starts(parser.m_Events);
+            ASSERT_GE(starts.size(), 3u);
+            EXPECT_EQ(starts[starts.size() - 2], "B l=$l$");
+            EXPECT_EQ(starts.back(), "C");
+            EXPECT_EQ(parser.m_Events.back(), "end SKIN");
+        }
+    }
+
     TEST(SkinParserHardening, IncludesStayInTheAllowedFolders)
     {
         CTestFolder outside;

@@ -268,6 +268,8 @@ namespace Pellam::AppEngine
         m_IncludedOnce.clear();
         m_bRootSeen = false;
         m_bInDefine = false;
+        // An UNDEFINE left open by an earlier document that broke off must not swallow this parse.
+        m_bInUndefine = false;
         m_bRecordingTemplate = false;
         m_ElementDepth = 0;
         m_bNoError = true;
@@ -317,6 +319,7 @@ namespace Pellam::AppEngine
         m_IncludedOnce.clear();
         m_bRootSeen = false;
         m_bInDefine = false;
+        m_bInUndefine = false;
         m_bRecordingTemplate = false;
         m_RootFilePath.Clear(false);
         m_ElementDepth = 0;
@@ -434,6 +437,13 @@ namespace Pellam::AppEngine
         }
 
         xercesc::SAX2XMLReader* savedReader = m_pReader;
+        const int savedDepth = m_ElementDepth;
+        const bool savedInDefine = m_bInDefine;
+        const bool savedInUndefine = m_bInUndefine;
+        const bool savedRecordingTemplate = m_bRecordingTemplate;
+        const bool savedRecordingRepeat = m_bRecordingRepeat;
+        const int savedSkipDepth = m_SkipDepth;
+        const std::size_t savedTemplateElements = m_TemplateElementStack.size();
         bool result = false;
         try
         {
@@ -493,7 +503,41 @@ namespace Pellam::AppEngine
         m_pReader = savedReader;
         if (!result)
             m_bNoError = false;
+        if (m_ElementDepth != savedDepth || m_SkipDepth != savedSkipDepth || m_bInDefine != savedInDefine ||
+            m_bInUndefine != savedInUndefine || m_bRecordingTemplate != savedRecordingTemplate ||
+            m_bRecordingRepeat != savedRecordingRepeat)
+        {
+            m_SkipDepth = savedSkipDepth;
+            CloseUnfinishedDocument(savedDepth, savedInDefine, savedInUndefine, savedRecordingTemplate,
+                                    savedRecordingRepeat, savedTemplateElements);
+        }
         return result;
+    }
+
+    void CSkinParser::CloseUnfinishedDocument(int depth, bool inDefine, bool inUndefine, bool recordingTemplate,
+                                              bool recordingRepeat, std::size_t templateElements)
+    {
+        if (m_bRecordingTemplate && !recordingTemplate)
+            m_TemplateParser.AbortRecording();
+        if (m_bRecordingRepeat && !recordingRepeat)
+        {
+            m_RepeatParser.Reset();
+            m_RepeatCount = 0;
+            m_RepeatStart = 0;
+            m_RepeatIndexList.Clear(false);
+            m_RepeatIndexName.Clear(false);
+        }
+        m_bRecordingTemplate = recordingTemplate;
+        m_bRecordingRepeat = recordingRepeat;
+        m_bInDefine = inDefine;
+        m_bInUndefine = inUndefine;
+        while (m_TemplateElementStack.size() > templateElements)
+        {
+            RemoveActiveInstance(m_TemplateElementStack.back().get());
+            m_TemplateElementStack.pop_back();
+        }
+        m_ElementDepth = depth;
+        PopLocalVariables();
     }
 
     // --- reader callbacks

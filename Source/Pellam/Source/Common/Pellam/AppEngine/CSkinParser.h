@@ -157,6 +157,10 @@ namespace Pellam::AppEngine
         bool ParseDocumentFile(const char* path, const char* openPath);
         bool ParseDocumentText(const char* text);
         bool RunReader(const void* source, bool isFile);
+        // A nested document that ended with elements still open (a fatal error) leaves the including one as it
+        // found it.
+        void CloseUnfinishedDocument(int depth, bool inDefine, bool inUndefine, bool recordingTemplate,
+                                     bool recordingRepeat, std::size_t templateElements);
         bool StartElementAtDepth(const char* name, Containers::INamedAttributes& attributes, int chain);
         bool EndElementAtDepth(const char* name, int chain);
         bool DispatchStart(const char* name, Containers::INamedAttributes& attributes, int chain);

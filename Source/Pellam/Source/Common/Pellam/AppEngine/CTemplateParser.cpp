@@ -248,6 +248,14 @@ namespace Pellam::AppEngine
         m_bInnerContentSeen = false;
     }
 
+    void CTemplateParser::AbortRecording()
+    {
+        m_NodeStack.clear();
+        m_NestingCount = 0;
+        m_Overflow = 0;
+        m_bInnerContentSeen = false;
+    }
+
     bool CTemplateParser::BeginTemplate(const Containers::IConstNamedAttributes& attributes)
     {
         const char* id = attributes.GetValue("id");

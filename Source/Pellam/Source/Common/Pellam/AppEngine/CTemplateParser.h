@@ -196,6 +196,8 @@ namespace Pellam::AppEngine
         virtual bool AddTemplate(const char* id, const Containers::IConstNamedAttributes& attributes);
 
         void Reset();
+        // Drops the recording in progress (a document that ended inside it); the finished templates stay.
+        void AbortRecording();
         CTemplatesMap& GetTemplates() { return m_Templates; }
         const CTemplatesMap& GetTemplates() const { return m_Templates; }
         // Open recorded nodes, the template's own root included.
