@@ -117,6 +117,34 @@ namespace SkinParserStateTest
                      "<R>\n<a x=\"7\">\n</a>\n<i n=\"0\">\n</i>\n<i n=\"1\">\n</i>\n</R>\n");
     }
 
+    TEST(SkinParserWriter, GoldenOfAPreprocessedSkin)
+    {
+        CMemMessageLog log;
+        CSkinParserToXmlString writer(&log);
+        writer.SetVariable("theme", "dark");
+        EXPECT_TRUE(writer.ParseString(
+            "<SKIN><VARIABLE id=\"w\" formula=\"3*4\"/>"
+            "<DEFINE><KNOB base_type=\"WIDGET\" size=\"$w$\"/></DEFINE>"
+            "<TEMPLATE id=\"ROW\" n=\"?\"><LINE n=\"$n$\"><TEMPLATE_INNER_CONTENT/></LINE></TEMPLATE>"
+            "<ROW n=\"1\"><KNOB t=\"$theme$ &amp; &quot;x&quot;\"/></ROW>"
+            "<REPEAT index_list=\"a;b\"><C i=\"$index$\"/></REPEAT>"
+            "<UNDEFINE><KNOB/></UNDEFINE><KNOB/></SKIN>"));
+        EXPECT_STREQ(writer.m_Output.GetCString(),
+                     "<SKIN>\n"
+                     "<LINE n=\"1\">\n"
+                     // Attributes in the set's (hash) order.
+                     "<WIDGET size=\"12\" base_type=\"WIDGET\" t=\"dark &amp; &quot;x&quot;\">\n"
+                     "</WIDGET>\n"
+                     "</LINE>\n"
+                     "<C i=\"a\">\n"
+                     "</C>\n"
+                     "<C i=\"b\">\n"
+                     "</C>\n"
+                     "<KNOB>\n"
+                     "</KNOB>\n"
+                     "</SKIN>\n");
+    }
+
     TEST(SkinParserAttributes, IntegersAndRealsThatMayBeFormulas)
     {
         struct
