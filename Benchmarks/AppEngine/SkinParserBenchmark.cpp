@@ -1,7 +1,7 @@
 // Preprocessing a generated skin of about 10,000 elements (variables, a definition, a template used 1,000 times,
 // REPEATs) into empty handlers. Two baselines read with the plain SAX2 reader and an empty handler: the same text,
 // and the preprocessed text (the writer's output), which carries every element the handlers see. The counter
-// "ns_per_element" is the time per element delivered to the handlers.
+// "time_per_element" is the time per element delivered to the handlers, in seconds.
 
 #include "Pellam/AppEngine/CSkinParser.h"
 
@@ -44,10 +44,11 @@ namespace SkinParserBenchmark
     const std::string& GeneratedSkin()
     {
         static const std::string s_Text = [] {
-            std::string text = "<SKIN><VARIABLE id=\"w\" value=\"40\"/><VARIABLE id=\"h\" formula=\"$w$/2\"/>"
-                               "<DEFINE><KNOB base_type=\"WIDGET\" width=\"$w$\" height=\"$h$\" kind=\"knob\"/></DEFINE>"
-                               "<TEMPLATE id=\"CELL\" label=\"none\"><ROW name=\"$label$\"><KNOB id=\"$label$.knob\"/>"
-                               "<TEXT value=\"$label$\" width=\"$w$\"/></ROW></TEMPLATE>";
+            std::string text =
+                "<SKIN><VARIABLE id=\"w\" value=\"40\"/><VARIABLE id=\"h\" formula=\"$w$/2\"/>"
+                "<DEFINE><KNOB base_type=\"WIDGET\" width=\"$w$\" height=\"$h$\" kind=\"knob\"/></DEFINE>"
+                "<TEMPLATE id=\"CELL\" label=\"none\"><ROW name=\"$label$\"><KNOB id=\"$label$.knob\"/>"
+                "<TEXT value=\"$label$\" width=\"$w$\"/></ROW></TEMPLATE>";
             for (int i = 0; i < 1000; ++i)
                 text += "<CELL label=\"c" + std::to_string(i) + "\"/>";
             text += "<REPEAT count=\"1000\"><GROUP i=\"$index$\"><KNOB id=\"k$index$\"/><WIDGET w=\"$w$\"/></GROUP>"
@@ -83,8 +84,8 @@ namespace SkinParserBenchmark
     void SetElementCounter(benchmark::State& state)
     {
         state.counters["elements"] = static_cast<double>(DeliveredElements());
-        state.counters["ns_per_element"] =
-            benchmark::Counter(static_cast<double>(DeliveredElements()) * 1e-9,
+        state.counters["time_per_element"] =
+            benchmark::Counter(static_cast<double>(DeliveredElements()),
                                benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     }
 

@@ -115,8 +115,8 @@ namespace SkinParserHardeningTest
         WriteFile(folder / "skin.xml", "<SKIN><INCLUDE file=\"inc/e.xml\"/></SKIN>");
         WriteFile(folder / "inc/e.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE E [<!ENTITY x \"y\">]><E/>");
         EXPECT_FALSE(parser.ParseFile((folder / "skin.xml").c_str()));
-        EXPECT_EQ(Messages(log, 0), (std::vector<std::string>{
-                                        "Fatal error line 2: entity declarations are not allowed (inc/e.xml)"}));
+        EXPECT_EQ(Messages(log, 0),
+                  (std::vector<std::string>{"Fatal error line 2: entity declarations are not allowed (inc/e.xml)"}));
     }
 
     TEST(SkinParserHardening, RemoteDocumentsAreNeverFetched)
@@ -127,7 +127,8 @@ namespace SkinParserHardeningTest
             "<!DOCTYPE SKIN SYSTEM \"" + listener.Url("skin.dtd") + "\"><SKIN><A/></SKIN>",
             "<SKIN xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"" +
                 listener.Url("skin.xsd") + "\"><A/></SKIN>",
-            "<SKIN xmlns=\"urn:x\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"urn:x " +
+            "<SKIN xmlns=\"urn:x\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+            "xsi:schemaLocation=\"urn:x " +
                 listener.Url("skin.xsd") + "\"><A/></SKIN>",
         };
         for (const auto& text : cases)
@@ -161,7 +162,7 @@ namespace SkinParserHardeningTest
         twice.SetLimits(limits);
         EXPECT_FALSE(twice.ParseFile((folder / "skin.xml").c_str()));
         EXPECT_EQ(Messages(log2, 0), (std::vector<std::string>{"Line 1: more than 32 nested documents",
-                                                                "Line 1: more than 300 documents in one parse"}));
+                                                               "Line 1: more than 300 documents in one parse"}));
         EXPECT_EQ(CountStarts(twice, "B"), 299);
     }
 
@@ -232,8 +233,10 @@ namespace SkinParserHardeningTest
         }
 
         // A folder the loader allows; a link into the skin's folder from there is fine too.
-        WriteFile(folder / "skin/skin.xml", Wrap("<INCLUDE file=\"" + outside / "out.xml" + "\"/><INCLUDE file=\"dir/out.xml\"/>"
-                                                 "<INCLUDE file=\"" + outside / "back.xml" + "\"/>"));
+        WriteFile(folder / "skin/skin.xml", Wrap("<INCLUDE file=\"" + outside / "out.xml" +
+                                                 "\"/><INCLUDE file=\"dir/out.xml\"/>"
+                                                 "<INCLUDE file=\"" +
+                                                 outside / "back.xml" + "\"/>"));
         CMemMessageLog log;
         CRecordingParser parser(&log);
         parser.SetFileRoots({Pellam::Core::CCharString(outside.Path().c_str())});
@@ -272,8 +275,8 @@ namespace SkinParserHardeningTest
              "Line 1: REPEAT of more than 100000 iterations", 0},
             {"<REPEAT count=\"2\">" + deep + "</REPEAT>", "Line 1: more than 1000 open elements", 2 * 1000},
             {deep, "Line 1: more than 1000 open elements", 1000},
-            {"<DEFINE><A base_type=\"B\"/><B base_type=\"A\"/></DEFINE><A/>", "A: definition chain deeper than 128 levels",
-             0},
+            {"<DEFINE><A base_type=\"B\"/><B base_type=\"A\"/></DEFINE><A/>",
+             "A: definition chain deeper than 128 levels", 0},
         };
         for (const auto& c : cases)
         {

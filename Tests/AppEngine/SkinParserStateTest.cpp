@@ -49,11 +49,12 @@ namespace SkinParserStateTest
         CSkinParser parser(&log);
         CStateSnapshot snapshot(parser, 1 | 4);
         parser.RegisterStartElementHandler(
-            "SNAP", new Pellam::Core::TArgReturnCommand<CStateSnapshot, bool, const Pellam::Containers::IConstNamedAttributes&>(
-                        &snapshot, &CStateSnapshot::Start));
-        WriteFile(folder / "skin.xml", SkinParserTestSupport::Wrap(
-                                           "<VARIABLE id=\"v\" value=\"1\"/><DEFINE><K base_type=\"A\"/></DEFINE>"
-                                           "<TEMPLATE id=\"T\"><A p=\"$p$\"/></TEMPLATE><SNAP/>"));
+            "SNAP",
+            new Pellam::Core::TArgReturnCommand<CStateSnapshot, bool, const Pellam::Containers::IConstNamedAttributes&>(
+                &snapshot, &CStateSnapshot::Start));
+        WriteFile(folder / "skin.xml",
+                  SkinParserTestSupport::Wrap("<VARIABLE id=\"v\" value=\"1\"/><DEFINE><K base_type=\"A\"/></DEFINE>"
+                                              "<TEMPLATE id=\"T\"><A p=\"$p$\"/></TEMPLATE><SNAP/>"));
         EXPECT_TRUE(parser.ParseFile((folder / "skin.xml").c_str()));
         const auto& stored = snapshot.m_Stored;
         for (const char* name : {"rootFilePath", "currentFile", "templates"})
@@ -80,8 +81,9 @@ namespace SkinParserStateTest
         parser.SetFileRoots({Pellam::Core::CCharString("/data/skins")});
         CStateSnapshot snapshot(parser, 15);
         parser.RegisterStartElementHandler(
-            "SNAP", new Pellam::Core::TArgReturnCommand<CStateSnapshot, bool, const Pellam::Containers::IConstNamedAttributes&>(
-                        &snapshot, &CStateSnapshot::Start));
+            "SNAP",
+            new Pellam::Core::TArgReturnCommand<CStateSnapshot, bool, const Pellam::Containers::IConstNamedAttributes&>(
+                &snapshot, &CStateSnapshot::Start));
         EXPECT_TRUE(parser.ParseString("<R><VARIABLE id=\"v\" value=\"1\"/><DEFINE><K base_type=\"A\"/></DEFINE>"
                                        "<TEMPLATE id=\"T\"><A p=\"$p$\"/></TEMPLATE><SNAP/></R>"));
         CMemMessageLog subLog;
@@ -111,8 +113,9 @@ namespace SkinParserStateTest
     {
         CMemMessageLog log;
         CSkinParserToXmlString writer(&log);
-        EXPECT_TRUE(writer.ParseString("<R><TEMPLATE id=\"T\"><VARIABLE id=\"v\" value=\"$p$\"/><a x=\"$v$\"/></TEMPLATE>"
-                                       "<T p=\"7\"/><REPEAT count=\"2\"><i n=\"$index$\"/></REPEAT></R>"));
+        EXPECT_TRUE(
+            writer.ParseString("<R><TEMPLATE id=\"T\"><VARIABLE id=\"v\" value=\"$p$\"/><a x=\"$v$\"/></TEMPLATE>"
+                               "<T p=\"7\"/><REPEAT count=\"2\"><i n=\"$index$\"/></REPEAT></R>"));
         EXPECT_STREQ(writer.m_Output.GetCString(),
                      "<R>\n<a x=\"7\">\n</a>\n<i n=\"0\">\n</i>\n<i n=\"1\">\n</i>\n</R>\n");
     }
@@ -153,9 +156,8 @@ namespace SkinParserStateTest
             bool m_Result;
             int m_Int;
         } const cases[] = {
-            {"12", true, 12},    {"3*4", true, 12},  {"2.9", true, 2},   {"-2.9", true, -2},
-            {nullptr, true, 0},  {"", true, 0},      {"x+", false, 0},   {"1e12", false, 0},
-            {"-1e12", false, 0}, {"0/0", false, 0},
+            {"12", true, 12}, {"3*4", true, 12}, {"2.9", true, 2},   {"-2.9", true, -2},  {nullptr, true, 0},
+            {"", true, 0},    {"x+", false, 0},  {"1e12", false, 0}, {"-1e12", false, 0}, {"0/0", false, 0},
         };
         for (const auto& c : cases)
         {
@@ -216,8 +218,8 @@ namespace SkinParserStateTest
         {
             double m_Value;
             const char* m_Text;
-        } const cases[] = {{3.0, "3"}, {-7.0, "-7"}, {0.25, "0.25"}, {0.1, "0.10000000000000000555"},
-                           {4294967296.0, "4294967296"}};
+        } const cases[] = {
+            {3.0, "3"}, {-7.0, "-7"}, {0.25, "0.25"}, {0.1, "0.10000000000000000555"}, {4294967296.0, "4294967296"}};
         for (const auto& c : cases)
         {
             Pellam::Core::CCharString text;
@@ -296,8 +298,9 @@ namespace SkinParserStateTest
             const char* m_Text;
             std::string m_Bytes;
         } const base32[] = {
-            {"MY======", "f"}, {"MZXQ====", "fo"}, {"MZXW6===", "foo"}, {"MZXW6YQ=", "foob"},
-            {"MZXW6YTB", "fooba"}, {"mzxw6ytboi======", "foobar"}, {"MZXW6", "foo"},
+            {"MY======", "f"},    {"MZXQ====", "fo"},    {"MZXW6===", "foo"},
+            {"MZXW6YQ=", "foob"}, {"MZXW6YTB", "fooba"}, {"mzxw6ytboi======", "foobar"},
+            {"MZXW6", "foo"},
         };
         for (const auto& b : base32)
         {

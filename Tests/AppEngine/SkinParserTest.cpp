@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -45,8 +45,8 @@ namespace SkinParserTest
                 name, new Pellam::Core::TArgReturnCommand<CHandlerProbe, bool,
                                                           const Pellam::Containers::IConstNamedAttributes&>(
                           this, &CHandlerProbe::Start));
-            parser.RegisterEndElementHandler(name,
-                                             new Pellam::Core::TReturnCommand<CHandlerProbe, bool>(this, &CHandlerProbe::End));
+            parser.RegisterEndElementHandler(
+                name, new Pellam::Core::TReturnCommand<CHandlerProbe, bool>(this, &CHandlerProbe::End));
         }
 
         int m_Starts = 0;
@@ -189,9 +189,10 @@ namespace SkinParserTest
         parser.m_Events.clear();
         parser.SetRootFilePath((folder.Path() + "/").c_str());
         EXPECT_TRUE(parser.ParseString("<R><A f=\"$_FILE_$\"/><INCLUDE file=\"inc/b.xml\"/><C f=\"$_FILE_$\"/></R>"));
-        EXPECT_EQ(Starts(parser.m_Events),
-                  (std::vector<std::string>{"R", "A f=$_FILE_$", "B d=" + folder.Path() + "/inc/ f=" + folder / "inc/b.xml",
-                                            "C f=$_FILE_$"}));
+        EXPECT_EQ(
+            Starts(parser.m_Events),
+            (std::vector<std::string>{"R", "A f=$_FILE_$", "B d=" + folder.Path() + "/inc/ f=" + folder / "inc/b.xml",
+                                      "C f=$_FILE_$"}));
     }
 
     TEST(SkinParserLocale, HandlersSeeTheClassicLocaleOnTheirThreadOnly)
@@ -212,8 +213,9 @@ namespace SkinParserTest
         CMemMessageLog log;
         CSkinParser parser(&log);
         parser.RegisterStartElementHandler(
-            "P", new Pellam::Core::TArgReturnCommand<CLocaleProbe, bool, const Pellam::Containers::IConstNamedAttributes&>(
-                     &probe, &CLocaleProbe::Start));
+            "P",
+            new Pellam::Core::TArgReturnCommand<CLocaleProbe, bool, const Pellam::Containers::IConstNamedAttributes&>(
+                &probe, &CLocaleProbe::Start));
         const std::string before = std::setlocale(LC_ALL, nullptr);
         EXPECT_TRUE(parser.ParseString("<P/>"));
         EXPECT_EQ(probe.m_Process, before);
@@ -233,7 +235,8 @@ namespace SkinParserTest
         {
             std::vector<std::string> found;
             for (const auto& s : Starts(m_Parser.m_Events))
-                if (s.rfind(std::string(name), 0) == 0 && (s.size() == std::strlen(name) || s[std::strlen(name)] == ' '))
+                if (s.rfind(std::string(name), 0) == 0 &&
+                    (s.size() == std::strlen(name) || s[std::strlen(name)] == ' '))
                     found.push_back(s);
             return found;
         }
@@ -244,10 +247,11 @@ namespace SkinParserTest
         WriteFile(m_Folder / "a.xml", "<A/>");
         WriteFile(m_Folder / "b.xml", "<B/>");
         WriteFile(m_Folder / "inc/i.xml", "<I><INCLUDE file=\"b.xml\"/></I>");
-        EXPECT_TRUE(ParseSkin("<INCLUDE content=\"&lt;C/&gt;\" file=\"a.xml\"/>"
-                              "<INCLUDE file=\"inc/i.xml\"/>"
-                              "<INCLUDE_ONCE file=\"a.xml\"/><INCLUDE_ONCE file=\"x/../a.xml\"/><INCLUDE file=\"a.xml\"/>"
-                              "<INCLUDE file=\"none.xml\" ignore_missing=\"true\"/>"));
+        EXPECT_TRUE(
+            ParseSkin("<INCLUDE content=\"&lt;C/&gt;\" file=\"a.xml\"/>"
+                      "<INCLUDE file=\"inc/i.xml\"/>"
+                      "<INCLUDE_ONCE file=\"a.xml\"/><INCLUDE_ONCE file=\"x/../a.xml\"/><INCLUDE file=\"a.xml\"/>"
+                      "<INCLUDE file=\"none.xml\" ignore_missing=\"true\"/>"));
         // Content wins over file; inside inc/ "b.xml" still means the root skin's folder.
         EXPECT_EQ(Starts(m_Parser.m_Events), (std::vector<std::string>{"SKIN", "C", "I", "B", "A", "A"}));
         EXPECT_EQ(m_Log.GetMessageCountOfType(0), 0);
@@ -256,12 +260,11 @@ namespace SkinParserTest
     TEST_F(SkinParserDirectives, VariablesFromFormulasAndScripts)
     {
         WriteFile(m_Folder / "s.as", "string hello() { return \"hi\"; }\n");
-        WriteFile(m_Folder / "skin.xml",
-                  "<SKIN build_time_script_include=\"s.as\">"
-                  "<VARIABLE id=\"a\" formula=\"6/2\"/><VARIABLE id=\"b\" formula=\"1/4\"/>"
-                  "<VARIABLE id=\"c\" formula=\"1/10\"/><VARIABLE id=\"d\" formula=\"2^40\"/>"
-                  "<VARIABLE id=\"s\" script=\"return hello();\"/>"
-                  "<V a=\"$a$\" b=\"$b$\" c=\"$c$\" d=\"$d$\" s=\"$s$\"/></SKIN>");
+        WriteFile(m_Folder / "skin.xml", "<SKIN build_time_script_include=\"s.as\">"
+                                         "<VARIABLE id=\"a\" formula=\"6/2\"/><VARIABLE id=\"b\" formula=\"1/4\"/>"
+                                         "<VARIABLE id=\"c\" formula=\"1/10\"/><VARIABLE id=\"d\" formula=\"2^40\"/>"
+                                         "<VARIABLE id=\"s\" script=\"return hello();\"/>"
+                                         "<V a=\"$a$\" b=\"$b$\" c=\"$c$\" d=\"$d$\" s=\"$s$\"/></SKIN>");
         m_Parser.SetRootElementName("SKIN");
         EXPECT_TRUE(m_Parser.ParseFile((m_Folder / "skin.xml").c_str()));
         EXPECT_EQ(StartsOf("V"),
@@ -293,8 +296,7 @@ namespace SkinParserTest
             {"<TEMPLATE/>", 0, "id attribute missing in template definition.", false},
             {"<TEMPLATE id=\"T\"/><TEMPLATE id=\"T\"/>", 0, "'T': template already defined.", false},
             {"<DEFINE><VARIABLE base_type=\"A\"/></DEFINE>", 0,
-             "VARIABLE: you cannot redefine reserved elements. Please choose another name for your definition",
-             false},
+             "VARIABLE: you cannot redefine reserved elements. Please choose another name for your definition", false},
         };
         for (const auto& c : cases)
         {
@@ -323,8 +325,7 @@ namespace SkinParserTest
             std::vector<std::string> m_Expected;
         } const cases[] = {
             {"<REPEAT count=\"3\" start=\"5\"><E i=\"$index$\"/></REPEAT>", {"E i=5", "E i=6", "E i=7"}},
-            {"<REPEAT count=\"2*2\" start=\"10/4\"><E i=\"$index$\"/></REPEAT>",
-             {"E i=2", "E i=3", "E i=4", "E i=5"}},
+            {"<REPEAT count=\"2*2\" start=\"10/4\"><E i=\"$index$\"/></REPEAT>", {"E i=2", "E i=3", "E i=4", "E i=5"}},
             {"<REPEAT index_list=\"a;;b\" index_name=\"k\"><E i=\"$k$\"/></REPEAT>", {"E i=a", "E i=", "E i=b"}},
             {"<REPEAT><E/></REPEAT><REPEAT count=\"-2\"><E/></REPEAT>", {}},
             // The outer replay substitutes the inner body first.
@@ -352,8 +353,8 @@ namespace SkinParserTest
                            "<DEFINE><K base_type=\"A\" color=\"$c$\" size=\"$late$\"/></DEFINE>"
                            "<VARIABLE id=\"late\" value=\"9\"/><K size2=\"1\"/><K color=\"blue\"/>";
         EXPECT_TRUE(ParseSkin(body));
-        EXPECT_EQ(StartsOf("A"),
-                  (std::vector<std::string>{"A base_type=A color=red size=9 size2=1", "A base_type=A color=blue size=9"}));
+        EXPECT_EQ(StartsOf("A"), (std::vector<std::string>{"A base_type=A color=red size=9 size2=1",
+                                                           "A base_type=A color=blue size=9"}));
 
         CMemMessageLog log;
         CRecordingParser other(&log);

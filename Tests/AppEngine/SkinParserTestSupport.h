@@ -38,8 +38,7 @@ namespace SkinParserTestSupport
             if (IsSkinDirective(name))
                 return CSkinParser::CallStartElementHandler(name, attributes, handled);
             std::map<std::string, std::string> sorted;
-            Pellam::AppEngine::ForEachSkinAttribute(
-                attributes, [&](const char* n, const char* v) { sorted[n] = v; });
+            Pellam::AppEngine::ForEachSkinAttribute(attributes, [&](const char* n, const char* v) { sorted[n] = v; });
             std::string line = std::string("start ") + name;
             for (const auto& [n, v] : sorted)
                 line += " " + n + "=" + v;

@@ -150,7 +150,8 @@ namespace SkinTemplatesTest
             EXPECT_EQ(Describe(*reader.GetTemplates().FindRoot(id)), Describe(*recorder.GetTemplates().FindRoot(id)));
             EXPECT_EQ(reader.GetTemplates().FindRoot(id)->GetInstanceCount(), 0);
         }
-        EXPECT_EQ(Describe(*reader.GetTemplates().FindRoot("One")), "One(color=red;A(x=$color$;TEMPLATE_INNER_CONTENT*())B())");
+        EXPECT_EQ(Describe(*reader.GetTemplates().FindRoot("One")),
+                  "One(color=red;A(x=$color$;TEMPLATE_INNER_CONTENT*())B())");
     }
 
     // A stored chain of nodes, depth levels below the root, as the map's reader expects it.
@@ -249,13 +250,15 @@ namespace SkinTemplatesTest
         CRecordingParser parser(&log);
         CContentHandler handler(parser);
         parser.RegisterStartElementHandler(
-            "C", new Pellam::Core::TArgReturnCommand<CContentHandler, bool, const Pellam::Containers::IConstNamedAttributes&>(
+            "C", new Pellam::Core::TArgReturnCommand<CContentHandler, bool,
+                                                     const Pellam::Containers::IConstNamedAttributes&>(
                      &handler, &CContentHandler::Start));
         parser.RegisterEndElementHandler(
             "C", new Pellam::Core::TReturnCommand<CContentHandler, bool>(&handler, &CContentHandler::End));
-        EXPECT_TRUE(parser.ParseString(Wrap("<VARIABLE id=\"v\" value=\"1\"/><TEMPLATE id=\"T\"><P q=\"$q$\"/></TEMPLATE>"
-                                            "<C><T q=\"$v$\"/><Q r=\"$nothing$\"/></C><After/>")
-                                           .c_str()));
+        EXPECT_TRUE(
+            parser.ParseString(Wrap("<VARIABLE id=\"v\" value=\"1\"/><TEMPLATE id=\"T\"><P q=\"$q$\"/></TEMPLATE>"
+                                    "<C><T q=\"$v$\"/><Q r=\"$nothing$\"/></C><After/>")
+                                   .c_str()));
         EXPECT_EQ(handler.m_Text, "<P q=\"1\">\n</P>\n<Q r=\"$nothing$\">\n</Q>\n");
         // Nothing inside C reached the handlers; what follows it did.
         EXPECT_EQ(SkinParserTestSupport::Starts(parser.m_Events), (std::vector<std::string>{"SKIN", "C", "After"}));

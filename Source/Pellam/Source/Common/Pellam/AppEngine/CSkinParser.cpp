@@ -2,6 +2,7 @@
 
 #include "Pellam/AngelScriptEngine/CASFileRoots.h"
 #include "Pellam/AppEngine/SkinAttributesWalk.h"
+#include "Pellam/AppEngine/SkinNameLookup.h"
 #include "Pellam/Core/ClassicLocale.h"
 #include "Pellam/Core/TArgReturnCommand.h"
 #include "Pellam/Core/TReturnCommand.h"
@@ -14,8 +15,8 @@
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
-#include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
@@ -86,7 +87,8 @@ namespace Pellam::AppEngine
             delete[] path;
         }
 
-        using CSkinDirectiveStart = Core::TArgReturnCommand<CSkinParser, bool, const Containers::IConstNamedAttributes&>;
+        using CSkinDirectiveStart =
+            Core::TArgReturnCommand<CSkinParser, bool, const Containers::IConstNamedAttributes&>;
         using CSkinDirectiveEnd = Core::TReturnCommand<CSkinParser, bool>;
     } // namespace
 
@@ -140,7 +142,8 @@ namespace Pellam::AppEngine
 
     void CSkinParser::RegisterDirectives()
     {
-        const auto start = [this](const char* name, bool (CSkinParser::*member)(const Containers::IConstNamedAttributes&)) {
+        const auto start = [this](const char* name,
+                                  bool (CSkinParser::*member)(const Containers::IConstNamedAttributes&)) {
             RegisterStartElementHandler(name, new CSkinDirectiveStart(this, member));
         };
         const auto end = [this](const char* name, bool (CSkinParser::*member)()) {
@@ -425,15 +428,15 @@ namespace Pellam::AppEngine
         if (m_bExhausted)
             return false;
         if (m_DocumentDepth >= m_Limits.m_MaxNestedDocuments)
-            return ReportLimit(kSkinLimitNestedDocuments,
-                               ("more than " + std::to_string(m_Limits.m_MaxNestedDocuments) + " nested documents")
-                                   .c_str());
+            return ReportLimit(
+                kSkinLimitNestedDocuments,
+                ("more than " + std::to_string(m_Limits.m_MaxNestedDocuments) + " nested documents").c_str());
         if (m_DocumentCount >= m_Limits.m_MaxDocuments)
         {
             m_bExhausted = true;
-            return ReportLimit(kSkinLimitDocuments,
-                               ("more than " + std::to_string(m_Limits.m_MaxDocuments) + " documents in one parse")
-                                   .c_str());
+            return ReportLimit(
+                kSkinLimitDocuments,
+                ("more than " + std::to_string(m_Limits.m_MaxDocuments) + " documents in one parse").c_str());
         }
 
         xercesc::SAX2XMLReader* savedReader = m_pReader;
@@ -621,8 +624,8 @@ namespace Pellam::AppEngine
     {
         // Entities could read files or expand without bound (nested references): a skin needs none.
         m_bNoError = false;
-        std::string text = "Fatal error line " + std::to_string(GetCurrentLine()) +
-                           ": entity declarations are not allowed (";
+        std::string text =
+            "Fatal error line " + std::to_string(GetCurrentLine()) + ": entity declarations are not allowed (";
         const char* file = m_CurrentFile.GetCString();
         const std::size_t rootLength = static_cast<std::size_t>(m_RootFilePath.GetLength());
         if (rootLength > 0 && strncasecmp(file, m_RootFilePath.GetCString(), rootLength) == 0)
@@ -666,7 +669,13 @@ namespace Pellam::AppEngine
 
     void CSkinParser::SubstituteVariables(Containers::INamedAttributes& attributes) const
     {
-        Containers::ReplaceVariablesInAttributes(m_Variables, attributes, '$');
+        // Most elements reference nothing: they are left alone without copying their attributes.
+        bool referencing = false;
+        ForEachSkinAttribute(attributes, [&referencing](const char*, const char* value) {
+            referencing = referencing || std::strchr(value, '$') != nullptr;
+        });
+        if (referencing)
+            Containers::ReplaceVariablesInAttributes(m_Variables, attributes, '$');
     }
 
     void CSkinParser::PopLocalVariables()
@@ -692,9 +701,9 @@ namespace Pellam::AppEngine
             if (++m_ElementCount > m_Limits.m_MaxElements)
             {
                 m_bExhausted = true;
-                return ReportLimit(kSkinLimitElements,
-                                   ("more than " + std::to_string(m_Limits.m_MaxElements) + " elements in one parse")
-                                       .c_str());
+                return ReportLimit(
+                    kSkinLimitElements,
+                    ("more than " + std::to_string(m_Limits.m_MaxElements) + " elements in one parse").c_str());
             }
         }
 
@@ -702,15 +711,15 @@ namespace Pellam::AppEngine
         if (m_bRecordingRepeat)
         {
             if (!m_RepeatParser.StartElement(name, attributes))
-                result = ReportLimit(kSkinLimitOpenElements,
-                                     ("more than " + std::to_string(CTemplateNode::kMaxDepth) + " open elements")
-                                         .c_str());
+                result =
+                    ReportLimit(kSkinLimitOpenElements,
+                                ("more than " + std::to_string(CTemplateNode::kMaxDepth) + " open elements").c_str());
         }
         else if (m_bInDefine)
         {
             if (!OpenElement())
                 return false;
-            if (m_StartHandlers.find(Core::CCharString(name)) != m_StartHandlers.end())
+            if (FindSkinName(m_StartHandlers, name) != m_StartHandlers.end())
             {
                 const std::string text = std::string(name) +
                                          ": you cannot redefine reserved elements. Please choose another name for "
@@ -727,9 +736,9 @@ namespace Pellam::AppEngine
         else if (m_bRecordingTemplate)
         {
             if (!m_TemplateParser.StartElement(name, attributes))
-                result = ReportLimit(kSkinLimitOpenElements,
-                                     ("more than " + std::to_string(CTemplateNode::kMaxDepth) + " open elements")
-                                         .c_str());
+                result =
+                    ReportLimit(kSkinLimitOpenElements,
+                                ("more than " + std::to_string(CTemplateNode::kMaxDepth) + " open elements").c_str());
         }
         else if (m_bInUndefine)
         {
@@ -761,9 +770,8 @@ namespace Pellam::AppEngine
                 const char* script = attributes.GetValue("build_time_script_include");
                 if (script != nullptr && script[0] != '\0')
                 {
-                    std::unique_ptr<char[]> path(
-                        Containers::GetPathAttribute(attributes, "build_time_script_include",
-                                                     m_RootFilePath.GetCString()));
+                    std::unique_ptr<char[]> path(Containers::GetPathAttribute(attributes, "build_time_script_include",
+                                                                              m_RootFilePath.GetCString()));
                     Core::CCharString resolved;
                     if (!IsPathAllowed(path.get(), resolved))
                     {
@@ -833,9 +841,9 @@ namespace Pellam::AppEngine
         {
             ++m_ContentRecorderDepth;
             if (!m_pContentRecorder->StartElement(name, attributes))
-                return ReportLimit(kSkinLimitOpenElements,
-                                   ("more than " + std::to_string(CTemplateNode::kMaxDepth) + " open elements")
-                                       .c_str());
+                return ReportLimit(
+                    kSkinLimitOpenElements,
+                    ("more than " + std::to_string(CTemplateNode::kMaxDepth) + " open elements").c_str());
             return true;
         }
 
@@ -884,8 +892,7 @@ namespace Pellam::AppEngine
         {
             m_TemplateParser.EndElement(name);
         }
-        else if (const char* base =
-                     (!m_bInDefine && !m_bInUndefine) ? m_Definitions.GetBaseType(name) : nullptr)
+        else if (const char* base = (!m_bInDefine && !m_bInUndefine) ? m_Definitions.GetBaseType(name) : nullptr)
         {
             // A chain refused at its start tag swallows its end tag the same way.
             if (chain < m_Limits.m_MaxDefinitionChain)
@@ -930,7 +937,7 @@ namespace Pellam::AppEngine
     bool CSkinParser::CallStartElementHandler(const char* name, const Containers::IConstNamedAttributes& attributes,
                                               bool* handled)
     {
-        const auto found = m_StartHandlers.find(Core::CCharString(name));
+        const auto found = FindSkinName(m_StartHandlers, name);
         if (found == m_StartHandlers.end() || found->second == nullptr)
         {
             if (handled != nullptr)
@@ -946,7 +953,7 @@ namespace Pellam::AppEngine
 
     bool CSkinParser::CallEndElementHandler(const char* name, bool* handled)
     {
-        const auto found = m_EndHandlers.find(Core::CCharString(name));
+        const auto found = FindSkinName(m_EndHandlers, name);
         if (found == m_EndHandlers.end() || found->second == nullptr)
         {
             if (handled != nullptr)

@@ -148,8 +148,7 @@ namespace Pellam::AppEngine
             Core::CCharString m_Name;
         };
         struct CEntityDeclarationFound
-        {
-        };
+        {};
 
         void RegisterDirectives();
         void BeginParsing();

@@ -1,6 +1,7 @@
 #include "Pellam/AppEngine/CTemplateParser.h"
 
 #include "Pellam/AppEngine/SkinAttributesWalk.h"
+#include "Pellam/AppEngine/SkinNameLookup.h"
 #include "Pellam/Serialization/CNamedAttributesSerializer.h"
 #include "Pellam/Serialization/CSerializableNamedAttributes.h"
 #include "Pellam/Serialization/IReadDataStream.h"
@@ -202,7 +203,7 @@ namespace Pellam::AppEngine
     {
         if (id == nullptr || m_Map.empty())
             return nullptr;
-        const auto found = m_Map.find(Core::CCharString(id));
+        const auto found = FindSkinName(m_Map, id);
         return found != m_Map.end() ? found->second.get() : nullptr;
     }
 

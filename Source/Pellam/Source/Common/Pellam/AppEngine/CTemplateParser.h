@@ -176,8 +176,8 @@ namespace Pellam::AppEngine
             int GetCount() const { return static_cast<int>(m_Map.size()); }
 
         private:
-            boost::unordered_map<Core::CCharString, std::unique_ptr<CTemplateRootNode>,
-                                 CoreUtilities::CCharStringHash, CoreUtilities::CCharStringEquals>
+            boost::unordered_map<Core::CCharString, std::unique_ptr<CTemplateRootNode>, CoreUtilities::CCharStringHash,
+                                 CoreUtilities::CCharStringEquals>
                 m_Map;
         };
 

@@ -95,8 +95,8 @@ namespace Pellam::AppEngine
         return false;
     }
 
-    bool CSkinParser::GetDoubleAttributeOrFormula(const Containers::IConstNamedAttributes& attributes,
-                                                  const char* name, double* value)
+    bool CSkinParser::GetDoubleAttributeOrFormula(const Containers::IConstNamedAttributes& attributes, const char* name,
+                                                  double* value)
     {
         const char* text = attributes.GetValue(name);
         if (text == nullptr || text[0] == '\0')
@@ -191,8 +191,8 @@ namespace Pellam::AppEngine
                                           const std::vector<const char*>& parts,
                                           const std::vector<const char*>& suffixParts)
     {
-        const std::string name = JoinSkinNameParts(parts, 0, parts.size()) +
-                                 JoinSkinNameParts(suffixParts, 0, suffixParts.size());
+        const std::string name =
+            JoinSkinNameParts(parts, 0, parts.size()) + JoinSkinNameParts(suffixParts, 0, suffixParts.size());
         if (char* path = Containers::GetPathAttribute(attributes, name.c_str(), m_RootFilePath.GetCString()))
             return path;
         if (parts.empty() || suffixParts.empty())

@@ -210,7 +210,7 @@ namespace Pellam::AppEngine
         if (list.GetLength() > 0)
         {
             const char* text = list.GetCString();
-            for (const char* field = text;; )
+            for (const char* field = text;;)
             {
                 const char* end = std::strchr(field, ';');
                 if (static_cast<long long>(values.size()) >= limit)
