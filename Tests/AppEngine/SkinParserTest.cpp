@@ -270,6 +270,13 @@ namespace SkinParserTest
         EXPECT_EQ(StartsOf("V"),
                   (std::vector<std::string>{"V a=3 b=0.25 c=0.10000000000000000555 d=1099511627776 s=hi"}));
 
+        // Without a root element name there is no root test, and the script file is not read.
+        m_Parser.SetRootElementName(nullptr);
+        m_Parser.m_Events.clear();
+        EXPECT_FALSE(m_Parser.ParseFile((m_Folder / "skin.xml").c_str()));
+        EXPECT_EQ(StartsOf("V"),
+                  (std::vector<std::string>{"V a=3 b=0.25 c=0.10000000000000000555 d=1099511627776 s=$s$"}));
+
         // A failing script leaves the variable as it was.
         m_Parser.m_Events.clear();
         EXPECT_FALSE(ParseSkin("<VARIABLE id=\"v\" value=\"keep\"/>"

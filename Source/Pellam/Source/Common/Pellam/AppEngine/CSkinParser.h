@@ -192,7 +192,6 @@ namespace Pellam::AppEngine
         bool OnRepeatStart(const Containers::IConstNamedAttributes& attributes);
         bool OnRepeatEnd();
         bool OnTrue();
-        bool OnTrueStart(const Containers::IConstNamedAttributes& attributes);
         bool SetVariableFrom(const Containers::IConstNamedAttributes& attributes);
         void RunRepeat(IParsedTemplate& body, const char* indexName, const char* value);
 

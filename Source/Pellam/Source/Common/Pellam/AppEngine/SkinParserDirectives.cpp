@@ -18,11 +18,6 @@ namespace Pellam::AppEngine
         return true;
     }
 
-    bool CSkinParser::OnTrueStart(const Containers::IConstNamedAttributes&)
-    {
-        return true;
-    }
-
     bool CSkinParser::OnInclude(const Containers::IConstNamedAttributes& attributes)
     {
         if (const char* content = attributes.GetValue("content"))
