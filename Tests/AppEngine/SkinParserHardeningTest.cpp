@@ -293,6 +293,20 @@ namespace SkinParserHardeningTest
             EXPECT_EQ(open, 0);
         }
 
+        // A chain of templates, each using the next: replay recursion is bounded by the open elements.
+        std::string chain;
+        for (int i = 0; i < 1500; ++i)
+            chain += "<TEMPLATE id=\"T" + std::to_string(i) + "\"><E/><T" + std::to_string(i + 1) + "/></TEMPLATE>";
+        chain += "<T0/>";
+        {
+            CMemMessageLog chainLog;
+            CRecordingParser chained(&chainLog);
+            EXPECT_FALSE(chained.ParseString(Wrap(chain).c_str()));
+            EXPECT_EQ(Messages(chainLog, 0), (std::vector<std::string>{"Line 1: more than 1000 open elements"}));
+            // SKIN and T0 take two levels; the E of T997 is the 1000th.
+            EXPECT_EQ(CountStarts(chained, "E"), 998);
+        }
+
         CMemMessageLog log;
         CRecordingParser parser(&log);
         CSkinParser::CLimits limits;
