@@ -58,9 +58,32 @@ namespace Pellam::Audio::DSP::Algorithm
     CHalfBandFilter::CHalfBandFilter(int channelsCount, int order)
         : m_A(static_cast<std::size_t>(std::max(order, 0)), 0.0), m_B(m_A.size(), 0.0)
     {
+        m_A.reserve(kMaxOrder);
+        m_B.reserve(kMaxOrder);
         m_states.resize(static_cast<std::size_t>(std::max(channelsCount, 0)));
         for (CHalfBandFilterState& state : m_states)
             state.SetOrder(order);
+    }
+
+    CHalfBandFilter::CHalfBandFilter(const CHalfBandFilter& source)
+        : m_gain(source.m_gain), m_design(source.m_design), m_states(source.m_states)
+    {
+        m_A.reserve(kMaxOrder);
+        m_B.reserve(kMaxOrder);
+        m_A = source.m_A;
+        m_B = source.m_B;
+    }
+
+    CHalfBandFilter& CHalfBandFilter::operator=(const CHalfBandFilter& source)
+    {
+        m_A.reserve(kMaxOrder);
+        m_B.reserve(kMaxOrder);
+        m_A = source.m_A;
+        m_B = source.m_B;
+        m_gain = source.m_gain;
+        m_design = source.m_design;
+        m_states = source.m_states;
+        return *this;
     }
 
     void CHalfBandFilter::SetDesign(int order, bool design)

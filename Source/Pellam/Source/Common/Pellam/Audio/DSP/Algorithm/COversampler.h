@@ -40,6 +40,9 @@ namespace Pellam::Audio::DSP::Algorithm
         // Both paths of order zero coefficients (the filter passes nothing useful until SetDesign or SetOrder),
         // channelsCount cleared states of order sections.
         CHalfBandFilter(int channelsCount, int order);
+        // Both paths keep room for the largest order, so that a copy's SetDesign allocates nothing either.
+        CHalfBandFilter(const CHalfBandFilter& source);
+        CHalfBandFilter& operator=(const CHalfBandFilter& source);
 
         // order sections per path from the table of the design: 1 to 6. Design false takes any other order as 4;
         // design true takes 0 as no section (gain · (x[n] + x[n - 1])) and any other as 4. The states keep their

@@ -16,15 +16,18 @@
 #include "Pellam/Audio/DSP/Filters/CResonantHighPassFilter.h"
 #include "Pellam/Audio/DSP/Filters/CResonantLowPassFilter.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleAutoFilter.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleBitCrusher.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleChorus.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleDucker.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleFDNReverb.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleFlanger.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleGate.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleMultiModeFilter.h"
 #include "Pellam/Audio/DSP/Filters/CSimplePan.h"
 #include "Pellam/Audio/DSP/Filters/CSimplePhaser.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleStereoStrip.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleTremolo.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleWaveShaper.h"
 #include "Pellam/Audio/DSP/PluginInterfacesTypeInfo.h"
 #include "Pellam/Audio/Plugin/SharedAudioPluginFactory.h"
 #include "Pellam/Runtime/CObjectsFactory.h"
@@ -185,9 +188,8 @@ namespace Pellam::Audio::Plugin
         template <int Row, class Module, class TRecord>
         using TRecordRow = TModuleRow<Row, Module, TRecord, &ChannelsRecord<TRecord>>;
 
-        // Each row in row order. Rows whose module this build does not have yet stay empty: the multimode filter,
-        // the two EQs, the compressor, the bit crusher, the wave shaper, the frequency shifter and the pitch
-        // family.
+        // Each row in row order. Rows whose module this build does not have yet stay empty: the two EQs, the
+        // compressor, the frequency shifter and the pitch family.
         constexpr CBuiltInModuleEntry kEntries[kBuiltInModulesCount] = {
             TRecordRow<0, Filters::CSimpleChorus, Filters::CSimpleChorus::Config>::kEntry,
             TRecordRow<1, Filters::CSimpleFlanger, Filters::CSimpleFlanger::Config>::kEntry,
@@ -197,7 +199,7 @@ namespace Pellam::Audio::Plugin
             TRecordRow<5, Filters::CResonantLowPassFilter, Filters::CBiquadFilter::Create>::kEntry,
             TRecordRow<6, Filters::CResonantHighPassFilter, Filters::CBiquadFilter::Create>::kEntry,
             TRecordRow<7, Filters::CBandFilter, Filters::CBiquadFilter::Create>::kEntry,
-            kNoModule, // Filter
+            TRecordRow<8, Filters::CSimpleMultiModeFilter, Filters::CBiquadFilter::Create>::kEntry,
             TChannelsRow<9, ::CPhaseShifter>::kEntry,
             kNoModule, // EQ
             kNoModule, // Micro EQ
@@ -213,8 +215,8 @@ namespace Pellam::Audio::Plugin
             kNoModule, // Compressor
             TRecordRow<22, Filters::CSimpleGate, Filters::CSimpleGate::Create>::kEntry,
             TRecordRow<23, Filters::CSimpleDucker, Filters::CSimpleDucker::Create>::kEntry,
-            kNoModule, // Bit Crusher
-            kNoModule, // Wave Shaper
+            TChannelsRow<24, Filters::CSimpleBitCrusher>::kEntry,
+            TChannelsRow<25, Filters::CSimpleWaveShaper>::kEntry,
             kNoModule, // Freq Shifter
             kNoModule, // Pitch Shifter
             kNoModule, // Harmonizer
