@@ -42,7 +42,7 @@ namespace BuiltInModulesTest
     // have two.
     const std::set<std::string> kOffered = {
         "Chorus", "Flanger", "Tremolo", "Sweep Filter", "Phaser", "LP Filter", "HP Filter", "BP Filter", "Filter",
-        "Phase Shifter", "Level", "Comb Filter", "Comb Filter IIR", "MS Encode", "MS Decode", "Pan", "Stereo Strip",
+        "Phase Shifter", "EQ", "Level", "Comb Filter", "Comb Filter IIR", "MS Encode", "MS Decode", "Pan", "Stereo Strip",
         "Gain", "Mute", "Gate", "Ducker", "Bit Crusher", "Wave Shaper", "Quorra Wah", "Echo", "Reverb",
         "MultiTap Delay", "Audio Player", "Convolver"};
     const std::set<std::string> kTwoChannelsAlways = {"MS Encode", "MS Decode", "Pan", "Stereo Strip"};

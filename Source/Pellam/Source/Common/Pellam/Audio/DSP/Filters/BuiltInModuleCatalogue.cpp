@@ -19,6 +19,7 @@
 #include "Pellam/Audio/DSP/Filters/CSimpleBitCrusher.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleChorus.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleDucker.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleEQ.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleFDNReverb.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleFlanger.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleGate.h"
@@ -166,6 +167,15 @@ namespace Pellam::Audio::Plugin
             return create;
         }
 
+        // The catalogue's EQ has three peak bands.
+        Filters::CSimpleEQ::Create EQRecord(int channelsCount)
+        {
+            Filters::CSimpleEQ::Create create;
+            create.channelsCount = channelsCount;
+            create.bandsCount = 3;
+            return create;
+        }
+
         Filters::CEcho::Settings EchoRecord(int channelsCount)
         {
             Filters::CEcho::Settings settings;
@@ -188,7 +198,7 @@ namespace Pellam::Audio::Plugin
         template <int Row, class Module, class TRecord>
         using TRecordRow = TModuleRow<Row, Module, TRecord, &ChannelsRecord<TRecord>>;
 
-        // Each row in row order. Rows whose module this build does not have yet stay empty: the two EQs, the
+        // Each row in row order. Rows whose module this build does not have yet stay empty: the micro EQ, the
         // compressor, the frequency shifter and the pitch family.
         constexpr CBuiltInModuleEntry kEntries[kBuiltInModulesCount] = {
             TRecordRow<0, Filters::CSimpleChorus, Filters::CSimpleChorus::Config>::kEntry,
@@ -201,7 +211,7 @@ namespace Pellam::Audio::Plugin
             TRecordRow<7, Filters::CBandFilter, Filters::CBiquadFilter::Create>::kEntry,
             TRecordRow<8, Filters::CSimpleMultiModeFilter, Filters::CBiquadFilter::Create>::kEntry,
             TChannelsRow<9, ::CPhaseShifter>::kEntry,
-            kNoModule, // EQ
+            TModuleRow<10, Filters::CSimpleEQ, Filters::CSimpleEQ::Create, &EQRecord>::kEntry,
             kNoModule, // Micro EQ
             TChannelsRow<12, Filters::CLevel>::kEntry,
             TRecordRow<13, Filters::CCombFilter, Filters::CCombFilter::Config>::kEntry,
