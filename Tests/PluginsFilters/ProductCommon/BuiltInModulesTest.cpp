@@ -5,9 +5,9 @@
 #include "Pellam/Audio/DSP/CAudioStreams.h"
 #include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/CProcessingSettings.h"
+#include "Pellam/Audio/DSP/Filters/BuiltInModuleCatalogue.h"
 #include "Pellam/Audio/DSP/IIOConfiguration.h"
 #include "Pellam/Audio/DSP/IProcessInfo.h"
-#include "Pellam/Audio/DSP/Filters/BuiltInModuleCatalogue.h"
 #include "Pellam/Audio/Plugin/CAudioPluginFromCore.h"
 #include "Pellam/Audio/Plugin/CSharedAudioPluginInternals.h"
 #include "Pellam/Audio/Plugin/IAudioPlugin.h"
@@ -41,10 +41,11 @@ namespace BuiltInModulesTest
     // The rows whose modules the tree has, by plug-in name; the four modules without a channel count always
     // have two.
     const std::set<std::string> kOffered = {
-        "Chorus", "Flanger", "Tremolo", "Sweep Filter", "Phaser", "LP Filter", "HP Filter", "BP Filter", "Filter",
-        "Phase Shifter", "EQ", "Level", "Comb Filter", "Comb Filter IIR", "MS Encode", "MS Decode", "Pan", "Stereo Strip",
-        "Gain", "Mute", "Gate", "Ducker", "Bit Crusher", "Wave Shaper", "Quorra Wah", "Echo", "Reverb",
-        "MultiTap Delay", "Audio Player", "Convolver"};
+        "Chorus",       "Flanger",     "Tremolo",       "Sweep Filter", "Phaser", "LP Filter",   "HP Filter",
+        "BP Filter",    "Filter",      "Phase Shifter", "EQ",           "Level",  "Comb Filter", "Comb Filter IIR",
+        "MS Encode",    "MS Decode",   "Pan",           "Stereo Strip", "Gain",   "Mute",        "Gate",
+        "Ducker",       "Bit Crusher", "Wave Shaper",   "Quorra Wah",   "Echo",   "Reverb",      "MultiTap Delay",
+        "Audio Player", "Convolver"};
     const std::set<std::string> kTwoChannelsAlways = {"MS Encode", "MS Decode", "Pan", "Stereo Strip"};
 
     // The user's folders inside a test folder for the whole program: the modules' shared configurations live

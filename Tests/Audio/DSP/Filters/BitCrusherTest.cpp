@@ -78,7 +78,8 @@ namespace BitCrusherTest
         for (const int setting : {1, 3})
         {
             SCOPED_TRACE(setting);
-            const std::unique_ptr<CSimpleBitCrusher> module = Started(44100.0, {32.0, setting, 0.0});
+            const std::unique_ptr<CSimpleBitCrusher> module =
+                Started(44100.0, {32.0, static_cast<double>(setting), 0.0});
             const CSignal out = RunContiguous(*module, {input})[0];
             const int period = 1 << setting;
             for (int n = 0; n < 64; ++n)
@@ -111,10 +112,18 @@ namespace BitCrusherTest
             int offset;
             int stages;
         } cases[] = {
-            {44100.0, 7.0, 0, 7},   {48000.0, 7.0, 0, 7},   {96000.0, 7.0, 1, 8},   {192000.0, 7.0, 2, 9},
-            {384000.0, 7.0, 3, 10}, {22050.0, 1.0, 0, 1},   {11025.0, 1.0, -1, 0},  {11025.0, 3.0, -1, 2},
+            {44100.0, 7.0, 0, 7},
+            {48000.0, 7.0, 0, 7},
+            {96000.0, 7.0, 1, 8},
+            {192000.0, 7.0, 2, 9},
+            {384000.0, 7.0, 3, 10},
+            {22050.0, 1.0, 0, 1},
+            {11025.0, 1.0, -1, 0},
+            {11025.0, 3.0, -1, 2},
             // Below about 7.8 kHz the offset would take a low setting below 0: it stays at 0 stages.
-            {5512.5, 1.0, -2, 0},   {2000.0, 2.0, -3, 0},   {96000.0, 0.0, 1, 0},
+            {5512.5, 1.0, -2, 0},
+            {2000.0, 2.0, -3, 0},
+            {96000.0, 0.0, 1, 0},
         };
         for (const auto& c : cases)
         {
@@ -141,8 +150,7 @@ namespace BitCrusherTest
         const CSignal steps = RunContiguous(*held, {tone})[0];
         // Images around the reduced rate (5512.5 Hz) and its multiples.
         const double heldImage = std::abs(TransformAt(CSignal(steps.begin() + 8000, steps.end()), 5312.5, 44100.0));
-        const double smoothImage =
-            std::abs(TransformAt(CSignal(smooth.begin() + 8000, smooth.end()), 5312.5, 44100.0));
+        const double smoothImage = std::abs(TransformAt(CSignal(smooth.begin() + 8000, smooth.end()), 5312.5, 44100.0));
         EXPECT_GT(TodB(heldImage) - TodB(smoothImage), 30.0);
     }
 

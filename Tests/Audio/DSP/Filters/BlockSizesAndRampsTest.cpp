@@ -61,11 +61,11 @@ namespace BlockSizesAndRampsTest
              {}},
             {"Peak", [] { return FindKind("peak").make(2); }, {{0, 900.0}, {1, 0.7}, {2, 9.0}}, {}},
             {"MultiMode", [] { return FindKind("multimode").make(2); }, {{0, 2.0}, {1, 1500.0}, {2, 80.0}}, {}},
-            {"ButterworthHighPass", [] { return FindKind("Butterworth high-pass").make(2); }, {{0, 300.0}, {1, 5.0}},
+            {"ButterworthHighPass",
+             [] { return FindKind("Butterworth high-pass").make(2); },
+             {{0, 300.0}, {1, 5.0}},
              {}},
-            {"EQ", MakeEQ, {{0, 60.0}, {1, 3.0}, {3, 5.0}, {9, -4.0}, {14, 6.0}, {15, 12000.0}, {16, 2.0}},
-             {18},
-             6},
+            {"EQ", MakeEQ, {{0, 60.0}, {1, 3.0}, {3, 5.0}, {9, -4.0}, {14, 6.0}, {15, 12000.0}, {16, 2.0}}, {18}, 6},
         };
     }
 

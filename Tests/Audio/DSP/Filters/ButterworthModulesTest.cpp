@@ -73,7 +73,8 @@ namespace ButterworthModulesTest
 
     TEST(ButterworthModulesDesign, OrderZeroPassesUnchanged)
     {
-        for (const char* kind : {"Butterworth low-pass", "Butterworth high-pass", "Butterworth all-pass", "phase shifter"})
+        for (const char* kind :
+             {"Butterworth low-pass", "Butterworth high-pass", "Butterworth all-pass", "phase shifter"})
         {
             std::unique_ptr<DSP::IFilter> module = FindKind(kind).make(2);
             ModuleTest::CModuleHarness harness(*module);

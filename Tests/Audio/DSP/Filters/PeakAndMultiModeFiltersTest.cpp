@@ -197,9 +197,14 @@ namespace PeakAndMultiModeFiltersTest
             {"band-pass at 100 %", {2.0, 1000.0, 100.0}, 1000.0, 10.0},
             {"band-pass at 0 %", {2.0, 1000.0, 0.0}, 1000.0, 0.0},
             // Q ≈ 0.708 and G ≈ 0.9994: Q · G at the cut-off.
-            {"low-pass at 0 %", {0.0, 1000.0, 0.0}, 1000.0, 20.0 * std::log10(kOpenQ / std::sqrt(std::sqrt(2.0) * kOpenQ))},
-            {"low-pass passband", {0.0, 5000.0, 50.0}, 50.0, 20.0 * std::log10(1.0 / std::sqrt(std::sqrt(2.0) *
-                                                                                        std::pow(10.0, 0.425)))},
+            {"low-pass at 0 %",
+             {0.0, 1000.0, 0.0},
+             1000.0,
+             20.0 * std::log10(kOpenQ / std::sqrt(std::sqrt(2.0) * kOpenQ))},
+            {"low-pass passband",
+             {0.0, 5000.0, 50.0},
+             50.0,
+             20.0 * std::log10(1.0 / std::sqrt(std::sqrt(2.0) * std::pow(10.0, 0.425)))},
         };
         for (const CModeCase& c : cases)
         {

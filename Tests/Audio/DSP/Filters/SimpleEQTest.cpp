@@ -102,8 +102,8 @@ namespace SimpleEQTest
             const std::vector<std::string> fixed = {"LC Frequency", "LC Slope", "LS Frequency", "LS Gain"};
             for (int i = 0; i < 4; ++i)
                 EXPECT_EQ(params.GetItem(i).GetName(), fixed[static_cast<std::size_t>(i)]);
-            const std::vector<std::string> tail = {"HS Frequency", "HS Gain", "HC Frequency", "HC Slope",
-                                                   "Gain",         "Analysis", "IR Mix",     "IR Shift"};
+            const std::vector<std::string> tail = {"HS Frequency", "HS Gain",  "HC Frequency", "HC Slope",
+                                                   "Gain",         "Analysis", "IR Mix",       "IR Shift"};
             for (int i = 0; i < 8; ++i)
                 EXPECT_EQ(params.GetItem(4 + n3 + i).GetName(), tail[static_cast<std::size_t>(i)]);
             EXPECT_EQ(params.GetItem(2).GetDefault(), 100.0);
@@ -175,8 +175,8 @@ namespace SimpleEQTest
     {
         const std::unique_ptr<CSimpleEQ> module = MakeEQ(3);
         const CSignal response = ImpulseResponseOf(*module, {{"LC Frequency", 100.0}, {"LC Slope", 2.0}}, 96000);
-        const double octave = TodB(std::abs(TransformAt(response, 25.0, kRate))) -
-                              TodB(std::abs(TransformAt(response, 12.5, kRate)));
+        const double octave =
+            TodB(std::abs(TransformAt(response, 25.0, kRate))) - TodB(std::abs(TransformAt(response, 12.5, kRate)));
         EXPECT_NEAR(octave, 12.0, 0.1);
         EXPECT_NEAR(TodB(std::abs(TransformAt(response, 100.0, kRate))), -3.01, 0.05);
         module->UpdateOutputObjects();

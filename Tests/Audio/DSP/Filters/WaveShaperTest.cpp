@@ -65,8 +65,8 @@ namespace WaveShaperTest
         {
             double shape;
             double at03;
-        } cases[] = {{0.0, 0.32}, {0.49, 0.32}, {0.5, 0.4}, {1.49, 0.4}, {1.5, 0.9}, {2.0, 0.9}, {-3.0, 0.32},
-                     {7.0, 0.9}};
+        } cases[] = {{0.0, 0.32}, {0.49, 0.32}, {0.5, 0.4},   {1.49, 0.4},
+                     {1.5, 0.9},  {2.0, 0.9},   {-3.0, 0.32}, {7.0, 0.9}};
         for (const auto& c : cases)
         {
             const std::unique_ptr<CSimpleWaveShaper> module = Started(48000.0, {c.shape, 0.0, 0.0, 0.0, 100.0});
@@ -96,7 +96,9 @@ namespace WaveShaperTest
         {
             EXPECT_GE(full->GetTransfer().Evaluate(x), 0.0) << x;
             if (x < 0.0)
+            {
                 EXPECT_EQ(half->GetTransfer().Evaluate(x), 0.0) << x;
+            }
         }
         EXPECT_NEAR(full->GetTransfer().Evaluate(-0.3), 0.4, 1e-15);
 

@@ -115,7 +115,8 @@ namespace Pellam::Audio::DSP::Algorithm
             m_states[c].SetOrder(GetOrder());
     }
 
-    COversamplingStage::COversamplingStage() : m_up(1, CHalfBandFilter::kMaxOrder), m_down(1, CHalfBandFilter::kMaxOrder)
+    COversamplingStage::COversamplingStage()
+        : m_up(1, CHalfBandFilter::kMaxOrder), m_down(1, CHalfBandFilter::kMaxOrder)
     {
         m_up.m_gain = 1.0;
         m_down.m_gain = 0.5;

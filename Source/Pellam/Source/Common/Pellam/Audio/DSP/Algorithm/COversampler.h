@@ -163,7 +163,8 @@ namespace Pellam::Audio::DSP::Algorithm
             }
             COversamplingStage& stage = m_stages[static_cast<std::size_t>(level - 1)];
             double* inserted = m_frames[static_cast<std::size_t>(level - 1)].data();
-            const int count = std::min(stage.m_channelsCount, static_cast<int>(m_frames[static_cast<std::size_t>(level - 1)].size()));
+            const int count =
+                std::min(stage.m_channelsCount, static_cast<int>(m_frames[static_cast<std::size_t>(level - 1)].size()));
             for (int c = 0; c < count; ++c)
             {
                 CHalfBandFilterState& up = stage.m_up.m_states[static_cast<std::size_t>(c)];

@@ -116,8 +116,7 @@ namespace Pellam::Audio::Plugin
 
             static bool Step(const char* packageName, int channelsCount)
             {
-                return TBuiltInModuleRegistration<TModuleRow>::RegisterBuiltInModuleFactory(packageName,
-                                                                                             channelsCount);
+                return TBuiltInModuleRegistration<TModuleRow>::RegisterBuiltInModuleFactory(packageName, channelsCount);
             }
 
             static constexpr CBuiltInModuleEntry kEntry = {&Step, &TBuiltInModuleRegistration<TModuleRow>::Unload,
@@ -137,7 +136,7 @@ namespace Pellam::Audio::Plugin
             static bool Step(const char* packageName, int channelsCount)
             {
                 return TBuiltInModuleRegistration<TDefaultModuleRow>::RegisterBuiltInModuleFactory(packageName,
-                                                                                                    channelsCount);
+                                                                                                   channelsCount);
             }
 
             static constexpr CBuiltInModuleEntry kEntry = {
@@ -193,8 +192,7 @@ namespace Pellam::Audio::Plugin
             return create;
         }
 
-        template <int Row, class Module>
-        using TChannelsRow = TModuleRow<Row, Module, int, &ChannelsCount>;
+        template <int Row, class Module> using TChannelsRow = TModuleRow<Row, Module, int, &ChannelsCount>;
         template <int Row, class Module, class TRecord>
         using TRecordRow = TModuleRow<Row, Module, TRecord, &ChannelsRecord<TRecord>>;
 
@@ -298,14 +296,15 @@ namespace Pellam::Audio::Plugin
 
     const CBuiltInModuleRegistration* GetBuiltInModuleRegistration(int row)
     {
-        if (row < 0 || row >= kBuiltInModulesCount || BuiltInModuleCatalogueDetail::kEntries[row].registration == nullptr)
+        if (row < 0 || row >= kBuiltInModulesCount ||
+            BuiltInModuleCatalogueDetail::kEntries[row].registration == nullptr)
             return nullptr;
         return &BuiltInModuleCatalogueDetail::kEntries[row].registration();
     }
 
     bool RegisterBuiltInModules(const char* packageName, int channelsCount)
     {
-        return RegisterBuiltInModuleSteps(BuiltInModuleCatalogueDetail::kSteps.data(), kBuiltInModulesCount, packageName,
-                                          channelsCount);
+        return RegisterBuiltInModuleSteps(BuiltInModuleCatalogueDetail::kSteps.data(), kBuiltInModulesCount,
+                                          packageName, channelsCount);
     }
 } // namespace Pellam::Audio::Plugin

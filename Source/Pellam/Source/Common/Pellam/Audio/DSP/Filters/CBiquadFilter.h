@@ -178,9 +178,9 @@ namespace Pellam::Audio::DSP::Filters
     // internal values, p = the angular "Frequency" and q = M::GetDesignQ of the parameter vector, which
     // M::UpdateCoefficients turns into the coefficients at every parameter change and, while a block ramps the
     // parameters, before every sample (called directly: no virtual call per sample). q ramps by factors when
-    // M::kGeometricQ (a parameter in dB), by increments otherwise. A module with a third value (with M::kGeometricR) brings
-    // r = M::GetDesignR of the vector, ramping by factors when M::kGeometricR. The kernel is M::ProcessFrame (and
-    // M::ProcessPlain), the base's unless M brings its own.
+    // M::kGeometricQ (a parameter in dB), by increments otherwise. A module with a third value (with M::kGeometricR)
+    // brings r = M::GetDesignR of the vector, ramping by factors when M::kGeometricR. The kernel is M::ProcessFrame
+    // (and M::ProcessPlain), the base's unless M brings its own.
     template <class M> class TBiquadModule : public CBiquadFilter
     {
     public:

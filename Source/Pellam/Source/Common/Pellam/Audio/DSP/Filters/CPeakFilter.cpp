@@ -42,8 +42,8 @@ namespace Pellam::Audio::DSP::Filters
 
     const IConstFilterProductInfo& CPeakFilter::GetProductInfo() const
     {
-        static const CFilterProductInfo info(kBuiltInMaker, "Peak Filter", "1.0", kBuiltInCopyright, "",
-                                             kBuiltInNumber, "");
+        static const CFilterProductInfo info(kBuiltInMaker, "Peak Filter", "1.0", kBuiltInCopyright, "", kBuiltInNumber,
+                                             "");
         return info;
     }
 

@@ -32,14 +32,14 @@ namespace Pellam::Audio::DSP::Filters
                     CParamInfo(kIntegerParam, 1.0, 32.0, 32.0, "Bit Depth", "", "",
                                std::make_unique<CEnumToText>(MakeBitDepthTexts().c_str(), 1).release()),
                     // The travel runs from the lowest rate to "None".
-                    CParamInfo(kIntegerParam, 0.0, 7.0, 0.0, "Decimation", "", "",
-                               std::make_unique<CEnumToText>(
-                                   "None;~20kHz;~10kHz;~5kHz;~3kHz;~1.5kHz;~700Hz;~300Hz", 0)
-                                   .release(),
-                               std::make_unique<DataModel::Objects::CLinearPositionMapper>(kIntegerParam, 7.0, 0.0)
-                                   .release()),
-                    CParamInfo(kIntegerParam, 0.0, 6.0, 0.0, "Anti Alias", "", "",
-                               std::make_unique<CEnumToText>("None;Weak;Light;Normal;Medium;Strong;Full", 0).release())};
+                    CParamInfo(
+                        kIntegerParam, 0.0, 7.0, 0.0, "Decimation", "", "",
+                        std::make_unique<CEnumToText>("None;~20kHz;~10kHz;~5kHz;~3kHz;~1.5kHz;~700Hz;~300Hz", 0)
+                            .release(),
+                        std::make_unique<DataModel::Objects::CLinearPositionMapper>(kIntegerParam, 7.0, 0.0).release()),
+                    CParamInfo(
+                        kIntegerParam, 0.0, 6.0, 0.0, "Anti Alias", "", "",
+                        std::make_unique<CEnumToText>("None;Weak;Light;Normal;Medium;Strong;Full", 0).release())};
                 return CModuleParamsTable(infos, CSimpleBitCrusher::kParamsCount);
             }();
             return table;
@@ -96,73 +96,6 @@ namespace Pellam::Audio::DSP::Filters
         m_stagesCount = count;
     }
 
-    void CBitCrusherChannel::PushUp(int j, double v)
-    {
-        double first = v;
-        double second = v;
-        if (m_antiAlias)
-        {
-            Algorithm::CHalfBandFilter& up = m_stages[static_cast<std::size_t>(j)].m_up;
-            second = 0.0;
-            up.Process(up.m_states[0], &first);
-            up.Process(up.m_states[0], &second);
-        }
-        Core::TCircularBuffer<double>& queue = m_queues[j];
-        queue.m_position = (queue.m_position + 1) & queue.m_mask;
-        queue.m_data[queue.m_position] = first;
-        queue.m_position = (queue.m_position + 1) & queue.m_mask;
-        queue.m_data[queue.m_position] = second;
-        // A queue never reports more than it holds: after a change of the stage count the oldest samples give way.
-        m_queueCounts[j] = std::min(m_queueCounts[j] + 2, queue.m_size);
-    }
-
-    double CBitCrusherChannel::PopQueue(int j)
-    {
-        const Core::TCircularBuffer<double>& queue = m_queues[j];
-        const double v = queue.m_data[(queue.m_position - (m_queueCounts[j] - 1)) & queue.m_mask];
-        --m_queueCounts[j];
-        return v;
-    }
-
-    void CBitCrusherChannel::Process(double* sample)
-    {
-        const int a = m_stagesCount;
-        if (a == 0)
-            return;
-        double x = *sample;
-        bool reachedBottom = true;
-        for (int i = 0; i < a; ++i)
-        {
-            Core::TCircularBuffer<double>& pair = m_pairs[i];
-            pair.m_position = (pair.m_position + 1) & pair.m_mask;
-            pair.m_data[pair.m_position] = x;
-            if (++m_pairCounters[i] != 2)
-            {
-                reachedBottom = false;
-                break;
-            }
-            m_pairCounters[i] = 0;
-            if (m_antiAlias)
-            {
-                Algorithm::CHalfBandFilter& down = m_stages[static_cast<std::size_t>(i)].m_down;
-                double first = pair.m_data[(pair.m_position - 1) & pair.m_mask];
-                double second = x;
-                down.Process(down.m_states[0], &first);
-                down.Process(down.m_states[0], &second);
-                x = first;
-            }
-        }
-        if (reachedBottom)
-        {
-            PushUp(a - 1, x);
-            for (int j = a - 2; j >= 0; --j)
-                while (m_queueCounts[j + 1] > 0)
-                    PushUp(j, PopQueue(j + 1));
-        }
-        if (m_queueCounts[0] > 0)
-            *sample = PopQueue(0);
-    }
-
     CSimpleBitCrusher::CSimpleBitCrusher(int channelsCount)
         : m_frameProcessor({std::max(channelsCount, 0), std::max(channelsCount, 0), 0}),
           m_processInfo(ProcessInfoUtils::MakeSymmetricProcessInfo(channelsCount)),
@@ -189,8 +122,8 @@ namespace Pellam::Audio::DSP::Filters
 
     const IConstFilterProductInfo& CSimpleBitCrusher::GetProductInfo() const
     {
-        static const CFilterProductInfo info(kBuiltInMaker, "Bit Crusher", "1.0", kBuiltInCopyright, "",
-                                             kBuiltInNumber, "");
+        static const CFilterProductInfo info(kBuiltInMaker, "Bit Crusher", "1.0", kBuiltInCopyright, "", kBuiltInNumber,
+                                             "");
         return info;
     }
 
@@ -257,8 +190,21 @@ namespace Pellam::Audio::DSP::Filters
             channel.Reset();
     }
 
+    void CSimpleBitCrusher::ProcessPlain(const CPlainChannels& channels)
+    {
+        const int count = std::min(channels.count, static_cast<int>(m_channels.size()));
+        for (int c = 0; c < count; ++c)
+        {
+            CBitCrusherChannel& channel = m_channels[static_cast<std::size_t>(c)];
+            const float* input = channels.in[c];
+            float* output = channels.out[c];
+            for (int i = 0; i < channels.samplesCount; ++i)
+                output[i] = FlushFloat(static_cast<float>(ProcessSample(channel, input[i])));
+        }
+    }
+
     void CSimpleBitCrusher::CoreProcess(const CProcessContext& context)
     {
-        RunFrameBlock(*this, *this, m_frameProcessor, context);
+        RunModuleBlock(*this, *this, m_frameProcessor, context, true);
     }
 } // namespace Pellam::Audio::DSP::Filters

@@ -4,9 +4,11 @@
 #include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
+#include "Pellam/Audio/DSP/Filters/PlainChannels.h"
 #include "Pellam/Audio/DSP/TCircularBuffer.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -82,18 +84,10 @@ namespace Pellam::Audio::DSP::Filters
         {
             const int count = static_cast<int>(m_channels.size());
             for (int c = 0; c < count; ++c)
-            {
-                double x = frame[c];
-                if (m_quantiser > 0.0)
-                {
-                    // Halves away from zero, in double: no integer to overflow for large samples.
-                    const double q = m_quantiser;
-                    x = std::trunc(q * x + (x >= 0.0 ? 0.5 : -0.5)) / q;
-                }
-                m_channels[static_cast<std::size_t>(c)].Process(&x);
-                frame[c] = FlushDouble(x);
-            }
+                frame[c] = ProcessSample(m_channels[static_cast<std::size_t>(c)], frame[c]);
         }
+        // A block without ramps on plain arrays (see RunPlainBlock), channel after channel.
+        void ProcessPlain(const CPlainChannels& channels);
 
         int GetRateOffset() const { return m_rateOffset; }
         int GetStagesCount(int channel) const { return m_channels[static_cast<std::size_t>(channel)].GetStagesCount(); }
@@ -107,6 +101,19 @@ namespace Pellam::Audio::DSP::Filters
     private:
         static constexpr int kLevels = 3;
 
+        // One sample of one channel: rounded, decimated, flushed.
+        double ProcessSample(CBitCrusherChannel& channel, double x) const
+        {
+            if (m_quantiser > 0.0)
+            {
+                // Halves away from zero, in double: no integer to overflow for large samples.
+                const double q = m_quantiser;
+                x = std::trunc(q * x + (x >= 0.0 ? 0.5 : -0.5)) / q;
+            }
+            channel.Process(&x);
+            return FlushDouble(x);
+        }
+
         // The quantiser's factor from the bit depth of level 0: 2^(n - 1), or 0 for "Off".
         void UpdateQuantiser();
 
@@ -119,4 +126,72 @@ namespace Pellam::Audio::DSP::Filters
         std::vector<CBitCrusherChannel> m_channels;
         int m_rateOffset = 0;
     };
+
+    inline void CBitCrusherChannel::PushUp(int j, double v)
+    {
+        double first = v;
+        double second = v;
+        if (m_antiAlias)
+        {
+            Algorithm::CHalfBandFilter& up = m_stages[static_cast<std::size_t>(j)].m_up;
+            second = 0.0;
+            up.Process(up.m_states[0], &first);
+            up.Process(up.m_states[0], &second);
+        }
+        Core::TCircularBuffer<double>& queue = m_queues[j];
+        queue.m_position = (queue.m_position + 1) & queue.m_mask;
+        queue.m_data[queue.m_position] = first;
+        queue.m_position = (queue.m_position + 1) & queue.m_mask;
+        queue.m_data[queue.m_position] = second;
+        // A queue never reports more than it holds: after a change of the stage count the oldest samples give way.
+        m_queueCounts[j] = std::min(m_queueCounts[j] + 2, queue.m_size);
+    }
+
+    inline double CBitCrusherChannel::PopQueue(int j)
+    {
+        const Core::TCircularBuffer<double>& queue = m_queues[j];
+        const double v = queue.m_data[(queue.m_position - (m_queueCounts[j] - 1)) & queue.m_mask];
+        --m_queueCounts[j];
+        return v;
+    }
+
+    inline void CBitCrusherChannel::Process(double* sample)
+    {
+        const int a = m_stagesCount;
+        if (a == 0)
+            return;
+        double x = *sample;
+        bool reachedBottom = true;
+        for (int i = 0; i < a; ++i)
+        {
+            Core::TCircularBuffer<double>& pair = m_pairs[i];
+            pair.m_position = (pair.m_position + 1) & pair.m_mask;
+            pair.m_data[pair.m_position] = x;
+            if (++m_pairCounters[i] != 2)
+            {
+                reachedBottom = false;
+                break;
+            }
+            m_pairCounters[i] = 0;
+            if (m_antiAlias)
+            {
+                Algorithm::CHalfBandFilter& down = m_stages[static_cast<std::size_t>(i)].m_down;
+                double first = pair.m_data[(pair.m_position - 1) & pair.m_mask];
+                double second = x;
+                down.Process(down.m_states[0], &first);
+                down.Process(down.m_states[0], &second);
+                x = first;
+            }
+        }
+        if (reachedBottom)
+        {
+            PushUp(a - 1, x);
+            for (int j = a - 2; j >= 0; --j)
+                while (m_queueCounts[j + 1] > 0)
+                    PushUp(j, PopQueue(j + 1));
+        }
+        if (m_queueCounts[0] > 0)
+            *sample = PopQueue(0);
+    }
+
 } // namespace Pellam::Audio::DSP::Filters

@@ -102,10 +102,10 @@ namespace Pellam::Audio::DSP::Filters
     }
 
     CSimpleEQ::CSimpleEQ(const CSimpleEQ& source)
-        : IFilter(source), CFilterChain(static_cast<int>(source.m_peaks.size()) + 7),
-          m_outputGain(source.m_outputGain), m_lowCut(source.m_lowCut), m_lowShelf(source.m_lowShelf),
-          m_peaks(source.m_peaks), m_highShelf(source.m_highShelf), m_highCut(source.m_highCut),
-          m_convolver(source.m_convolver), m_analyzer(source.m_analyzer), m_overallCurve(2, false)
+        : IFilter(source), CFilterChain(static_cast<int>(source.m_peaks.size()) + 7), m_outputGain(source.m_outputGain),
+          m_lowCut(source.m_lowCut), m_lowShelf(source.m_lowShelf), m_peaks(source.m_peaks),
+          m_highShelf(source.m_highShelf), m_highCut(source.m_highCut), m_convolver(source.m_convolver),
+          m_analyzer(source.m_analyzer), m_overallCurve(2, false)
     {
         Setup(source.GetProcessInfo().GetInputsInfo().GetCount());
     }
@@ -141,12 +141,12 @@ namespace Pellam::Audio::DSP::Filters
             std::snprintf(prefix, sizeof prefix, "P%d ", i);
             const std::string name(prefix);
             AddFilter(&m_peaks[static_cast<std::size_t>(i - 1)], 0);
-            const CParamInfo frequency = FilterModule::MakeLogParam(
-                (name + "Frequency").c_str(), "Hz", 20.0, 22000.0, SimpleEQModule::GetBandFrequency(i, count), "");
+            const CParamInfo frequency = FilterModule::MakeLogParam((name + "Frequency").c_str(), "Hz", 20.0, 22000.0,
+                                                                    SimpleEQModule::GetBandFrequency(i, count), "");
             MapInputParam(0, &frequency);
             // Up to 10 octaves, beyond the band's own table: the value passes unchanged.
-            const CParamInfo bandwidth = FilterModule::MakeLogParam((name + "Bandwidth").c_str(), "Oct", 0.01, 10.0,
-                                                                    1.0, "");
+            const CParamInfo bandwidth =
+                FilterModule::MakeLogParam((name + "Bandwidth").c_str(), "Oct", 0.01, 10.0, 1.0, "");
             MapInputParam(1, &bandwidth);
             SetBypassParam(MapRenamedInputParam(2, prefix, nullptr, nullptr), &SimpleEQModule::IsNotZero);
             MapOutputCurve(1, nullptr);

@@ -22,9 +22,9 @@ namespace Pellam::Audio::DSP::Filters
                     CParamInfo(kIntegerParam, 0.0, 3.0, 0.0, "Type", "", "",
                                std::make_unique<DataModel::Objects::CEnumToText>("LP;HP;BP;Notch", 0).release()),
                     FilterModule::MakeLogParam("Freq", "Hz", 20.0, 22000.0, 1000.0, ""),
-                    CParamInfo(kRealParam, 0.0, 100.0, 50.0, "Resonance", "%", "",
-                               std::make_unique<DataModel::Objects::CParamValueToText>("%.0f", false, "{value}")
-                                   .release())};
+                    CParamInfo(
+                        kRealParam, 0.0, 100.0, 50.0, "Resonance", "%", "",
+                        std::make_unique<DataModel::Objects::CParamValueToText>("%.0f", false, "{value}").release())};
                 return CModuleParamsTable(infos, CSimpleMultiModeFilter::kParamsCount);
             }();
             return table;
@@ -57,8 +57,7 @@ namespace Pellam::Audio::DSP::Filters
 
     const IConstFilterProductInfo& CSimpleMultiModeFilter::GetProductInfo() const
     {
-        static const CFilterProductInfo info(kBuiltInMaker, "Filter", "1.0", kBuiltInCopyright, "", kBuiltInNumber,
-                                             "");
+        static const CFilterProductInfo info(kBuiltInMaker, "Filter", "1.0", kBuiltInCopyright, "", kBuiltInNumber, "");
         return info;
     }
 
@@ -99,8 +98,7 @@ namespace Pellam::Audio::DSP::Filters
         switch (ToIntegerParam(m_values.r[0], kLowPass, kNotch))
         {
         case kLowPass:
-        case kHighPass:
-        {
+        case kHighPass: {
             const double Q = std::pow(10.0, 1.15 * r - 0.15);
             m_outputGain = 1.0 / std::sqrt(1.4142135623730951 * Q);
             alpha = s / (2.0 * Q);
@@ -110,16 +108,14 @@ namespace Pellam::Audio::DSP::Filters
             SetCoefficients(b / 2.0 * d, (low ? b : -b) * d, b / 2.0 * d, 2.0 * k * d, -(1.0 - alpha) * d);
             break;
         }
-        case kBandPass:
-        {
+        case kBandPass: {
             m_outputGain = std::pow(10.0, 0.5 * r);
             alpha = (2.0 - 1.96 * std::sqrt(r)) * s;
             const double d = 1.0 / (1.0 + alpha);
             SetCoefficients(alpha * d, 0.0, -alpha * d, 2.0 * k * d, -(1.0 - alpha) * d);
             break;
         }
-        default:
-        {
+        default: {
             m_outputGain = 1.0;
             alpha = (4.0 - 3.92 * std::sqrt(r)) * s;
             const double d = 1.0 / (1.0 + alpha);

@@ -24,8 +24,9 @@ namespace Pellam::Audio::DSP::Filters
                     return std::make_unique<CParamValueToText>(format, false, "{value}").release();
                 };
                 const CParamInfo infos[CSimpleWaveShaper::kParamsCount] = {
-                    CParamInfo(kIntegerParam, 0.0, 2.0, 1.0, "Shape", "", "",
-                               std::make_unique<DataModel::Objects::CEnumToText>("Saturate;Clip;Freak Out", 0).release()),
+                    CParamInfo(
+                        kIntegerParam, 0.0, 2.0, 1.0, "Shape", "", "",
+                        std::make_unique<DataModel::Objects::CEnumToText>("Saturate;Clip;Freak Out", 0).release()),
                     CParamInfo(kRealParam, 0.0, 100.0, 100.0, "Softness", "%", "", text("%.0f")),
                     CParamInfo(kRealParam, 0.0, 100.0, 0.0, "Rectify", "%", "", text("%.0f")),
                     CParamInfo(kRealParam, 0.0, 11.0, 0.0, "Drive", "", "", text("%.1f")),
@@ -82,8 +83,8 @@ namespace Pellam::Audio::DSP::Filters
 
     const IConstFilterProductInfo& CSimpleWaveShaper::GetProductInfo() const
     {
-        static const CFilterProductInfo info(kBuiltInMaker, "Wave Shaper", "1.0", kBuiltInCopyright, "",
-                                             kBuiltInNumber, "");
+        static const CFilterProductInfo info(kBuiltInMaker, "Wave Shaper", "1.0", kBuiltInCopyright, "", kBuiltInNumber,
+                                             "");
         return info;
     }
 
