@@ -267,6 +267,70 @@ namespace PeakAndMultiModeFiltersTest
         }
     }
 
+    // The multimode design written out: mode from the type value, quality and output gain from the resonance.
+    CCoefficients MultiModeDesign(double type, double w, double r, double& gain)
+    {
+        const int mode = type < 0.5 ? 0 : type < 1.5 ? 1 : type < 2.5 ? 2 : 3;
+        const double s = std::sin(w);
+        const double k = std::cos(w);
+        if (mode < 2)
+        {
+            const double Q = std::pow(10.0, 1.15 * r - 0.15);
+            gain = 1.0 / std::sqrt(std::sqrt(2.0) * Q);
+            const double alpha = s / (2.0 * Q);
+            const double d = 1.0 / (1.0 + alpha);
+            const double b = mode == 0 ? 1.0 - k : 1.0 + k;
+            return {b / 2.0 * d, (mode == 0 ? b : -b) * d, b / 2.0 * d, 2.0 * k * d, -(1.0 - alpha) * d};
+        }
+        const double alpha = (mode == 2 ? 2.0 - 1.96 * std::sqrt(r) : 4.0 - 3.92 * std::sqrt(r)) * s;
+        const double d = 1.0 / (1.0 + alpha);
+        gain = mode == 2 ? std::pow(10.0, 0.5 * r) : 1.0;
+        if (mode == 2)
+            return {alpha * d, 0.0, -alpha * d, 2.0 * k * d, -(1.0 - alpha) * d};
+        return {d, -2.0 * k * d, d, 2.0 * k * d, -(1.0 - alpha) * d};
+    }
+
+    // A ramp of all three values inside one block: frequency and resonance move linearly and the type crosses
+    // from the low-pass to the band-pass, with a design (and output gain) before every sample.
+    TEST(MultiModeFilterDesign, RampRedesignsEverySample)
+    {
+        constexpr double kRate = 44100.0;
+        constexpr int kBlock = 400;
+        const std::vector<double> start = {0.0, 500.0, 20.0};
+        const std::vector<double> step = {2.0 / kBlock, 2500.0 / kBlock, 60.0 / kBlock};
+        std::unique_ptr<DSP::IFilter> module = Started("multimode", kRate, start);
+        CTestVariations variations(*module);
+        CTestVariations::Set(variations.m_start, start);
+        CTestVariations::Set(variations.m_end, {2.0, 3000.0, 80.0});
+        variations.SetEntries({step});
+        const CSignal input = ModuleTest::Noise(kBlock, 5);
+        PellamTest::CTestChannels in(1, kBlock);
+        PellamTest::CTestChannels out(1, kBlock);
+        in[0] = input;
+        RunBlock(*module, in, out, 0, kBlock, &variations);
+
+        double type = start[0];
+        double w = start[1] * 2.0 * kPi * (1.0 / kRate);
+        double r = start[2] * 0.01;
+        const double dw = step[1] * 2.0 * kPi * (1.0 / kRate);
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        for (int n = 0; n < kBlock; ++n)
+        {
+            double gain = 1.0;
+            const CCoefficients c = MultiModeDesign(type, w, r, gain);
+            const double x = input[static_cast<std::size_t>(n)];
+            const double y = Flush(c[0] * x + c[1] * x1 + c[2] * x2 + c[3] * y1 + c[4] * y2);
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            ASSERT_NEAR(out[0][n], ToStream(y * gain), 1e-6) << "sample " << n;
+            type += step[0];
+            w += dw;
+            r += step[2] * 0.01;
+        }
+    }
+
     // ---- Descriptions ----
 
     struct CDescriptionCase

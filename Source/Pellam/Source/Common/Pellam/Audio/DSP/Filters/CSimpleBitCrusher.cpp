@@ -198,8 +198,9 @@ namespace Pellam::Audio::DSP::Filters
             CBitCrusherChannel& channel = m_channels[static_cast<std::size_t>(c)];
             const float* input = channels.in[c];
             float* output = channels.out[c];
+            const double q = m_quantiser;
             for (int i = 0; i < channels.samplesCount; ++i)
-                output[i] = FlushFloat(static_cast<float>(ProcessSample(channel, input[i])));
+                output[i] = FlushFloat(static_cast<float>(ProcessSample(channel, input[i], q)));
         }
     }
 

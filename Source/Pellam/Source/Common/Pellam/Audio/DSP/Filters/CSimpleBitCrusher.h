@@ -84,7 +84,7 @@ namespace Pellam::Audio::DSP::Filters
         {
             const int count = static_cast<int>(m_channels.size());
             for (int c = 0; c < count; ++c)
-                frame[c] = ProcessSample(m_channels[static_cast<std::size_t>(c)], frame[c]);
+                frame[c] = ProcessSample(m_channels[static_cast<std::size_t>(c)], frame[c], m_quantiser);
         }
         // A block without ramps on plain arrays (see RunPlainBlock), channel after channel.
         void ProcessPlain(const CPlainChannels& channels);
@@ -101,13 +101,12 @@ namespace Pellam::Audio::DSP::Filters
     private:
         static constexpr int kLevels = 3;
 
-        // One sample of one channel: rounded, decimated, flushed.
-        double ProcessSample(CBitCrusherChannel& channel, double x) const
+        // One sample of one channel: rounded to the quantiser q (none for 0), decimated, flushed.
+        static double ProcessSample(CBitCrusherChannel& channel, double x, double q)
         {
-            if (m_quantiser > 0.0)
+            if (q > 0.0)
             {
                 // Halves away from zero, in double: no integer to overflow for large samples.
-                const double q = m_quantiser;
                 x = std::trunc(q * x + (x >= 0.0 ? 0.5 : -0.5)) / q;
             }
             channel.Process(&x);
