@@ -171,6 +171,10 @@ namespace BuiltInModulesTest
             {"{6E3607C8-3026-4FC6-8762-80D5D294DA43}", "Amount", 0.0, 100.0, 0.0, nullptr},
             {"{6D7CEC42-D610-4006-AAF3-71E446A82022}", "Delay", 0.0, 8000.0, 0.0, nullptr},
             {"{6EDD6A47-3D5E-41C9-A190-CC3BBD839AEF}", "Delay", 0.0, 5000.0, 0.0, nullptr},
+            // The EQ of three peak bands: its output gain and the third band's gain.
+            {"{1AD8E4DB-AABD-4E69-972A-124558AB5ED3}", "Gain", -40.0, 40.0, 6.0, "+6.0"},
+            {"{1AD8E4DB-AABD-4E69-972A-124558AB5ED3}", "P3 Gain", -40.0, 40.0, 0.0, nullptr},
+            {"{CC4F3247-23D4-468E-B6E6-C8C0ACD45C72}", "Bit Depth", 1.0, 32.0, 32.0, "Off"},
         };
         for (const SCase& c : cases)
         {
