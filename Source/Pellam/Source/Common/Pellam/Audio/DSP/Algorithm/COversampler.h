@@ -60,17 +60,19 @@ namespace Pellam::Audio::DSP::Algorithm
         void Process(CHalfBandFilterState& state, double* sample) const
         {
             const double x = *sample;
+            // Both paths have as many sections; a state shorter than the coefficients runs what it has.
             const int count = static_cast<int>(std::min(m_A.size(), state.m_A.size()));
             const double* a = m_A.data();
             const double* b = m_B.data();
+            CHalfBandFilterState::CSection* sectionsA = state.m_A.data();
+            CHalfBandFilterState::CSection* sectionsB = state.m_B.data();
             double yA = x;
             for (int i = 0; i < count; ++i)
-                yA = RunAllPass(a[i], state.m_A[static_cast<std::size_t>(i)], yA);
+                yA = RunAllPass(a[i], sectionsA[i], yA);
             *sample = Detail::FlushToZero((yA + state.m_lastB) * m_gain);
             double yB = x;
-            const int countB = static_cast<int>(std::min(m_B.size(), state.m_B.size()));
-            for (int i = 0; i < countB; ++i)
-                yB = RunAllPass(b[i], state.m_B[static_cast<std::size_t>(i)], yB);
+            for (int i = 0; i < count; ++i)
+                yB = RunAllPass(b[i], sectionsB[i], yB);
             state.m_lastB = yB;
         }
 
