@@ -5,9 +5,9 @@
 #include "Pellam/Audio/DSP/CAudioStreams.h"
 #include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/CProcessingSettings.h"
+#include "Pellam/Audio/DSP/Filters/BuiltInModuleCatalogue.h"
 #include "Pellam/Audio/DSP/IIOConfiguration.h"
 #include "Pellam/Audio/DSP/IProcessInfo.h"
-#include "Pellam/Audio/DSP/Filters/BuiltInModuleCatalogue.h"
 #include "Pellam/Audio/Plugin/CAudioPluginFromCore.h"
 #include "Pellam/Audio/Plugin/CSharedAudioPluginInternals.h"
 #include "Pellam/Audio/Plugin/IAudioPlugin.h"
@@ -41,10 +41,11 @@ namespace BuiltInModulesTest
     // The rows whose modules the tree has, by plug-in name; the four modules without a channel count always
     // have two.
     const std::set<std::string> kOffered = {
-        "Chorus", "Flanger", "Tremolo", "Sweep Filter", "Phaser", "LP Filter", "HP Filter", "BP Filter",
-        "Phase Shifter", "Level", "Comb Filter", "Comb Filter IIR", "MS Encode", "MS Decode", "Pan", "Stereo Strip",
-        "Gain", "Mute", "Gate", "Ducker", "Quorra Wah", "Echo", "Reverb", "MultiTap Delay", "Audio Player",
-        "Convolver"};
+        "Chorus",       "Flanger",     "Tremolo",       "Sweep Filter", "Phaser", "LP Filter",   "HP Filter",
+        "BP Filter",    "Filter",      "Phase Shifter", "EQ",           "Level",  "Comb Filter", "Comb Filter IIR",
+        "MS Encode",    "MS Decode",   "Pan",           "Stereo Strip", "Gain",   "Mute",        "Gate",
+        "Ducker",       "Bit Crusher", "Wave Shaper",   "Quorra Wah",   "Echo",   "Reverb",      "MultiTap Delay",
+        "Audio Player", "Convolver"};
     const std::set<std::string> kTwoChannelsAlways = {"MS Encode", "MS Decode", "Pan", "Stereo Strip"};
 
     // The user's folders inside a test folder for the whole program: the modules' shared configurations live
@@ -170,6 +171,10 @@ namespace BuiltInModulesTest
             {"{6E3607C8-3026-4FC6-8762-80D5D294DA43}", "Amount", 0.0, 100.0, 0.0, nullptr},
             {"{6D7CEC42-D610-4006-AAF3-71E446A82022}", "Delay", 0.0, 8000.0, 0.0, nullptr},
             {"{6EDD6A47-3D5E-41C9-A190-CC3BBD839AEF}", "Delay", 0.0, 5000.0, 0.0, nullptr},
+            // The EQ of three peak bands: its output gain and the third band's gain.
+            {"{1AD8E4DB-AABD-4E69-972A-124558AB5ED3}", "Gain", -40.0, 40.0, 6.0, "+6.0"},
+            {"{1AD8E4DB-AABD-4E69-972A-124558AB5ED3}", "P3 Gain", -40.0, 40.0, 0.0, nullptr},
+            {"{CC4F3247-23D4-468E-B6E6-C8C0ACD45C72}", "Bit Depth", 1.0, 32.0, 32.0, "Off"},
         };
         for (const SCase& c : cases)
         {

@@ -73,7 +73,8 @@ namespace ButterworthModulesTest
 
     TEST(ButterworthModulesDesign, OrderZeroPassesUnchanged)
     {
-        for (const char* kind : {"Butterworth low-pass", "Butterworth all-pass", "phase shifter"})
+        for (const char* kind :
+             {"Butterworth low-pass", "Butterworth high-pass", "Butterworth all-pass", "phase shifter"})
         {
             std::unique_ptr<DSP::IFilter> module = FindKind(kind).make(2);
             ModuleTest::CModuleHarness harness(*module);
@@ -82,6 +83,41 @@ namespace ButterworthModulesTest
             harness.SetParam(1, 0.0);
             const CSignals input = {ModuleTest::Noise(3000, 1), ModuleTest::Noise(3000, 2)};
             EXPECT_EQ(harness.Process(input), input) << kind;
+        }
+    }
+
+    // Order 1 is the first-order high-pass: nothing at 0 Hz, everything at half the rate, 1/√2 at the cut-off;
+    // order 4 is 3 dB down at its cut-off too.
+    TEST(ButterworthModulesDesign, HighPassGainsAtZeroCutoffAndHalfTheRate)
+    {
+        std::unique_ptr<DSP::IFilter> first = Started("Butterworth high-pass", 48000.0, {1000.0, 1.0});
+        const CFilterCascadeGainResponse& cascade1 = Cascade(*first);
+        EXPECT_EQ(cascade1.m_Biquads.GetCount(), 0);
+        ASSERT_TRUE(cascade1.m_UseOddStage);
+        EXPECT_NEAR(cascade1.Evaluate(0.0), 0.0, 1e-15);
+        EXPECT_NEAR(cascade1.Evaluate(24000.0), 1.0, 1e-12);
+        EXPECT_NEAR(cascade1.Evaluate(1000.0), std::sqrt(0.5), 1e-12);
+
+        std::unique_ptr<DSP::IFilter> four = Started("Butterworth high-pass", 48000.0, {1000.0, 4.0});
+        const CFilterCascadeGainResponse& cascade4 = Cascade(*four);
+        ASSERT_EQ(cascade4.m_Biquads.GetCount(), 2);
+        EXPECT_NEAR(cascade4.Evaluate(1000.0), std::sqrt(0.5), 1e-12);
+        const CSignal response = ImpulseResponse(*four, 48000.0, {1000.0, 4.0}, 8192);
+        EXPECT_NEAR(TodB(std::abs(TransformAt(response, 1000.0, 48000.0))), -3.0103, 0.01);
+    }
+
+    // Well below the cut-off every order adds 6 dB per octave to the slope, measured on the impulse response
+    // (up to the depth that float samples resolve).
+    TEST(ButterworthModulesDesign, HighPassStopbandFallsSixDecibelsPerOctavePerOrder)
+    {
+        for (int order = 1; order <= 4; ++order)
+        {
+            SCOPED_TRACE(order);
+            std::unique_ptr<DSP::IFilter> module = FindKind("Butterworth high-pass").make(1);
+            const CSignal response = ImpulseResponse(*module, 48000.0, {4000.0, static_cast<double>(order)}, 16384);
+            const double octave = TodB(std::abs(TransformAt(response, 1000.0, 48000.0))) -
+                                  TodB(std::abs(TransformAt(response, 500.0, 48000.0)));
+            EXPECT_NEAR(octave, 6.0206 * order, 0.25);
         }
     }
 
@@ -103,7 +139,9 @@ namespace ButterworthModulesTest
     class CReferenceButterworth
     {
     public:
-        CReferenceButterworth(bool allPass, double sampleRate) : factor(2.0 * kPi / sampleRate), m_allPass(allPass) {}
+        CReferenceButterworth(bool allPass, double sampleRate, bool highPass = false)
+            : factor(2.0 * kPi / sampleRate), m_allPass(allPass), m_highPass(highPass)
+        {}
 
         // A design for the angular cut-off (factor · Frequency) and order N.
         void Design(double angularFrequency, double order)
@@ -132,12 +170,21 @@ namespace ButterworthModulesTest
                 const double g = 1.0 / (1.0 + alpha);
                 if (m_allPass)
                     sections[i] = {(1.0 - alpha) * g, -2.0 * k * g, (1.0 + alpha) * g, 2.0 * k * g, -(1.0 - alpha) * g};
+                else if (m_highPass)
+                    sections[i] = {(1.0 + k) * g / 2.0, -(1.0 + k) * g, (1.0 + k) * g / 2.0, 2.0 * k * g,
+                                   (alpha - 1.0) * g};
                 else
                     sections[i] = {(1.0 - k) * g * 0.5, (1.0 - k) * g, (1.0 - k) * g * 0.5, 2.0 * k * g,
                                    (alpha - 1.0) * g};
             }
             const double d = 1.0 / (s + 1.0 + k);
-            if (m_allPass)
+            // The high-pass designs its first-order stage at odd orders only; an even one blends the last.
+            if (m_highPass)
+            {
+                if (odd)
+                    firstOrder = {(1.0 + k) * d, -(1.0 + k) * d, (1.0 - s + k) * d};
+            }
+            else if (m_allPass)
                 firstOrder = {(s - 1.0 - k) * d, 1.0, -((s - 1.0 - k) * d)};
             else
                 firstOrder = {s * d, s * d, (1.0 - s + k) * d};
@@ -180,6 +227,7 @@ namespace ButterworthModulesTest
         }
 
         bool m_allPass;
+        bool m_highPass;
         std::vector<std::array<double, 4>> m_memories;
         std::array<double, 2> m_firstOrderMemories = {};
         int m_order = 0;
@@ -212,7 +260,8 @@ namespace ButterworthModulesTest
     TEST_P(ButterworthModulesRamp, FollowsTheReferenceAndEndsOnTheEndValues)
     {
         const CRampCase& c = GetParam();
-        const bool allPass = std::string(c.kind) != "Butterworth low-pass";
+        const bool highPass = std::string(c.kind) == "Butterworth high-pass";
+        const bool allPass = std::string(c.kind) != "Butterworth low-pass" && !highPass;
         std::unique_ptr<DSP::IFilter> module = FindKind(c.kind).make(1);
         Start(*module, kRate, c.levels[0]);
         CTestVariations variations(*module);
@@ -230,7 +279,7 @@ namespace ButterworthModulesTest
         RunBlock(*module, in, out, 0, kBlock, &variations);
 
         // The module's own units: angular frequency and order, each level converted on its own.
-        CReferenceButterworth reference(allPass, kRate);
+        CReferenceButterworth reference(allPass, kRate, highPass);
         std::vector<std::vector<double>> values = c.levels;
         for (std::vector<double>& level : values)
             level[0] *= reference.factor;
@@ -263,6 +312,10 @@ namespace ButterworthModulesTest
                           CRampCase{"Butterworth low-pass", {{300.0, 0.0}, {30.0, 8.0 / 256.0}}},
                           CRampCase{"Butterworth low-pass", {{9000.0, 7.0}, {-20.0, -0.02}, {0.05, 1e-4}}},
                           CRampCase{"Butterworth all-pass", {{2000.0, 1.0}, {-3.0, 5.0 / 256.0}}},
+                          // Slope 3 to 4: order 3.5 halfway, the second section and the first-order stage of
+                          // order 3 each at weight 0.5.
+                          CRampCase{"Butterworth high-pass", {{1000.0, 3.0}, {0.0, 1.0 / 256.0}}},
+                          CRampCase{"Butterworth high-pass", {{200.0, 8.0}, {40.0, -8.0 / 256.0}}},
                           CRampCase{"phase shifter", {{500.0, 0.0}, {2.0, 100.0 / 256.0}}},
                           CRampCase{"phase shifter", {{4000.0, 60.0}, {-5.0, -0.1}, {0.01, -0.001}}}));
 

@@ -14,13 +14,16 @@
 #include "Pellam/Audio/DSP/FilterPropertiesUtils.h"
 #include "Pellam/Audio/DSP/Filters/CBandFilter.h"
 #include "Pellam/Audio/DSP/Filters/CButterworthAllPassFilter.h"
+#include "Pellam/Audio/DSP/Filters/CButterworthHighPassFilter.h"
 #include "Pellam/Audio/DSP/Filters/CButterworthLowPassFilter.h"
 #include "Pellam/Audio/DSP/Filters/CCombFilterIIR.h"
 #include "Pellam/Audio/DSP/Filters/CHighShelfFilter.h"
 #include "Pellam/Audio/DSP/Filters/CLowShelfFilter.h"
+#include "Pellam/Audio/DSP/Filters/CPeakFilter.h"
 #include "Pellam/Audio/DSP/Filters/CPhaseShifter.h"
 #include "Pellam/Audio/DSP/Filters/CResonantHighPassFilter.h"
 #include "Pellam/Audio/DSP/Filters/CResonantLowPassFilter.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleMultiModeFilter.h"
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
 #include "Pellam/Audio/DSP/IFilter.h"
 #include "Pellam/DataModel/IConstParamInfo.h"
@@ -56,7 +59,9 @@ namespace FilterModuleTestSupport
     {
         kBiquad,
         kButterworth,
-        kComb
+        kComb,
+        // Biquads of three parameters: the first two are swept, the ringing values set all three.
+        kThreeParams
     };
 
     struct CModuleKind
@@ -101,7 +106,10 @@ namespace FilterModuleTestSupport
             {"resonant high-pass", EFamily::kBiquad, MakeBiquad<Filters::CResonantHighPassFilter>},
             {"high shelf", EFamily::kBiquad, MakeBiquad<Filters::CHighShelfFilter>},
             {"low shelf", EFamily::kBiquad, MakeBiquad<Filters::CLowShelfFilter>},
+            {"peak", EFamily::kThreeParams, MakeBiquad<Filters::CPeakFilter>},
+            {"multimode", EFamily::kThreeParams, MakeBiquad<Filters::CSimpleMultiModeFilter>},
             {"Butterworth low-pass", EFamily::kButterworth, MakeButterworth<Filters::CButterworthLowPassFilter>},
+            {"Butterworth high-pass", EFamily::kButterworth, MakeButterworth<Filters::CButterworthHighPassFilter>},
             {"Butterworth all-pass", EFamily::kButterworth, MakeButterworth<Filters::CButterworthAllPassFilter>},
             {"phase shifter", EFamily::kButterworth,
              [](int channels) { return std::unique_ptr<DSP::IFilter>(std::make_unique<CPhaseShifter>(channels)); }},

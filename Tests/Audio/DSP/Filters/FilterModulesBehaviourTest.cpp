@@ -35,8 +35,21 @@ namespace FilterModulesBehaviourTest
                 return {700.0, 6.0};
             case EFamily::kComb:
                 return {700.0, 80.0};
+            case EFamily::kThreeParams:
+                // The peak filter (frequency, bandwidth, gain) or the multimode one (band-pass, frequency,
+                // resonance).
+                if (std::string(GetParam().name) == "peak")
+                    return {700.0, 0.2, 12.0};
+                return {2.0, 700.0, 90.0};
             }
             return {};
+        }
+
+        void SetRinging(ModuleTest::CModuleHarness& harness) const
+        {
+            const std::vector<double> values = RingingValues();
+            for (std::size_t i = 0; i < values.size(); ++i)
+                harness.SetParam(static_cast<int>(i), values[i]);
         }
 
         static CSignal Run(DSP::IFilter& module, const CSignal& input)
@@ -126,8 +139,7 @@ namespace FilterModulesBehaviourTest
         std::unique_ptr<DSP::IFilter> wide = Make(2);
         ModuleTest::CModuleHarness harness(*wide);
         harness.Init(44100.0, 256, 1, 2);
-        harness.SetParam(0, RingingValues()[0]);
-        harness.SetParam(1, RingingValues()[1]);
+        SetRinging(harness);
         harness.Process({ModuleTest::Silence(1)});
         wide->Reset();
         const CSignals out = harness.Process({input[0]});
@@ -137,8 +149,7 @@ namespace FilterModulesBehaviourTest
 
         ModuleTest::CModuleHarness narrow(*wide);
         narrow.Init(44100.0, 256, 2, 1);
-        narrow.SetParam(0, RingingValues()[0]);
-        narrow.SetParam(1, RingingValues()[1]);
+        SetRinging(narrow);
         narrow.Process({ModuleTest::Silence(1), ModuleTest::Silence(1)});
         wide->Reset();
         const CSignals one = narrow.Process(input);
@@ -204,7 +215,7 @@ namespace FilterModulesBehaviourTest
         EXPECT_FALSE(anyDirty());
 
         std::vector<double> changed = RingingValues();
-        changed[0] = 1500.0;
+        changed[GetParam().family == EFamily::kThreeParams && changed[0] < 3.0 ? 1 : 0] = 1500.0;
         SetParams(*module, changed);
         module->UpdateOutputObjects();
         EXPECT_TRUE(flags.GetItem(0).IsDirty());
@@ -217,8 +228,7 @@ namespace FilterModulesBehaviourTest
         std::unique_ptr<DSP::IFilter> module = Make(2);
         ModuleTest::CModuleHarness harness(*module);
         harness.Init(96000.0, 128);
-        harness.SetParam(0, RingingValues()[0]);
-        harness.SetParam(1, RingingValues()[1]);
+        SetRinging(harness);
         harness.Process({ModuleTest::Noise(1000, 1), ModuleTest::Noise(1000, 2)});
 
         std::unique_ptr<DSP::IFilter> clone(module->Clone());
@@ -281,7 +291,11 @@ namespace FilterModulesBehaviourTest
                     second[i] = 2.0 * (to[i] - from[i]) / (static_cast<double>(kBlock) * kBlock);
                 CTestVariations::Set(variations.m_start, from);
                 CTestVariations::Set(variations.m_end, to);
-                variations.SetEntries({{second[0] * 0.5, second[1] * 0.5}, second});
+                // Steps for every parameter, 0 for those beyond the first two.
+                std::vector<double> first = {second[0] * 0.5, second[1] * 0.5};
+                first.resize(static_cast<std::size_t>(params.GetCount()), 0.0);
+                second.resize(first.size(), 0.0);
+                variations.SetEntries({first, second});
                 RunBlock(*module, in, out, 0, kBlock, &variations);
                 for (int c = 0; c < 2; ++c)
                     for (int n = 0; n < kBlock; ++n)

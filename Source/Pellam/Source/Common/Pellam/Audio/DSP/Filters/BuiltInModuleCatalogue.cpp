@@ -16,15 +16,19 @@
 #include "Pellam/Audio/DSP/Filters/CResonantHighPassFilter.h"
 #include "Pellam/Audio/DSP/Filters/CResonantLowPassFilter.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleAutoFilter.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleBitCrusher.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleChorus.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleDucker.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleEQ.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleFDNReverb.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleFlanger.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleGate.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleMultiModeFilter.h"
 #include "Pellam/Audio/DSP/Filters/CSimplePan.h"
 #include "Pellam/Audio/DSP/Filters/CSimplePhaser.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleStereoStrip.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleTremolo.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleWaveShaper.h"
 #include "Pellam/Audio/DSP/PluginInterfacesTypeInfo.h"
 #include "Pellam/Audio/Plugin/SharedAudioPluginFactory.h"
 #include "Pellam/Runtime/CObjectsFactory.h"
@@ -112,8 +116,7 @@ namespace Pellam::Audio::Plugin
 
             static bool Step(const char* packageName, int channelsCount)
             {
-                return TBuiltInModuleRegistration<TModuleRow>::RegisterBuiltInModuleFactory(packageName,
-                                                                                             channelsCount);
+                return TBuiltInModuleRegistration<TModuleRow>::RegisterBuiltInModuleFactory(packageName, channelsCount);
             }
 
             static constexpr CBuiltInModuleEntry kEntry = {&Step, &TBuiltInModuleRegistration<TModuleRow>::Unload,
@@ -133,7 +136,7 @@ namespace Pellam::Audio::Plugin
             static bool Step(const char* packageName, int channelsCount)
             {
                 return TBuiltInModuleRegistration<TDefaultModuleRow>::RegisterBuiltInModuleFactory(packageName,
-                                                                                                    channelsCount);
+                                                                                                   channelsCount);
             }
 
             static constexpr CBuiltInModuleEntry kEntry = {
@@ -163,6 +166,15 @@ namespace Pellam::Audio::Plugin
             return create;
         }
 
+        // The catalogue's EQ has three peak bands.
+        Filters::CSimpleEQ::Create EQRecord(int channelsCount)
+        {
+            Filters::CSimpleEQ::Create create;
+            create.channelsCount = channelsCount;
+            create.bandsCount = 3;
+            return create;
+        }
+
         Filters::CEcho::Settings EchoRecord(int channelsCount)
         {
             Filters::CEcho::Settings settings;
@@ -180,14 +192,12 @@ namespace Pellam::Audio::Plugin
             return create;
         }
 
-        template <int Row, class Module>
-        using TChannelsRow = TModuleRow<Row, Module, int, &ChannelsCount>;
+        template <int Row, class Module> using TChannelsRow = TModuleRow<Row, Module, int, &ChannelsCount>;
         template <int Row, class Module, class TRecord>
         using TRecordRow = TModuleRow<Row, Module, TRecord, &ChannelsRecord<TRecord>>;
 
-        // Each row in row order. Rows whose module this build does not have yet stay empty: the multimode filter,
-        // the two EQs, the compressor, the bit crusher, the wave shaper, the frequency shifter and the pitch
-        // family.
+        // Each row in row order. Rows whose module this build does not have yet stay empty: the micro EQ, the
+        // compressor, the frequency shifter and the pitch family.
         constexpr CBuiltInModuleEntry kEntries[kBuiltInModulesCount] = {
             TRecordRow<0, Filters::CSimpleChorus, Filters::CSimpleChorus::Config>::kEntry,
             TRecordRow<1, Filters::CSimpleFlanger, Filters::CSimpleFlanger::Config>::kEntry,
@@ -197,9 +207,9 @@ namespace Pellam::Audio::Plugin
             TRecordRow<5, Filters::CResonantLowPassFilter, Filters::CBiquadFilter::Create>::kEntry,
             TRecordRow<6, Filters::CResonantHighPassFilter, Filters::CBiquadFilter::Create>::kEntry,
             TRecordRow<7, Filters::CBandFilter, Filters::CBiquadFilter::Create>::kEntry,
-            kNoModule, // Filter
+            TRecordRow<8, Filters::CSimpleMultiModeFilter, Filters::CBiquadFilter::Create>::kEntry,
             TChannelsRow<9, ::CPhaseShifter>::kEntry,
-            kNoModule, // EQ
+            TModuleRow<10, Filters::CSimpleEQ, Filters::CSimpleEQ::Create, &EQRecord>::kEntry,
             kNoModule, // Micro EQ
             TChannelsRow<12, Filters::CLevel>::kEntry,
             TRecordRow<13, Filters::CCombFilter, Filters::CCombFilter::Config>::kEntry,
@@ -213,8 +223,8 @@ namespace Pellam::Audio::Plugin
             kNoModule, // Compressor
             TRecordRow<22, Filters::CSimpleGate, Filters::CSimpleGate::Create>::kEntry,
             TRecordRow<23, Filters::CSimpleDucker, Filters::CSimpleDucker::Create>::kEntry,
-            kNoModule, // Bit Crusher
-            kNoModule, // Wave Shaper
+            TChannelsRow<24, Filters::CSimpleBitCrusher>::kEntry,
+            TChannelsRow<25, Filters::CSimpleWaveShaper>::kEntry,
             kNoModule, // Freq Shifter
             kNoModule, // Pitch Shifter
             kNoModule, // Harmonizer
@@ -286,14 +296,15 @@ namespace Pellam::Audio::Plugin
 
     const CBuiltInModuleRegistration* GetBuiltInModuleRegistration(int row)
     {
-        if (row < 0 || row >= kBuiltInModulesCount || BuiltInModuleCatalogueDetail::kEntries[row].registration == nullptr)
+        if (row < 0 || row >= kBuiltInModulesCount ||
+            BuiltInModuleCatalogueDetail::kEntries[row].registration == nullptr)
             return nullptr;
         return &BuiltInModuleCatalogueDetail::kEntries[row].registration();
     }
 
     bool RegisterBuiltInModules(const char* packageName, int channelsCount)
     {
-        return RegisterBuiltInModuleSteps(BuiltInModuleCatalogueDetail::kSteps.data(), kBuiltInModulesCount, packageName,
-                                          channelsCount);
+        return RegisterBuiltInModuleSteps(BuiltInModuleCatalogueDetail::kSteps.data(), kBuiltInModulesCount,
+                                          packageName, channelsCount);
     }
 } // namespace Pellam::Audio::Plugin

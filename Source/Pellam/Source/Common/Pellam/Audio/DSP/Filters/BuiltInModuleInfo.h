@@ -71,6 +71,18 @@ namespace Pellam::Audio::DSP::Filters
         return sampleRate < 0.0 || sampleRate > 0.0;
     }
 
+    // An integer or list parameter's value as its modules take it, value + 0.5 truncated towards zero, kept within
+    // min and max so that no value (a ramp past the range, infinity, NaN: min) makes the conversion undefined.
+    inline int ToIntegerParam(double value, int min, int max)
+    {
+        const double rounded = value + 0.5;
+        if (!(rounded >= min))
+            return min;
+        if (rounded >= max + 1.0)
+            return max;
+        return static_cast<int>(rounded);
+    }
+
     // The samples a delay line holds before rounding up to a power of two: seconds at the sample rate, plus one.
     // A rate that is not positive gets the smallest line; one too high for any line fails like an allocation.
     inline int GetLineLength(double sampleRate, double seconds)

@@ -39,24 +39,9 @@ namespace Pellam::Audio::DSP::Algorithm
 
     void BiquadFilterProc::ProcessChannel(int channel, const float* input, float* output, int count)
     {
-        // The memories stay in registers for the whole block.
-        const double b0 = m_coefficients.b0;
-        const double b1 = m_coefficients.b1;
-        const double b2 = m_coefficients.b2;
-        const double a1 = m_coefficients.a1;
-        const double a2 = m_coefficients.a2;
-        BiquadSectionState<double> m = m_memories[channel];
-        for (int i = 0; i < count; ++i)
-        {
-            const double x = input[i];
-            const double y = Detail::FlushToZero(b0 * x + b1 * m.x1 + b2 * m.x2 + a1 * m.y1 + a2 * m.y2);
-            m.x2 = m.x1;
-            m.x1 = x;
-            m.y2 = m.y1;
-            m.y1 = y;
-            output[i] = Filters::FlushFloat(static_cast<float>(y));
-        }
-        m_memories[channel] = m;
+        ProcessChannelTo(
+            channel, input, [output](int i, double y) { output[i] = Filters::FlushFloat(static_cast<float>(y)); },
+            count);
     }
 } // namespace Pellam::Audio::DSP::Algorithm
 

@@ -63,6 +63,29 @@ namespace Pellam::Audio::DSP::Algorithm
         // results written as the frame processor writes them.
         void ProcessChannel(int channel, const float* input, float* output, int count);
 
+        // The same with each result y handed to toOutput (int i, double y).
+        template <class Out> void ProcessChannelTo(int channel, const float* input, Out toOutput, int count)
+        {
+            // The memories stay in registers for the whole block.
+            const double b0 = m_coefficients.b0;
+            const double b1 = m_coefficients.b1;
+            const double b2 = m_coefficients.b2;
+            const double a1 = m_coefficients.a1;
+            const double a2 = m_coefficients.a2;
+            BiquadSectionState<double> m = m_memories[channel];
+            for (int i = 0; i < count; ++i)
+            {
+                const double x = input[i];
+                const double y = Detail::FlushToZero(b0 * x + b1 * m.x1 + b2 * m.x2 + a1 * m.y1 + a2 * m.y2);
+                m.x2 = m.x1;
+                m.x1 = x;
+                m.y2 = m.y1;
+                m.y1 = y;
+                toOutput(i, y);
+            }
+            m_memories[channel] = m;
+        }
+
         BiquadSection<double> m_coefficients;
         Core::Array<BiquadSectionState<double>> m_memories;
     };
@@ -113,6 +136,14 @@ namespace Pellam::Audio::DSP::Filters
         {
             RunModuleBlock(module, *this, m_frameProcessor, context, true);
         }
+        // The same with the module's own frame kernel K::ProcessFrame (and its own ProcessPlain).
+        template <class M, class K> void ProcessBlock(M& module, K& kernel, const CProcessContext& context)
+        {
+            RunModuleBlock(module, kernel, m_frameProcessor, context, true);
+        }
+
+        // The section and its memories, for a derived kernel.
+        Algorithm::BiquadFilterProc& GetSection() { return m_section; }
 
         // What UpdateCoefficients ends with: the new coefficients, applied from the next sample on.
         void SetCoefficients(double b0, double b1, double b2, double a1, double a2)
@@ -147,17 +178,28 @@ namespace Pellam::Audio::DSP::Filters
     // internal values, p = the angular "Frequency" and q = M::GetDesignQ of the parameter vector, which
     // M::UpdateCoefficients turns into the coefficients at every parameter change and, while a block ramps the
     // parameters, before every sample (called directly: no virtual call per sample). q ramps by factors when
-    // M::kGeometricQ (a parameter in dB), by increments otherwise.
+    // M::kGeometricQ (a parameter in dB), by increments otherwise. A module with a third value (with M::kGeometricR)
+    // brings r = M::GetDesignR of the vector, ramping by factors when M::kGeometricR. The kernel is M::ProcessFrame
+    // (and M::ProcessPlain), the base's unless M brings its own.
     template <class M> class TBiquadModule : public CBiquadFilter
     {
     public:
         // Frame processor hooks.
+        // A vector of too few values gives steps that change nothing, rather than leaving an earlier block's.
         void SetParamsVariation(const Containers::IConstValueVector<double>& values, int level)
         {
-            if (level >= 1)
-                TakeValues(values, level);
+            if (level < 1 || TakeValues(values, level))
+                return;
+            m_values.Set(level, 0.0, M::kGeometricQ ? 1.0 : 0.0);
+            if constexpr (HasR())
+                m_values.SetR(level, M::kGeometricR ? 1.0 : 0.0);
         }
-        void AdvanceVariation(int level) { m_values.Advance(level, M::kGeometricQ); }
+        void AdvanceVariation(int level)
+        {
+            m_values.Advance(level, M::kGeometricQ);
+            if constexpr (HasR())
+                m_values.AdvanceR(level, M::kGeometricR);
+        }
         void ApplyParamsVariation() { static_cast<M&>(*this).UpdateCoefficients(); }
 
     protected:
@@ -170,7 +212,10 @@ namespace Pellam::Audio::DSP::Filters
             if (HasSampleRate(m_sampleRate) && TakeValues(values, 0))
                 static_cast<M&>(*this).UpdateCoefficients();
         }
-        void CoreProcess(const CProcessContext& context) override { ProcessBlock(static_cast<M&>(*this), context); }
+        void CoreProcess(const CProcessContext& context) override
+        {
+            ProcessBlock(static_cast<M&>(*this), static_cast<M&>(*this), context);
+        }
 
         // The shelves' design, slope 1, from p = w and q = A (S = A² is the square root of the shelf's amplitude):
         // the high shelf, or the low one, which is the high one mirrored about a quarter of the sample rate (cos w
@@ -193,6 +238,15 @@ namespace Pellam::Audio::DSP::Filters
         CFilterParamsRamp m_values;
 
     private:
+        // Whether M keeps a third value.
+        static constexpr bool HasR()
+        {
+            if constexpr (requires { M::kGeometricR; })
+                return true;
+            else
+                return false;
+        }
+
         // Level `level` of the values; false, with nothing taken, for a vector of too few values.
         bool TakeValues(const Containers::IConstValueVector<double>& values, int level)
         {
@@ -200,6 +254,8 @@ namespace Pellam::Audio::DSP::Filters
                 return false;
             m_values.Set(level, values.GetValue(M::kFrequency) * 6.283185307179586 * m_inverseSampleRate,
                          M::GetDesignQ(values));
+            if constexpr (HasR())
+                m_values.SetR(level, M::GetDesignR(values));
             return true;
         }
     };

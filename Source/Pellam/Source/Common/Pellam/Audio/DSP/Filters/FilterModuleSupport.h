@@ -25,8 +25,8 @@ namespace Pellam::Audio::DSP::Filters
         return std::min(w, kMaxDesignAngularFrequency);
     }
 
-    // The current values of a module's two internal parameters, p and q (level 0), and the per-sample differences
-    // of a block's ramps (levels 1 and 2). Levels beyond are not kept.
+    // The current values of a module's internal parameters, p, q and, for the modules with three, r (level 0),
+    // and the per-sample differences of a block's ramps (levels 1 and 2). Levels beyond are not kept.
     struct CFilterParamsRamp
     {
         static constexpr int kLevels = 3;
@@ -39,6 +39,12 @@ namespace Pellam::Audio::DSP::Filters
             q[level] = qValue;
         }
 
+        void SetR(int level, double rValue)
+        {
+            if (level >= 0 && level < kLevels)
+                r[level] = rValue;
+        }
+
         // Level `level` takes one step of level `level` + 1: p by addition, q by addition or, for the modules
         // whose q is a gain, by multiplication.
         void Advance(int level, bool multiplyQ)
@@ -49,8 +55,17 @@ namespace Pellam::Audio::DSP::Filters
             q[level] = multiplyQ ? q[level] * q[level + 1] : q[level] + q[level + 1];
         }
 
+        // The same step for r.
+        void AdvanceR(int level, bool multiplyR)
+        {
+            if (level < 0 || level >= kLevels - 1)
+                return;
+            r[level] = multiplyR ? r[level] * r[level + 1] : r[level] + r[level + 1];
+        }
+
         double p[kLevels] = {};
         double q[kLevels] = {};
+        double r[kLevels] = {};
     };
 } // namespace Pellam::Audio::DSP::Filters
 
