@@ -90,6 +90,22 @@ namespace VSTAudioProcessorTest
         EXPECT_FALSE(RecordOf(*adapter).resumed);
     }
 
+    TEST_F(VSTAudioProcessorTest, BlocksBeforeInitAndAfterUninitReachNothing)
+    {
+        auto adapter = Load();
+        ASSERT_NE(adapter, nullptr);
+        CVSTAudioProcessor& processor = adapter->GetProcessor();
+        CBlock in(2, 64), out(2, 64);
+        Run(processor, in, out, 64);
+        EXPECT_EQ(RecordOf(*adapter).processCalls, 0);
+        processor.Init(48000.0, Settings(64));
+        Run(processor, in, out, 64);
+        EXPECT_EQ(RecordOf(*adapter).processCalls, 1);
+        processor.Uninit();
+        Run(processor, in, out, 64);
+        EXPECT_EQ(RecordOf(*adapter).processCalls, 1);
+    }
+
     TEST_F(VSTAudioProcessorTest, AMonoContextFeedsBothInputsAndRefusedArrangementsKeepEveryChannel)
     {
         auto adapter = Load();

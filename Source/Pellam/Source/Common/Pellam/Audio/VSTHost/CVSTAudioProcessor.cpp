@@ -393,7 +393,9 @@ namespace Pellam::Audio::VSTHost
 
     void CVSTAudioProcessor::Process(const DSP::CProcessContext& context)
     {
-        if (context.outputs == nullptr)
+        // A plug-in is processed only between Init and Uninit: suspended, it may hold no buffers, and before the
+        // first Init there are none here to hand it.
+        if (context.outputs == nullptr || !m_running || m_bufferSize <= 0)
             return;
         // The plug-in may change its channel counts at any time; what Init did not size reads silence and writes
         // into a discarded buffer.
