@@ -273,8 +273,8 @@ namespace SkinParserHardeningTest
             {"<REPEAT count=\"0/0\"><E/></REPEAT>", "Line 1:'0/0' is an invalid formula.", 0},
             {"<REPEAT index_list=\"" + std::string(200001, ';') + "\"><E/></REPEAT>",
              "Line 1: REPEAT of more than 100000 iterations", 0},
-            {"<REPEAT count=\"2\">" + deep + "</REPEAT>", "Line 1: more than 1000 open elements", 2 * 1000},
-            {deep, "Line 1: more than 1000 open elements", 1000},
+            {"<REPEAT count=\"2\">" + deep + "</REPEAT>", "Line 1: more than 256 open elements", 2 * 256},
+            {deep, "Line 1: more than 256 open elements", 256},
             {"<DEFINE><A base_type=\"B\"/><B base_type=\"A\"/></DEFINE><A/>",
              "A: definition chain deeper than 128 levels", 0},
         };
@@ -302,9 +302,9 @@ namespace SkinParserHardeningTest
             CMemMessageLog chainLog;
             CRecordingParser chained(&chainLog);
             EXPECT_FALSE(chained.ParseString(Wrap(chain).c_str()));
-            EXPECT_EQ(Messages(chainLog, 0), (std::vector<std::string>{"Line 1: more than 1000 open elements"}));
-            // SKIN and T0 take two levels; the E of T997 is the 1000th.
-            EXPECT_EQ(CountStarts(chained, "E"), 998);
+            EXPECT_EQ(Messages(chainLog, 0), (std::vector<std::string>{"Line 1: more than 256 open elements"}));
+            // SKIN and T0 take two levels; the E of T253 is the 256th.
+            EXPECT_EQ(CountStarts(chained, "E"), 254);
         }
 
         CMemMessageLog log;

@@ -47,7 +47,9 @@ namespace Pellam::AppEngine
         struct CLimits
         {
             int m_MaxNestedDocuments = 32;
-            int m_MaxOpenElements = 1000;
+            // Template replay recurses once per open element: the bound keeps it well inside a thread's stack,
+            // and far above the nesting of any real skin.
+            int m_MaxOpenElements = CTemplateNode::kMaxDepth;
             int m_MaxRepeatIterations = 100000;
             int m_MaxDocuments = 10000;
             long m_MaxElements = 1000000;

@@ -56,7 +56,7 @@ namespace Pellam::AppEngine
     public:
         // Deeper recorded trees are refused when recorded and when read: replaying, deleting and writing a tree
         // recurse once per level.
-        static constexpr int kMaxDepth = 1000;
+        static constexpr int kMaxDepth = 256;
 
         CTemplateNode(const char* name, const Containers::IConstNamedAttributes* attributes, bool contentNode);
         CTemplateNode(const CTemplateNode&) = delete;
