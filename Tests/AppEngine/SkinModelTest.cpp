@@ -5,6 +5,8 @@
 
 #include "Pellam/AppEngine/CSkinModel.h"
 #include "Pellam/Core/CCapture.h"
+#include "Pellam/Core/IRefreshTime.h"
+#include "Pellam/DataModel/DataModelTypeInfo.h"
 #include "Pellam/Core/TDestroyAdapter.h"
 #include "Pellam/DataModel/CAction.h"
 #include "Pellam/DataModel/CCaptureParam.h"
@@ -290,6 +292,33 @@ namespace SkinModelTest
                 accepted ? Journal{"proxy.update", "wrapper.disconnect", "collection.disconnect", "group.disconnect"}
                          : Journal{};
             EXPECT_EQ(journal, expected);
+        }
+    }
+
+    TEST_F(SkinModelFixture, TimerProxyAnswersItsRefreshTimeAndIsUpdatedOnlyWhenRegistered)
+    {
+        for (const bool accepted : {true, false})
+        {
+            SCOPED_TRACE(accepted);
+            Journal journal;
+            CJournalTimerProxy proxy(journal, "timer");
+            const CRefusingFilter refuseId{"t"};
+            CSkinModel model(nullptr, nullptr, nullptr, nullptr);
+            EXPECT_TRUE(model.AddParam("t", static_cast<CSkinModel::ParamTimerProxy*>(&proxy),
+                                       accepted ? nullptr : &refuseId, 0));
+            if (accepted)
+            {
+                Pellam::Runtime::IDynamicObject* object = model.GetObjects().GetObject("t");
+                ASSERT_NE(object, nullptr);
+                auto* refresh = Pellam::Runtime::GetInterfaceOf<Pellam::Core::IRefreshTime>(*object);
+                ASSERT_NE(refresh, nullptr);
+                EXPECT_EQ(refresh->GetRefreshTime(), 40);
+            }
+            else
+                EXPECT_NE(model.GetObjects().GetObject("t.default"), nullptr);
+            model.SetEnabled(true);
+            model.EnableProxyUpdates(false);
+            EXPECT_EQ(journal, accepted ? (Journal{"timer.update", "timer.off"}) : Journal{});
         }
     }
 

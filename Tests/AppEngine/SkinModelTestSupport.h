@@ -18,6 +18,7 @@
 #include "Pellam/DataModel/IDisconnectAndPause.h"
 #include "Pellam/DataModel/IProxyValueUpdate.h"
 #include "Pellam/DataModel/TICaptureObjectProxy.h"
+#include "Pellam/DataModel/TICaptureObjectTimerProxy.h"
 #include "Pellam/DataModel/TIConstCaptureObjectWrapper.h"
 
 #include <set>
@@ -78,6 +79,23 @@ namespace SkinModelTestSupport
     private:
         Journal& m_Journal;
         std::string m_Name;
+    };
+
+    // A writable parameter that is a timer proxy.
+    class CJournalTimerProxy : public Pellam::DataModel::Objects::CCaptureParam,
+                               public virtual Pellam::AppEngine::ISkinModel::ParamTimerProxy
+    {
+    public:
+        CJournalTimerProxy(Journal& journal, const char* name) : m_Journal(journal), m_Name(name) {}
+        void UpdateValue() override { m_Journal.push_back(m_Name + ".update"); }
+        void EnableValueUpdate(bool enable) override { m_Journal.push_back(m_Name + (enable ? ".on" : ".off")); }
+        void SetRefreshTime(int ms) override { m_RefreshTime = ms; }
+        int GetRefreshTime() override { return m_RefreshTime; }
+
+    private:
+        Journal& m_Journal;
+        std::string m_Name;
+        int m_RefreshTime = 40;
     };
 
     // A read-only parameter that must be disconnected.
