@@ -9,7 +9,12 @@
 #include "Pellam/DataModel/DataModelTypeInfo.h"
 #include "Pellam/Core/TDestroyAdapter.h"
 #include "Pellam/DataModel/CAction.h"
+#include "Pellam/DataModel/CCaptureCurve.h"
+#include "Pellam/DataModel/CCaptureCustomProperty.h"
 #include "Pellam/DataModel/CCaptureParam.h"
+#include "Pellam/DataModel/CCaptureSurface.h"
+#include "Pellam/DataModel/IConstCurveInfo.h"
+#include "Pellam/DataModel/IConstSurfaceInfo.h"
 #include "Pellam/DataModel/CCaptureString.h"
 #include "Pellam/DataModel/CMTSharedMetadata.h"
 #include "Pellam/DataModel/CParamInfo.h"
@@ -21,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +189,48 @@ namespace SkinModelTest
         ASSERT_TRUE(m_Model.AddCollection("list", static_cast<DM::ICollection*>(&collection), nullptr, 0));
         ASSERT_TRUE(m_Model.AddEvent("tick", &m_Event, nullptr, 0));
         EXPECT_EQ(Count(), before + 2);
+    }
+
+    TEST_F(SkinModelFixture, CurvesSurfacesPropertiesAndGroupsBringTheirDerivedObjects)
+    {
+        DMO::CCaptureCurve curve;
+        DMO::CCaptureSurface surface;
+        DMO::CCaptureCustomProperty property;
+        CJournalGroup group(m_Journal, "group");
+        CSkinModel model(nullptr, nullptr, nullptr, nullptr);
+        CEntryRecorder added;
+        model.GetObjects().GetObjectAddedEvent().AddListener(added);
+        struct CCase
+        {
+            std::function<bool()> m_Add;
+            std::vector<std::string> m_Names;
+        };
+        const CCase cases[] = {
+            {[&] { return model.AddCurve("c", static_cast<DM::ICaptureCurve*>(&curve), nullptr, 0); },
+             {"c", "c.x_info", "c.y_info", "c.capturing", "c.capturing.value_changed", "c.BeginCapture",
+              "c.EndCapture", "c.value_changed"}},
+            {[&] { return model.AddConstSurface("s", static_cast<DM::IConstCaptureSurface*>(&surface), nullptr, 0); },
+             {"s", "s.x_info", "s.y_info", "s.z_info", "s.capturing", "s.capturing.value_changed",
+              "s.value_changed"}},
+            {[&] {
+                 return model.AddProperty("p", static_cast<DM::ICaptureCustomProperty*>(&property), nullptr, 0);
+             },
+             {"p", "p.capturing", "p.capturing.value_changed", "p.BeginCapture", "p.EndCapture", "p.value_changed"}},
+            {[&] { return model.AddObjectsGroup("g", static_cast<DM::IObjectsGroup*>(&group), nullptr, 0); },
+             {"g", "g.capturing", "g.capturing.value_changed", "g.BeginCapture", "g.EndCapture",
+              "g.value_changed"}},
+        };
+        for (const CCase& c : cases)
+        {
+            added.m_Names.clear();
+            EXPECT_TRUE(c.m_Add());
+            EXPECT_EQ(added.m_Names, c.m_Names);
+        }
+        EXPECT_EQ(model.GetObjects().GetObject<DMO::IConstParamInfo>("s.z_info", false),
+                  &surface.GetInfo().GetZInfo());
+        model.GetObjects().GetObject<DMO::IConstAction>("g.BeginCapture", false)->Execute();
+        EXPECT_EQ(model.GetObjects().GetObject<DM::IConstCaptureParam>("g.capturing", false)->GetValue(), 1.0);
+        model.GetObjects().GetObjectAddedEvent().RemoveListener(added);
     }
 
     // Metadata whose one item is of no kind a model knows.
