@@ -97,7 +97,8 @@ namespace SkinCollectionTest
         bool Store(int index, const char* id, const Pellam::Containers::IConstNamedAttributes& variables)
         {
             auto& stored = m_Variables[id];
-            std::unique_ptr<Pellam::Containers::IConstValueIterator<const char*>> names(variables.CreateNamesIterator());
+            std::unique_ptr<Pellam::Containers::IConstValueIterator<const char*>> names(
+                variables.CreateNamesIterator());
             for (names->MoveToFirst(); !names->IsAtEnd(); names->MoveToNext())
                 stored[names->GetValue()] = variables.GetValue(names->GetValue());
             m_Items[static_cast<std::size_t>(index)] = new CRecordedItem(m_Journal, id);
@@ -163,19 +164,18 @@ namespace SkinCollectionTest
 
     INSTANTIATE_TEST_SUITE_P(
         Steps, SkinCollectionCounts,
-        ::testing::Values(
-            CCountCase{"Same", 3, 3, {}},
-            CCountCase{"Grow",
-                       2,
-                       5,
-                       {"changing 5", "f: begin", "f: grow 3", "f: create list[2]", "f: create list[3]",
-                        "f: create list[4]", "f: shrink 3", "f: end relayout", "changed"}},
-            CCountCase{"Shrink",
-                       5,
-                       2,
-                       {"changing 2", "f: begin", "f: grow -3", "disconnect list[2]", "disconnect list[3]",
-                        "disconnect list[4]", "delete list[2]", "delete list[3]", "delete list[4]", "f: shrink -3",
-                        "f: end relayout", "changed"}}),
+        ::testing::Values(CCountCase{"Same", 3, 3, {}},
+                          CCountCase{"Grow",
+                                     2,
+                                     5,
+                                     {"changing 5", "f: begin", "f: grow 3", "f: create list[2]", "f: create list[3]",
+                                      "f: create list[4]", "f: shrink 3", "f: end relayout", "changed"}},
+                          CCountCase{"Shrink",
+                                     5,
+                                     2,
+                                     {"changing 2", "f: begin", "f: grow -3", "disconnect list[2]",
+                                      "disconnect list[3]", "disconnect list[4]", "delete list[2]", "delete list[3]",
+                                      "delete list[4]", "f: shrink -3", "f: end relayout", "changed"}}),
         [](const ::testing::TestParamInfo<CCountCase>& info) { return std::string(info.param.m_Name); });
 
     TEST(SkinCollection, CountBeforeTheFactoryBuildsAtTheFactory)
@@ -269,11 +269,11 @@ namespace SkinCollectionTest
 
         journal.clear();
         first.SetCount(2);
-        const Journal expected = {"f: begin", "disconnect f[2]", "f: end", "a: begin", "a: grow -3",
-                                  "disconnect a[2]", "disconnect a[3]", "disconnect a[4]", "delete a[2]",
-                                  "delete a[3]", "delete a[4]", "a: shrink -3", "a: end relayout", "f: begin",
-                                  "f: grow -1", "disconnect f[2]", "delete f[2]", "f: shrink -1",
-                                  "f: end relayout"};
+        const Journal expected = {"f: begin",        "disconnect f[2]", "f: end",          "a: begin",
+                                  "a: grow -3",      "disconnect a[2]", "disconnect a[3]", "disconnect a[4]",
+                                  "delete a[2]",     "delete a[3]",     "delete a[4]",     "a: shrink -3",
+                                  "a: end relayout", "f: begin",        "f: grow -1",      "disconnect f[2]",
+                                  "delete f[2]",     "f: shrink -1",    "f: end relayout"};
         EXPECT_EQ(journal, expected);
         EXPECT_EQ(each.GetCount(), 2);
 
@@ -296,8 +296,7 @@ namespace SkinCollectionTest
         journal.clear();
         EXPECT_TRUE(each.PreCompile());
         EXPECT_EQ(journal, (Journal{"list: begin", "list: grow 1", "list: template list[]", "list: shrink 1",
-                                    "list: end", "f: begin", "f: grow 1", "f: template f[]", "f: shrink 1",
-                                    "f: end"}));
+                                    "list: end", "f: begin", "f: grow 1", "f: template f[]", "f: shrink 1", "f: end"}));
         EXPECT_EQ(factory->m_Variables["f[]"], (std::map<std::string, std::string>{
                                                    {"row_id", "f[]"}, {"row_index", "-1"}, {"list_row_id", "list[]"}}));
         journal.clear();
@@ -307,9 +306,9 @@ namespace SkinCollectionTest
         each.DisconnectTemplate();
         each.DestroyTemplate();
         list.DestroyTemplate();
-        EXPECT_EQ(journal, (Journal{"disconnect f[]", "f: begin", "f: grow -1", "delete f[]", "f: shrink -1",
-                                    "f: end relayout", "list: begin", "list: grow -1", "delete list[]",
-                                    "list: shrink -1", "list: end relayout"}));
+        EXPECT_EQ(journal,
+                  (Journal{"disconnect f[]", "f: begin", "f: grow -1", "delete f[]", "f: shrink -1", "f: end relayout",
+                           "list: begin", "list: grow -1", "delete list[]", "list: shrink -1", "list: end relayout"}));
         EXPECT_EQ(factory->GetCount(), 0);
 
         listFactory->m_TemplateBuilds = false;

@@ -53,16 +53,16 @@ namespace SkinModelExposureTest
             EXPECT_FALSE(filter.IsExposed(id)) << (id != nullptr ? id : "<null>");
     }
 
-    INSTANTIATE_TEST_SUITE_P(
-        Rules, SkinModelExposureFilter,
-        ::testing::Values(CFilterCase{{}, {}, {"a", "", "*", nullptr}},
-                          CFilterCase{{"*"}, {"gain", "", "bands[2].gain", "a.b.c"}, {}},
-                          CFilterCase{{"bands[*].gain"},
-                                      {"bands[2].gain", "bands[].gain", "bands[]", "bands", "bands[17].gain"},
-                                      {"bands.gain", "bands[2].gainx", "bands[2", "gain"}},
-                          CFilterCase{{"out?"}, {"out1", "outX"}, {"out12", "Out1", "out"}},
-                          CFilterCase{{"a.b.c"}, {"a", "a.b", "a.b.c"}, {"a.b.c.d", "b", "a.c"}},
-                          CFilterCase{{"", nullptr}, {}, {"", "a"}}));
+    INSTANTIATE_TEST_SUITE_P(Rules, SkinModelExposureFilter,
+                             ::testing::Values(CFilterCase{{}, {}, {"a", "", "*", nullptr}},
+                                               CFilterCase{{"*"}, {"gain", "", "bands[2].gain", "a.b.c"}, {}},
+                                               CFilterCase{{"bands[*].gain"},
+                                                           {"bands[2].gain", "bands[].gain", "bands[]", "bands",
+                                                            "bands[17].gain"},
+                                                           {"bands.gain", "bands[2].gainx", "bands[2", "gain"}},
+                                               CFilterCase{{"out?"}, {"out1", "outX"}, {"out12", "Out1", "out"}},
+                                               CFilterCase{{"a.b.c"}, {"a", "a.b", "a.b.c"}, {"a.b.c.d", "b", "a.c"}},
+                                               CFilterCase{{"", nullptr}, {}, {"", "a"}}));
 
     TEST(SkinModelExposureRename, ExposeToRenamesTheLeadingPrefix)
     {

@@ -6,19 +6,19 @@
 #include "Pellam/AppEngine/CSkinModel.h"
 #include "Pellam/Core/CCapture.h"
 #include "Pellam/Core/IRefreshTime.h"
-#include "Pellam/DataModel/DataModelTypeInfo.h"
 #include "Pellam/Core/TDestroyAdapter.h"
 #include "Pellam/DataModel/CAction.h"
 #include "Pellam/DataModel/CCaptureCurve.h"
 #include "Pellam/DataModel/CCaptureCustomProperty.h"
 #include "Pellam/DataModel/CCaptureParam.h"
-#include "Pellam/DataModel/CCaptureSurface.h"
-#include "Pellam/DataModel/IConstCurveInfo.h"
-#include "Pellam/DataModel/IConstSurfaceInfo.h"
 #include "Pellam/DataModel/CCaptureString.h"
+#include "Pellam/DataModel/CCaptureSurface.h"
 #include "Pellam/DataModel/CMTSharedMetadata.h"
 #include "Pellam/DataModel/CParamInfo.h"
+#include "Pellam/DataModel/DataModelTypeInfo.h"
 #include "Pellam/DataModel/IConstCollection.h"
+#include "Pellam/DataModel/IConstCurveInfo.h"
+#include "Pellam/DataModel/IConstSurfaceInfo.h"
 #include "Pellam/DataModel/StandardMetadata.h"
 #include "Pellam/Serialization/CNamedAttributes.h"
 #include "Pellam/System/CMemMessageLog.h"
@@ -77,11 +77,21 @@ namespace SkinModelTest
         Describe(gain, "Gain", 0.0, 10.0, 5.0, "dB");
         ASSERT_TRUE(m_Model.AddConstParam("gain", static_cast<DM::IConstCaptureParam*>(&gain), nullptr, 0));
 
-        const std::vector<std::string> expected = {
-            "gain",         "gain.info",           "gain.default", "gain.default.value_changed",
-            "gain.min",     "gain.min.value_changed", "gain.max",  "gain.max.value_changed",
-            "gain.unit",    "gain.unit.value_changed", "gain.name", "gain.name.value_changed",
-            "gain.capturing", "gain.capturing.value_changed", "gain.value_changed"};
+        const std::vector<std::string> expected = {"gain",
+                                                   "gain.info",
+                                                   "gain.default",
+                                                   "gain.default.value_changed",
+                                                   "gain.min",
+                                                   "gain.min.value_changed",
+                                                   "gain.max",
+                                                   "gain.max.value_changed",
+                                                   "gain.unit",
+                                                   "gain.unit.value_changed",
+                                                   "gain.name",
+                                                   "gain.name.value_changed",
+                                                   "gain.capturing",
+                                                   "gain.capturing.value_changed",
+                                                   "gain.value_changed"};
         EXPECT_EQ(m_Added.m_Names, expected);
 
         struct CRow
@@ -123,12 +133,23 @@ namespace SkinModelTest
         Describe(gain, "Gain", 0.0, 10.0, 5.0, "dB");
         ASSERT_TRUE(m_Model.AddParam("gain", &gain, nullptr, 0));
 
-        const std::vector<std::string> expected = {
-            "gain",           "gain.info",          "gain.default",          "gain.default.value_changed",
-            "gain.min",       "gain.min.value_changed", "gain.max",          "gain.max.value_changed",
-            "gain.unit",      "gain.unit.value_changed", "gain.name",        "gain.name.value_changed",
-            "gain.capturing", "gain.capturing.value_changed", "gain.BeginCapture", "gain.EndCapture",
-            "gain.value_changed"};
+        const std::vector<std::string> expected = {"gain",
+                                                   "gain.info",
+                                                   "gain.default",
+                                                   "gain.default.value_changed",
+                                                   "gain.min",
+                                                   "gain.min.value_changed",
+                                                   "gain.max",
+                                                   "gain.max.value_changed",
+                                                   "gain.unit",
+                                                   "gain.unit.value_changed",
+                                                   "gain.name",
+                                                   "gain.name.value_changed",
+                                                   "gain.capturing",
+                                                   "gain.capturing.value_changed",
+                                                   "gain.BeginCapture",
+                                                   "gain.EndCapture",
+                                                   "gain.value_changed"};
         EXPECT_EQ(m_Added.m_Names, expected);
 
         auto* max = Get<DM::ICaptureParam>("gain.max");
@@ -207,18 +228,14 @@ namespace SkinModelTest
         };
         const CCase cases[] = {
             {[&] { return model.AddCurve("c", static_cast<DM::ICaptureCurve*>(&curve), nullptr, 0); },
-             {"c", "c.x_info", "c.y_info", "c.capturing", "c.capturing.value_changed", "c.BeginCapture",
-              "c.EndCapture", "c.value_changed"}},
+             {"c", "c.x_info", "c.y_info", "c.capturing", "c.capturing.value_changed", "c.BeginCapture", "c.EndCapture",
+              "c.value_changed"}},
             {[&] { return model.AddConstSurface("s", static_cast<DM::IConstCaptureSurface*>(&surface), nullptr, 0); },
-             {"s", "s.x_info", "s.y_info", "s.z_info", "s.capturing", "s.capturing.value_changed",
-              "s.value_changed"}},
-            {[&] {
-                 return model.AddProperty("p", static_cast<DM::ICaptureCustomProperty*>(&property), nullptr, 0);
-             },
+             {"s", "s.x_info", "s.y_info", "s.z_info", "s.capturing", "s.capturing.value_changed", "s.value_changed"}},
+            {[&] { return model.AddProperty("p", static_cast<DM::ICaptureCustomProperty*>(&property), nullptr, 0); },
              {"p", "p.capturing", "p.capturing.value_changed", "p.BeginCapture", "p.EndCapture", "p.value_changed"}},
             {[&] { return model.AddObjectsGroup("g", static_cast<DM::IObjectsGroup*>(&group), nullptr, 0); },
-             {"g", "g.capturing", "g.capturing.value_changed", "g.BeginCapture", "g.EndCapture",
-              "g.value_changed"}},
+             {"g", "g.capturing", "g.capturing.value_changed", "g.BeginCapture", "g.EndCapture", "g.value_changed"}},
         };
         for (const CCase& c : cases)
         {
@@ -226,8 +243,7 @@ namespace SkinModelTest
             EXPECT_TRUE(c.m_Add());
             EXPECT_EQ(added.m_Names, c.m_Names);
         }
-        EXPECT_EQ(model.GetObjects().GetObject<DMO::IConstParamInfo>("s.z_info", false),
-                  &surface.GetInfo().GetZInfo());
+        EXPECT_EQ(model.GetObjects().GetObject<DMO::IConstParamInfo>("s.z_info", false), &surface.GetInfo().GetZInfo());
         model.GetObjects().GetObject<DMO::IConstAction>("g.BeginCapture", false)->Execute();
         EXPECT_EQ(model.GetObjects().GetObject<DM::IConstCaptureParam>("g.capturing", false)->GetValue(), 1.0);
         model.GetObjects().GetObjectAddedEvent().RemoveListener(added);
@@ -506,9 +522,9 @@ namespace SkinModelTest
             const char* m_Text;
             int m_Code;
         };
-        const CCurveRow curves[] = {{"log3", 0},  {"log2", 1},   {"log1", 2},    {"square_root", 4}, {"log", 5},
-                                    {"exp", 7},   {"square", 8}, {"exp1", 10},   {"exp2", 11},       {"exp3", 12},
-                                    {"Square_Root", 6}, {"linear", 6}, {"", 6}, {nullptr, 6}};
+        const CCurveRow curves[] = {{"log3", 0},        {"log2", 1},   {"log1", 2},  {"square_root", 4}, {"log", 5},
+                                    {"exp", 7},         {"square", 8}, {"exp1", 10}, {"exp2", 11},       {"exp3", 12},
+                                    {"Square_Root", 6}, {"linear", 6}, {"", 6},      {nullptr, 6}};
         for (const CCurveRow& row : curves)
         {
             Pellam::Containers::CNamedAttributes attributes;
@@ -524,8 +540,8 @@ namespace SkinModelTest
             int m_Current;
             int m_Type;
         };
-        const CTypeRow types[] = {{"boolean", 2, 0},  {"integer", 2, 1}, {"enumeration", 0, 1},
-                                  {"real", 1, 1},     {"Boolean", 2, 2}, {nullptr, 0, 0}};
+        const CTypeRow types[] = {{"boolean", 2, 0}, {"integer", 2, 1}, {"enumeration", 0, 1},
+                                  {"real", 1, 1},    {"Boolean", 2, 2}, {nullptr, 0, 0}};
         for (const CTypeRow& row : types)
         {
             Pellam::Containers::CNamedAttributes attributes;

@@ -10,16 +10,16 @@
 #include "Pellam/Core/CEventProvider.h"
 #include "Pellam/Core/IDestroy.h"
 #include "Pellam/Core/TArgEventProvider.h"
+#include "Pellam/DataModel/CCaptureParam.h"
 #include "Pellam/DataModel/CObjectInfo.h"
 #include "Pellam/DataModel/IConstCollection.h"
-#include "Pellam/DataModel/IObjectsGroup.h"
-#include "Pellam/Runtime/CDynamicObjectsDictionary.h"
-#include "Pellam/DataModel/CCaptureParam.h"
 #include "Pellam/DataModel/IDisconnectAndPause.h"
+#include "Pellam/DataModel/IObjectsGroup.h"
 #include "Pellam/DataModel/IProxyValueUpdate.h"
 #include "Pellam/DataModel/TICaptureObjectProxy.h"
 #include "Pellam/DataModel/TICaptureObjectTimerProxy.h"
 #include "Pellam/DataModel/TIConstCaptureObjectWrapper.h"
+#include "Pellam/Runtime/CDynamicObjectsDictionary.h"
 
 #include <set>
 #include <string>
@@ -99,9 +99,10 @@ namespace SkinModelTestSupport
     };
 
     // A read-only parameter that must be disconnected.
-    class CJournalWrapper : public Pellam::DataModel::Objects::CCaptureParam,
-                            public virtual Pellam::DataModel::TIConstCaptureObjectWrapper<
-                                double, Pellam::DataModel::Objects::IConstParamInfo>
+    class CJournalWrapper
+        : public Pellam::DataModel::Objects::CCaptureParam,
+          public virtual Pellam::DataModel::TIConstCaptureObjectWrapper<double,
+                                                                        Pellam::DataModel::Objects::IConstParamInfo>
     {
     public:
         CJournalWrapper(Journal& journal, const char* name) : m_Journal(journal), m_Name(name) {}

@@ -12,33 +12,33 @@
 #include "Pellam/CoreUtilities/CEventProviderMux.h"
 #include "Pellam/DataModel/CAction.h"
 #include "Pellam/DataModel/CCaptureParam.h"
+#include "Pellam/DataModel/CDataModelPersistencyPolicy.h"
 #include "Pellam/DataModel/CParamInfo.h"
 #include "Pellam/DataModel/CStringInfo.h"
-#include "Pellam/DataModel/ICustomPropertyInitFactory.h"
-#include "Pellam/DataModel/IConstCustomPropertyInfo.h"
-#include "Pellam/DataModel/IConstStringInfo.h"
-#include "Pellam/DataModel/IValueChangedEventProvider.h"
-#include "Pellam/DataModel/TICaptureObjectProxy.h"
-#include "Pellam/DataModel/TIConstCaptureObjectProxy.h"
-#include "Pellam/Runtime/IClonableNamedObjectsFactory.h"
-#include "Pellam/DataModel/CDataModelPersistencyPolicy.h"
 #include "Pellam/DataModel/EResponseCurve.h"
 #include "Pellam/DataModel/ExposeCaptureObject.h"
 #include "Pellam/DataModel/ExposeModelObjects.h"
 #include "Pellam/DataModel/ExposureHolders.h"
 #include "Pellam/DataModel/ICollection.h"
 #include "Pellam/DataModel/IConstCurveInfo.h"
+#include "Pellam/DataModel/IConstCustomPropertyInfo.h"
+#include "Pellam/DataModel/IConstStringInfo.h"
 #include "Pellam/DataModel/IConstSurfaceInfo.h"
+#include "Pellam/DataModel/ICustomPropertyInitFactory.h"
 #include "Pellam/DataModel/IDisconnectAndPause.h"
 #include "Pellam/DataModel/IObjectsGroup.h"
 #include "Pellam/DataModel/IProxyValueUpdate.h"
+#include "Pellam/DataModel/IValueChangedEventProvider.h"
 #include "Pellam/DataModel/TCaptureValueWrapper.h"
 #include "Pellam/DataModel/TConstCaptureValueWrapper.h"
+#include "Pellam/DataModel/TICaptureObjectProxy.h"
 #include "Pellam/DataModel/TICaptureObjectTimerProxy.h"
 #include "Pellam/DataModel/TICaptureObjectWrapper.h"
+#include "Pellam/DataModel/TIConstCaptureObjectProxy.h"
 #include "Pellam/DataModel/TIConstCaptureObjectTimerProxy.h"
 #include "Pellam/DataModel/TIConstCaptureObjectWrapper.h"
 #include "Pellam/Runtime/CDynamicObject.h"
+#include "Pellam/Runtime/IClonableNamedObjectsFactory.h"
 #include "Pellam/Serialization/IConstNamedAttributes.h"
 #include "Pellam/Serialization/IReadDataStream.h"
 #include "Pellam/Serialization/IValueSerializable.h"
@@ -57,7 +57,10 @@ namespace Pellam::AppEngine
         namespace DM = Pellam::DataModel;
         namespace DMO = Pellam::DataModel::Objects;
 
-        inline const char* SafeId(const char* id) { return id != nullptr ? id : ""; }
+        inline const char* SafeId(const char* id)
+        {
+            return id != nullptr ? id : "";
+        }
 
         inline bool Accepts(const ISkinModelExposure* filter, const char* id)
         {
@@ -85,8 +88,8 @@ namespace Pellam::AppEngine
             return std::is_base_of_v<Core::ICapture, Value>;
         }
 
-        template <class Value> Runtime::CDynamicObject* ExposeValue(const DM::CExposureContext& context, Value* value,
-                                                                    int extraInterfaces)
+        template <class Value>
+        Runtime::CDynamicObject* ExposeValue(const DM::CExposureContext& context, Value* value, int extraInterfaces)
         {
             if constexpr (IsWritableKind<Value>())
                 return DM::ExposeCaptureObject(context, value, false, extraInterfaces);
@@ -94,22 +97,25 @@ namespace Pellam::AppEngine
                 return DM::ExposeConstCaptureObject(context, value, false, extraInterfaces);
         }
 
-        using ConstParamValue = DM::TConstCaptureValueWrapper<DMO::IConstParamInfo, DMO::IConstParamInfo,
-                                                              DMO::CParamInfo, double>;
-        using ConstUnitValue = DM::TConstCaptureValueWrapper<DMO::IConstParamInfo, DMO::IConstStringInfo,
-                                                             DMO::CStringInfo, const char*>;
-        using ConstNameValue = DM::TConstCaptureValueWrapper<DM::IConstObjectInfo, DMO::IConstStringInfo,
-                                                             DMO::CStringInfo, const char*>;
+        using ConstParamValue =
+            DM::TConstCaptureValueWrapper<DMO::IConstParamInfo, DMO::IConstParamInfo, DMO::CParamInfo, double>;
+        using ConstUnitValue =
+            DM::TConstCaptureValueWrapper<DMO::IConstParamInfo, DMO::IConstStringInfo, DMO::CStringInfo, const char*>;
+        using ConstNameValue =
+            DM::TConstCaptureValueWrapper<DM::IConstObjectInfo, DMO::IConstStringInfo, DMO::CStringInfo, const char*>;
         using ParamValue = DM::TCaptureValueWrapper<DMO::CParamInfo, DMO::IConstParamInfo, DMO::CParamInfo, double>;
-        using ParamText = DM::TCaptureValueWrapper<DMO::CParamInfo, DMO::IConstStringInfo, DMO::CStringInfo,
-                                                   const char*>;
-        using CapturingValue = DM::TConstCaptureValueWrapper<Core::IConstCapture, DMO::IConstParamInfo,
-                                                             DMO::CParamInfo, bool>;
+        using ParamText =
+            DM::TCaptureValueWrapper<DMO::CParamInfo, DMO::IConstStringInfo, DMO::CStringInfo, const char*>;
+        using CapturingValue =
+            DM::TConstCaptureValueWrapper<Core::IConstCapture, DMO::IConstParamInfo, DMO::CParamInfo, bool>;
         using LengthValue = DM::TConstCaptureValueWrapper<CStringLength, DMO::IConstParamInfo, DMO::CParamInfo, int>;
-        using RunningValue = DM::TConstCaptureValueWrapper<DMO::IConstAction, DMO::IConstParamInfo, DMO::CParamInfo,
-                                                           bool>;
+        using RunningValue =
+            DM::TConstCaptureValueWrapper<DMO::IConstAction, DMO::IConstParamInfo, DMO::CParamInfo, bool>;
 
-        std::string WithSuffix(const std::string& id, const char* suffix) { return id + suffix; }
+        std::string WithSuffix(const std::string& id, const char* suffix)
+        {
+            return id + suffix;
+        }
 
         std::string NamedAfter(const DM::IConstObjectInfo& info, const char* suffix)
         {
@@ -165,8 +171,8 @@ namespace Pellam::AppEngine
         Core::IDestroy* m_next = nullptr;
     };
 
-    CSkinModel::CSkinModel(System::ITimerProvider* timers, System::IThreadInvoker* invoker,
-                           StateContext* stateContext, Core::IMessageLog* log)
+    CSkinModel::CSkinModel(System::ITimerProvider* timers, System::IThreadInvoker* invoker, StateContext* stateContext,
+                           Core::IMessageLog* log)
         : m_timers(timers), m_invoker(invoker), m_objects(log), m_watchedListener(this, &CSkinModel::OnWatchedChanged),
           m_flaggedListener(this, &CSkinModel::OnFlaggedChanged),
           m_persistencyPolicy(&DataModel::CDataModelPersistencyPolicy::GetInstance()), m_stateContext(stateContext)
@@ -275,7 +281,8 @@ namespace Pellam::AppEngine
             else if constexpr (Impl::IsCurveKind<Value>() || Impl::IsSurfaceKind<Value>())
             {
                 const auto& info = value->GetInfo();
-                ok = AddInfo(id + ".x_info", info.GetXInfo(), filter) && AddInfo(id + ".y_info", info.GetYInfo(), filter);
+                ok = AddInfo(id + ".x_info", info.GetXInfo(), filter) &&
+                     AddInfo(id + ".y_info", info.GetYInfo(), filter);
                 if constexpr (Impl::IsSurfaceKind<Value>())
                     ok = ok && AddInfo(id + ".z_info", info.GetZInfo(), filter);
             }
@@ -396,32 +403,32 @@ namespace Pellam::AppEngine
         return AddValue<DataModel::ICaptureParam>(id, object, object, filter, ownership, form, nullptr);
     }
 
-#define PELLAM_SKIN_MODEL_ADD_PROXY(Method, Kind, ProxyType)                                                          \
-    bool CSkinModel::Method(const char* id, ProxyType* object, const Filter* filter, int ownership)                   \
-    {                                                                                                                 \
-        CAddForm form;                                                                                                \
-        form.m_proxy = object;                                                                                        \
-        return AddValue<Kind>(id, object, object, filter, ownership, form, nullptr);                                  \
+#define PELLAM_SKIN_MODEL_ADD_PROXY(Method, Kind, ProxyType)                                                           \
+    bool CSkinModel::Method(const char* id, ProxyType* object, const Filter* filter, int ownership)                    \
+    {                                                                                                                  \
+        CAddForm form;                                                                                                 \
+        form.m_proxy = object;                                                                                         \
+        return AddValue<Kind>(id, object, object, filter, ownership, form, nullptr);                                   \
     }
-#define PELLAM_SKIN_MODEL_ADD_TIMER_PROXY(Method, Kind, ProxyType)                                                    \
-    bool CSkinModel::Method(const char* id, ProxyType* object, const Filter* filter, int ownership)                   \
-    {                                                                                                                 \
-        CAddForm form;                                                                                                \
-        form.m_proxy = object;                                                                                        \
-        form.m_refreshTime = object;                                                                                  \
-        return AddValue<Kind>(id, object, object, filter, ownership, form, nullptr);                                  \
+#define PELLAM_SKIN_MODEL_ADD_TIMER_PROXY(Method, Kind, ProxyType)                                                     \
+    bool CSkinModel::Method(const char* id, ProxyType* object, const Filter* filter, int ownership)                    \
+    {                                                                                                                  \
+        CAddForm form;                                                                                                 \
+        form.m_proxy = object;                                                                                         \
+        form.m_refreshTime = object;                                                                                   \
+        return AddValue<Kind>(id, object, object, filter, ownership, form, nullptr);                                   \
     }
-#define PELLAM_SKIN_MODEL_ADD_WRAPPER(Method, Kind, WrapperType)                                                      \
-    bool CSkinModel::Method(const char* id, WrapperType* object, const Filter* filter, int ownership)                 \
-    {                                                                                                                 \
-        CAddForm form;                                                                                                \
-        form.m_disconnect = dynamic_cast<Core::IDisconnect*>(object);                                                 \
-        return AddValue<Kind>(id, object, object, filter, ownership, form, nullptr);                                  \
+#define PELLAM_SKIN_MODEL_ADD_WRAPPER(Method, Kind, WrapperType)                                                       \
+    bool CSkinModel::Method(const char* id, WrapperType* object, const Filter* filter, int ownership)                  \
+    {                                                                                                                  \
+        CAddForm form;                                                                                                 \
+        form.m_disconnect = dynamic_cast<Core::IDisconnect*>(object);                                                  \
+        return AddValue<Kind>(id, object, object, filter, ownership, form, nullptr);                                   \
     }
-#define PELLAM_SKIN_MODEL_ADD_PLAIN(Method, Kind)                                                                     \
-    bool CSkinModel::Method(const char* id, Kind* object, const Filter* filter, int ownership)                        \
-    {                                                                                                                 \
-        return AddValue<Kind>(id, object, object, filter, ownership, {}, nullptr);                                    \
+#define PELLAM_SKIN_MODEL_ADD_PLAIN(Method, Kind)                                                                      \
+    bool CSkinModel::Method(const char* id, Kind* object, const Filter* filter, int ownership)                         \
+    {                                                                                                                  \
+        return AddValue<Kind>(id, object, object, filter, ownership, {}, nullptr);                                     \
     }
 
     PELLAM_SKIN_MODEL_ADD_PROXY(AddParam, DataModel::ICaptureParam, DataModel::ICaptureParamProxy)
@@ -450,8 +457,7 @@ namespace Pellam::AppEngine
     PELLAM_SKIN_MODEL_ADD_TIMER_PROXY(AddSurface, DataModel::ICaptureSurface, SurfaceTimerProxy)
     PELLAM_SKIN_MODEL_ADD_PLAIN(AddConstSurface, DataModel::IConstCaptureSurface)
     PELLAM_SKIN_MODEL_ADD_WRAPPER(AddConstSurface, DataModel::IConstCaptureSurface, ConstSurfaceWrapper)
-    PELLAM_SKIN_MODEL_ADD_PROXY(AddConstSurface, DataModel::IConstCaptureSurface,
-                                DataModel::IConstCaptureSurfaceProxy)
+    PELLAM_SKIN_MODEL_ADD_PROXY(AddConstSurface, DataModel::IConstCaptureSurface, DataModel::IConstCaptureSurfaceProxy)
     PELLAM_SKIN_MODEL_ADD_TIMER_PROXY(AddConstSurface, DataModel::IConstCaptureSurface, ConstSurfaceTimerProxy)
     PELLAM_SKIN_MODEL_ADD_PLAIN(AddProperty, DataModel::ICaptureCustomProperty)
     PELLAM_SKIN_MODEL_ADD_PROXY(AddProperty, DataModel::ICaptureCustomProperty, DataModel::ICaptureCustomPropertyProxy)
@@ -459,8 +465,7 @@ namespace Pellam::AppEngine
     PELLAM_SKIN_MODEL_ADD_PLAIN(AddConstProperty, DataModel::IConstCaptureCustomProperty)
     PELLAM_SKIN_MODEL_ADD_PROXY(AddConstProperty, DataModel::IConstCaptureCustomProperty,
                                 DataModel::IConstCaptureCustomPropertyProxy)
-    PELLAM_SKIN_MODEL_ADD_TIMER_PROXY(AddConstProperty, DataModel::IConstCaptureCustomProperty,
-                                      ConstPropertyTimerProxy)
+    PELLAM_SKIN_MODEL_ADD_TIMER_PROXY(AddConstProperty, DataModel::IConstCaptureCustomProperty, ConstPropertyTimerProxy)
 
 #undef PELLAM_SKIN_MODEL_ADD_PROXY
 #undef PELLAM_SKIN_MODEL_ADD_TIMER_PROXY
@@ -485,8 +490,7 @@ namespace Pellam::AppEngine
         return AddOther<DataModel::IConstCollection>(id, object, object, filter, ownership, object);
     }
 
-    bool CSkinModel::AddCollection(const char* id, DataModel::ICollection* object, const Filter* filter,
-                                   int ownership)
+    bool CSkinModel::AddCollection(const char* id, DataModel::ICollection* object, const Filter* filter, int ownership)
     {
         return AddOther<DataModel::ICollection>(id, object, object, filter, ownership, object);
     }
@@ -724,7 +728,8 @@ namespace Pellam::AppEngine
             const std::string derivedId = id + entry.m_suffix;
             if (!SkinModelImpl::Accepts(filter, derivedId.c_str()))
                 continue;
-            auto* action = new DataModel::Objects::CAction(new Core::TCommand<Core::ICapture>(&capture, entry.m_member), 1);
+            auto* action =
+                new DataModel::Objects::CAction(new Core::TCommand<Core::ICapture>(&capture, entry.m_member), 1);
             action->GetWritableInfo().SetName(entry.m_name);
             Runtime::CDynamicObject* exposed = DataModel::ExposeConstAction(m_exposureContext, action, false, 0);
             if (m_objects.AddObject(derivedId.c_str(), exposed, 1))
@@ -824,7 +829,9 @@ namespace Pellam::AppEngine
             if (!SkinModelImpl::Accepts(filter, itemId.c_str()))
                 continue;
             const char* itemName = name.c_str();
-            auto create = [&](const char* interfaceID) { return metadata->CreateObject(itemName, interfaceID, invoker); };
+            auto create = [&](const char* interfaceID) {
+                return metadata->CreateObject(itemName, interfaceID, invoker);
+            };
             using Runtime::TTypeInfo;
             if (void* item = create(TTypeInfo<DM::ICaptureParam>::s_TypeID))
                 ok = AddMetaItem<DM::ICaptureParam>(itemId, item, filter) && ok;

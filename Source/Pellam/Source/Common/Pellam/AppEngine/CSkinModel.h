@@ -104,8 +104,7 @@ namespace Pellam::AppEngine
         bool AddSurface(const char* id, SurfaceTimerProxy* object, const Filter* filter, int ownership) override;
         bool AddConstSurface(const char* id, DataModel::IConstCaptureSurface* object, const Filter* filter,
                              int ownership) override;
-        bool AddConstSurface(const char* id, ConstSurfaceWrapper* object, const Filter* filter,
-                             int ownership) override;
+        bool AddConstSurface(const char* id, ConstSurfaceWrapper* object, const Filter* filter, int ownership) override;
         bool AddConstSurface(const char* id, DataModel::IConstCaptureSurfaceProxy* object, const Filter* filter,
                              int ownership) override;
         bool AddConstSurface(const char* id, ConstSurfaceTimerProxy* object, const Filter* filter,
@@ -117,8 +116,8 @@ namespace Pellam::AppEngine
         bool AddProperty(const char* id, PropertyTimerProxy* object, const Filter* filter, int ownership) override;
         bool AddConstProperty(const char* id, DataModel::IConstCaptureCustomProperty* object, const Filter* filter,
                               int ownership) override;
-        bool AddConstProperty(const char* id, DataModel::IConstCaptureCustomPropertyProxy* object,
-                              const Filter* filter, int ownership) override;
+        bool AddConstProperty(const char* id, DataModel::IConstCaptureCustomPropertyProxy* object, const Filter* filter,
+                              int ownership) override;
         bool AddConstProperty(const char* id, ConstPropertyTimerProxy* object, const Filter* filter,
                               int ownership) override;
         bool AddAction(const char* id, DataModel::Objects::IConstAction* object, const Filter* filter,

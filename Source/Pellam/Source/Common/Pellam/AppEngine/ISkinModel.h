@@ -59,11 +59,13 @@ namespace Pellam::AppEngine
         using Filter = ISkinModelExposure;
         using ParamWrapper = DataModel::TICaptureObjectWrapper<double, DataModel::Objects::IConstParamInfo>;
         using ConstParamWrapper = DataModel::TIConstCaptureObjectWrapper<double, DataModel::Objects::IConstParamInfo>;
-        using ParamTimerProxy = DataModel::TICaptureObjectTimerProxy<DataModel::IConstCaptureParam, DataModel::ICaptureParam>;
+        using ParamTimerProxy =
+            DataModel::TICaptureObjectTimerProxy<DataModel::IConstCaptureParam, DataModel::ICaptureParam>;
         using ConstParamTimerProxy = DataModel::TIConstCaptureObjectTimerProxy<DataModel::IConstCaptureParam>;
         using ConstCurveWrapper =
             DataModel::TIConstCaptureObjectWrapper<const Math::IFunction&, DataModel::Objects::IConstCurveInfo>;
-        using CurveTimerProxy = DataModel::TICaptureObjectTimerProxy<DataModel::IConstCaptureCurve, DataModel::ICaptureCurve>;
+        using CurveTimerProxy =
+            DataModel::TICaptureObjectTimerProxy<DataModel::IConstCaptureCurve, DataModel::ICaptureCurve>;
         using ConstCurveTimerProxy = DataModel::TIConstCaptureObjectTimerProxy<DataModel::IConstCaptureCurve>;
         using StringWrapper = DataModel::TICaptureObjectWrapper<const char*, DataModel::Objects::IConstStringInfo>;
         using ConstStringWrapper =
@@ -78,7 +80,8 @@ namespace Pellam::AppEngine
         using ConstSurfaceTimerProxy = DataModel::TIConstCaptureObjectTimerProxy<DataModel::IConstCaptureSurface>;
         using PropertyTimerProxy = DataModel::TICaptureObjectTimerProxy<DataModel::IConstCaptureCustomProperty,
                                                                         DataModel::ICaptureCustomProperty>;
-        using ConstPropertyTimerProxy = DataModel::TIConstCaptureObjectTimerProxy<DataModel::IConstCaptureCustomProperty>;
+        using ConstPropertyTimerProxy =
+            DataModel::TIConstCaptureObjectTimerProxy<DataModel::IConstCaptureCustomProperty>;
         using StateContext = DataModel::Objects::ICustomPropertyInitFactory;
 
         ~ISkinModel() override = default;
@@ -100,7 +103,8 @@ namespace Pellam::AppEngine
 
         virtual bool AddParam(const char* id, DataModel::Objects::CCaptureParam* object, const Filter* filter,
                               int ownership) = 0;
-        virtual bool AddParam(const char* id, DataModel::ICaptureParam* object, const Filter* filter, int ownership) = 0;
+        virtual bool AddParam(const char* id, DataModel::ICaptureParam* object, const Filter* filter,
+                              int ownership) = 0;
         virtual bool AddParam(const char* id, ParamWrapper* object, const Filter* filter, int ownership) = 0;
         virtual bool AddParam(const char* id, DataModel::ICaptureParamProxy* object, const Filter* filter,
                               int ownership) = 0;
@@ -112,7 +116,8 @@ namespace Pellam::AppEngine
                                    int ownership) = 0;
         virtual bool AddConstParam(const char* id, ConstParamTimerProxy* object, const Filter* filter,
                                    int ownership) = 0;
-        virtual bool AddCurve(const char* id, DataModel::ICaptureCurve* object, const Filter* filter, int ownership) = 0;
+        virtual bool AddCurve(const char* id, DataModel::ICaptureCurve* object, const Filter* filter,
+                              int ownership) = 0;
         virtual bool AddCurve(const char* id, DataModel::ICaptureCurveProxy* object, const Filter* filter,
                               int ownership) = 0;
         virtual bool AddCurve(const char* id, CurveTimerProxy* object, const Filter* filter, int ownership) = 0;
@@ -146,8 +151,8 @@ namespace Pellam::AppEngine
                                      int ownership) = 0;
         virtual bool AddConstSurface(const char* id, ConstSurfaceWrapper* object, const Filter* filter,
                                      int ownership) = 0;
-        virtual bool AddConstSurface(const char* id, DataModel::IConstCaptureSurfaceProxy* object,
-                                     const Filter* filter, int ownership) = 0;
+        virtual bool AddConstSurface(const char* id, DataModel::IConstCaptureSurfaceProxy* object, const Filter* filter,
+                                     int ownership) = 0;
         virtual bool AddConstSurface(const char* id, ConstSurfaceTimerProxy* object, const Filter* filter,
                                      int ownership) = 0;
         virtual bool AddProperty(const char* id, DataModel::ICaptureCustomProperty* object, const Filter* filter,
