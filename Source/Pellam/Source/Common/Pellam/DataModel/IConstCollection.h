@@ -8,6 +8,8 @@
 
 namespace Pellam::DataModel
 {
+    class ICollectionItem;
+
     // A model collection: a number of items, each an objects group. Only the item count is part of the data
     // model's state.
     class IConstCollection : public virtual Containers::IConstCount, public virtual Core::IDisconnect
@@ -18,6 +20,16 @@ namespace Pellam::DataModel
         virtual Core::TIArgEventProvider<int>& GetCountChangingEvent() = 0;
         // Told after the items have changed.
         virtual Core::IEventProvider& GetChangedEvent() = 0;
+        // The item at index, or null outside the items there are. Collections without items of their own
+        // answer null.
+        virtual ICollectionItem* GetItem(int index)
+        {
+            static_cast<void>(index);
+            return nullptr;
+        }
+        // Builds the template item once (the "[]" item scripts and links are prepared against); false when it
+        // fails. Collections without items have nothing to prepare.
+        virtual bool PreCompile() { return true; }
     };
 
     // A collection whose item count can be set: after SetCount it holds that many items.
