@@ -11,6 +11,11 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+// Functions that use 256-bit registers; they run only where the processor reports them.
+#define PELLAM_FFT_WIDE __attribute__((target("avx")))
+#endif
 #endif
 
 namespace Pellam::Audio::DSP::Algorithm
@@ -580,7 +585,7 @@ namespace Pellam::Audio::DSP::Algorithm
             // twiddles: y0 = x0 + x1 + x2 + x3, y1 = x0 - x1 + x2 - x3, y2 = (x0 - x2) ± i·(x1 - x3),
             // y3 = (x0 - x2) ∓ i·(x1 - x3), upper signs for e^(+i).
             template <bool Positive, class V>
-            inline void Radix4(V& r0, V& i0, V& r1, V& i1, V& r2, V& i2, V& r3, V& i3)
+            __attribute__((always_inline)) inline void Radix4(V& r0, V& i0, V& r1, V& i1, V& r2, V& i2, V& r3, V& i3)
             {
                 const V ar = r0 + r2;
                 const V ai = i0 + i2;
@@ -610,8 +615,9 @@ namespace Pellam::Audio::DSP::Algorithm
                 }
             }
 
-            // z·w for Positive, z·conj(w) otherwise; w = (c, s).
-            template <bool Positive, class V> inline void Rotate(V& r, V& i, V c, V s)
+            // z·w for Positive, z·conj(w) otherwise; w = (c, s). Vectors go by reference, as a 256-bit one may not
+            // pass by value into a function compiled for the narrow registers.
+            template <bool Positive, class V> __attribute__((always_inline)) inline void Rotate(V& r, V& i, const V& c, const V& s)
             {
                 if constexpr (Positive)
                 {
@@ -678,7 +684,8 @@ namespace Pellam::Audio::DSP::Algorithm
                 {
                     const float* m_Table;
 
-                    template <class V> void Get(int j, V& c1, V& s1, V& c2, V& s2, V& c3, V& s3) const
+                    template <class V>
+                    __attribute__((always_inline)) void Get(int j, V& c1, V& s1, V& c2, V& s2, V& c3, V& s3) const
                     {
                         const float* g = m_Table + 6 * j;
                         c1 = CFloatLanes::Load(g);
@@ -733,7 +740,8 @@ namespace Pellam::Audio::DSP::Algorithm
                         }
                     }
 
-                    template <class V> void Get(int j, V& c1, V& s1, V& c2, V& s2, V& c3, V& s3) const
+                    template <class V>
+                    __attribute__((always_inline)) void Get(int j, V& c1, V& s1, V& c2, V& s2, V& c3, V& s3) const
                     {
                         using L = CDoubleLanes;
                         const int q = m_Quarter;
@@ -792,9 +800,49 @@ namespace Pellam::Audio::DSP::Algorithm
                 CPass ForQuarter(int q) const { return CPass{m_Table, m_TablePoints / (4 * q), q}; }
             };
 
+            // Between passes the points stay apart: each run of a vector width of points is stored as its real
+            // parts followed by its imaginary parts, so that the passes between the first and the tail move whole
+            // vectors. The first pass reads the caller's interleaved points; the tail writes them back.
+            enum ELayout
+            {
+                kInterleaved,
+                // Runs of the vector width.
+                kRuns,
+                // Runs of half the vector width, as the narrow passes and the tails read them.
+                kHalfRuns,
+            };
+
+            template <class L, int Layout>
+            __attribute__((always_inline)) inline void LoadPoints(const typename L::T* p, typename L::V& re,
+                                                                  typename L::V& im)
+            {
+                if constexpr (Layout == kInterleaved)
+                    L::LoadSplit(p, re, im);
+                else
+                {
+                    re = L::Load(p);
+                    im = L::Load(p + L::kWidth);
+                }
+            }
+
+            template <class L, int Layout>
+            __attribute__((always_inline)) inline void StorePoints(typename L::T* p, typename L::V re,
+                                                                   typename L::V im)
+            {
+                if constexpr (Layout == kInterleaved)
+                    L::StoreSplit(p, re, im);
+                else if constexpr (Layout == kRuns)
+                {
+                    L::Store(p, re);
+                    L::Store(p + L::kWidth, im);
+                }
+                else
+                    L::StoreHalfRuns(p, re, im);
+            }
+
             // One radix-4 pass with q (a multiple of the vector width) over every block of 4q points in
             // x[0..points-1]: the twiddles of each j are fetched once and serve all blocks.
-            template <class L, bool Positive, class Source>
+            template <class L, bool Positive, int In, int Out, class Source>
             void Pass(typename L::T* x, int points, int q, const Source& source)
             {
                 using V = typename L::V;
@@ -811,24 +859,25 @@ namespace Pellam::Audio::DSP::Algorithm
                         T* p2 = p1 + 2 * q;
                         T* p3 = p2 + 2 * q;
                         V r0, i0, r1, i1, r2, i2, r3, i3;
-                        L::LoadSplit(p0, r0, i0);
-                        L::LoadSplit(p1, r1, i1);
-                        L::LoadSplit(p2, r2, i2);
-                        L::LoadSplit(p3, r3, i3);
+                        LoadPoints<L, In>(p0, r0, i0);
+                        LoadPoints<L, In>(p1, r1, i1);
+                        LoadPoints<L, In>(p2, r2, i2);
+                        LoadPoints<L, In>(p3, r3, i3);
                         Radix4<Positive>(r0, i0, r1, i1, r2, i2, r3, i3);
                         Rotate<Positive>(r1, i1, c2, s2);
                         Rotate<Positive>(r2, i2, c1, s1);
                         Rotate<Positive>(r3, i3, c3, s3);
-                        L::StoreSplit(p0, r0, i0);
-                        L::StoreSplit(p1, r1, i1);
-                        L::StoreSplit(p2, r2, i2);
-                        L::StoreSplit(p3, r3, i3);
+                        StorePoints<L, Out>(p0, r0, i0);
+                        StorePoints<L, Out>(p1, r1, i1);
+                        StorePoints<L, Out>(p2, r2, i2);
+                        StorePoints<L, Out>(p3, r3, i3);
                     }
                 }
             }
 
             // The stages left once blocks are narrower than a vector, on blocks of B points (2, 4 or 8): the
             // vector width of blocks at a time, transposed so that each vector holds one point of every block.
+            // They read runs and write the points interleaved.
             template <class L, bool Positive, int B> void Tail(typename L::T* x, int points)
             {
                 using V = typename L::V;
@@ -843,7 +892,7 @@ namespace Pellam::Audio::DSP::Algorithm
                     for (int k0 = 0; k0 < B; k0 += W)
                     {
                         for (int b = 0; b < W; ++b)
-                            L::LoadSplit(block + 2 * (b * B + k0), re[k0 + b], im[k0 + b]);
+                            LoadPoints<L, kRuns>(block + 2 * (b * B + k0), re[k0 + b], im[k0 + b]);
                         L::Transpose(re + k0);
                         L::Transpose(im + k0);
                     }
@@ -895,19 +944,8 @@ namespace Pellam::Audio::DSP::Algorithm
             // stays in the first-level cache); larger blocks take one pass and recurse into their quarters.
             template <class T> constexpr int kLeafPoints = 16384 / static_cast<int>(sizeof(T));
 
-            template <class L, bool Positive, class Source>
-            void Run(typename L::T* x, int points, int tail, const Source& source)
+            template <class L, bool Positive> void Tails(typename L::T* x, int points, int tail)
             {
-                if (points > kLeafPoints<typename L::T> && points / 4 >= L::kWidth)
-                {
-                    const int q = points / 4;
-                    Pass<L, Positive>(x, points, q, source);
-                    for (int k = 0; k < 4; ++k)
-                        Run<L, Positive>(x + 2 * k * q, q, tail, source);
-                    return;
-                }
-                for (int q = points / 4; q >= L::kWidth; q /= 4)
-                    Pass<L, Positive>(x, points, q, source);
                 switch (tail)
                 {
                 case 2:
@@ -924,6 +962,264 @@ namespace Pellam::Audio::DSP::Algorithm
                 }
             }
 
+            template <class L, bool Positive, class Source>
+            void FirstOrLaterPass(bool first, typename L::T* x, int points, int q, const Source& source)
+            {
+                if (first)
+                    Pass<L, Positive, kInterleaved, kRuns>(x, points, q, source);
+                else
+                    Pass<L, Positive, kRuns, kRuns>(x, points, q, source);
+            }
+
+            // first: the points are still interleaved as the caller gave them.
+            template <class L, bool Positive, class Source>
+            void Run(typename L::T* x, int points, int tail, const Source& source, bool first)
+            {
+                if (points > kLeafPoints<typename L::T> && points / 4 >= L::kWidth)
+                {
+                    const int q = points / 4;
+                    FirstOrLaterPass<L, Positive>(first, x, points, q, source);
+                    for (int k = 0; k < 4; ++k)
+                        Run<L, Positive>(x + 2 * k * q, q, tail, source, false);
+                    return;
+                }
+                for (int q = points / 4; q >= L::kWidth; q /= 4, first = false)
+                    FirstOrLaterPass<L, Positive>(first, x, points, q, source);
+                Tails<L, Positive>(x, points, tail);
+            }
+
+#if defined(PELLAM_FFT_WIDE)
+            // Passes on 256-bit registers (8 floats, 4 doubles) for processors that have them; the narrow passes
+            // and the tails finish the transform. The arithmetic is that of the narrow form.
+            struct CWideFloatLanes
+            {
+                using T = float;
+                using V = __m256;
+                using Narrow = CFloatLanes;
+                static constexpr int kWidth = 8;
+
+                PELLAM_FFT_WIDE static void LoadSplit(const float* p, V& re, V& im)
+                {
+                    const V a = _mm256_loadu_ps(p);
+                    const V b = _mm256_loadu_ps(p + 8);
+                    const V x = _mm256_permute2f128_ps(a, b, 0x20);
+                    const V y = _mm256_permute2f128_ps(a, b, 0x31);
+                    re = _mm256_shuffle_ps(x, y, _MM_SHUFFLE(2, 0, 2, 0));
+                    im = _mm256_shuffle_ps(x, y, _MM_SHUFFLE(3, 1, 3, 1));
+                }
+                PELLAM_FFT_WIDE static void StoreSplit(float* p, V re, V im)
+                {
+                    const V lo = _mm256_unpacklo_ps(re, im);
+                    const V hi = _mm256_unpackhi_ps(re, im);
+                    _mm256_storeu_ps(p, _mm256_permute2f128_ps(lo, hi, 0x20));
+                    _mm256_storeu_ps(p + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+                }
+                PELLAM_FFT_WIDE static void Store(float* p, V v) { _mm256_storeu_ps(p, v); }
+                PELLAM_FFT_WIDE static V Load(const float* p) { return _mm256_loadu_ps(p); }
+                template <int Layout> PELLAM_FFT_WIDE static void LoadPoints(const float* p, V& re, V& im)
+                {
+                    if constexpr (Layout == kInterleaved)
+                        LoadSplit(p, re, im);
+                    else
+                    {
+                        re = Load(p);
+                        im = Load(p + kWidth);
+                    }
+                }
+                template <int Layout> PELLAM_FFT_WIDE static void StorePoints(float* p, V re, V im)
+                {
+                    if constexpr (Layout == kRuns)
+                    {
+                        Store(p, re);
+                        Store(p + kWidth, im);
+                    }
+                    else
+                        StoreHalfRuns(p, re, im);
+                }
+                PELLAM_FFT_WIDE static void StoreHalfRuns(float* p, V re, V im)
+                {
+                    _mm_storeu_ps(p, _mm256_castps256_ps128(re));
+                    _mm_storeu_ps(p + 4, _mm256_castps256_ps128(im));
+                    _mm_storeu_ps(p + 8, _mm256_extractf128_ps(re, 1));
+                    _mm_storeu_ps(p + 12, _mm256_extractf128_ps(im, 1));
+                }
+                PELLAM_FFT_WIDE static V Join(__m128 lo, __m128 hi)
+                {
+                    return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+                }
+                // The table holds groups of four: lanes j .. j + 3 and j + 4 .. j + 7 are two groups apart.
+                PELLAM_FFT_WIDE static void Twiddles(const CFloatTwiddleSource::CPass& source, int j, V& c1, V& s1,
+                                                     V& c2, V& s2, V& c3, V& s3)
+                {
+                    const float* g = source.m_Table + 6 * j;
+                    c1 = Join(_mm_loadu_ps(g), _mm_loadu_ps(g + 24));
+                    s1 = Join(_mm_loadu_ps(g + 4), _mm_loadu_ps(g + 28));
+                    c2 = Join(_mm_loadu_ps(g + 8), _mm_loadu_ps(g + 32));
+                    s2 = Join(_mm_loadu_ps(g + 12), _mm_loadu_ps(g + 36));
+                    c3 = Join(_mm_loadu_ps(g + 16), _mm_loadu_ps(g + 40));
+                    s3 = Join(_mm_loadu_ps(g + 20), _mm_loadu_ps(g + 44));
+                }
+            };
+
+            struct CWideDoubleLanes
+            {
+                using T = double;
+                using V = __m256d;
+                using Narrow = CDoubleLanes;
+                static constexpr int kWidth = 4;
+
+                PELLAM_FFT_WIDE static void LoadSplit(const double* p, V& re, V& im)
+                {
+                    const V a = _mm256_loadu_pd(p);
+                    const V b = _mm256_loadu_pd(p + 4);
+                    const V x = _mm256_permute2f128_pd(a, b, 0x20);
+                    const V y = _mm256_permute2f128_pd(a, b, 0x31);
+                    re = _mm256_unpacklo_pd(x, y);
+                    im = _mm256_unpackhi_pd(x, y);
+                }
+                PELLAM_FFT_WIDE static void StoreSplit(double* p, V re, V im)
+                {
+                    const V lo = _mm256_unpacklo_pd(re, im);
+                    const V hi = _mm256_unpackhi_pd(re, im);
+                    _mm256_storeu_pd(p, _mm256_permute2f128_pd(lo, hi, 0x20));
+                    _mm256_storeu_pd(p + 4, _mm256_permute2f128_pd(lo, hi, 0x31));
+                }
+                PELLAM_FFT_WIDE static void Store(double* p, V v) { _mm256_storeu_pd(p, v); }
+                PELLAM_FFT_WIDE static V Load(const double* p) { return _mm256_loadu_pd(p); }
+                template <int Layout> PELLAM_FFT_WIDE static void LoadPoints(const double* p, V& re, V& im)
+                {
+                    if constexpr (Layout == kInterleaved)
+                        LoadSplit(p, re, im);
+                    else
+                    {
+                        re = Load(p);
+                        im = Load(p + kWidth);
+                    }
+                }
+                template <int Layout> PELLAM_FFT_WIDE static void StorePoints(double* p, V re, V im)
+                {
+                    if constexpr (Layout == kRuns)
+                    {
+                        Store(p, re);
+                        Store(p + kWidth, im);
+                    }
+                    else
+                        StoreHalfRuns(p, re, im);
+                }
+                PELLAM_FFT_WIDE static void StoreHalfRuns(double* p, V re, V im)
+                {
+                    _mm_storeu_pd(p, _mm256_castpd256_pd128(re));
+                    _mm_storeu_pd(p + 2, _mm256_castpd256_pd128(im));
+                    _mm_storeu_pd(p + 4, _mm256_extractf128_pd(re, 1));
+                    _mm_storeu_pd(p + 6, _mm256_extractf128_pd(im, 1));
+                }
+                PELLAM_FFT_WIDE static V Join(__m128d lo, __m128d hi)
+                {
+                    return _mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1);
+                }
+                PELLAM_FFT_WIDE static void Twiddles(const CDoubleTwiddleSource::CPass& source, int j, V& c1, V& s1,
+                                                     V& c2, V& s2, V& c3, V& s3)
+                {
+                    __m128d a[6];
+                    __m128d b[6];
+                    source.Get(j, a[0], a[1], a[2], a[3], a[4], a[5]);
+                    source.Get(j + 2, b[0], b[1], b[2], b[3], b[4], b[5]);
+                    c1 = Join(a[0], b[0]);
+                    s1 = Join(a[1], b[1]);
+                    c2 = Join(a[2], b[2]);
+                    s2 = Join(a[3], b[3]);
+                    c3 = Join(a[4], b[4]);
+                    s3 = Join(a[5], b[5]);
+                }
+            };
+
+            template <class T> struct CWideLanesOf;
+            template <> struct CWideLanesOf<float>
+            {
+                using Type = CWideFloatLanes;
+            };
+            template <> struct CWideLanesOf<double>
+            {
+                using Type = CWideDoubleLanes;
+            };
+
+            template <class L, bool Positive, int In, int Out, class Source>
+            PELLAM_FFT_WIDE void WidePass(typename L::T* x, int points, int q, const Source& source)
+            {
+                using V = typename L::V;
+                using T = typename L::T;
+                const auto twiddles = source.ForQuarter(q);
+                for (int j = 0; j < q; j += L::kWidth)
+                {
+                    V c1, s1, c2, s2, c3, s3;
+                    L::Twiddles(twiddles, j, c1, s1, c2, s2, c3, s3);
+                    for (int block = 0; block < points; block += 4 * q)
+                    {
+                        T* p0 = x + 2 * (block + j);
+                        T* p1 = p0 + 2 * q;
+                        T* p2 = p1 + 2 * q;
+                        T* p3 = p2 + 2 * q;
+                        V r0, i0, r1, i1, r2, i2, r3, i3;
+                        L::template LoadPoints<In>(p0, r0, i0);
+                        L::template LoadPoints<In>(p1, r1, i1);
+                        L::template LoadPoints<In>(p2, r2, i2);
+                        L::template LoadPoints<In>(p3, r3, i3);
+                        Radix4<Positive>(r0, i0, r1, i1, r2, i2, r3, i3);
+                        Rotate<Positive>(r1, i1, c2, s2);
+                        Rotate<Positive>(r2, i2, c1, s1);
+                        Rotate<Positive>(r3, i3, c3, s3);
+                        L::template StorePoints<Out>(p0, r0, i0);
+                        L::template StorePoints<Out>(p1, r1, i1);
+                        L::template StorePoints<Out>(p2, r2, i2);
+                        L::template StorePoints<Out>(p3, r3, i3);
+                    }
+                }
+            }
+
+            template <class L, bool Positive, class Source>
+            PELLAM_FFT_WIDE void WidePassFrom(bool first, bool last, typename L::T* x, int points, int q,
+                                              const Source& source)
+            {
+                if (first && last)
+                    WidePass<L, Positive, kInterleaved, kHalfRuns>(x, points, q, source);
+                else if (first)
+                    WidePass<L, Positive, kInterleaved, kRuns>(x, points, q, source);
+                else if (last)
+                    WidePass<L, Positive, kRuns, kHalfRuns>(x, points, q, source);
+                else
+                    WidePass<L, Positive, kRuns, kRuns>(x, points, q, source);
+            }
+
+            template <class L, bool Positive, class Source>
+            PELLAM_FFT_WIDE void WideRun(typename L::T* x, int points, int tail, const Source& source, bool first)
+            {
+                using Narrow = typename L::Narrow;
+                if (points > kLeafPoints<typename L::T> && points / 16 >= L::kWidth)
+                {
+                    const int q = points / 4;
+                    WidePassFrom<L, Positive>(first, false, x, points, q, source);
+                    for (int k = 0; k < 4; ++k)
+                        WideRun<L, Positive>(x + 2 * k * q, q, tail, source, false);
+                    return;
+                }
+                int q = points / 4;
+                for (; q >= L::kWidth; q /= 4, first = false)
+                    WidePassFrom<L, Positive>(first, q / 4 < L::kWidth, x, points, q, source);
+                for (; q >= Narrow::kWidth; q /= 4, first = false)
+                    FirstOrLaterPass<Narrow, Positive>(first, x, points, q, source);
+                Tails<Narrow, Positive>(x, points, tail);
+            }
+
+            bool ProcessorHasWideRegisters()
+            {
+                __builtin_cpu_init();
+                return __builtin_cpu_supports("avx");
+            }
+
+            // Asked once while the library loads.
+            const bool kWideRegisters = ProcessorHasWideRegisters();
+#endif
+
             // Whether the vectorised form serves a transform of this many points: every stage needs the vector
             // width of blocks.
             template <class T> bool Serves(int points)
@@ -939,10 +1235,21 @@ namespace Pellam::Audio::DSP::Algorithm
                 int tail = points;
                 while (tail / 4 >= L::kWidth)
                     tail /= 4;
+#if defined(PELLAM_FFT_WIDE)
+                if (kWideRegisters)
+                {
+                    using Wide = typename CWideLanesOf<T>::Type;
+                    if (positive)
+                        WideRun<Wide, true>(x, points, tail, source, true);
+                    else
+                        WideRun<Wide, false>(x, points, tail, source, true);
+                    return;
+                }
+#endif
                 if (positive)
-                    Run<L, true>(x, points, tail, source);
+                    Run<L, true>(x, points, tail, source, true);
                 else
-                    Run<L, false>(x, points, tail, source);
+                    Run<L, false>(x, points, tail, source, true);
             }
 
             // The split of the real transform over k = 1 .. n/4 - 1, pairs k and n/2 - k, with (½·cos φ, ½·sin φ),
@@ -1568,3 +1875,5 @@ namespace Pellam::Audio::DSP::Algorithm
         AntisymmetricSine(a, n, static_cast<float*>(nullptr), CRecurrenceContext());
     }
 } // namespace Pellam::Audio::DSP::Algorithm
+
+#undef PELLAM_FFT_WIDE
