@@ -3,9 +3,11 @@
 // on both sides alike; "per_transform" is half the iteration time. FFTW plans are made once outside the timed loop,
 // once measured (FFTW_MEASURE, "FFTW") and once estimated (FFTW_ESTIMATE, "FFTWEstimate"), and run in place, the
 // real ones on the padded n + 2 layout they need.
+// "PellamNarrow" runs ours on the build's baseline 128-bit registers only, as on a processor without 256-bit ones.
 // Each group is registered size by size, so "<transform>/<type>/Pellam/<n>" sits right above ".../FFTW/<n>".
 
 #include "Pellam/Audio/DSP/FFT.h"
+#include "Pellam/Audio/DSP/FFTRegisterWidth.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -81,9 +83,17 @@ namespace FFTBenchmark
         void Complex(int n, int isgn, float* a) { Algorithm::ComplexFFT(n, isgn, a); }
     };
 
-    // n real values.
-    template <class T> void RealPellam(benchmark::State& state)
+    // Selects the register width for one benchmark and restores the wide registers afterwards.
+    struct CRegisterWidth
     {
+        explicit CRegisterWidth(bool wide) { Algorithm::UseWideRegisters(wide); }
+        ~CRegisterWidth() { Algorithm::UseWideRegisters(true); }
+    };
+
+    // n real values.
+    template <class T, bool Wide> void RealPellam(benchmark::State& state)
+    {
+        const CRegisterWidth width(Wide);
         const int n = Size(state);
         std::vector<T> data(static_cast<std::size_t>(n));
         Fill(data.data(), n);
@@ -102,8 +112,9 @@ namespace FFTBenchmark
     }
 
     // n complex points (2n values).
-    template <class T> void ComplexPellam(benchmark::State& state)
+    template <class T, bool Wide> void ComplexPellam(benchmark::State& state)
     {
+        const CRegisterWidth width(Wide);
         const int n = Size(state);
         std::vector<T> data(static_cast<std::size_t>(2 * n));
         Fill(data.data(), 2 * n);
@@ -225,25 +236,29 @@ namespace FFTBenchmark
     const bool kRegistered = [] {
         for (int n = kMinSize; n <= kMaxSize; n *= 2)
         {
-            Register("RealFFT/Double/Pellam", RealPellam<double>, n);
+            Register("RealFFT/Double/Pellam", RealPellam<double, true>, n);
+            Register("RealFFT/Double/PellamNarrow", RealPellam<double, false>, n);
             Register("RealFFT/Double/FFTW", RealFFTW<double, FFTW_MEASURE>, n);
             Register("RealFFT/Double/FFTWEstimate", RealFFTW<double, FFTW_ESTIMATE>, n);
         }
         for (int n = kMinSize; n <= kMaxSize; n *= 2)
         {
-            Register("RealFFT/Float/Pellam", RealPellam<float>, n);
+            Register("RealFFT/Float/Pellam", RealPellam<float, true>, n);
+            Register("RealFFT/Float/PellamNarrow", RealPellam<float, false>, n);
             Register("RealFFT/Float/FFTW", RealFFTW<float, FFTW_MEASURE>, n);
             Register("RealFFT/Float/FFTWEstimate", RealFFTW<float, FFTW_ESTIMATE>, n);
         }
         for (int n = kMinSize; n <= kMaxSize; n *= 2)
         {
-            Register("ComplexFFT/Double/Pellam", ComplexPellam<double>, n);
+            Register("ComplexFFT/Double/Pellam", ComplexPellam<double, true>, n);
+            Register("ComplexFFT/Double/PellamNarrow", ComplexPellam<double, false>, n);
             Register("ComplexFFT/Double/FFTW", ComplexFFTW<double, FFTW_MEASURE>, n);
             Register("ComplexFFT/Double/FFTWEstimate", ComplexFFTW<double, FFTW_ESTIMATE>, n);
         }
         for (int n = kMinSize; n <= kMaxSize; n *= 2)
         {
-            Register("ComplexFFT/Float/Pellam", ComplexPellam<float>, n);
+            Register("ComplexFFT/Float/Pellam", ComplexPellam<float, true>, n);
+            Register("ComplexFFT/Float/PellamNarrow", ComplexPellam<float, false>, n);
             Register("ComplexFFT/Float/FFTW", ComplexFFTW<float, FFTW_MEASURE>, n);
             Register("ComplexFFT/Float/FFTWEstimate", ComplexFFTW<float, FFTW_ESTIMATE>, n);
         }

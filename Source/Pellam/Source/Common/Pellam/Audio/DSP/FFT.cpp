@@ -1,6 +1,8 @@
 #include "Pellam/Audio/DSP/FFT.h"
+#include "Pellam/Audio/DSP/FFTRegisterWidth.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -1217,7 +1219,13 @@ namespace Pellam::Audio::DSP::Algorithm
             }
 
             // Asked once while the library loads.
-            const bool kWideRegisters = ProcessorHasWideRegisters();
+            const bool kWideRegistersExist = ProcessorHasWideRegisters();
+
+            std::atomic<bool>& WideRegistersInUse()
+            {
+                static std::atomic<bool> inUse{kWideRegistersExist};
+                return inUse;
+            }
 #endif
 
             // Whether the vectorised form serves a transform of this many points: every stage needs the vector
@@ -1236,7 +1244,7 @@ namespace Pellam::Audio::DSP::Algorithm
                 while (tail / 4 >= L::kWidth)
                     tail /= 4;
 #if defined(PELLAM_FFT_WIDE)
-                if (kWideRegisters)
+                if (WideRegistersInUse().load(std::memory_order_relaxed))
                 {
                     using Wide = typename CWideLanesOf<T>::Type;
                     if (positive)
@@ -1748,6 +1756,18 @@ namespace Pellam::Audio::DSP::Algorithm
         const double step = kPi / (2.0 * nc);
         for (int k = 0; k < nc; ++k)
             c[k] = 0.5 * std::cos(step * k);
+    }
+
+    bool UseWideRegisters(bool use)
+    {
+#if defined(PELLAM_FFT_WIDE)
+        const bool inUse = use && FFTVector::kWideRegistersExist;
+        FFTVector::WideRegistersInUse().store(inUse, std::memory_order_relaxed);
+        return inUse;
+#else
+        (void)use;
+        return false;
+#endif
     }
 
     void RealFFT(int n, int isgn, double* a, int* ip, double* w)
