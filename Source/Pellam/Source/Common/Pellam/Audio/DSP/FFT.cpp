@@ -17,6 +17,8 @@
 #include <immintrin.h>
 // Functions that use 256-bit registers; they run only where the processor reports them.
 #define PELLAM_FFT_WIDE __attribute__((target("avx")))
+// The small helpers of those functions, always inlined into them.
+#define PELLAM_FFT_WIDE_INLINE __attribute__((target("avx"), always_inline))
 #endif
 #endif
 
@@ -338,10 +340,12 @@ namespace Pellam::Audio::DSP::Algorithm
                 std::memcpy(a + 2 * i, v, sizeof v);
                 std::memcpy(a + 2 * j, u, sizeof u);
             };
+            // The outer loop runs over the reversed high half, so that the far ends of the exchanges of
+            // successive rounds share cache lines.
             const auto run = [&](const auto& rev) {
-                for (int hi = 0; hi < side; ++hi)
+                for (int rhi = 0; rhi < side; ++rhi)
                 {
-                    const int rhi = rev(hi);
+                    const int hi = rev(rhi);
                     for (int m = hi + 1; m < side; ++m)
                     {
                         const int i = (hi << shift) | rev(m);
@@ -375,6 +379,61 @@ namespace Pellam::Audio::DSP::Algorithm
             v = ((v >> 8) & 0x00FF00FFu) | ((v & 0x00FF00FFu) << 8);
             v = (v >> 16) | (v << 16);
             return static_cast<int>(v >> (32 - bits));
+        }
+
+        // Bit reversal by tiles, for 2^8 points and more. With the index split as (a, c, b), a and b of kTileBits
+        // bits each, the reversal sends (a, c, b) to (rev b, rev c, rev a): the tile of c (2^kTileBits rows a, each
+        // a contiguous run b) fills the tile of rev c, transposed and reversed. Tiles pass through two buffers,
+        // so each point is read and written once, a run at a time; point by point exchanges would hit cache lines
+        // a power-of-two stride apart, which share a few cache sets.
+        constexpr int kTileBits = 4;
+        constexpr int kTileSide = 1 << kTileBits;
+
+        template <class T> struct CPoint
+        {
+            T m_Value[2];
+        };
+
+        template <class T> void BitReverseTiled(T* data, int points)
+        {
+            using P = CPoint<T>;
+            const int bits = Log2(points);
+            const int middleBits = bits - 2 * kTileBits;
+            const int rowShift = bits - kTileBits;
+            int reversed[kTileSide];
+            for (int x = 0; x < kTileSide; ++x)
+                reversed[x] = ReverseBits(x, kTileBits);
+            P* a = reinterpret_cast<P*>(data);
+            P first[kTileSide][kTileSide];
+            P second[kTileSide][kTileSide];
+            const auto load = [a, rowShift](P(&tile)[kTileSide][kTileSide], int c) {
+                for (int row = 0; row < kTileSide; ++row)
+                    std::memcpy(tile[row], a + ((row << rowShift) | (c << kTileBits)), sizeof tile[row]);
+            };
+            const auto store = [a, rowShift, &reversed](const P(&tile)[kTileSide][kTileSide], int c) {
+                for (int row = 0; row < kTileSide; ++row)
+                {
+                    P* out = a + ((row << rowShift) | (c << kTileBits));
+                    const int column = reversed[row];
+                    for (int b = 0; b < kTileSide; ++b)
+                        out[b] = tile[reversed[b]][column];
+                }
+            };
+            for (int c = 0; c < (1 << middleBits); ++c)
+            {
+                const int d = middleBits > 0 ? ReverseBits(c, middleBits) : 0;
+                if (d < c)
+                    continue;
+                load(first, c);
+                if (d == c)
+                {
+                    store(first, c);
+                    continue;
+                }
+                load(second, d);
+                store(first, d);
+                store(second, c);
+            }
         }
 
         // (½·cos φ, ½·sin φ) for φ = πk/(2·steps), k = 1, 2, ...: read from the quarter-wave cosine table, whose
@@ -1000,7 +1059,7 @@ namespace Pellam::Audio::DSP::Algorithm
                 using Narrow = CFloatLanes;
                 static constexpr int kWidth = 8;
 
-                PELLAM_FFT_WIDE static void LoadSplit(const float* p, V& re, V& im)
+                PELLAM_FFT_WIDE_INLINE static void LoadSplit(const float* p, V& re, V& im)
                 {
                     const V a = _mm256_loadu_ps(p);
                     const V b = _mm256_loadu_ps(p + 8);
@@ -1009,16 +1068,16 @@ namespace Pellam::Audio::DSP::Algorithm
                     re = _mm256_shuffle_ps(x, y, _MM_SHUFFLE(2, 0, 2, 0));
                     im = _mm256_shuffle_ps(x, y, _MM_SHUFFLE(3, 1, 3, 1));
                 }
-                PELLAM_FFT_WIDE static void StoreSplit(float* p, V re, V im)
+                PELLAM_FFT_WIDE_INLINE static void StoreSplit(float* p, V re, V im)
                 {
                     const V lo = _mm256_unpacklo_ps(re, im);
                     const V hi = _mm256_unpackhi_ps(re, im);
                     _mm256_storeu_ps(p, _mm256_permute2f128_ps(lo, hi, 0x20));
                     _mm256_storeu_ps(p + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
                 }
-                PELLAM_FFT_WIDE static void Store(float* p, V v) { _mm256_storeu_ps(p, v); }
-                PELLAM_FFT_WIDE static V Load(const float* p) { return _mm256_loadu_ps(p); }
-                template <int Layout> PELLAM_FFT_WIDE static void LoadPoints(const float* p, V& re, V& im)
+                PELLAM_FFT_WIDE_INLINE static void Store(float* p, V v) { _mm256_storeu_ps(p, v); }
+                PELLAM_FFT_WIDE_INLINE static V Load(const float* p) { return _mm256_loadu_ps(p); }
+                template <int Layout> PELLAM_FFT_WIDE_INLINE static void LoadPoints(const float* p, V& re, V& im)
                 {
                     if constexpr (Layout == kInterleaved)
                         LoadSplit(p, re, im);
@@ -1028,7 +1087,7 @@ namespace Pellam::Audio::DSP::Algorithm
                         im = Load(p + kWidth);
                     }
                 }
-                template <int Layout> PELLAM_FFT_WIDE static void StorePoints(float* p, V re, V im)
+                template <int Layout> PELLAM_FFT_WIDE_INLINE static void StorePoints(float* p, V re, V im)
                 {
                     if constexpr (Layout == kRuns)
                     {
@@ -1038,19 +1097,19 @@ namespace Pellam::Audio::DSP::Algorithm
                     else
                         StoreHalfRuns(p, re, im);
                 }
-                PELLAM_FFT_WIDE static void StoreHalfRuns(float* p, V re, V im)
+                PELLAM_FFT_WIDE_INLINE static void StoreHalfRuns(float* p, V re, V im)
                 {
                     _mm_storeu_ps(p, _mm256_castps256_ps128(re));
                     _mm_storeu_ps(p + 4, _mm256_castps256_ps128(im));
                     _mm_storeu_ps(p + 8, _mm256_extractf128_ps(re, 1));
                     _mm_storeu_ps(p + 12, _mm256_extractf128_ps(im, 1));
                 }
-                PELLAM_FFT_WIDE static V Join(__m128 lo, __m128 hi)
+                PELLAM_FFT_WIDE_INLINE static V Join(__m128 lo, __m128 hi)
                 {
                     return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
                 }
                 // The table holds groups of four: lanes j .. j + 3 and j + 4 .. j + 7 are two groups apart.
-                PELLAM_FFT_WIDE static void Twiddles(const CFloatTwiddleSource::CPass& source, int j, V& c1, V& s1,
+                PELLAM_FFT_WIDE_INLINE static void Twiddles(const CFloatTwiddleSource::CPass& source, int j, V& c1, V& s1,
                                                      V& c2, V& s2, V& c3, V& s3)
                 {
                     const float* g = source.m_Table + 6 * j;
@@ -1070,7 +1129,7 @@ namespace Pellam::Audio::DSP::Algorithm
                 using Narrow = CDoubleLanes;
                 static constexpr int kWidth = 4;
 
-                PELLAM_FFT_WIDE static void LoadSplit(const double* p, V& re, V& im)
+                PELLAM_FFT_WIDE_INLINE static void LoadSplit(const double* p, V& re, V& im)
                 {
                     const V a = _mm256_loadu_pd(p);
                     const V b = _mm256_loadu_pd(p + 4);
@@ -1079,16 +1138,16 @@ namespace Pellam::Audio::DSP::Algorithm
                     re = _mm256_unpacklo_pd(x, y);
                     im = _mm256_unpackhi_pd(x, y);
                 }
-                PELLAM_FFT_WIDE static void StoreSplit(double* p, V re, V im)
+                PELLAM_FFT_WIDE_INLINE static void StoreSplit(double* p, V re, V im)
                 {
                     const V lo = _mm256_unpacklo_pd(re, im);
                     const V hi = _mm256_unpackhi_pd(re, im);
                     _mm256_storeu_pd(p, _mm256_permute2f128_pd(lo, hi, 0x20));
                     _mm256_storeu_pd(p + 4, _mm256_permute2f128_pd(lo, hi, 0x31));
                 }
-                PELLAM_FFT_WIDE static void Store(double* p, V v) { _mm256_storeu_pd(p, v); }
-                PELLAM_FFT_WIDE static V Load(const double* p) { return _mm256_loadu_pd(p); }
-                template <int Layout> PELLAM_FFT_WIDE static void LoadPoints(const double* p, V& re, V& im)
+                PELLAM_FFT_WIDE_INLINE static void Store(double* p, V v) { _mm256_storeu_pd(p, v); }
+                PELLAM_FFT_WIDE_INLINE static V Load(const double* p) { return _mm256_loadu_pd(p); }
+                template <int Layout> PELLAM_FFT_WIDE_INLINE static void LoadPoints(const double* p, V& re, V& im)
                 {
                     if constexpr (Layout == kInterleaved)
                         LoadSplit(p, re, im);
@@ -1098,7 +1157,7 @@ namespace Pellam::Audio::DSP::Algorithm
                         im = Load(p + kWidth);
                     }
                 }
-                template <int Layout> PELLAM_FFT_WIDE static void StorePoints(double* p, V re, V im)
+                template <int Layout> PELLAM_FFT_WIDE_INLINE static void StorePoints(double* p, V re, V im)
                 {
                     if constexpr (Layout == kRuns)
                     {
@@ -1108,18 +1167,18 @@ namespace Pellam::Audio::DSP::Algorithm
                     else
                         StoreHalfRuns(p, re, im);
                 }
-                PELLAM_FFT_WIDE static void StoreHalfRuns(double* p, V re, V im)
+                PELLAM_FFT_WIDE_INLINE static void StoreHalfRuns(double* p, V re, V im)
                 {
                     _mm_storeu_pd(p, _mm256_castpd256_pd128(re));
                     _mm_storeu_pd(p + 2, _mm256_castpd256_pd128(im));
                     _mm_storeu_pd(p + 4, _mm256_extractf128_pd(re, 1));
                     _mm_storeu_pd(p + 6, _mm256_extractf128_pd(im, 1));
                 }
-                PELLAM_FFT_WIDE static V Join(__m128d lo, __m128d hi)
+                PELLAM_FFT_WIDE_INLINE static V Join(__m128d lo, __m128d hi)
                 {
                     return _mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1);
                 }
-                PELLAM_FFT_WIDE static void Twiddles(const CDoubleTwiddleSource::CPass& source, int j, V& c1, V& s1,
+                PELLAM_FFT_WIDE_INLINE static void Twiddles(const CDoubleTwiddleSource::CPass& source, int j, V& c1, V& s1,
                                                      V& c2, V& s2, V& c3, V& s3)
                 {
                     __m128d a[6];
@@ -1350,7 +1409,11 @@ namespace Pellam::Audio::DSP::Algorithm
                     CSplitRadix<double, false>(m_Twiddles, m_TwiddlePoints).Run(a, points);
                 const int* table = m_BitReversal;
                 const int tableBits = m_BitReversalBits;
-                BitReverse(a, points, [table, tableBits](int x, int bits) { return table[x] >> (tableBits - bits); });
+                if (points >= (1 << (2 * kTileBits)))
+                    BitReverseTiled(a, points);
+                else
+                    BitReverse(a, points,
+                               [table, tableBits](int x, int bits) { return table[x] >> (tableBits - bits); });
             }
 
             CTableQuarterWave QuarterWave(int steps, int) const
@@ -1432,7 +1495,10 @@ namespace Pellam::Audio::DSP::Algorithm
 
             static void Reverse(float* a, int points)
             {
-                BitReverse(a, points, [](int x, int bits) { return ReverseBits(x, bits); });
+                if (points >= (1 << (2 * kTileBits)))
+                    BitReverseTiled(a, points);
+                else
+                    BitReverse(a, points, [](int x, int bits) { return ReverseBits(x, bits); });
             }
 
             CRotorQuarterWave QuarterWave(int steps, int interval) const { return CRotorQuarterWave(steps, interval); }
@@ -1897,3 +1963,4 @@ namespace Pellam::Audio::DSP::Algorithm
 } // namespace Pellam::Audio::DSP::Algorithm
 
 #undef PELLAM_FFT_WIDE
+#undef PELLAM_FFT_WIDE_INLINE
