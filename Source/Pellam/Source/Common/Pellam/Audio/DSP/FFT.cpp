@@ -389,34 +389,34 @@ namespace Pellam::Audio::DSP::Algorithm
         constexpr int kTileBits = 4;
         constexpr int kTileSide = 1 << kTileBits;
 
-        template <class T> struct CPoint
-        {
-            T m_Value[2];
-        };
+        // A tile's rows, each kTileSide interleaved points.
+        template <class T> using TTile = T[kTileSide][2 * kTileSide];
 
-        template <class T> void BitReverseTiled(T* data, int points)
+        // loadTile(tile, rows) fills the tile from the kTileSide rows of the array (it may transform them on the
+        // way, as the complex transform's last stages do).
+        template <class T, class LoadTile> void BitReverseTiled(T* a, int points, const LoadTile& loadTile)
         {
-            using P = CPoint<T>;
             const int bits = Log2(points);
             const int middleBits = bits - 2 * kTileBits;
             const int rowShift = bits - kTileBits;
             int reversed[kTileSide];
             for (int x = 0; x < kTileSide; ++x)
                 reversed[x] = ReverseBits(x, kTileBits);
-            P* a = reinterpret_cast<P*>(data);
-            P first[kTileSide][kTileSide];
-            P second[kTileSide][kTileSide];
-            const auto load = [a, rowShift](P(&tile)[kTileSide][kTileSide], int c) {
+            TTile<T> first;
+            TTile<T> second;
+            const auto load = [a, rowShift, &loadTile](TTile<T>& tile, int c) {
+                T* rows[kTileSide];
                 for (int row = 0; row < kTileSide; ++row)
-                    std::memcpy(tile[row], a + ((row << rowShift) | (c << kTileBits)), sizeof tile[row]);
+                    rows[row] = a + 2 * ((row << rowShift) | (c << kTileBits));
+                loadTile(tile, rows);
             };
-            const auto store = [a, rowShift, &reversed](const P(&tile)[kTileSide][kTileSide], int c) {
+            const auto store = [a, rowShift, &reversed](const TTile<T>& tile, int c) {
                 for (int row = 0; row < kTileSide; ++row)
                 {
-                    P* out = a + ((row << rowShift) | (c << kTileBits));
-                    const int column = reversed[row];
+                    T* out = a + 2 * ((row << rowShift) | (c << kTileBits));
+                    const int column = 2 * reversed[row];
                     for (int b = 0; b < kTileSide; ++b)
-                        out[b] = tile[reversed[b]][column];
+                        std::memcpy(out + 2 * b, &tile[reversed[b]][column], 2 * sizeof(T));
                 }
             };
             for (int c = 0; c < (1 << middleBits); ++c)
@@ -434,6 +434,14 @@ namespace Pellam::Audio::DSP::Algorithm
                 store(first, d);
                 store(second, c);
             }
+        }
+
+        template <class T> void BitReverseTiled(T* a, int points)
+        {
+            BitReverseTiled(a, points, [](TTile<T>& tile, T* const* rows) {
+                for (int row = 0; row < kTileSide; ++row)
+                    std::memcpy(tile[row], rows[row], sizeof tile[row]);
+            });
         }
 
         // (½·cos φ, ½·sin φ) for φ = πk/(2·steps), k = 1, 2, ...: read from the quarter-wave cosine table, whose
@@ -939,21 +947,24 @@ namespace Pellam::Audio::DSP::Algorithm
             // The stages left once blocks are narrower than a vector, on blocks of B points (2, 4 or 8): the
             // vector width of blocks at a time, transposed so that each vector holds one point of every block.
             // They read runs and write the points interleaved.
-            template <class L, bool Positive, int B> void Tail(typename L::T* x, int points)
+            // in[b] and out[b] are the vector width of blocks, read as runs and written interleaved; out may be in.
+            template <class L, bool Positive, int B>
+            __attribute__((always_inline)) inline void TailBlocks(typename L::T* const* in, typename L::T* const* out)
             {
                 using V = typename L::V;
                 using T = typename L::T;
                 constexpr int W = L::kWidth;
                 static_assert(B >= W && B % W == 0);
-                for (int base = 0; base < points; base += B * W)
                 {
-                    T* block = x + 2 * base;
+                    // The loops run fully unrolled, so that the arrays stay in registers.
                     V re[B];
                     V im[B];
+#pragma GCC unroll 8
                     for (int k0 = 0; k0 < B; k0 += W)
                     {
+#pragma GCC unroll 8
                         for (int b = 0; b < W; ++b)
-                            LoadPoints<L, kRuns>(block + 2 * (b * B + k0), re[k0 + b], im[k0 + b]);
+                            LoadPoints<L, kRuns>(in[b] + 2 * k0, re[k0 + b], im[k0 + b]);
                         L::Transpose(re + k0);
                         L::Transpose(im + k0);
                     }
@@ -981,6 +992,7 @@ namespace Pellam::Audio::DSP::Algorithm
                         Rotate<Positive>(re[3], im[3], zero, one);
                         Rotate<Positive>(re[5], im[5], r, r);
                         Rotate<Positive>(re[7], im[7], zero - r, r);
+#pragma GCC unroll 8
                         for (int k = 0; k < 8; k += 2)
                         {
                             const V dr = re[k] - re[k + 1];
@@ -991,12 +1003,14 @@ namespace Pellam::Audio::DSP::Algorithm
                             im[k + 1] = di;
                         }
                     }
+#pragma GCC unroll 8
                     for (int k0 = 0; k0 < B; k0 += W)
                     {
                         L::Transpose(re + k0);
                         L::Transpose(im + k0);
+#pragma GCC unroll 8
                         for (int b = 0; b < W; ++b)
-                            L::StoreSplit(block + 2 * (b * B + k0), re[k0 + b], im[k0 + b]);
+                            L::StoreSplit(out[b] + 2 * k0, re[k0 + b], im[k0 + b]);
                     }
                 }
             }
@@ -1005,8 +1019,70 @@ namespace Pellam::Audio::DSP::Algorithm
             // stays in the first-level cache); larger blocks take one pass and recurse into their quarters.
             template <class T> constexpr int kLeafPoints = 16384 / static_cast<int>(sizeof(T));
 
+            template <class L, bool Positive, int B> void Tail(typename L::T* x, int points)
+            {
+                using T = typename L::T;
+                constexpr int W = L::kWidth;
+                for (int base = 0; base < points; base += B * W)
+                {
+                    T* blocks[W];
+                    for (int b = 0; b < W; ++b)
+                        blocks[b] = x + 2 * (base + b * B);
+                    TailBlocks<L, Positive, B>(blocks, blocks);
+                }
+            }
+
+            // The tail and the bit reversal in one sweep: each tile's rows go through the tail on their way into
+            // the reversal's buffer.
+            template <class L, bool Positive, int B> void TailAndReverse(typename L::T* x, int points)
+            {
+                using T = typename L::T;
+                static_assert(kTileSide % B == 0 && (kTileSide * (kTileSide / B)) % L::kWidth == 0);
+                BitReverseTiled(x, points, [](TTile<T>& tile, T* const* rows) {
+                    constexpr int W = L::kWidth;
+                    constexpr int perRow = kTileSide / B;
+                    for (int k = 0; k < kTileSide * perRow; k += W)
+                    {
+                        T* in[W];
+                        T* out[W];
+                        for (int b = 0; b < W; ++b)
+                        {
+                            const int row = (k + b) / perRow;
+                            const int offset = 2 * B * ((k + b) % perRow);
+                            in[b] = rows[row] + offset;
+                            out[b] = tile[row] + offset;
+                        }
+                        TailBlocks<L, Positive, B>(in, out);
+                    }
+                });
+            }
+
+            // Points from which the tail runs within the tiled bit reversal.
+            constexpr int kTiledPoints = 1 << (2 * kTileBits);
+
+            template <class L, bool Positive> void TailsAndReverse(typename L::T* x, int points, int tail)
+            {
+                switch (tail)
+                {
+                case 2:
+                    if constexpr (L::kWidth <= 2)
+                        TailAndReverse<L, Positive, 2>(x, points);
+                    break;
+                case 4:
+                    TailAndReverse<L, Positive, 4>(x, points);
+                    break;
+                default:
+                    if constexpr (L::kWidth <= 8)
+                        TailAndReverse<L, Positive, 8>(x, points);
+                    break;
+                }
+            }
+
+            // The tails alone, below kTiledPoints.
             template <class L, bool Positive> void Tails(typename L::T* x, int points, int tail)
             {
+                if (points >= kTiledPoints)
+                    return;
                 switch (tail)
                 {
                 case 2:
@@ -1294,8 +1370,7 @@ namespace Pellam::Audio::DSP::Algorithm
                 return points >= 4 * CLanesOf<T>::Type::kWidth;
             }
 
-            // The complex transform in bit-reversed order, for points that Serves accepts.
-            template <class T, class Source> void Transform(T* x, int points, bool positive, const Source& source)
+            template <class T, bool Positive, class Source> void Transform(T* x, int points, const Source& source)
             {
                 using L = typename CLanesOf<T>::Type;
                 // The passes leave blocks of the smallest q at least the vector width.
@@ -1304,19 +1379,23 @@ namespace Pellam::Audio::DSP::Algorithm
                     tail /= 4;
 #if defined(PELLAM_FFT_WIDE)
                 if (WideRegistersInUse().load(std::memory_order_relaxed))
-                {
-                    using Wide = typename CWideLanesOf<T>::Type;
-                    if (positive)
-                        WideRun<Wide, true>(x, points, tail, source, true);
-                    else
-                        WideRun<Wide, false>(x, points, tail, source, true);
-                    return;
-                }
-#endif
-                if (positive)
-                    Run<L, true>(x, points, tail, source, true);
+                    WideRun<typename CWideLanesOf<T>::Type, Positive>(x, points, tail, source, true);
                 else
-                    Run<L, false>(x, points, tail, source, true);
+#endif
+                    Run<L, Positive>(x, points, tail, source, true);
+                if (points >= kTiledPoints)
+                    TailsAndReverse<L, Positive>(x, points, tail);
+                else
+                    BitReverse(x, points, [](int value, int bits) { return ReverseBits(value, bits); });
+            }
+
+            // The complex transform of points that Serves accepts, in natural order.
+            template <class T, class Source> void Transform(T* x, int points, bool positive, const Source& source)
+            {
+                if (positive)
+                    Transform<T, true>(x, points, source);
+                else
+                    Transform<T, false>(x, points, source);
             }
 
             // The split of the real transform over k = 1 .. n/4 - 1, pairs k and n/2 - k, with (½·cos φ, ½·sin φ),
@@ -1401,9 +1480,12 @@ namespace Pellam::Audio::DSP::Algorithm
             void Complex(double* a, int points, bool positive) const
             {
                 if (FFTVector::Serves<double>(points) && points <= m_TwiddlePoints)
+                {
                     FFTVector::Transform(a, points, positive,
                                          FFTVector::CDoubleTwiddleSource{m_Twiddles, m_TwiddlePoints});
-                else if (positive)
+                    return;
+                }
+                if (positive)
                     CSplitRadix<double, true>(m_Twiddles, m_TwiddlePoints).Run(a, points);
                 else
                     CSplitRadix<double, false>(m_Twiddles, m_TwiddlePoints).Run(a, points);
@@ -1479,7 +1561,6 @@ namespace Pellam::Audio::DSP::Algorithm
                 if (FFTVector::Serves<float>(points) && points <= 4 * FFTVector::kFloatTableMaxQuarter)
                 {
                     FFTVector::Transform(a, points, positive, FFTVector::CFloatTwiddleSource());
-                    Reverse(a, points);
                     return;
                 }
                 alignas(16) float table[kStackTablePoints / 2];
