@@ -411,6 +411,28 @@ namespace Pellam::Audio::DSP::Algorithm
                 loadTile(tile, rows);
             };
             const auto store = [a, rowShift, &reversed](const TTile<T>& tile, int c) {
+#if defined(__SSE2__)
+                if constexpr (sizeof(T) == 4)
+                {
+                    // Float points are 64-bit units, two to a register. Rows A and A + 8 read the adjacent columns
+                    // rev A and rev A + 1, and points B and B + 1 the rows rev B and rev B + 8: 2×2 transposes.
+                    constexpr int half = kTileSide / 2;
+                    for (int row = 0; row < half; ++row)
+                    {
+                        T* out = a + 2 * ((row << rowShift) | (c << kTileBits));
+                        T* outFar = a + 2 * (((row + half) << rowShift) | (c << kTileBits));
+                        const int column = 2 * reversed[row];
+                        for (int b = 0; b < kTileSide; b += 2)
+                        {
+                            const __m128d top = _mm_castps_pd(_mm_loadu_ps(&tile[reversed[b]][column]));
+                            const __m128d bottom = _mm_castps_pd(_mm_loadu_ps(&tile[reversed[b] + half][column]));
+                            _mm_storeu_ps(out + 2 * b, _mm_castpd_ps(_mm_unpacklo_pd(top, bottom)));
+                            _mm_storeu_ps(outFar + 2 * b, _mm_castpd_ps(_mm_unpackhi_pd(top, bottom)));
+                        }
+                    }
+                    return;
+                }
+#endif
                 for (int row = 0; row < kTileSide; ++row)
                 {
                     T* out = a + 2 * ((row << rowShift) | (c << kTileBits));
