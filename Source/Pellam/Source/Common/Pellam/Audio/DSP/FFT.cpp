@@ -1174,6 +1174,12 @@ namespace Pellam::Audio::DSP::Algorithm
                     _mm256_storeu_ps(p + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
                 }
                 PELLAM_FFT_WIDE_INLINE static void Store(float* p, V v) { _mm256_storeu_ps(p, v); }
+                PELLAM_FFT_WIDE_INLINE static V Splat(float x) { return _mm256_set1_ps(x); }
+                PELLAM_FFT_WIDE_INLINE static V Reverse(V v)
+                {
+                    const V swapped = _mm256_permute2f128_ps(v, v, 1);
+                    return _mm256_shuffle_ps(swapped, swapped, _MM_SHUFFLE(0, 1, 2, 3));
+                }
                 PELLAM_FFT_WIDE_INLINE static V Load(const float* p) { return _mm256_loadu_ps(p); }
                 template <int Layout> PELLAM_FFT_WIDE_INLINE static void LoadPoints(const float* p, V& re, V& im)
                 {
@@ -1244,6 +1250,12 @@ namespace Pellam::Audio::DSP::Algorithm
                     _mm256_storeu_pd(p + 4, _mm256_permute2f128_pd(lo, hi, 0x31));
                 }
                 PELLAM_FFT_WIDE_INLINE static void Store(double* p, V v) { _mm256_storeu_pd(p, v); }
+                PELLAM_FFT_WIDE_INLINE static V Splat(double x) { return _mm256_set1_pd(x); }
+                PELLAM_FFT_WIDE_INLINE static V Reverse(V v)
+                {
+                    const V swapped = _mm256_permute2f128_pd(v, v, 1);
+                    return _mm256_shuffle_pd(swapped, swapped, 0x5);
+                }
                 PELLAM_FFT_WIDE_INLINE static V Load(const double* p) { return _mm256_loadu_pd(p); }
                 template <int Layout> PELLAM_FFT_WIDE_INLINE static void LoadPoints(const double* p, V& re, V& im)
                 {
@@ -1487,6 +1499,89 @@ namespace Pellam::Audio::DSP::Algorithm
                     L::StoreSplit(q, L::Reverse(qr + yr), L::Reverse(qi - yi));
                 }
             }
+
+#if defined(PELLAM_FFT_WIDE)
+            // The split on 256-bit registers; the arithmetic is that of Split.
+            template <class L, bool Forward, class Single, class Vector>
+            PELLAM_FFT_WIDE void WideSplit(typename L::T* a, int n, const Single& single, const Vector& vector)
+            {
+                using T = typename L::T;
+                using V = typename L::V;
+                constexpr int W = L::kWidth;
+                const int half = n / 2;
+                const int end = n / 4;
+                for (int k = 1; k < W; ++k)
+                {
+                    T hc;
+                    T hs;
+                    single(k, hc, hs);
+                    SplitPair<T, Forward>(a, half, k, hc, hs);
+                }
+                const V halfVector = L::Splat(T(0.5));
+                for (int k = W; k < end; k += W)
+                {
+                    V hc;
+                    V hs;
+                    vector(k, hc, hs);
+                    const V gr = halfVector - hs;
+                    const V gi = hc;
+                    T* p = a + 2 * k;
+                    T* q = a + 2 * (half - k - W + 1);
+                    V pr, pi, qr, qi;
+                    L::LoadSplit(p, pr, pi);
+                    L::LoadSplit(q, qr, qi);
+                    qr = L::Reverse(qr);
+                    qi = L::Reverse(qi);
+                    const V dr = pr - qr;
+                    const V di = pi + qi;
+                    V yr;
+                    V yi;
+                    if constexpr (Forward)
+                    {
+                        yr = gr * dr - gi * di;
+                        yi = gr * di + gi * dr;
+                    }
+                    else
+                    {
+                        yr = gr * dr + gi * di;
+                        yi = gr * di - gi * dr;
+                    }
+                    L::StoreSplit(p, pr - yr, pi - yi);
+                    L::StoreSplit(q, L::Reverse(qr + yr), L::Reverse(qi - yi));
+                }
+            }
+
+            // (½·cos φ, ½·sin φ) of the split from the float table of the pass with q = n/4, eight lanes from k.
+            struct CWideFloatSplitTwiddles
+            {
+                const float* m_Table;
+
+                PELLAM_FFT_WIDE_INLINE void operator()(int k, __m256& hc, __m256& hs) const
+                {
+                    const float* g = m_Table + 6 * k;
+                    const __m256 half = _mm256_set1_ps(0.5f);
+                    hc = half * CWideFloatLanes::Join(_mm_loadu_ps(g), _mm_loadu_ps(g + 24));
+                    hs = half * CWideFloatLanes::Join(_mm_loadu_ps(g + 4), _mm_loadu_ps(g + 28));
+                }
+            };
+
+            // The same from the double cosine table by stride, the sines read backwards.
+            struct CWideDoubleSplitTwiddles
+            {
+                const double* m_Cosines;
+                int m_Count;
+                int m_Stride;
+
+                PELLAM_FFT_WIDE_INLINE void operator()(int k, __m256d& hc, __m256d& hs) const
+                {
+                    const double* c = m_Cosines + k * m_Stride;
+                    const double* s = m_Cosines + m_Count - k * m_Stride;
+                    const int d = m_Stride;
+                    hc = _mm256_setr_pd(c[0], c[d], c[2 * d], c[3 * d]);
+                    hs = _mm256_setr_pd(s[0], s[-d], s[-2 * d], s[-3 * d]);
+                }
+            };
+#endif
         } // namespace FFTVector
 
         // The double transforms' tables, as the work areas hold them.
@@ -1545,6 +1640,18 @@ namespace Pellam::Audio::DSP::Algorithm
                     hc = L::Set(cosines);
                     hs = L::Set(sines);
                 };
+#if defined(PELLAM_FFT_WIDE)
+                if (FFTVector::WideRegistersInUse().load(std::memory_order_relaxed) &&
+                    steps >= FFTVector::CWideDoubleLanes::kWidth)
+                {
+                    const FFTVector::CWideDoubleSplitTwiddles wide{c, count, stride};
+                    if (forward)
+                        FFTVector::WideSplit<FFTVector::CWideDoubleLanes, true>(a, n, single, wide);
+                    else
+                        FFTVector::WideSplit<FFTVector::CWideDoubleLanes, false>(a, n, single, wide);
+                    return true;
+                }
+#endif
                 if (forward)
                     FFTVector::Split<double, true>(a, n, single, vector);
                 else
@@ -1624,6 +1731,18 @@ namespace Pellam::Audio::DSP::Algorithm
                     hc = half * L::Load(t + 6 * k);
                     hs = half * L::Load(t + 6 * k + 4);
                 };
+#if defined(PELLAM_FFT_WIDE)
+                if (FFTVector::WideRegistersInUse().load(std::memory_order_relaxed) &&
+                    steps >= FFTVector::CWideFloatLanes::kWidth)
+                {
+                    const FFTVector::CWideFloatSplitTwiddles wide{t};
+                    if (forward)
+                        FFTVector::WideSplit<FFTVector::CWideFloatLanes, true>(a, n, single, wide);
+                    else
+                        FFTVector::WideSplit<FFTVector::CWideFloatLanes, false>(a, n, single, wide);
+                    return true;
+                }
+#endif
                 if (forward)
                     FFTVector::Split<float, true>(a, n, single, vector);
                 else
