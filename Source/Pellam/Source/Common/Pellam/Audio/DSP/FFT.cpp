@@ -708,7 +708,8 @@ namespace Pellam::Audio::DSP::Algorithm
 
             // z·w for Positive, z·conj(w) otherwise; w = (c, s). Vectors go by reference, as a 256-bit one may not
             // pass by value into a function compiled for the narrow registers.
-            template <bool Positive, class V> __attribute__((always_inline)) inline void Rotate(V& r, V& i, const V& c, const V& s)
+            template <bool Positive, class V>
+            __attribute__((always_inline)) inline void Rotate(V& r, V& i, const V& c, const V& s)
             {
                 if constexpr (Positive)
                 {
@@ -917,8 +918,7 @@ namespace Pellam::Audio::DSP::Algorithm
             }
 
             template <class L, int Layout>
-            __attribute__((always_inline)) inline void StorePoints(typename L::T* p, typename L::V re,
-                                                                   typename L::V im)
+            __attribute__((always_inline)) inline void StorePoints(typename L::T* p, typename L::V re, typename L::V im)
             {
                 if constexpr (Layout == kInterleaved)
                     L::StoreSplit(p, re, im);
@@ -1213,8 +1213,8 @@ namespace Pellam::Audio::DSP::Algorithm
                     return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
                 }
                 // The table holds groups of four: lanes j .. j + 3 and j + 4 .. j + 7 are two groups apart.
-                PELLAM_FFT_WIDE_INLINE static void Twiddles(const CFloatTwiddleSource::CPass& source, int j, V& c1, V& s1,
-                                                     V& c2, V& s2, V& c3, V& s3)
+                PELLAM_FFT_WIDE_INLINE static void Twiddles(const CFloatTwiddleSource::CPass& source, int j, V& c1,
+                                                            V& s1, V& c2, V& s2, V& c3, V& s3)
                 {
                     const float* g = source.m_Table + 6 * j;
                     c1 = Join(_mm_loadu_ps(g), _mm_loadu_ps(g + 24));
@@ -1288,8 +1288,8 @@ namespace Pellam::Audio::DSP::Algorithm
                 {
                     return _mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1);
                 }
-                PELLAM_FFT_WIDE_INLINE static void Twiddles(const CDoubleTwiddleSource::CPass& source, int j, V& c1, V& s1,
-                                                     V& c2, V& s2, V& c3, V& s3)
+                PELLAM_FFT_WIDE_INLINE static void Twiddles(const CDoubleTwiddleSource::CPass& source, int j, V& c1,
+                                                            V& s1, V& c2, V& s2, V& c3, V& s3)
                 {
                     __m128d a[6];
                     __m128d b[6];
