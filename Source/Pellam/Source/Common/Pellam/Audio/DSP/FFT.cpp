@@ -966,7 +966,7 @@ namespace Pellam::Audio::DSP::Algorithm
                 }
             }
 
-            // The stages left once blocks are narrower than a vector, on blocks of B points (2, 4 or 8): the
+            // The stages left once blocks are narrower than a vector, on blocks of B points (4 or 8): the
             // vector width of blocks at a time, transposed so that each vector holds one point of every block.
             // They read runs and write the points interleaved.
             // in[b] and out[b] are the vector width of blocks, read as runs and written interleaved; out may be in.
@@ -990,16 +990,7 @@ namespace Pellam::Audio::DSP::Algorithm
                         L::Transpose(re + k0);
                         L::Transpose(im + k0);
                     }
-                    if constexpr (B == 2)
-                    {
-                        const V r = re[0] - re[1];
-                        const V i = im[0] - im[1];
-                        re[0] = re[0] + re[1];
-                        im[0] = im[0] + im[1];
-                        re[1] = r;
-                        im[1] = i;
-                    }
-                    else if constexpr (B == 4)
+                    if constexpr (B == 4)
                     {
                         Radix4<Positive>(re[0], im[0], re[1], im[1], re[2], im[2], re[3], im[3]);
                     }
@@ -1082,14 +1073,14 @@ namespace Pellam::Audio::DSP::Algorithm
             // Points from which the tail runs within the tiled bit reversal.
             constexpr int kTiledPoints = 1 << (2 * kTileBits);
 
+            // The passes run down to q = 4, so that the tail takes blocks of 4 or 8 points: two stages at most, in
+            // one sweep with the reversal.
+            constexpr int kSmallestQuarter = 4;
+
             template <class L, bool Positive> void TailsAndReverse(typename L::T* x, int points, int tail)
             {
                 switch (tail)
                 {
-                case 2:
-                    if constexpr (L::kWidth <= 2)
-                        TailAndReverse<L, Positive, 2>(x, points);
-                    break;
                 case 4:
                     TailAndReverse<L, Positive, 4>(x, points);
                     break;
@@ -1107,10 +1098,6 @@ namespace Pellam::Audio::DSP::Algorithm
                     return;
                 switch (tail)
                 {
-                case 2:
-                    if constexpr (L::kWidth <= 2)
-                        Tail<L, Positive, 2>(x, points);
-                    break;
                 case 4:
                     Tail<L, Positive, 4>(x, points);
                     break;
@@ -1134,7 +1121,8 @@ namespace Pellam::Audio::DSP::Algorithm
             template <class L, bool Positive, class Source>
             void Run(typename L::T* x, int points, int tail, const Source& source, bool first)
             {
-                if (points > kLeafPoints<typename L::T> && points / 4 >= L::kWidth)
+                static_assert(L::kWidth <= kSmallestQuarter);
+                if (points > kLeafPoints<typename L::T> && points / 16 >= kSmallestQuarter)
                 {
                     const int q = points / 4;
                     FirstOrLaterPass<L, Positive>(first, x, points, q, source);
@@ -1142,7 +1130,7 @@ namespace Pellam::Audio::DSP::Algorithm
                         Run<L, Positive>(x + 2 * k * q, q, tail, source, false);
                     return;
                 }
-                for (int q = points / 4; q >= L::kWidth; q /= 4, first = false)
+                for (int q = points / 4; q >= kSmallestQuarter; q /= 4, first = false)
                     FirstOrLaterPass<L, Positive>(first, x, points, q, source);
                 Tails<L, Positive>(x, points, tail);
             }
@@ -1376,7 +1364,8 @@ namespace Pellam::Audio::DSP::Algorithm
                 int q = points / 4;
                 for (; q >= L::kWidth; q /= 4, first = false)
                     WidePassFrom<L, Positive>(first, q / 4 < L::kWidth, x, points, q, source);
-                for (; q >= Narrow::kWidth; q /= 4, first = false)
+                static_assert(Narrow::kWidth <= kSmallestQuarter && L::kWidth >= kSmallestQuarter);
+                for (; q >= kSmallestQuarter; q /= 4, first = false)
                     FirstOrLaterPass<Narrow, Positive>(first, x, points, q, source);
                 Tails<Narrow, Positive>(x, points, tail);
             }
@@ -1397,19 +1386,19 @@ namespace Pellam::Audio::DSP::Algorithm
             }
 #endif
 
-            // Whether the vectorised form serves a transform of this many points: every stage needs the vector
-            // width of blocks.
+            // Whether the vectorised form serves a transform of this many points: it takes at least one pass, and
+            // every stage needs the vector width of blocks.
             template <class T> bool Serves(int points)
             {
-                return points >= 4 * CLanesOf<T>::Type::kWidth;
+                return points >= 4 * kSmallestQuarter && points >= 4 * CLanesOf<T>::Type::kWidth;
             }
 
             template <class T, bool Positive, class Source> void Transform(T* x, int points, const Source& source)
             {
                 using L = typename CLanesOf<T>::Type;
-                // The passes leave blocks of the smallest q at least the vector width.
+                // The passes leave blocks of the smallest q, 4 or 8 points.
                 int tail = points;
-                while (tail / 4 >= L::kWidth)
+                while (tail / 4 >= kSmallestQuarter)
                     tail /= 4;
 #if defined(PELLAM_FFT_WIDE)
                 if (WideRegistersInUse().load(std::memory_order_relaxed))
