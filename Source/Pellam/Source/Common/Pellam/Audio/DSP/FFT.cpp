@@ -590,7 +590,7 @@ namespace Pellam::Audio::DSP::Algorithm
 
                 static V Splat(T x)
                 {
-                    V v;
+                    V v{};
                     for (int k = 0; k < Width; ++k)
                         v[k] = x;
                     return v;
@@ -604,11 +604,15 @@ namespace Pellam::Audio::DSP::Algorithm
                 static void Store(T* p, V v) { std::memcpy(p, &v, sizeof v); }
                 static void LoadSplit(const T* p, V& re, V& im)
                 {
+                    V r{};
+                    V i{};
                     for (int k = 0; k < Width; ++k)
                     {
-                        re[k] = p[2 * k];
-                        im[k] = p[2 * k + 1];
+                        r[k] = p[2 * k];
+                        i[k] = p[2 * k + 1];
                     }
+                    re = r;
+                    im = i;
                 }
                 static void StoreSplit(T* p, V re, V im)
                 {
@@ -620,7 +624,7 @@ namespace Pellam::Audio::DSP::Algorithm
                 }
                 static V Reverse(V v)
                 {
-                    V r;
+                    V r{};
                     for (int k = 0; k < Width; ++k)
                         r[k] = v[Width - 1 - k];
                     return r;
@@ -639,7 +643,7 @@ namespace Pellam::Audio::DSP::Algorithm
                 // The low halves of a and b interleaved, and the high halves.
                 static V Lows(V a, V b)
                 {
-                    V r;
+                    V r{};
                     for (int k = 0; k < Width / 2; ++k)
                     {
                         r[2 * k] = a[k];
@@ -649,7 +653,7 @@ namespace Pellam::Audio::DSP::Algorithm
                 }
                 static V Highs(V a, V b)
                 {
-                    V r;
+                    V r{};
                     for (int k = 0; k < Width / 2; ++k)
                     {
                         r[2 * k] = a[Width / 2 + k];
