@@ -1,12 +1,26 @@
 #include "Pellam/Audio/DSP/FFT.h"
+#include "Pellam/Audio/DSP/FFTRegisterWidth.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+// Functions that use 256-bit registers; they run only where the processor reports them.
+#define PELLAM_FFT_WIDE __attribute__((target("avx")))
+// The small helpers of those functions, always inlined into them.
+#define PELLAM_FFT_WIDE_INLINE __attribute__((target("avx"), always_inline))
+#endif
+#endif
 
 namespace Pellam::Audio::DSP::Algorithm
 {
@@ -306,7 +320,9 @@ namespace Pellam::Audio::DSP::Algorithm
         };
 
         // Puts interleaved complex points from bit-reversed into natural order. The index is split into a high
-        // and a low half of h bits each (and a middle bit when the bit count is odd), so h-bit reversals suffice.
+        // and a low half of h bits each (and a middle bit when the bit count is odd), so h-bit reversals suffice:
+        // (hi, lo) trades places with (rev lo, rev hi), and running over the pairs whose reversed low half exceeds
+        // the high half visits each exchange once. Points move whole, as one unit of two values.
         template <class T, class Reverse> void BitReverse(T* a, int points, const Reverse& reverse)
         {
             const int bits = Log2(points);
@@ -314,39 +330,42 @@ namespace Pellam::Audio::DSP::Algorithm
                 return;
             const int h = bits / 2;
             const int side = 1 << h;
+            const int shift = h + (bits & 1);
+            const bool odd = (bits & 1) != 0;
             const auto swap = [a](int i, int j) {
-                std::swap(a[2 * i], a[2 * j]);
-                std::swap(a[2 * i + 1], a[2 * j + 1]);
+                T u[2];
+                T v[2];
+                std::memcpy(u, a + 2 * i, sizeof u);
+                std::memcpy(v, a + 2 * j, sizeof v);
+                std::memcpy(a + 2 * i, v, sizeof v);
+                std::memcpy(a + 2 * j, u, sizeof u);
             };
-            if ((bits & 1) == 0)
-            {
-                for (int hi = 0; hi < side; ++hi)
+            // The outer loop runs over the reversed high half, so that the far ends of the exchanges of
+            // successive rounds share cache lines.
+            const auto run = [&](const auto& rev) {
+                for (int rhi = 0; rhi < side; ++rhi)
                 {
-                    const int rhi = reverse(hi, h);
-                    for (int lo = 0; lo < side; ++lo)
+                    const int hi = rev(rhi);
+                    for (int m = hi + 1; m < side; ++m)
                     {
-                        const int i = (hi << h) | lo;
-                        const int j = (reverse(lo, h) << h) | rhi;
-                        if (i < j)
-                            swap(i, j);
-                    }
-                }
-            }
-            else
-            {
-                for (int hi = 0; hi < side; ++hi)
-                {
-                    const int rhi = reverse(hi, h);
-                    for (int lo = 0; lo < side; ++lo)
-                    {
-                        const int i = (hi << (h + 1)) | lo;
-                        const int j = (reverse(lo, h) << (h + 1)) | rhi;
-                        if (i < j)
-                            swap(i, j);
-                        if ((i | side) < (j | side))
+                        const int i = (hi << shift) | rev(m);
+                        const int j = (m << shift) | rhi;
+                        swap(i, j);
+                        if (odd)
                             swap(i | side, j | side);
                     }
                 }
+            };
+            if (h <= kStackReversalBits)
+            {
+                int table[1 << kStackReversalBits];
+                for (int x = 0; x < side; ++x)
+                    table[x] = reverse(x, h);
+                run([&table](int x) { return table[x]; });
+            }
+            else
+            {
+                run([&reverse, h](int x) { return reverse(x, h); });
             }
         }
 
@@ -360,6 +379,91 @@ namespace Pellam::Audio::DSP::Algorithm
             v = ((v >> 8) & 0x00FF00FFu) | ((v & 0x00FF00FFu) << 8);
             v = (v >> 16) | (v << 16);
             return static_cast<int>(v >> (32 - bits));
+        }
+
+        // Bit reversal by tiles, for 2^8 points and more. With the index split as (a, c, b), a and b of kTileBits
+        // bits each, the reversal sends (a, c, b) to (rev b, rev c, rev a): the tile of c (2^kTileBits rows a, each
+        // a contiguous run b) fills the tile of rev c, transposed and reversed. Tiles pass through two buffers,
+        // so each point is read and written once, a run at a time; point by point exchanges would hit cache lines
+        // a power-of-two stride apart, which share a few cache sets.
+        constexpr int kTileBits = 4;
+        constexpr int kTileSide = 1 << kTileBits;
+
+        // A tile's rows, each kTileSide interleaved points.
+        template <class T> using TTile = T[kTileSide][2 * kTileSide];
+
+        // loadTile(tile, rows) fills the tile from the kTileSide rows of the array (it may transform them on the
+        // way, as the complex transform's last stages do).
+        template <class T, class LoadTile> void BitReverseTiled(T* a, int points, const LoadTile& loadTile)
+        {
+            const int bits = Log2(points);
+            const int middleBits = bits - 2 * kTileBits;
+            const int rowShift = bits - kTileBits;
+            int reversed[kTileSide];
+            for (int x = 0; x < kTileSide; ++x)
+                reversed[x] = ReverseBits(x, kTileBits);
+            TTile<T> first;
+            TTile<T> second;
+            const auto load = [a, rowShift, &loadTile](TTile<T>& tile, int c) {
+                T* rows[kTileSide];
+                for (int row = 0; row < kTileSide; ++row)
+                    rows[row] = a + 2 * ((row << rowShift) | (c << kTileBits));
+                loadTile(tile, rows);
+            };
+            const auto store = [a, rowShift, &reversed](const TTile<T>& tile, int c) {
+#if defined(__SSE2__)
+                if constexpr (sizeof(T) == 4)
+                {
+                    // Float points are 64-bit units, two to a register. Rows A and A + 8 read the adjacent columns
+                    // rev A and rev A + 1, and points B and B + 1 the rows rev B and rev B + 8: 2×2 transposes.
+                    constexpr int half = kTileSide / 2;
+                    for (int row = 0; row < half; ++row)
+                    {
+                        T* out = a + 2 * ((row << rowShift) | (c << kTileBits));
+                        T* outFar = a + 2 * (((row + half) << rowShift) | (c << kTileBits));
+                        const int column = 2 * reversed[row];
+                        for (int b = 0; b < kTileSide; b += 2)
+                        {
+                            const __m128d top = _mm_castps_pd(_mm_loadu_ps(&tile[reversed[b]][column]));
+                            const __m128d bottom = _mm_castps_pd(_mm_loadu_ps(&tile[reversed[b] + half][column]));
+                            _mm_storeu_ps(out + 2 * b, _mm_castpd_ps(_mm_unpacklo_pd(top, bottom)));
+                            _mm_storeu_ps(outFar + 2 * b, _mm_castpd_ps(_mm_unpackhi_pd(top, bottom)));
+                        }
+                    }
+                    return;
+                }
+#endif
+                for (int row = 0; row < kTileSide; ++row)
+                {
+                    T* out = a + 2 * ((row << rowShift) | (c << kTileBits));
+                    const int column = 2 * reversed[row];
+                    for (int b = 0; b < kTileSide; ++b)
+                        std::memcpy(out + 2 * b, &tile[reversed[b]][column], 2 * sizeof(T));
+                }
+            };
+            for (int c = 0; c < (1 << middleBits); ++c)
+            {
+                const int d = middleBits > 0 ? ReverseBits(c, middleBits) : 0;
+                if (d < c)
+                    continue;
+                load(first, c);
+                if (d == c)
+                {
+                    store(first, c);
+                    continue;
+                }
+                load(second, d);
+                store(first, d);
+                store(second, c);
+            }
+        }
+
+        template <class T> void BitReverseTiled(T* a, int points)
+        {
+            BitReverseTiled(a, points, [](TTile<T>& tile, T* const* rows) {
+                for (int row = 0; row < kTileSide; ++row)
+                    std::memcpy(tile[row], rows[row], sizeof tile[row]);
+            });
         }
 
         // (½·cos φ, ½·sin φ) for φ = πk/(2·steps), k = 1, 2, ...: read from the quarter-wave cosine table, whose
@@ -399,6 +503,1080 @@ namespace Pellam::Audio::DSP::Algorithm
             CRotor m_Rotor;
         };
 
+        // The vectorised complex transform: radix-4 decimation in frequency, a block of the vector width of complex
+        // values per step held as real and imaginary vectors. Each radix-4 pass is two radix-2 stages folded into
+        // one, so the result is in bit-reversed order as with the split-radix form, and the same reversal follows.
+        // The last one or two stages, whose blocks are narrower than a vector, run on the vector width of blocks
+        // at a time after a transpose.
+        namespace FFTVector
+        {
+#if defined(__SSE2__)
+            struct CFloatLanes
+            {
+                using T = float;
+                using V = __m128;
+                static constexpr int kWidth = 4;
+
+                static V Splat(float x) { return _mm_set1_ps(x); }
+                static V Load(const float* p) { return _mm_loadu_ps(p); }
+                static void Store(float* p, V v) { _mm_storeu_ps(p, v); }
+                static void LoadSplit(const float* p, V& re, V& im)
+                {
+                    const V a = _mm_loadu_ps(p);
+                    const V b = _mm_loadu_ps(p + 4);
+                    re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+                    im = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+                }
+                static void StoreSplit(float* p, V re, V im)
+                {
+                    _mm_storeu_ps(p, _mm_unpacklo_ps(re, im));
+                    _mm_storeu_ps(p + 4, _mm_unpackhi_ps(re, im));
+                }
+                static V Reverse(V v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
+                static void Transpose(V* v)
+                {
+                    const V t0 = _mm_unpacklo_ps(v[0], v[1]);
+                    const V t1 = _mm_unpacklo_ps(v[2], v[3]);
+                    const V t2 = _mm_unpackhi_ps(v[0], v[1]);
+                    const V t3 = _mm_unpackhi_ps(v[2], v[3]);
+                    v[0] = _mm_movelh_ps(t0, t1);
+                    v[1] = _mm_movehl_ps(t1, t0);
+                    v[2] = _mm_movelh_ps(t2, t3);
+                    v[3] = _mm_movehl_ps(t3, t2);
+                }
+                static V Set(const float* lanes) { return _mm_setr_ps(lanes[0], lanes[1], lanes[2], lanes[3]); }
+            };
+
+            struct CDoubleLanes
+            {
+                using T = double;
+                using V = __m128d;
+                static constexpr int kWidth = 2;
+
+                static V Splat(double x) { return _mm_set1_pd(x); }
+                static V Load(const double* p) { return _mm_loadu_pd(p); }
+                static void Store(double* p, V v) { _mm_storeu_pd(p, v); }
+                static void LoadSplit(const double* p, V& re, V& im)
+                {
+                    const V a = _mm_loadu_pd(p);
+                    const V b = _mm_loadu_pd(p + 2);
+                    re = _mm_unpacklo_pd(a, b);
+                    im = _mm_unpackhi_pd(a, b);
+                }
+                static void StoreSplit(double* p, V re, V im)
+                {
+                    _mm_storeu_pd(p, _mm_unpacklo_pd(re, im));
+                    _mm_storeu_pd(p + 2, _mm_unpackhi_pd(re, im));
+                }
+                static V Reverse(V v) { return _mm_shuffle_pd(v, v, 1); }
+                // (a0, b0) and (a1, b1).
+                static V Lows(V a, V b) { return _mm_unpacklo_pd(a, b); }
+                static V Highs(V a, V b) { return _mm_unpackhi_pd(a, b); }
+                static void Transpose(V* v)
+                {
+                    const V t = _mm_unpacklo_pd(v[0], v[1]);
+                    v[1] = _mm_unpackhi_pd(v[0], v[1]);
+                    v[0] = t;
+                }
+                static V Set(const double* lanes) { return _mm_setr_pd(lanes[0], lanes[1]); }
+            };
+#else
+            // Targets without SSE2: the compiler's generic vectors, lane by lane where no operator serves.
+            template <class Scalar, int Width> struct CGenericLanes
+            {
+                using T = Scalar;
+                typedef Scalar V __attribute__((vector_size(sizeof(Scalar) * Width)));
+                static constexpr int kWidth = Width;
+
+                static V Splat(T x)
+                {
+                    V v{};
+                    for (int k = 0; k < Width; ++k)
+                        v[k] = x;
+                    return v;
+                }
+                static V Load(const T* p)
+                {
+                    V v;
+                    std::memcpy(&v, p, sizeof v);
+                    return v;
+                }
+                static void Store(T* p, V v) { std::memcpy(p, &v, sizeof v); }
+                static void LoadSplit(const T* p, V& re, V& im)
+                {
+                    V r{};
+                    V i{};
+                    for (int k = 0; k < Width; ++k)
+                    {
+                        r[k] = p[2 * k];
+                        i[k] = p[2 * k + 1];
+                    }
+                    re = r;
+                    im = i;
+                }
+                static void StoreSplit(T* p, V re, V im)
+                {
+                    for (int k = 0; k < Width; ++k)
+                    {
+                        p[2 * k] = re[k];
+                        p[2 * k + 1] = im[k];
+                    }
+                }
+                static V Reverse(V v)
+                {
+                    V r{};
+                    for (int k = 0; k < Width; ++k)
+                        r[k] = v[Width - 1 - k];
+                    return r;
+                }
+                static void Transpose(V* v)
+                {
+                    for (int i = 0; i < Width; ++i)
+                        for (int k = i + 1; k < Width; ++k)
+                        {
+                            const T t = v[i][k];
+                            v[i][k] = v[k][i];
+                            v[k][i] = t;
+                        }
+                }
+                static V Set(const T* lanes) { return Load(lanes); }
+                // The low halves of a and b interleaved, and the high halves.
+                static V Lows(V a, V b)
+                {
+                    V r{};
+                    for (int k = 0; k < Width / 2; ++k)
+                    {
+                        r[2 * k] = a[k];
+                        r[2 * k + 1] = b[k];
+                    }
+                    return r;
+                }
+                static V Highs(V a, V b)
+                {
+                    V r{};
+                    for (int k = 0; k < Width / 2; ++k)
+                    {
+                        r[2 * k] = a[Width / 2 + k];
+                        r[2 * k + 1] = b[Width / 2 + k];
+                    }
+                    return r;
+                }
+            };
+            using CFloatLanes = CGenericLanes<float, 4>;
+            using CDoubleLanes = CGenericLanes<double, 2>;
+#endif
+
+            template <class T> struct CLanesOf;
+            template <> struct CLanesOf<float>
+            {
+                using Type = CFloatLanes;
+            };
+            template <> struct CLanesOf<double>
+            {
+                using Type = CDoubleLanes;
+            };
+
+            // One radix-4 step on complex vectors x0..x3 (real and imaginary parts apart), in place, before the
+            // twiddles: y0 = x0 + x1 + x2 + x3, y1 = x0 - x1 + x2 - x3, y2 = (x0 - x2) ± i·(x1 - x3),
+            // y3 = (x0 - x2) ∓ i·(x1 - x3), upper signs for e^(+i).
+            template <bool Positive, class V>
+            __attribute__((always_inline)) inline void Radix4(V& r0, V& i0, V& r1, V& i1, V& r2, V& i2, V& r3, V& i3)
+            {
+                const V ar = r0 + r2;
+                const V ai = i0 + i2;
+                const V cr = r0 - r2;
+                const V ci = i0 - i2;
+                const V br = r1 + r3;
+                const V bi = i1 + i3;
+                const V dr = r1 - r3;
+                const V di = i1 - i3;
+                r0 = ar + br;
+                i0 = ai + bi;
+                r1 = ar - br;
+                i1 = ai - bi;
+                if constexpr (Positive)
+                {
+                    r2 = cr - di;
+                    i2 = ci + dr;
+                    r3 = cr + di;
+                    i3 = ci - dr;
+                }
+                else
+                {
+                    r2 = cr + di;
+                    i2 = ci - dr;
+                    r3 = cr - di;
+                    i3 = ci + dr;
+                }
+            }
+
+            // z·w for Positive, z·conj(w) otherwise; w = (c, s). Vectors go by reference, as a 256-bit one may not
+            // pass by value into a function compiled for the narrow registers.
+            template <bool Positive, class V>
+            __attribute__((always_inline)) inline void Rotate(V& r, V& i, const V& c, const V& s)
+            {
+                if constexpr (Positive)
+                {
+                    const V t = r * c - i * s;
+                    i = r * s + i * c;
+                    r = t;
+                }
+                else
+                {
+                    const V t = r * c + i * s;
+                    i = i * c - r * s;
+                    r = t;
+                }
+            }
+
+            // Float twiddles of every radix-4 pass with q = 4 .. kFloatTableMaxQuarter, q values per block of 4q:
+            // for j < q in groups of four, the cosines of θ, 2θ and 3θ (θ = 2πj/4q) and their sines, each four
+            // apart, in the order the passes read them. The pass with q also serves the real transform of 4q
+            // values, whose split reads the cosines and sines of θ.
+            constexpr int kFloatTableMaxQuarter = 16384;
+
+            class CFloatTwiddles
+            {
+            public:
+                CFloatTwiddles() : m_Values(new float[static_cast<std::size_t>(6 * (2 * kFloatTableMaxQuarter - 4))])
+                {
+                    for (int q = 4; q <= kFloatTableMaxQuarter; q *= 2)
+                    {
+                        float* t = m_Values.get() + Offset(q);
+                        const double step = 2.0 * kPi / (4.0 * q);
+                        for (int j = 0; j < q; ++j)
+                        {
+                            float* g = t + 24 * (j / 4) + (j % 4);
+                            for (int m = 1; m <= 3; ++m)
+                            {
+                                g[8 * (m - 1)] = static_cast<float>(std::cos(step * m * j));
+                                g[8 * (m - 1) + 4] = static_cast<float>(std::sin(step * m * j));
+                            }
+                        }
+                    }
+                }
+
+                const float* ForQuarter(int q) const { return m_Values.get() + Offset(q); }
+
+            private:
+                static std::size_t Offset(int q) { return static_cast<std::size_t>(6 * (q - 4)); }
+
+                std::unique_ptr<float[]> m_Values;
+            };
+
+            const CFloatTwiddles& FloatTwiddles()
+            {
+                static const CFloatTwiddles twiddles;
+                return twiddles;
+            }
+
+            // Built while the library loads, so that no transform, on whatever thread, builds them.
+            const bool kFloatTwiddlesBuilt = (FloatTwiddles(), true);
+
+            // The twiddles of one pass: Get(j, ...) gives those of j .. j + width - 1.
+            struct CFloatTwiddleSource
+            {
+                struct CPass
+                {
+                    const float* m_Table;
+
+                    template <class V>
+                    __attribute__((always_inline)) void Get(int j, V& c1, V& s1, V& c2, V& s2, V& c3, V& s3) const
+                    {
+                        const float* g = m_Table + 6 * j;
+                        c1 = CFloatLanes::Load(g);
+                        s1 = CFloatLanes::Load(g + 4);
+                        c2 = CFloatLanes::Load(g + 8);
+                        s2 = CFloatLanes::Load(g + 12);
+                        c3 = CFloatLanes::Load(g + 16);
+                        s3 = CFloatLanes::Load(g + 20);
+                    }
+                };
+
+                CPass ForQuarter(int q) const { return CPass{FloatTwiddles().ForQuarter(q)}; }
+            };
+
+            // The double twiddles come from the caller's table, (cos θ, sin θ, cos 3θ, sin 3θ) for θ = 2πk/points
+            // and k < points/8, read by stride; the indexes past an eighth mirror the first ones, and 2θ is
+            // formed from θ.
+            struct CDoubleTwiddleSource
+            {
+                struct CPass
+                {
+                    const double* m_Table;
+                    int m_Stride;
+                    int m_Quarter;
+
+                    void Lane(int j, double& c1, double& s1, double& c3, double& s3) const
+                    {
+                        const int q = m_Quarter;
+                        if (2 * j < q)
+                        {
+                            const double* t = m_Table + 4 * j * m_Stride;
+                            c1 = t[0];
+                            s1 = t[1];
+                            c3 = t[2];
+                            s3 = t[3];
+                        }
+                        else if (2 * j == q)
+                        {
+                            const double r = kSqrtHalf<double>;
+                            c1 = r;
+                            s1 = r;
+                            c3 = -r;
+                            s3 = r;
+                        }
+                        else
+                        {
+                            const double* t = m_Table + 4 * (q - j) * m_Stride;
+                            c1 = t[1];
+                            s1 = t[0];
+                            c3 = -t[3];
+                            s3 = -t[2];
+                        }
+                    }
+
+                    template <class V>
+                    __attribute__((always_inline)) void Get(int j, V& c1, V& s1, V& c2, V& s2, V& c3, V& s3) const
+                    {
+                        using L = CDoubleLanes;
+                        const int q = m_Quarter;
+                        if (2 * j + 2 < q)
+                        {
+                            // Both lanes below the eighth: entries j and j + 1 as they stand.
+                            const double* t0 = m_Table + 4 * j * m_Stride;
+                            const double* t1 = t0 + 4 * m_Stride;
+                            const V a1 = L::Load(t0);
+                            const V b1 = L::Load(t1);
+                            const V a3 = L::Load(t0 + 2);
+                            const V b3 = L::Load(t1 + 2);
+                            c1 = L::Lows(a1, b1);
+                            s1 = L::Highs(a1, b1);
+                            c3 = L::Lows(a3, b3);
+                            s3 = L::Highs(a3, b3);
+                        }
+                        else if (2 * j > q)
+                        {
+                            // Both lanes mirrored from q - j and q - j - 1.
+                            const double* t0 = m_Table + 4 * (q - j) * m_Stride;
+                            const double* t1 = t0 - 4 * m_Stride;
+                            const V a1 = L::Load(t0);
+                            const V b1 = L::Load(t1);
+                            const V a3 = L::Load(t0 + 2);
+                            const V b3 = L::Load(t1 + 2);
+                            const V zero = L::Splat(0.0);
+                            c1 = L::Highs(a1, b1);
+                            s1 = L::Lows(a1, b1);
+                            c3 = zero - L::Highs(a3, b3);
+                            s3 = zero - L::Lows(a3, b3);
+                        }
+                        else
+                        {
+                            double a[4];
+                            double b[4];
+                            Lane(j, a[0], a[1], a[2], a[3]);
+                            Lane(j + 1, b[0], b[1], b[2], b[3]);
+                            const double l1c[2] = {a[0], b[0]};
+                            const double l1s[2] = {a[1], b[1]};
+                            const double l3c[2] = {a[2], b[2]};
+                            const double l3s[2] = {a[3], b[3]};
+                            c1 = L::Set(l1c);
+                            s1 = L::Set(l1s);
+                            c3 = L::Set(l3c);
+                            s3 = L::Set(l3s);
+                        }
+                        c2 = c1 * c1 - s1 * s1;
+                        s2 = (c1 * s1) + (c1 * s1);
+                    }
+                };
+
+                const double* m_Table;
+                int m_TablePoints;
+
+                CPass ForQuarter(int q) const { return CPass{m_Table, m_TablePoints / (4 * q), q}; }
+            };
+
+            // Between passes the points stay apart: each run of a vector width of points is stored as its real
+            // parts followed by its imaginary parts, so that the passes between the first and the tail move whole
+            // vectors. The first pass reads the caller's interleaved points; the tail writes them back.
+            enum ELayout
+            {
+                kInterleaved,
+                // Runs of the vector width.
+                kRuns,
+                // Runs of half the vector width, as the narrow passes and the tails read them.
+                kHalfRuns,
+            };
+
+            template <class L, int Layout>
+            __attribute__((always_inline)) inline void LoadPoints(const typename L::T* p, typename L::V& re,
+                                                                  typename L::V& im)
+            {
+                if constexpr (Layout == kInterleaved)
+                    L::LoadSplit(p, re, im);
+                else
+                {
+                    re = L::Load(p);
+                    im = L::Load(p + L::kWidth);
+                }
+            }
+
+            template <class L, int Layout>
+            __attribute__((always_inline)) inline void StorePoints(typename L::T* p, typename L::V re, typename L::V im)
+            {
+                if constexpr (Layout == kInterleaved)
+                    L::StoreSplit(p, re, im);
+                else if constexpr (Layout == kRuns)
+                {
+                    L::Store(p, re);
+                    L::Store(p + L::kWidth, im);
+                }
+                else
+                    L::StoreHalfRuns(p, re, im);
+            }
+
+            // One radix-4 pass with q (a multiple of the vector width) over every block of 4q points in
+            // x[0..points-1]: the twiddles of each j are fetched once and serve all blocks.
+            template <class L, bool Positive, int In, int Out, class Source>
+            void Pass(typename L::T* x, int points, int q, const Source& source)
+            {
+                using V = typename L::V;
+                using T = typename L::T;
+                const auto twiddles = source.ForQuarter(q);
+                for (int j = 0; j < q; j += L::kWidth)
+                {
+                    V c1, s1, c2, s2, c3, s3;
+                    twiddles.Get(j, c1, s1, c2, s2, c3, s3);
+                    for (int block = 0; block < points; block += 4 * q)
+                    {
+                        T* p0 = x + 2 * (block + j);
+                        T* p1 = p0 + 2 * q;
+                        T* p2 = p1 + 2 * q;
+                        T* p3 = p2 + 2 * q;
+                        V r0, i0, r1, i1, r2, i2, r3, i3;
+                        LoadPoints<L, In>(p0, r0, i0);
+                        LoadPoints<L, In>(p1, r1, i1);
+                        LoadPoints<L, In>(p2, r2, i2);
+                        LoadPoints<L, In>(p3, r3, i3);
+                        Radix4<Positive>(r0, i0, r1, i1, r2, i2, r3, i3);
+                        Rotate<Positive>(r1, i1, c2, s2);
+                        Rotate<Positive>(r2, i2, c1, s1);
+                        Rotate<Positive>(r3, i3, c3, s3);
+                        StorePoints<L, Out>(p0, r0, i0);
+                        StorePoints<L, Out>(p1, r1, i1);
+                        StorePoints<L, Out>(p2, r2, i2);
+                        StorePoints<L, Out>(p3, r3, i3);
+                    }
+                }
+            }
+
+            // The stages left once blocks are narrower than a vector, on blocks of B points (4 or 8): the
+            // vector width of blocks at a time, transposed so that each vector holds one point of every block.
+            // They read runs and write the points interleaved.
+            // in[b] and out[b] are the vector width of blocks, read as runs and written interleaved; out may be in.
+            template <class L, bool Positive, int B>
+            __attribute__((always_inline)) inline void TailBlocks(typename L::T* const* in, typename L::T* const* out)
+            {
+                using V = typename L::V;
+                using T = typename L::T;
+                constexpr int W = L::kWidth;
+                static_assert(B >= W && B % W == 0);
+                {
+                    // The loops run fully unrolled, so that the arrays stay in registers.
+                    V re[B];
+                    V im[B];
+#pragma GCC unroll 8
+                    for (int k0 = 0; k0 < B; k0 += W)
+                    {
+#pragma GCC unroll 8
+                        for (int b = 0; b < W; ++b)
+                            LoadPoints<L, kRuns>(in[b] + 2 * k0, re[k0 + b], im[k0 + b]);
+                        L::Transpose(re + k0);
+                        L::Transpose(im + k0);
+                    }
+                    if constexpr (B == 4)
+                    {
+                        Radix4<Positive>(re[0], im[0], re[1], im[1], re[2], im[2], re[3], im[3]);
+                    }
+                    else
+                    {
+                        Radix4<Positive>(re[0], im[0], re[2], im[2], re[4], im[4], re[6], im[6]);
+                        Radix4<Positive>(re[1], im[1], re[3], im[3], re[5], im[5], re[7], im[7]);
+                        // Twiddles of j = 1 in a block of 8: e^(±iπ/2), e^(±iπ/4), e^(±3iπ/4).
+                        const V r = L::Splat(kSqrtHalf<T>);
+                        const V zero = L::Splat(T(0));
+                        const V one = L::Splat(T(1));
+                        Rotate<Positive>(re[3], im[3], zero, one);
+                        Rotate<Positive>(re[5], im[5], r, r);
+                        Rotate<Positive>(re[7], im[7], zero - r, r);
+#pragma GCC unroll 8
+                        for (int k = 0; k < 8; k += 2)
+                        {
+                            const V dr = re[k] - re[k + 1];
+                            const V di = im[k] - im[k + 1];
+                            re[k] = re[k] + re[k + 1];
+                            im[k] = im[k] + im[k + 1];
+                            re[k + 1] = dr;
+                            im[k + 1] = di;
+                        }
+                    }
+#pragma GCC unroll 8
+                    for (int k0 = 0; k0 < B; k0 += W)
+                    {
+                        L::Transpose(re + k0);
+                        L::Transpose(im + k0);
+#pragma GCC unroll 8
+                        for (int b = 0; b < W; ++b)
+                            L::StoreSplit(out[b] + 2 * k0, re[k0 + b], im[k0 + b]);
+                    }
+                }
+            }
+
+            // Points per block below which the remaining passes run one after the other on the block (it then
+            // stays in the first-level cache); larger blocks take one pass and recurse into their quarters.
+            template <class T> constexpr int kLeafPoints = 16384 / static_cast<int>(sizeof(T));
+
+            template <class L, bool Positive, int B> void Tail(typename L::T* x, int points)
+            {
+                using T = typename L::T;
+                constexpr int W = L::kWidth;
+                for (int base = 0; base < points; base += B * W)
+                {
+                    T* blocks[W];
+                    for (int b = 0; b < W; ++b)
+                        blocks[b] = x + 2 * (base + b * B);
+                    TailBlocks<L, Positive, B>(blocks, blocks);
+                }
+            }
+
+            // The tail and the bit reversal in one sweep: each tile's rows go through the tail on their way into
+            // the reversal's buffer.
+            template <class L, bool Positive, int B> void TailAndReverse(typename L::T* x, int points)
+            {
+                using T = typename L::T;
+                static_assert(kTileSide % B == 0 && (kTileSide * (kTileSide / B)) % L::kWidth == 0);
+                BitReverseTiled(x, points, [](TTile<T>& tile, T* const* rows) {
+                    constexpr int W = L::kWidth;
+                    constexpr int perRow = kTileSide / B;
+                    for (int k = 0; k < kTileSide * perRow; k += W)
+                    {
+                        T* in[W];
+                        T* out[W];
+                        for (int b = 0; b < W; ++b)
+                        {
+                            const int row = (k + b) / perRow;
+                            const int offset = 2 * B * ((k + b) % perRow);
+                            in[b] = rows[row] + offset;
+                            out[b] = tile[row] + offset;
+                        }
+                        TailBlocks<L, Positive, B>(in, out);
+                    }
+                });
+            }
+
+            // Points from which the tail runs within the tiled bit reversal.
+            constexpr int kTiledPoints = 1 << (2 * kTileBits);
+
+            // The passes run down to q = 4, so that the tail takes blocks of 4 or 8 points: two stages at most, in
+            // one sweep with the reversal.
+            constexpr int kSmallestQuarter = 4;
+
+            template <class L, bool Positive> void TailsAndReverse(typename L::T* x, int points, int tail)
+            {
+                switch (tail)
+                {
+                case 4:
+                    TailAndReverse<L, Positive, 4>(x, points);
+                    break;
+                default:
+                    if constexpr (L::kWidth <= 8)
+                        TailAndReverse<L, Positive, 8>(x, points);
+                    break;
+                }
+            }
+
+            // The tails alone, below kTiledPoints.
+            template <class L, bool Positive> void Tails(typename L::T* x, int points, int tail)
+            {
+                if (points >= kTiledPoints)
+                    return;
+                switch (tail)
+                {
+                case 4:
+                    Tail<L, Positive, 4>(x, points);
+                    break;
+                default:
+                    if constexpr (L::kWidth <= 8)
+                        Tail<L, Positive, 8>(x, points);
+                    break;
+                }
+            }
+
+            template <class L, bool Positive, class Source>
+            void FirstOrLaterPass(bool first, typename L::T* x, int points, int q, const Source& source)
+            {
+                if (first)
+                    Pass<L, Positive, kInterleaved, kRuns>(x, points, q, source);
+                else
+                    Pass<L, Positive, kRuns, kRuns>(x, points, q, source);
+            }
+
+            // first: the points are still interleaved as the caller gave them.
+            template <class L, bool Positive, class Source>
+            void Run(typename L::T* x, int points, int tail, const Source& source, bool first)
+            {
+                static_assert(L::kWidth <= kSmallestQuarter);
+                if (points > kLeafPoints<typename L::T> && points / 16 >= kSmallestQuarter)
+                {
+                    const int q = points / 4;
+                    FirstOrLaterPass<L, Positive>(first, x, points, q, source);
+                    for (int k = 0; k < 4; ++k)
+                        Run<L, Positive>(x + 2 * k * q, q, tail, source, false);
+                    return;
+                }
+                for (int q = points / 4; q >= kSmallestQuarter; q /= 4, first = false)
+                    FirstOrLaterPass<L, Positive>(first, x, points, q, source);
+                Tails<L, Positive>(x, points, tail);
+            }
+
+#if defined(PELLAM_FFT_WIDE)
+            // Passes on 256-bit registers (8 floats, 4 doubles) for processors that have them; the narrow passes
+            // and the tails finish the transform. The arithmetic is that of the narrow form.
+            struct CWideFloatLanes
+            {
+                using T = float;
+                using V = __m256;
+                using Narrow = CFloatLanes;
+                static constexpr int kWidth = 8;
+
+                PELLAM_FFT_WIDE_INLINE static void LoadSplit(const float* p, V& re, V& im)
+                {
+                    const V a = _mm256_loadu_ps(p);
+                    const V b = _mm256_loadu_ps(p + 8);
+                    const V x = _mm256_permute2f128_ps(a, b, 0x20);
+                    const V y = _mm256_permute2f128_ps(a, b, 0x31);
+                    re = _mm256_shuffle_ps(x, y, _MM_SHUFFLE(2, 0, 2, 0));
+                    im = _mm256_shuffle_ps(x, y, _MM_SHUFFLE(3, 1, 3, 1));
+                }
+                PELLAM_FFT_WIDE_INLINE static void StoreSplit(float* p, V re, V im)
+                {
+                    const V lo = _mm256_unpacklo_ps(re, im);
+                    const V hi = _mm256_unpackhi_ps(re, im);
+                    _mm256_storeu_ps(p, _mm256_permute2f128_ps(lo, hi, 0x20));
+                    _mm256_storeu_ps(p + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+                }
+                PELLAM_FFT_WIDE_INLINE static void Store(float* p, V v) { _mm256_storeu_ps(p, v); }
+                PELLAM_FFT_WIDE_INLINE static V Splat(float x) { return _mm256_set1_ps(x); }
+                PELLAM_FFT_WIDE_INLINE static V Reverse(V v)
+                {
+                    const V swapped = _mm256_permute2f128_ps(v, v, 1);
+                    return _mm256_shuffle_ps(swapped, swapped, _MM_SHUFFLE(0, 1, 2, 3));
+                }
+                PELLAM_FFT_WIDE_INLINE static V Load(const float* p) { return _mm256_loadu_ps(p); }
+                template <int Layout> PELLAM_FFT_WIDE_INLINE static void LoadPoints(const float* p, V& re, V& im)
+                {
+                    if constexpr (Layout == kInterleaved)
+                        LoadSplit(p, re, im);
+                    else
+                    {
+                        re = Load(p);
+                        im = Load(p + kWidth);
+                    }
+                }
+                template <int Layout> PELLAM_FFT_WIDE_INLINE static void StorePoints(float* p, V re, V im)
+                {
+                    if constexpr (Layout == kRuns)
+                    {
+                        Store(p, re);
+                        Store(p + kWidth, im);
+                    }
+                    else
+                        StoreHalfRuns(p, re, im);
+                }
+                PELLAM_FFT_WIDE_INLINE static void StoreHalfRuns(float* p, V re, V im)
+                {
+                    _mm_storeu_ps(p, _mm256_castps256_ps128(re));
+                    _mm_storeu_ps(p + 4, _mm256_castps256_ps128(im));
+                    _mm_storeu_ps(p + 8, _mm256_extractf128_ps(re, 1));
+                    _mm_storeu_ps(p + 12, _mm256_extractf128_ps(im, 1));
+                }
+                PELLAM_FFT_WIDE_INLINE static V Join(__m128 lo, __m128 hi)
+                {
+                    return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+                }
+                // The table holds groups of four: lanes j .. j + 3 and j + 4 .. j + 7 are two groups apart.
+                PELLAM_FFT_WIDE_INLINE static void Twiddles(const CFloatTwiddleSource::CPass& source, int j, V& c1,
+                                                            V& s1, V& c2, V& s2, V& c3, V& s3)
+                {
+                    const float* g = source.m_Table + 6 * j;
+                    c1 = Join(_mm_loadu_ps(g), _mm_loadu_ps(g + 24));
+                    s1 = Join(_mm_loadu_ps(g + 4), _mm_loadu_ps(g + 28));
+                    c2 = Join(_mm_loadu_ps(g + 8), _mm_loadu_ps(g + 32));
+                    s2 = Join(_mm_loadu_ps(g + 12), _mm_loadu_ps(g + 36));
+                    c3 = Join(_mm_loadu_ps(g + 16), _mm_loadu_ps(g + 40));
+                    s3 = Join(_mm_loadu_ps(g + 20), _mm_loadu_ps(g + 44));
+                }
+            };
+
+            struct CWideDoubleLanes
+            {
+                using T = double;
+                using V = __m256d;
+                using Narrow = CDoubleLanes;
+                static constexpr int kWidth = 4;
+
+                PELLAM_FFT_WIDE_INLINE static void LoadSplit(const double* p, V& re, V& im)
+                {
+                    const V a = _mm256_loadu_pd(p);
+                    const V b = _mm256_loadu_pd(p + 4);
+                    const V x = _mm256_permute2f128_pd(a, b, 0x20);
+                    const V y = _mm256_permute2f128_pd(a, b, 0x31);
+                    re = _mm256_unpacklo_pd(x, y);
+                    im = _mm256_unpackhi_pd(x, y);
+                }
+                PELLAM_FFT_WIDE_INLINE static void StoreSplit(double* p, V re, V im)
+                {
+                    const V lo = _mm256_unpacklo_pd(re, im);
+                    const V hi = _mm256_unpackhi_pd(re, im);
+                    _mm256_storeu_pd(p, _mm256_permute2f128_pd(lo, hi, 0x20));
+                    _mm256_storeu_pd(p + 4, _mm256_permute2f128_pd(lo, hi, 0x31));
+                }
+                PELLAM_FFT_WIDE_INLINE static void Store(double* p, V v) { _mm256_storeu_pd(p, v); }
+                PELLAM_FFT_WIDE_INLINE static V Splat(double x) { return _mm256_set1_pd(x); }
+                PELLAM_FFT_WIDE_INLINE static V Reverse(V v)
+                {
+                    const V swapped = _mm256_permute2f128_pd(v, v, 1);
+                    return _mm256_shuffle_pd(swapped, swapped, 0x5);
+                }
+                PELLAM_FFT_WIDE_INLINE static V Load(const double* p) { return _mm256_loadu_pd(p); }
+                template <int Layout> PELLAM_FFT_WIDE_INLINE static void LoadPoints(const double* p, V& re, V& im)
+                {
+                    if constexpr (Layout == kInterleaved)
+                        LoadSplit(p, re, im);
+                    else
+                    {
+                        re = Load(p);
+                        im = Load(p + kWidth);
+                    }
+                }
+                template <int Layout> PELLAM_FFT_WIDE_INLINE static void StorePoints(double* p, V re, V im)
+                {
+                    if constexpr (Layout == kRuns)
+                    {
+                        Store(p, re);
+                        Store(p + kWidth, im);
+                    }
+                    else
+                        StoreHalfRuns(p, re, im);
+                }
+                PELLAM_FFT_WIDE_INLINE static void StoreHalfRuns(double* p, V re, V im)
+                {
+                    _mm_storeu_pd(p, _mm256_castpd256_pd128(re));
+                    _mm_storeu_pd(p + 2, _mm256_castpd256_pd128(im));
+                    _mm_storeu_pd(p + 4, _mm256_extractf128_pd(re, 1));
+                    _mm_storeu_pd(p + 6, _mm256_extractf128_pd(im, 1));
+                }
+                PELLAM_FFT_WIDE_INLINE static V Join(__m128d lo, __m128d hi)
+                {
+                    return _mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1);
+                }
+                PELLAM_FFT_WIDE_INLINE static void Twiddles(const CDoubleTwiddleSource::CPass& source, int j, V& c1,
+                                                            V& s1, V& c2, V& s2, V& c3, V& s3)
+                {
+                    __m128d a[6];
+                    __m128d b[6];
+                    source.Get(j, a[0], a[1], a[2], a[3], a[4], a[5]);
+                    source.Get(j + 2, b[0], b[1], b[2], b[3], b[4], b[5]);
+                    c1 = Join(a[0], b[0]);
+                    s1 = Join(a[1], b[1]);
+                    c2 = Join(a[2], b[2]);
+                    s2 = Join(a[3], b[3]);
+                    c3 = Join(a[4], b[4]);
+                    s3 = Join(a[5], b[5]);
+                }
+            };
+
+            template <class T> struct CWideLanesOf;
+            template <> struct CWideLanesOf<float>
+            {
+                using Type = CWideFloatLanes;
+            };
+            template <> struct CWideLanesOf<double>
+            {
+                using Type = CWideDoubleLanes;
+            };
+
+            template <class L, bool Positive, int In, int Out, class Source>
+            PELLAM_FFT_WIDE void WidePass(typename L::T* x, int points, int q, const Source& source)
+            {
+                using V = typename L::V;
+                using T = typename L::T;
+                const auto twiddles = source.ForQuarter(q);
+                for (int j = 0; j < q; j += L::kWidth)
+                {
+                    V c1, s1, c2, s2, c3, s3;
+                    L::Twiddles(twiddles, j, c1, s1, c2, s2, c3, s3);
+                    for (int block = 0; block < points; block += 4 * q)
+                    {
+                        T* p0 = x + 2 * (block + j);
+                        T* p1 = p0 + 2 * q;
+                        T* p2 = p1 + 2 * q;
+                        T* p3 = p2 + 2 * q;
+                        V r0, i0, r1, i1, r2, i2, r3, i3;
+                        L::template LoadPoints<In>(p0, r0, i0);
+                        L::template LoadPoints<In>(p1, r1, i1);
+                        L::template LoadPoints<In>(p2, r2, i2);
+                        L::template LoadPoints<In>(p3, r3, i3);
+                        Radix4<Positive>(r0, i0, r1, i1, r2, i2, r3, i3);
+                        Rotate<Positive>(r1, i1, c2, s2);
+                        Rotate<Positive>(r2, i2, c1, s1);
+                        Rotate<Positive>(r3, i3, c3, s3);
+                        L::template StorePoints<Out>(p0, r0, i0);
+                        L::template StorePoints<Out>(p1, r1, i1);
+                        L::template StorePoints<Out>(p2, r2, i2);
+                        L::template StorePoints<Out>(p3, r3, i3);
+                    }
+                }
+            }
+
+            template <class L, bool Positive, class Source>
+            PELLAM_FFT_WIDE void WidePassFrom(bool first, bool last, typename L::T* x, int points, int q,
+                                              const Source& source)
+            {
+                if (first && last)
+                    WidePass<L, Positive, kInterleaved, kHalfRuns>(x, points, q, source);
+                else if (first)
+                    WidePass<L, Positive, kInterleaved, kRuns>(x, points, q, source);
+                else if (last)
+                    WidePass<L, Positive, kRuns, kHalfRuns>(x, points, q, source);
+                else
+                    WidePass<L, Positive, kRuns, kRuns>(x, points, q, source);
+            }
+
+            template <class L, bool Positive, class Source>
+            PELLAM_FFT_WIDE void WideRun(typename L::T* x, int points, int tail, const Source& source, bool first)
+            {
+                using Narrow = typename L::Narrow;
+                if (points > kLeafPoints<typename L::T> && points / 16 >= L::kWidth)
+                {
+                    const int q = points / 4;
+                    WidePassFrom<L, Positive>(first, false, x, points, q, source);
+                    for (int k = 0; k < 4; ++k)
+                        WideRun<L, Positive>(x + 2 * k * q, q, tail, source, false);
+                    return;
+                }
+                int q = points / 4;
+                for (; q >= L::kWidth; q /= 4, first = false)
+                    WidePassFrom<L, Positive>(first, q / 4 < L::kWidth, x, points, q, source);
+                static_assert(Narrow::kWidth <= kSmallestQuarter && L::kWidth >= kSmallestQuarter);
+                for (; q >= kSmallestQuarter; q /= 4, first = false)
+                    FirstOrLaterPass<Narrow, Positive>(first, x, points, q, source);
+                Tails<Narrow, Positive>(x, points, tail);
+            }
+
+            bool ProcessorHasWideRegisters()
+            {
+                __builtin_cpu_init();
+                return __builtin_cpu_supports("avx");
+            }
+
+            // Asked once while the library loads.
+            const bool kWideRegistersExist = ProcessorHasWideRegisters();
+
+            std::atomic<bool>& WideRegistersInUse()
+            {
+                static std::atomic<bool> inUse{kWideRegistersExist};
+                return inUse;
+            }
+#endif
+
+            // Whether the vectorised form serves a transform of this many points: it takes at least one pass, and
+            // every stage needs the vector width of blocks.
+            template <class T> bool Serves(int points)
+            {
+                return points >= 4 * kSmallestQuarter && points >= 4 * CLanesOf<T>::Type::kWidth;
+            }
+
+            template <class T, bool Positive, class Source> void Transform(T* x, int points, const Source& source)
+            {
+                using L = typename CLanesOf<T>::Type;
+                // The passes leave blocks of the smallest q, 4 or 8 points.
+                int tail = points;
+                while (tail / 4 >= kSmallestQuarter)
+                    tail /= 4;
+#if defined(PELLAM_FFT_WIDE)
+                if (WideRegistersInUse().load(std::memory_order_relaxed))
+                    WideRun<typename CWideLanesOf<T>::Type, Positive>(x, points, tail, source, true);
+                else
+#endif
+                    Run<L, Positive>(x, points, tail, source, true);
+                if (points >= kTiledPoints)
+                    TailsAndReverse<L, Positive>(x, points, tail);
+                else
+                    BitReverse(x, points, [](int value, int bits) { return ReverseBits(value, bits); });
+            }
+
+            // The complex transform of points that Serves accepts, in natural order.
+            template <class T, class Source> void Transform(T* x, int points, bool positive, const Source& source)
+            {
+                if (positive)
+                    Transform<T, true>(x, points, source);
+                else
+                    Transform<T, false>(x, points, source);
+            }
+
+            // The split of the real transform over k = 1 .. n/4 - 1, pairs k and n/2 - k, with (½·cos φ, ½·sin φ),
+            // φ = 2πk/n, from hc(k) and hs(k) for single lanes and halves(k, c, s) for a vector from k.
+            template <class T, bool Forward> inline void SplitPair(T* a, int half, int k, T hc, T hs)
+            {
+                const T gr = T(0.5) - hs;
+                const T gi = hc;
+                T* p = a + 2 * k;
+                T* q = a + 2 * (half - k);
+                const T dr = p[0] - q[0];
+                const T di = p[1] + q[1];
+                const T yr = Forward ? gr * dr - gi * di : gr * dr + gi * di;
+                const T yi = Forward ? gr * di + gi * dr : gr * di - gi * dr;
+                p[0] -= yr;
+                p[1] -= yi;
+                q[0] += yr;
+                q[1] -= yi;
+            }
+
+            template <class T, bool Forward, class Single, class Vector>
+            void Split(T* a, int n, const Single& single, const Vector& vector)
+            {
+                using L = typename CLanesOf<T>::Type;
+                using V = typename L::V;
+                constexpr int W = L::kWidth;
+                const int half = n / 2;
+                const int end = n / 4;
+                const int first = std::min(W, end);
+                for (int k = 1; k < first; ++k)
+                {
+                    T hc;
+                    T hs;
+                    single(k, hc, hs);
+                    SplitPair<T, Forward>(a, half, k, hc, hs);
+                }
+                const V halfVector = L::Splat(T(0.5));
+                for (int k = W; k < end; k += W)
+                {
+                    V hc;
+                    V hs;
+                    vector(k, hc, hs);
+                    const V gr = halfVector - hs;
+                    const V gi = hc;
+                    T* p = a + 2 * k;
+                    T* q = a + 2 * (half - k - W + 1);
+                    V pr, pi, qr, qi;
+                    L::LoadSplit(p, pr, pi);
+                    L::LoadSplit(q, qr, qi);
+                    qr = L::Reverse(qr);
+                    qi = L::Reverse(qi);
+                    const V dr = pr - qr;
+                    const V di = pi + qi;
+                    V yr;
+                    V yi;
+                    if constexpr (Forward)
+                    {
+                        yr = gr * dr - gi * di;
+                        yi = gr * di + gi * dr;
+                    }
+                    else
+                    {
+                        yr = gr * dr + gi * di;
+                        yi = gr * di - gi * dr;
+                    }
+                    L::StoreSplit(p, pr - yr, pi - yi);
+                    L::StoreSplit(q, L::Reverse(qr + yr), L::Reverse(qi - yi));
+                }
+            }
+
+#if defined(PELLAM_FFT_WIDE)
+            // The split on 256-bit registers; the arithmetic is that of Split.
+            template <class L, bool Forward, class Single, class Vector>
+            PELLAM_FFT_WIDE void WideSplit(typename L::T* a, int n, const Single& single, const Vector& vector)
+            {
+                using T = typename L::T;
+                using V = typename L::V;
+                constexpr int W = L::kWidth;
+                const int half = n / 2;
+                const int end = n / 4;
+                for (int k = 1; k < W; ++k)
+                {
+                    T hc;
+                    T hs;
+                    single(k, hc, hs);
+                    SplitPair<T, Forward>(a, half, k, hc, hs);
+                }
+                const V halfVector = L::Splat(T(0.5));
+                for (int k = W; k < end; k += W)
+                {
+                    V hc;
+                    V hs;
+                    vector(k, hc, hs);
+                    const V gr = halfVector - hs;
+                    const V gi = hc;
+                    T* p = a + 2 * k;
+                    T* q = a + 2 * (half - k - W + 1);
+                    V pr, pi, qr, qi;
+                    L::LoadSplit(p, pr, pi);
+                    L::LoadSplit(q, qr, qi);
+                    qr = L::Reverse(qr);
+                    qi = L::Reverse(qi);
+                    const V dr = pr - qr;
+                    const V di = pi + qi;
+                    V yr;
+                    V yi;
+                    if constexpr (Forward)
+                    {
+                        yr = gr * dr - gi * di;
+                        yi = gr * di + gi * dr;
+                    }
+                    else
+                    {
+                        yr = gr * dr + gi * di;
+                        yi = gr * di - gi * dr;
+                    }
+                    L::StoreSplit(p, pr - yr, pi - yi);
+                    L::StoreSplit(q, L::Reverse(qr + yr), L::Reverse(qi - yi));
+                }
+            }
+
+            // (½·cos φ, ½·sin φ) of the split from the float table of the pass with q = n/4, eight lanes from k.
+            struct CWideFloatSplitTwiddles
+            {
+                const float* m_Table;
+
+                PELLAM_FFT_WIDE_INLINE void operator()(int k, __m256& hc, __m256& hs) const
+                {
+                    const float* g = m_Table + 6 * k;
+                    const __m256 half = _mm256_set1_ps(0.5f);
+                    hc = half * CWideFloatLanes::Join(_mm_loadu_ps(g), _mm_loadu_ps(g + 24));
+                    hs = half * CWideFloatLanes::Join(_mm_loadu_ps(g + 4), _mm_loadu_ps(g + 28));
+                }
+            };
+
+            // The same from the double cosine table by stride, the sines read backwards.
+            struct CWideDoubleSplitTwiddles
+            {
+                const double* m_Cosines;
+                int m_Count;
+                int m_Stride;
+
+                PELLAM_FFT_WIDE_INLINE void operator()(int k, __m256d& hc, __m256d& hs) const
+                {
+                    const double* c = m_Cosines + k * m_Stride;
+                    const double* s = m_Cosines + m_Count - k * m_Stride;
+                    const int d = m_Stride;
+                    hc = _mm256_setr_pd(c[0], c[d], c[2 * d], c[3 * d]);
+                    hs = _mm256_setr_pd(s[0], s[-d], s[-2 * d], s[-3 * d]);
+                }
+            };
+#endif
+        } // namespace FFTVector
+
         // The double transforms' tables, as the work areas hold them.
         struct CTableContext
         {
@@ -411,18 +1589,67 @@ namespace Pellam::Audio::DSP::Algorithm
 
             void Complex(double* a, int points, bool positive) const
             {
+                if (FFTVector::Serves<double>(points) && points <= m_TwiddlePoints)
+                {
+                    FFTVector::Transform(a, points, positive,
+                                         FFTVector::CDoubleTwiddleSource{m_Twiddles, m_TwiddlePoints});
+                    return;
+                }
                 if (positive)
                     CSplitRadix<double, true>(m_Twiddles, m_TwiddlePoints).Run(a, points);
                 else
                     CSplitRadix<double, false>(m_Twiddles, m_TwiddlePoints).Run(a, points);
                 const int* table = m_BitReversal;
                 const int tableBits = m_BitReversalBits;
-                BitReverse(a, points, [table, tableBits](int x, int bits) { return table[x] >> (tableBits - bits); });
+                if (points >= (1 << (2 * kTileBits)))
+                    BitReverseTiled(a, points);
+                else
+                    BitReverse(a, points,
+                               [table, tableBits](int x, int bits) { return table[x] >> (tableBits - bits); });
             }
 
             CTableQuarterWave QuarterWave(int steps, int) const
             {
                 return CTableQuarterWave(m_Cosines, m_CosineCount, steps);
+            }
+
+            // The real transform's split on n values, from the cosine table by stride.
+            bool Split(double* a, int n, bool forward) const
+            {
+                using L = FFTVector::CDoubleLanes;
+                const int steps = n / 4;
+                if (steps > m_CosineCount)
+                    return false;
+                const double* c = m_Cosines;
+                const int count = m_CosineCount;
+                const int stride = count / steps;
+                const auto single = [c, count, stride](int k, double& hc, double& hs) {
+                    hc = c[k * stride];
+                    hs = c[count - k * stride];
+                };
+                const auto vector = [c, count, stride](int k, L::V& hc, L::V& hs) {
+                    const double cosines[2] = {c[k * stride], c[(k + 1) * stride]};
+                    const double sines[2] = {c[count - k * stride], c[count - (k + 1) * stride]};
+                    hc = L::Set(cosines);
+                    hs = L::Set(sines);
+                };
+#if defined(PELLAM_FFT_WIDE)
+                if (FFTVector::WideRegistersInUse().load(std::memory_order_relaxed) &&
+                    steps >= FFTVector::CWideDoubleLanes::kWidth)
+                {
+                    const FFTVector::CWideDoubleSplitTwiddles wide{c, count, stride};
+                    if (forward)
+                        FFTVector::WideSplit<FFTVector::CWideDoubleLanes, true>(a, n, single, wide);
+                    else
+                        FFTVector::WideSplit<FFTVector::CWideDoubleLanes, false>(a, n, single, wide);
+                    return true;
+                }
+#endif
+                if (forward)
+                    FFTVector::Split<double, true>(a, n, single, vector);
+                else
+                    FFTVector::Split<double, false>(a, n, single, vector);
+                return true;
             }
         };
 
@@ -453,6 +1680,11 @@ namespace Pellam::Audio::DSP::Algorithm
         {
             void Complex(float* a, int points, bool positive) const
             {
+                if (FFTVector::Serves<float>(points) && points <= 4 * FFTVector::kFloatTableMaxQuarter)
+                {
+                    FFTVector::Transform(a, points, positive, FFTVector::CFloatTwiddleSource());
+                    return;
+                }
                 alignas(16) float table[kStackTablePoints / 2];
                 const int tablePoints = std::min(points, kStackTablePoints);
                 if (tablePoints >= 32)
@@ -461,21 +1693,55 @@ namespace Pellam::Audio::DSP::Algorithm
                     CSplitRadix<float, true>(table, tablePoints).Run(a, points);
                 else
                     CSplitRadix<float, false>(table, tablePoints).Run(a, points);
-                const int half = Log2(points) / 2;
-                if (half <= kStackReversalBits)
-                {
-                    int reversals[1 << kStackReversalBits];
-                    for (int x = 0; x < (1 << half); ++x)
-                        reversals[x] = half > 0 ? ReverseBits(x, half) : 0;
-                    BitReverse(a, points, [&reversals](int x, int) { return reversals[x]; });
-                }
+                Reverse(a, points);
+            }
+
+            static void Reverse(float* a, int points)
+            {
+                if (points >= (1 << (2 * kTileBits)))
+                    BitReverseTiled(a, points);
                 else
-                {
                     BitReverse(a, points, [](int x, int bits) { return ReverseBits(x, bits); });
-                }
             }
 
             CRotorQuarterWave QuarterWave(int steps, int interval) const { return CRotorQuarterWave(steps, interval); }
+
+            // The real transform's split on n values from the twiddles of the pass with q = n/4, while they exist.
+            bool Split(float* a, int n, bool forward) const
+            {
+                using L = FFTVector::CFloatLanes;
+                const int steps = n / 4;
+                if (steps < L::kWidth || steps > FFTVector::kFloatTableMaxQuarter)
+                    return false;
+                const float* t = FFTVector::FloatTwiddles().ForQuarter(steps);
+                const auto single = [t](int k, float& hc, float& hs) {
+                    const float* g = t + 24 * (k / 4) + k % 4;
+                    hc = 0.5f * g[0];
+                    hs = 0.5f * g[4];
+                };
+                const auto vector = [t](int k, L::V& hc, L::V& hs) {
+                    const L::V half = L::Splat(0.5f);
+                    hc = half * L::Load(t + 6 * k);
+                    hs = half * L::Load(t + 6 * k + 4);
+                };
+#if defined(PELLAM_FFT_WIDE)
+                if (FFTVector::WideRegistersInUse().load(std::memory_order_relaxed) &&
+                    steps >= FFTVector::CWideFloatLanes::kWidth)
+                {
+                    const FFTVector::CWideFloatSplitTwiddles wide{t};
+                    if (forward)
+                        FFTVector::WideSplit<FFTVector::CWideFloatLanes, true>(a, n, single, wide);
+                    else
+                        FFTVector::WideSplit<FFTVector::CWideFloatLanes, false>(a, n, single, wide);
+                    return true;
+                }
+#endif
+                if (forward)
+                    FFTVector::Split<float, true>(a, n, single, vector);
+                else
+                    FFTVector::Split<float, false>(a, n, single, vector);
+                return true;
+            }
         };
 
         // Real transform of n = 2N values from the complex one of the N pairs. With A = Z[k], B = Z[N-k] and
@@ -529,7 +1795,7 @@ namespace Pellam::Audio::DSP::Algorithm
         {
             if (n >= 4)
                 context.Complex(a, n / 2, true);
-            if (n > 4)
+            if (n > 4 && !context.Split(a, n, true))
                 SplitForward(a, n, context);
             const T difference = a[0] - a[1];
             a[0] += a[1];
@@ -540,7 +1806,7 @@ namespace Pellam::Audio::DSP::Algorithm
         // the difference of the DC and Nyquist values.
         template <class T, class Ctx> void RealBackwardCore(T* a, int n, const Ctx& context)
         {
-            if (n > 4)
+            if (n > 4 && !context.Split(a, n, false))
                 SplitBackward(a, n, context);
             if (n >= 4)
                 context.Complex(a, n / 2, false);
@@ -773,6 +2039,18 @@ namespace Pellam::Audio::DSP::Algorithm
             c[k] = 0.5 * std::cos(step * k);
     }
 
+    bool UseWideRegisters(bool use)
+    {
+#if defined(PELLAM_FFT_WIDE)
+        const bool inUse = use && FFTVector::kWideRegistersExist;
+        FFTVector::WideRegistersInUse().store(inUse, std::memory_order_relaxed);
+        return inUse;
+#else
+        (void)use;
+        return false;
+#endif
+    }
+
     void RealFFT(int n, int isgn, double* a, int* ip, double* w)
     {
         if (!IsValidLength(n, 2) || a == nullptr || ip == nullptr || w == nullptr)
@@ -898,3 +2176,6 @@ namespace Pellam::Audio::DSP::Algorithm
         AntisymmetricSine(a, n, static_cast<float*>(nullptr), CRecurrenceContext());
     }
 } // namespace Pellam::Audio::DSP::Algorithm
+
+#undef PELLAM_FFT_WIDE
+#undef PELLAM_FFT_WIDE_INLINE

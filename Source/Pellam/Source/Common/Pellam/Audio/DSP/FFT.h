@@ -36,12 +36,13 @@
 //   SymmetricCosineTransform, AntisymmetricSineTransform
 //                               ip: 2 + √(n/4)   w: n/8 + n/2   t: n/2
 // (square roots rounded down, quotients rounded down). A caller that mixes routines sizes w for the largest
-// twiddle table plus the largest cosine table its calls build. The float routines keep no tables and need no
-// work areas.
+// twiddle table plus the largest cosine table its calls build. The float routines need no work areas: they read
+// twiddle tables of their own, built once while the library loads, for complex transforms of up to 65536 points
+// and real ones of up to 65536 values, and run longer ones on recurrences.
 //
 // Lengths that are not powers of two, below the minimum or above 2^30, and null pointers for arrays the call
-// needs, leave the data untouched. Nothing allocates; the float routines, and the double ones on distinct work
-// areas, are re-entrant.
+// needs, leave the data untouched. No transform allocates; the float routines, and the double ones on distinct
+// work areas, are re-entrant.
 
 namespace Pellam::Audio::DSP::Algorithm
 {
