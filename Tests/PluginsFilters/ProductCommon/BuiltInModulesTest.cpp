@@ -6,6 +6,9 @@
 #include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/CProcessingSettings.h"
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleCatalogue.h"
+#include "Pellam/Audio/DSP/Filters/CCompressorWithMakeUp.h"
+#include "Pellam/Audio/DSP/Filters/CMicroEQ.h"
+#include "Pellam/Audio/DSP/Filters/CWaveShaperWithFilter.h"
 #include "Pellam/Audio/DSP/IIOConfiguration.h"
 #include "Pellam/Audio/DSP/IProcessInfo.h"
 #include "Pellam/Audio/Plugin/CAudioPluginFromCore.h"
@@ -41,10 +44,12 @@ namespace BuiltInModulesTest
     // The rows whose modules the tree has, by plug-in name; the four modules without a channel count always
     // have two.
     const std::set<std::string> kOffered = {
-        "Chorus",       "Flanger",     "Tremolo",       "Sweep Filter", "Phaser", "LP Filter",   "HP Filter",
-        "BP Filter",    "Filter",      "Phase Shifter", "EQ",           "Level",  "Comb Filter", "Comb Filter IIR",
-        "MS Encode",    "MS Decode",   "Pan",           "Stereo Strip", "Gain",   "Mute",        "Gate",
-        "Ducker",       "Bit Crusher", "Wave Shaper",   "Quorra Wah",   "Echo",   "Reverb",      "MultiTap Delay",
+        "Chorus",       "Flanger",    "Tremolo",   "Sweep Filter", "Phaser",
+        "LP Filter",    "HP Filter",  "BP Filter", "Filter",       "Phase Shifter",
+        "EQ",           "Micro EQ",   "Level",     "Comb Filter",  "Comb Filter IIR",
+        "MS Encode",    "MS Decode",  "Pan",       "Stereo Strip", "Gain",
+        "Mute",         "Compressor", "Gate",      "Ducker",       "Bit Crusher",
+        "Wave Shaper",  "Quorra Wah", "Echo",      "Reverb",       "MultiTap Delay",
         "Audio Player", "Convolver"};
     const std::set<std::string> kTwoChannelsAlways = {"MS Encode", "MS Decode", "Pan", "Stereo Strip"};
 
@@ -175,6 +180,11 @@ namespace BuiltInModulesTest
             {"{1AD8E4DB-AABD-4E69-972A-124558AB5ED3}", "Gain", -40.0, 40.0, 6.0, "+6.0"},
             {"{1AD8E4DB-AABD-4E69-972A-124558AB5ED3}", "P3 Gain", -40.0, 40.0, 0.0, nullptr},
             {"{CC4F3247-23D4-468E-B6E6-C8C0ACD45C72}", "Bit Depth", 1.0, 32.0, 32.0, "Off"},
+            // The chains: the micro EQ's knobs, the compressor's make-up and the wave shaper's filter.
+            {"{91F631A6-407F-4D4E-BC3A-4EA47024D455}", "Treble", -100.0, 100.0, 50.0, "+50"},
+            {"{8062F711-6BE7-4F6A-85CD-C0A71794F225}", "Makeup Gain", 0.0, 40.0, 12.0, "+12.0"},
+            {"{DCFE8E7D-52C7-410A-A65A-5C8F367890FC}", "Filter Slope", 0.0, 4.0, 2.0, "12"},
+            {"{DCFE8E7D-52C7-410A-A65A-5C8F367890FC}", "Filter Cutoff", 20.0, 22000.0, 0.0, nullptr},
         };
         for (const SCase& c : cases)
         {
@@ -196,6 +206,37 @@ namespace BuiltInModulesTest
             info.GetValueToText()->ToText(c.textValue, text);
             const std::unique_ptr<char[]> owned(text);
             EXPECT_STREQ(text, c.text);
+        }
+    }
+
+    // The rows of the chains hold the chain classes, with their own product records.
+    TEST(BuiltInModulesTest, CompositeRowsCreateTheirChains)
+    {
+        struct SCase
+        {
+            const char* classID;
+            const char* productName;
+            bool (*isClass)(const DSP::IFilter* core);
+        };
+        const SCase cases[] = {
+            {"{91F631A6-407F-4D4E-BC3A-4EA47024D455}", "Micro EQ",
+             [](const DSP::IFilter* core) { return dynamic_cast<const CMicroEQ*>(core) != nullptr; }},
+            {"{8062F711-6BE7-4F6A-85CD-C0A71794F225}", "Compressor",
+             [](const DSP::IFilter* core) { return dynamic_cast<const CCompressorWithMakeUp*>(core) != nullptr; }},
+            {"{DCFE8E7D-52C7-410A-A65A-5C8F367890FC}", "Wave Shaper",
+             [](const DSP::IFilter* core) { return dynamic_cast<const CWaveShaperWithFilter*>(core) != nullptr; }},
+        };
+        for (const SCase& c : cases)
+        {
+            SCOPED_TRACE(c.productName);
+            const std::unique_ptr<Plugin::IAudioPlugin> plugin = Create(c.classID);
+            ASSERT_NE(plugin, nullptr);
+            const DSP::IFilter* core = InternalsOf(*plugin).GetCore();
+            ASSERT_NE(core, nullptr);
+            EXPECT_TRUE(c.isClass(core));
+            EXPECT_STREQ(core->GetProductInfo().GetName(), c.productName);
+            EXPECT_STREQ(core->GetProductInfo().GetVersion(), "1.0");
+            EXPECT_EQ(core->GetProcessInfo().GetInputsInfo().GetCount(), kChannels);
         }
     }
 

@@ -1,12 +1,16 @@
-// The wave shaper, the bit crusher, the peak, multimode and Butterworth high-pass filters and the equalizer
-// through the offline harness: the same output whatever the block sizes at constant settings, and real-time
-// blocks while every parameter ramps.
+// The wave shaper, the bit crusher, the peak, multimode and Butterworth high-pass filters, the equalizer and the
+// three chains of the catalogue (micro EQ, compressor with make-up, wave shaper with filter) through the offline
+// harness: the same output whatever the block sizes at constant settings, and real-time blocks while every parameter
+// ramps.
 
 #include "FilterModuleTestSupport.h"
 
+#include "Pellam/Audio/DSP/Filters/CCompressorWithMakeUp.h"
+#include "Pellam/Audio/DSP/Filters/CMicroEQ.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleBitCrusher.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleEQ.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleWaveShaper.h"
+#include "Pellam/Audio/DSP/Filters/CWaveShaperWithFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +70,18 @@ namespace BlockSizesAndRampsTest
              {{0, 300.0}, {1, 5.0}},
              {}},
             {"EQ", MakeEQ, {{0, 60.0}, {1, 3.0}, {3, 5.0}, {9, -4.0}, {14, 6.0}, {15, 12000.0}, {16, 2.0}}, {18}, 6},
+            {"MicroEQ",
+             [] { return std::unique_ptr<DSP::IFilter>(std::make_unique<CMicroEQ>(2)); },
+             {{0, 60.0}, {1, -30.0}, {2, 80.0}},
+             {}},
+            {"CompressorWithMakeUp",
+             [] { return std::unique_ptr<DSP::IFilter>(std::make_unique<CCompressorWithMakeUp>(2)); },
+             {{0, -24.0}, {1, 0.4}, {2, 3.0}, {3, 80.0}, {4, 9.0}},
+             {}},
+            {"WaveShaperWithFilter",
+             [] { return std::unique_ptr<DSP::IFilter>(std::make_unique<CWaveShaperWithFilter>(2)); },
+             {{0, 2.0}, {1, 40.0}, {2, 30.0}, {3, 4.0}, {4, 70.0}, {5, 3.0}, {6, 2500.0}, {7, 80.0}},
+             {}},
         };
     }
 

@@ -4,11 +4,13 @@
 #include "Pellam/Audio/DSP/Filters/CBandFilter.h"
 #include "Pellam/Audio/DSP/Filters/CCombFilter.h"
 #include "Pellam/Audio/DSP/Filters/CCombFilterIIR.h"
+#include "Pellam/Audio/DSP/Filters/CCompressorWithMakeUp.h"
 #include "Pellam/Audio/DSP/Filters/CConvolver.h"
 #include "Pellam/Audio/DSP/Filters/CEcho.h"
 #include "Pellam/Audio/DSP/Filters/CGain.h"
 #include "Pellam/Audio/DSP/Filters/CLevel.h"
 #include "Pellam/Audio/DSP/Filters/CMSEncoder.h"
+#include "Pellam/Audio/DSP/Filters/CMicroEQ.h"
 #include "Pellam/Audio/DSP/Filters/CMultiTapDelay.h"
 #include "Pellam/Audio/DSP/Filters/CMuteFilter.h"
 #include "Pellam/Audio/DSP/Filters/CPhaseShifter.h"
@@ -28,7 +30,7 @@
 #include "Pellam/Audio/DSP/Filters/CSimplePhaser.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleStereoStrip.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleTremolo.h"
-#include "Pellam/Audio/DSP/Filters/CSimpleWaveShaper.h"
+#include "Pellam/Audio/DSP/Filters/CWaveShaperWithFilter.h"
 #include "Pellam/Audio/DSP/PluginInterfacesTypeInfo.h"
 #include "Pellam/Audio/Plugin/SharedAudioPluginFactory.h"
 #include "Pellam/Runtime/CObjectsFactory.h"
@@ -196,8 +198,8 @@ namespace Pellam::Audio::Plugin
         template <int Row, class Module, class TRecord>
         using TRecordRow = TModuleRow<Row, Module, TRecord, &ChannelsRecord<TRecord>>;
 
-        // Each row in row order. Rows whose module this build does not have yet stay empty: the micro EQ, the
-        // compressor, the frequency shifter and the pitch family.
+        // Each row in row order. Rows whose module this build does not have yet stay empty: the frequency shifter
+        // and the pitch family.
         constexpr CBuiltInModuleEntry kEntries[kBuiltInModulesCount] = {
             TRecordRow<0, Filters::CSimpleChorus, Filters::CSimpleChorus::Config>::kEntry,
             TRecordRow<1, Filters::CSimpleFlanger, Filters::CSimpleFlanger::Config>::kEntry,
@@ -210,7 +212,7 @@ namespace Pellam::Audio::Plugin
             TRecordRow<8, Filters::CSimpleMultiModeFilter, Filters::CBiquadFilter::Create>::kEntry,
             TChannelsRow<9, ::CPhaseShifter>::kEntry,
             TModuleRow<10, Filters::CSimpleEQ, Filters::CSimpleEQ::Create, &EQRecord>::kEntry,
-            kNoModule, // Micro EQ
+            TChannelsRow<11, ::CMicroEQ>::kEntry,
             TChannelsRow<12, Filters::CLevel>::kEntry,
             TRecordRow<13, Filters::CCombFilter, Filters::CCombFilter::Config>::kEntry,
             TRecordRow<14, Filters::CCombFilterIIR, Filters::CCombFilterIIR::Config>::kEntry,
@@ -220,11 +222,11 @@ namespace Pellam::Audio::Plugin
             TDefaultModuleRow<18, Filters::CSimpleStereoStrip>::kEntry,
             TModuleRow<19, Filters::CGain, Filters::CGain::Create, &GainRecord>::kEntry,
             TChannelsRow<20, Filters::CMuteFilter>::kEntry,
-            kNoModule, // Compressor
+            TChannelsRow<21, ::CCompressorWithMakeUp>::kEntry,
             TRecordRow<22, Filters::CSimpleGate, Filters::CSimpleGate::Create>::kEntry,
             TRecordRow<23, Filters::CSimpleDucker, Filters::CSimpleDucker::Create>::kEntry,
             TChannelsRow<24, Filters::CSimpleBitCrusher>::kEntry,
-            TChannelsRow<25, Filters::CSimpleWaveShaper>::kEntry,
+            TChannelsRow<25, ::CWaveShaperWithFilter>::kEntry,
             kNoModule, // Freq Shifter
             kNoModule, // Pitch Shifter
             kNoModule, // Harmonizer
