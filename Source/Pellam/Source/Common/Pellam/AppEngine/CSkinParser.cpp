@@ -90,6 +90,17 @@ namespace Pellam::AppEngine
         using CSkinDirectiveStart =
             Core::TArgReturnCommand<CSkinParser, bool, const Containers::IConstNamedAttributes&>;
         using CSkinDirectiveEnd = Core::TReturnCommand<CSkinParser, bool>;
+
+        // Takes the handler even when it is refused, so that the caller never has to delete it.
+        template <class Handlers, class Handler>
+        bool StoreSkinHandler(Handlers& handlers, const char* name, Handler* handler)
+        {
+            std::unique_ptr<Handler> owned(handler);
+            if (name == nullptr)
+                return false;
+            handlers[Core::CCharString(name)] = std::move(owned);
+            return true;
+        }
     } // namespace
 
     CSkinParser::CSkinParser(Core::IMessageLog* log)
@@ -112,20 +123,12 @@ namespace Pellam::AppEngine
 
     bool CSkinParser::RegisterStartElementHandler(const char* name, CSkinStartHandler* handler)
     {
-        std::unique_ptr<CSkinStartHandler> owned(handler);
-        if (name == nullptr)
-            return false;
-        m_StartHandlers[Core::CCharString(name)] = std::move(owned);
-        return true;
+        return StoreSkinHandler(m_StartHandlers, name, handler);
     }
 
     bool CSkinParser::RegisterEndElementHandler(const char* name, CSkinEndHandler* handler)
     {
-        std::unique_ptr<CSkinEndHandler> owned(handler);
-        if (name == nullptr)
-            return false;
-        m_EndHandlers[Core::CCharString(name)] = std::move(owned);
-        return true;
+        return StoreSkinHandler(m_EndHandlers, name, handler);
     }
 
     void CSkinParser::RemoveAllElementHandlers()
@@ -380,6 +383,19 @@ namespace Pellam::AppEngine
         return false;
     }
 
+    bool CSkinParser::ReportLimitOver(int which, long limit, const char* what)
+    {
+        return ReportLimit(which, ("more than " + std::to_string(limit) + " " + what).c_str());
+    }
+
+    bool CSkinParser::StartRecordedElement(CTemplateParser& recorder, const char* name,
+                                           Containers::INamedAttributes& attributes)
+    {
+        if (!recorder.StartElement(name, attributes))
+            return ReportLimitOver(kSkinLimitOpenElements, CTemplateNode::kMaxDepth, "open elements");
+        return true;
+    }
+
     bool CSkinParser::ParseDocumentFile(const char* path, const char* openPath)
     {
         const Core::CCharString savedFile(m_CurrentFile);
@@ -428,15 +444,11 @@ namespace Pellam::AppEngine
         if (m_bExhausted)
             return false;
         if (m_DocumentDepth >= m_Limits.m_MaxNestedDocuments)
-            return ReportLimit(
-                kSkinLimitNestedDocuments,
-                ("more than " + std::to_string(m_Limits.m_MaxNestedDocuments) + " nested documents").c_str());
+            return ReportLimitOver(kSkinLimitNestedDocuments, m_Limits.m_MaxNestedDocuments, "nested documents");
         if (m_DocumentCount >= m_Limits.m_MaxDocuments)
         {
             m_bExhausted = true;
-            return ReportLimit(
-                kSkinLimitDocuments,
-                ("more than " + std::to_string(m_Limits.m_MaxDocuments) + " documents in one parse").c_str());
+            return ReportLimitOver(kSkinLimitDocuments, m_Limits.m_MaxDocuments, "documents in one parse");
         }
 
         xercesc::SAX2XMLReader* savedReader = m_pReader;
@@ -660,8 +672,7 @@ namespace Pellam::AppEngine
         {
             // The element and everything inside it are dropped.
             m_SkipDepth = 1;
-            return ReportLimit(kSkinLimitOpenElements,
-                               ("more than " + std::to_string(m_Limits.m_MaxOpenElements) + " open elements").c_str());
+            return ReportLimitOver(kSkinLimitOpenElements, m_Limits.m_MaxOpenElements, "open elements");
         }
         ++m_ElementDepth;
         return true;
@@ -701,19 +712,14 @@ namespace Pellam::AppEngine
             if (++m_ElementCount > m_Limits.m_MaxElements)
             {
                 m_bExhausted = true;
-                return ReportLimit(
-                    kSkinLimitElements,
-                    ("more than " + std::to_string(m_Limits.m_MaxElements) + " elements in one parse").c_str());
+                return ReportLimitOver(kSkinLimitElements, m_Limits.m_MaxElements, "elements in one parse");
             }
         }
 
         bool result = true;
         if (m_bRecordingRepeat)
         {
-            if (!m_RepeatParser.StartElement(name, attributes))
-                result =
-                    ReportLimit(kSkinLimitOpenElements,
-                                ("more than " + std::to_string(CTemplateNode::kMaxDepth) + " open elements").c_str());
+            result = StartRecordedElement(m_RepeatParser, name, attributes);
         }
         else if (m_bInDefine)
         {
@@ -735,10 +741,7 @@ namespace Pellam::AppEngine
         }
         else if (m_bRecordingTemplate)
         {
-            if (!m_TemplateParser.StartElement(name, attributes))
-                result =
-                    ReportLimit(kSkinLimitOpenElements,
-                                ("more than " + std::to_string(CTemplateNode::kMaxDepth) + " open elements").c_str());
+            result = StartRecordedElement(m_TemplateParser, name, attributes);
         }
         else if (m_bInUndefine)
         {
@@ -840,11 +843,7 @@ namespace Pellam::AppEngine
         if (m_pContentRecorder != nullptr && m_ContentRecorderDepth >= 0)
         {
             ++m_ContentRecorderDepth;
-            if (!m_pContentRecorder->StartElement(name, attributes))
-                return ReportLimit(
-                    kSkinLimitOpenElements,
-                    ("more than " + std::to_string(CTemplateNode::kMaxDepth) + " open elements").c_str());
-            return true;
+            return StartRecordedElement(*m_pContentRecorder, name, attributes);
         }
 
         if (!OpenElement())

@@ -172,6 +172,11 @@ namespace Pellam::AppEngine
         void LogXMLError(const char* prefix, const xercesc::SAXParseException& exception, int type);
         // Logs a reached limit once per parse; false.
         bool ReportLimit(int which, const char* what);
+        // The same, for the message "more than <limit> <what>".
+        bool ReportLimitOver(int which, long limit, const char* what);
+        // Hands the element to a recorder; false, reported, when it would nest deeper than a recorder keeps.
+        bool StartRecordedElement(CTemplateParser& recorder, const char* name,
+                                  Containers::INamedAttributes& attributes);
         bool OpenElement();
         bool IsExhausted() const { return m_bExhausted; }
         void CountElement();
