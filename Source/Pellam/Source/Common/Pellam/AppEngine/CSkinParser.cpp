@@ -265,11 +265,7 @@ namespace Pellam::AppEngine
     void CSkinParser::BeginParsing()
     {
         m_bParsing = true;
-        m_RepeatParser.Reset();
-        m_RepeatCount = 0;
-        m_RepeatStart = 0;
-        m_RepeatIndexList.Clear(false);
-        m_RepeatIndexName.Clear(false);
+        ClearRepeat();
         m_bRecordingRepeat = false;
         m_IncludedOnce.clear();
         m_bRootSeen = false;
@@ -306,6 +302,15 @@ namespace Pellam::AppEngine
         m_pLocaleScope = std::make_unique<Core::CClassicLocaleScope>();
     }
 
+    void CSkinParser::ClearRepeat()
+    {
+        m_RepeatParser.Reset();
+        m_RepeatCount = 0;
+        m_RepeatStart = 0;
+        m_RepeatIndexList.Clear(false);
+        m_RepeatIndexName.Clear(false);
+    }
+
     void CSkinParser::EndParsing()
     {
         m_TemplateElementStack.clear();
@@ -313,13 +318,9 @@ namespace Pellam::AppEngine
         m_LocalVariables.clear();
         m_Definitions.Clear();
         m_TemplateParser.Reset();
-        m_RepeatParser.Reset();
+        ClearRepeat();
         m_pContentRecorder.reset();
         m_pContentUserData = nullptr;
-        m_RepeatCount = 0;
-        m_RepeatStart = 0;
-        m_RepeatIndexList.Clear(false);
-        m_RepeatIndexName.Clear(false);
         m_bRecordingRepeat = false;
         m_Variables.Clear();
         m_IncludedOnce.clear();
@@ -535,13 +536,7 @@ namespace Pellam::AppEngine
         if (m_bRecordingTemplate && !recordingTemplate)
             m_TemplateParser.AbortRecording();
         if (m_bRecordingRepeat && !recordingRepeat)
-        {
-            m_RepeatParser.Reset();
-            m_RepeatCount = 0;
-            m_RepeatStart = 0;
-            m_RepeatIndexList.Clear(false);
-            m_RepeatIndexName.Clear(false);
-        }
+            ClearRepeat();
         m_bRecordingTemplate = recordingTemplate;
         m_bRecordingRepeat = recordingRepeat;
         m_bInDefine = inDefine;

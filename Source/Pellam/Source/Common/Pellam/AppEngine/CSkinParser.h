@@ -155,6 +155,8 @@ namespace Pellam::AppEngine
         void RegisterDirectives();
         void BeginParsing();
         void EndParsing();
+        // Forgets the REPEAT being recorded: its body, count, start, index list and index name.
+        void ClearRepeat();
         bool ParseDocumentFile(const char* path, const char* openPath);
         bool ParseDocumentText(const char* text);
         bool RunReader(const void* source, bool isFile);
