@@ -587,6 +587,15 @@ namespace Pellam::AppEngine
         EndElement(name.Get());
     }
 
+    const char* CSkinParser::CurrentFileFromRoot() const
+    {
+        const char* file = m_CurrentFile.GetCString();
+        const std::size_t rootLength = static_cast<std::size_t>(m_RootFilePath.GetLength());
+        if (rootLength > 0 && strncasecmp(file, m_RootFilePath.GetCString(), rootLength) == 0)
+            file += rootLength;
+        return file;
+    }
+
     void CSkinParser::LogXMLError(const char* prefix, const xercesc::SAXParseException& exception, int type)
     {
         char head[64];
@@ -596,11 +605,7 @@ namespace Pellam::AppEngine
         text += head;
         text += CSkinTranscodedText(exception.getMessage()).Get();
         text += " (";
-        const char* file = m_CurrentFile.GetCString();
-        const std::size_t rootLength = static_cast<std::size_t>(m_RootFilePath.GetLength());
-        if (rootLength > 0 && strncasecmp(file, m_RootFilePath.GetCString(), rootLength) == 0)
-            file += rootLength;
-        text += file;
+        text += CurrentFileFromRoot();
         text += ")";
         LogText(type, text.c_str());
     }
@@ -633,11 +638,7 @@ namespace Pellam::AppEngine
         m_bNoError = false;
         std::string text =
             "Fatal error line " + std::to_string(GetCurrentLine()) + ": entity declarations are not allowed (";
-        const char* file = m_CurrentFile.GetCString();
-        const std::size_t rootLength = static_cast<std::size_t>(m_RootFilePath.GetLength());
-        if (rootLength > 0 && strncasecmp(file, m_RootFilePath.GetCString(), rootLength) == 0)
-            file += rootLength;
-        text += file;
+        text += CurrentFileFromRoot();
         text += ")";
         LogText(0, text.c_str());
         throw CEntityDeclarationFound();

@@ -172,6 +172,8 @@ namespace Pellam::AppEngine
         void PopLocalVariables();
         void LogText(int type, const char* text) const;
         void LogXMLError(const char* prefix, const xercesc::SAXParseException& exception, int type);
+        // The file being read, without the root skin's folder in front when it lies below it.
+        const char* CurrentFileFromRoot() const;
         // Logs a reached limit once per parse; false.
         bool ReportLimit(int which, const char* what);
         // The same, for the message "more than <limit> <what>".
