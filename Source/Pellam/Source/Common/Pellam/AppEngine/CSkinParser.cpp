@@ -90,6 +90,17 @@ namespace Pellam::AppEngine
         using CSkinDirectiveStart =
             Core::TArgReturnCommand<CSkinParser, bool, const Containers::IConstNamedAttributes&>;
         using CSkinDirectiveEnd = Core::TReturnCommand<CSkinParser, bool>;
+
+        // Takes the handler even when it is refused, so that the caller never has to delete it.
+        template <class Handlers, class Handler>
+        bool StoreSkinHandler(Handlers& handlers, const char* name, Handler* handler)
+        {
+            std::unique_ptr<Handler> owned(handler);
+            if (name == nullptr)
+                return false;
+            handlers[Core::CCharString(name)] = std::move(owned);
+            return true;
+        }
     } // namespace
 
     CSkinParser::CSkinParser(Core::IMessageLog* log)
@@ -112,20 +123,12 @@ namespace Pellam::AppEngine
 
     bool CSkinParser::RegisterStartElementHandler(const char* name, CSkinStartHandler* handler)
     {
-        std::unique_ptr<CSkinStartHandler> owned(handler);
-        if (name == nullptr)
-            return false;
-        m_StartHandlers[Core::CCharString(name)] = std::move(owned);
-        return true;
+        return StoreSkinHandler(m_StartHandlers, name, handler);
     }
 
     bool CSkinParser::RegisterEndElementHandler(const char* name, CSkinEndHandler* handler)
     {
-        std::unique_ptr<CSkinEndHandler> owned(handler);
-        if (name == nullptr)
-            return false;
-        m_EndHandlers[Core::CCharString(name)] = std::move(owned);
-        return true;
+        return StoreSkinHandler(m_EndHandlers, name, handler);
     }
 
     void CSkinParser::RemoveAllElementHandlers()
@@ -262,11 +265,7 @@ namespace Pellam::AppEngine
     void CSkinParser::BeginParsing()
     {
         m_bParsing = true;
-        m_RepeatParser.Reset();
-        m_RepeatCount = 0;
-        m_RepeatStart = 0;
-        m_RepeatIndexList.Clear(false);
-        m_RepeatIndexName.Clear(false);
+        ClearRepeat();
         m_bRecordingRepeat = false;
         m_IncludedOnce.clear();
         m_bRootSeen = false;
@@ -303,6 +302,15 @@ namespace Pellam::AppEngine
         m_pLocaleScope = std::make_unique<Core::CClassicLocaleScope>();
     }
 
+    void CSkinParser::ClearRepeat()
+    {
+        m_RepeatParser.Reset();
+        m_RepeatCount = 0;
+        m_RepeatStart = 0;
+        m_RepeatIndexList.Clear(false);
+        m_RepeatIndexName.Clear(false);
+    }
+
     void CSkinParser::EndParsing()
     {
         m_TemplateElementStack.clear();
@@ -310,13 +318,9 @@ namespace Pellam::AppEngine
         m_LocalVariables.clear();
         m_Definitions.Clear();
         m_TemplateParser.Reset();
-        m_RepeatParser.Reset();
+        ClearRepeat();
         m_pContentRecorder.reset();
         m_pContentUserData = nullptr;
-        m_RepeatCount = 0;
-        m_RepeatStart = 0;
-        m_RepeatIndexList.Clear(false);
-        m_RepeatIndexName.Clear(false);
         m_bRecordingRepeat = false;
         m_Variables.Clear();
         m_IncludedOnce.clear();
@@ -380,6 +384,19 @@ namespace Pellam::AppEngine
         return false;
     }
 
+    bool CSkinParser::ReportLimitOver(int which, long limit, const char* what)
+    {
+        return ReportLimit(which, ("more than " + std::to_string(limit) + " " + what).c_str());
+    }
+
+    bool CSkinParser::StartRecordedElement(CTemplateParser& recorder, const char* name,
+                                           Containers::INamedAttributes& attributes)
+    {
+        if (!recorder.StartElement(name, attributes))
+            return ReportLimitOver(kSkinLimitOpenElements, CTemplateNode::kMaxDepth, "open elements");
+        return true;
+    }
+
     bool CSkinParser::ParseDocumentFile(const char* path, const char* openPath)
     {
         const Core::CCharString savedFile(m_CurrentFile);
@@ -428,15 +445,11 @@ namespace Pellam::AppEngine
         if (m_bExhausted)
             return false;
         if (m_DocumentDepth >= m_Limits.m_MaxNestedDocuments)
-            return ReportLimit(
-                kSkinLimitNestedDocuments,
-                ("more than " + std::to_string(m_Limits.m_MaxNestedDocuments) + " nested documents").c_str());
+            return ReportLimitOver(kSkinLimitNestedDocuments, m_Limits.m_MaxNestedDocuments, "nested documents");
         if (m_DocumentCount >= m_Limits.m_MaxDocuments)
         {
             m_bExhausted = true;
-            return ReportLimit(
-                kSkinLimitDocuments,
-                ("more than " + std::to_string(m_Limits.m_MaxDocuments) + " documents in one parse").c_str());
+            return ReportLimitOver(kSkinLimitDocuments, m_Limits.m_MaxDocuments, "documents in one parse");
         }
 
         xercesc::SAX2XMLReader* savedReader = m_pReader;
@@ -523,13 +536,7 @@ namespace Pellam::AppEngine
         if (m_bRecordingTemplate && !recordingTemplate)
             m_TemplateParser.AbortRecording();
         if (m_bRecordingRepeat && !recordingRepeat)
-        {
-            m_RepeatParser.Reset();
-            m_RepeatCount = 0;
-            m_RepeatStart = 0;
-            m_RepeatIndexList.Clear(false);
-            m_RepeatIndexName.Clear(false);
-        }
+            ClearRepeat();
         m_bRecordingTemplate = recordingTemplate;
         m_bRecordingRepeat = recordingRepeat;
         m_bInDefine = inDefine;
@@ -580,6 +587,15 @@ namespace Pellam::AppEngine
         EndElement(name.Get());
     }
 
+    const char* CSkinParser::CurrentFileFromRoot() const
+    {
+        const char* file = m_CurrentFile.GetCString();
+        const std::size_t rootLength = static_cast<std::size_t>(m_RootFilePath.GetLength());
+        if (rootLength > 0 && strncasecmp(file, m_RootFilePath.GetCString(), rootLength) == 0)
+            file += rootLength;
+        return file;
+    }
+
     void CSkinParser::LogXMLError(const char* prefix, const xercesc::SAXParseException& exception, int type)
     {
         char head[64];
@@ -589,11 +605,7 @@ namespace Pellam::AppEngine
         text += head;
         text += CSkinTranscodedText(exception.getMessage()).Get();
         text += " (";
-        const char* file = m_CurrentFile.GetCString();
-        const std::size_t rootLength = static_cast<std::size_t>(m_RootFilePath.GetLength());
-        if (rootLength > 0 && strncasecmp(file, m_RootFilePath.GetCString(), rootLength) == 0)
-            file += rootLength;
-        text += file;
+        text += CurrentFileFromRoot();
         text += ")";
         LogText(type, text.c_str());
     }
@@ -626,11 +638,7 @@ namespace Pellam::AppEngine
         m_bNoError = false;
         std::string text =
             "Fatal error line " + std::to_string(GetCurrentLine()) + ": entity declarations are not allowed (";
-        const char* file = m_CurrentFile.GetCString();
-        const std::size_t rootLength = static_cast<std::size_t>(m_RootFilePath.GetLength());
-        if (rootLength > 0 && strncasecmp(file, m_RootFilePath.GetCString(), rootLength) == 0)
-            file += rootLength;
-        text += file;
+        text += CurrentFileFromRoot();
         text += ")";
         LogText(0, text.c_str());
         throw CEntityDeclarationFound();
@@ -660,8 +668,7 @@ namespace Pellam::AppEngine
         {
             // The element and everything inside it are dropped.
             m_SkipDepth = 1;
-            return ReportLimit(kSkinLimitOpenElements,
-                               ("more than " + std::to_string(m_Limits.m_MaxOpenElements) + " open elements").c_str());
+            return ReportLimitOver(kSkinLimitOpenElements, m_Limits.m_MaxOpenElements, "open elements");
         }
         ++m_ElementDepth;
         return true;
@@ -701,19 +708,14 @@ namespace Pellam::AppEngine
             if (++m_ElementCount > m_Limits.m_MaxElements)
             {
                 m_bExhausted = true;
-                return ReportLimit(
-                    kSkinLimitElements,
-                    ("more than " + std::to_string(m_Limits.m_MaxElements) + " elements in one parse").c_str());
+                return ReportLimitOver(kSkinLimitElements, m_Limits.m_MaxElements, "elements in one parse");
             }
         }
 
         bool result = true;
         if (m_bRecordingRepeat)
         {
-            if (!m_RepeatParser.StartElement(name, attributes))
-                result =
-                    ReportLimit(kSkinLimitOpenElements,
-                                ("more than " + std::to_string(CTemplateNode::kMaxDepth) + " open elements").c_str());
+            result = StartRecordedElement(m_RepeatParser, name, attributes);
         }
         else if (m_bInDefine)
         {
@@ -735,10 +737,7 @@ namespace Pellam::AppEngine
         }
         else if (m_bRecordingTemplate)
         {
-            if (!m_TemplateParser.StartElement(name, attributes))
-                result =
-                    ReportLimit(kSkinLimitOpenElements,
-                                ("more than " + std::to_string(CTemplateNode::kMaxDepth) + " open elements").c_str());
+            result = StartRecordedElement(m_TemplateParser, name, attributes);
         }
         else if (m_bInUndefine)
         {
@@ -840,11 +839,7 @@ namespace Pellam::AppEngine
         if (m_pContentRecorder != nullptr && m_ContentRecorderDepth >= 0)
         {
             ++m_ContentRecorderDepth;
-            if (!m_pContentRecorder->StartElement(name, attributes))
-                return ReportLimit(
-                    kSkinLimitOpenElements,
-                    ("more than " + std::to_string(CTemplateNode::kMaxDepth) + " open elements").c_str());
-            return true;
+            return StartRecordedElement(*m_pContentRecorder, name, attributes);
         }
 
         if (!OpenElement())

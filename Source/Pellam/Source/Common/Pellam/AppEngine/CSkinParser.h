@@ -155,6 +155,8 @@ namespace Pellam::AppEngine
         void RegisterDirectives();
         void BeginParsing();
         void EndParsing();
+        // Forgets the REPEAT being recorded: its body, count, start, index list and index name.
+        void ClearRepeat();
         bool ParseDocumentFile(const char* path, const char* openPath);
         bool ParseDocumentText(const char* text);
         bool RunReader(const void* source, bool isFile);
@@ -170,8 +172,15 @@ namespace Pellam::AppEngine
         void PopLocalVariables();
         void LogText(int type, const char* text) const;
         void LogXMLError(const char* prefix, const xercesc::SAXParseException& exception, int type);
+        // The file being read, without the root skin's folder in front when it lies below it.
+        const char* CurrentFileFromRoot() const;
         // Logs a reached limit once per parse; false.
         bool ReportLimit(int which, const char* what);
+        // The same, for the message "more than <limit> <what>".
+        bool ReportLimitOver(int which, long limit, const char* what);
+        // Hands the element to a recorder; false, reported, when it would nest deeper than a recorder keeps.
+        bool StartRecordedElement(CTemplateParser& recorder, const char* name,
+                                  Containers::INamedAttributes& attributes);
         bool OpenElement();
         bool IsExhausted() const { return m_bExhausted; }
         void CountElement();

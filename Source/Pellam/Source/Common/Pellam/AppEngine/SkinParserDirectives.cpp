@@ -191,11 +191,7 @@ namespace Pellam::AppEngine
         const Core::CCharString indexName(m_RepeatIndexName);
         const long long count = m_RepeatCount;
         const long long start = m_RepeatStart;
-        m_RepeatParser.Reset();
-        m_RepeatCount = 0;
-        m_RepeatStart = 0;
-        m_RepeatIndexList.Clear(false);
-        m_RepeatIndexName.Clear(false);
+        ClearRepeat();
         if (body == nullptr || m_bExhausted)
             return true;
 

@@ -14,7 +14,7 @@ namespace Pellam::DataModel
     // shown as a read-only model parameter. Otherwise as TConstCaptureValueWrapper: the object is borrowed and may
     // be null (the wrapper then reads as the description's default), the event and the capture may be given.
     template <class T, class IInfo, class CInfo, class Struct, class TGetMember = int>
-    class TConstCaptureValueSubStructWrapper : public virtual TIConstCaptureObject<double, IInfo>
+    class TConstCaptureValueSubStructWrapper : public TConstCaptureValueWrapperBase<double, IInfo, CInfo>
     {
     public:
         using StructGetter = Struct (T::*)() const;
@@ -23,57 +23,22 @@ namespace Pellam::DataModel
         TConstCaptureValueSubStructWrapper(T* object, StructGetter structGetter, MemberGetter memberGetter,
                                            Core::IEventProvider* valueChangedEvent = nullptr,
                                            Core::IConstCapture* capture = nullptr)
-            : m_object(object), m_memberGetter(memberGetter), m_structGetter(structGetter),
-              m_valueChangedEvent(valueChangedEvent), m_capture(capture)
-        {
-            if (m_valueChangedEvent == nullptr)
-            {
-                m_ownEvent = new Core::CEventProvider;
-                m_valueChangedEvent = m_ownEvent;
-            }
-            if (m_capture == nullptr)
-            {
-                m_ownCapture = new Core::CCapture;
-                m_capture = m_ownCapture;
-            }
-        }
-
-        TConstCaptureValueSubStructWrapper(const TConstCaptureValueSubStructWrapper&) = delete;
-        TConstCaptureValueSubStructWrapper& operator=(const TConstCaptureValueSubStructWrapper&) = delete;
-
-        Core::IEventProvider& GetValueChangedEvent() override { return *m_valueChangedEvent; }
-
-        ~TConstCaptureValueSubStructWrapper() override
-        {
-            delete m_ownCapture;
-            delete m_ownEvent;
-        }
+            : TConstCaptureValueWrapperBase<double, IInfo, CInfo>(valueChangedEvent, capture), m_object(object),
+              m_memberGetter(memberGetter), m_structGetter(structGetter)
+        {}
 
         double GetValue() const override
         {
             if (m_object == nullptr || m_memberGetter == nullptr || m_structGetter == nullptr)
-                return m_info.GetDefault();
+                return this->m_info.GetDefault();
             const Struct copy = std::invoke(m_structGetter, m_object);
             return static_cast<double>(std::invoke(m_memberGetter, copy));
         }
 
-        const IInfo& GetInfo() const override { return m_info; }
-        const IInfo& GetInfo() override { return m_info; }
-        Core::IEventProvider& GetCaptureEvent() override { return m_capture->GetCaptureEvent(); }
-        Core::IEventProvider& GetReleaseEvent() override { return m_capture->GetReleaseEvent(); }
-        bool IsCaptured() const override { return m_capture->IsCaptured(); }
-
-        CInfo& GetWritableInfo() { return m_info; }
-
     protected:
-        CInfo m_info;
         T* m_object;
         MemberGetter m_memberGetter;
         StructGetter m_structGetter;
-        Core::IEventProvider* m_valueChangedEvent;
-        Core::IConstCapture* m_capture;
-        Core::CEventProvider* m_ownEvent = nullptr;
-        Core::CCapture* m_ownCapture = nullptr;
     };
 
     // The writable form: a write reads the structure, changes the one member (the value truncated toward zero)

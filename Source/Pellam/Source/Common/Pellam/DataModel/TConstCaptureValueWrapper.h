@@ -10,24 +10,14 @@
 
 namespace Pellam::DataModel
 {
-    // Shows what an object keeps behind a const getter as a read-only model value (a parameter for
-    // IConstParamInfo, a string for IConstStringInfo). The object knows nothing of the data model and is
-    // borrowed: it must outlive the wrapper, and may be null, when the wrapper reads as the description's
-    // default. The description starts default-constructed; the creator fills it through GetWritableInfo.
-    //
-    // The value-changed event and the capture may be given (borrowed), typically the object's own change event;
-    // otherwise the wrapper makes its own. No locking: the getter runs on the calling thread.
-    template <class T, class IInfo, class CInfo, class TGet>
-    class TConstCaptureValueWrapper
-        : public virtual TIConstCaptureObject<typename TCaptureObjectTraits<IInfo>::Value, IInfo>
+    // What every read-only wrapper of an object's value shares: the description, the value-changed event and the
+    // capture, each either given (borrowed) or made and owned here. The wrapper above adds how it reads the value.
+    template <class Value, class IInfo, class CInfo>
+    class TConstCaptureValueWrapperBase : public virtual TIConstCaptureObject<Value, IInfo>
     {
     public:
-        using Value = typename TCaptureObjectTraits<IInfo>::Value;
-        using Getter = TGet (T::*)() const;
-
-        TConstCaptureValueWrapper(T* object, Getter getter, Core::IEventProvider* valueChangedEvent = nullptr,
-                                  Core::IConstCapture* capture = nullptr)
-            : m_object(object), m_getter(getter), m_valueChangedEvent(valueChangedEvent), m_capture(capture)
+        TConstCaptureValueWrapperBase(Core::IEventProvider* valueChangedEvent, Core::IConstCapture* capture)
+            : m_valueChangedEvent(valueChangedEvent), m_capture(capture)
         {
             if (m_valueChangedEvent == nullptr)
             {
@@ -41,22 +31,15 @@ namespace Pellam::DataModel
             }
         }
 
-        TConstCaptureValueWrapper(const TConstCaptureValueWrapper&) = delete;
-        TConstCaptureValueWrapper& operator=(const TConstCaptureValueWrapper&) = delete;
+        TConstCaptureValueWrapperBase(const TConstCaptureValueWrapperBase&) = delete;
+        TConstCaptureValueWrapperBase& operator=(const TConstCaptureValueWrapperBase&) = delete;
 
         Core::IEventProvider& GetValueChangedEvent() override { return *m_valueChangedEvent; }
 
-        ~TConstCaptureValueWrapper() override
+        ~TConstCaptureValueWrapperBase() override
         {
             delete m_ownCapture;
             delete m_ownEvent;
-        }
-
-        Value GetValue() const override
-        {
-            if (m_object == nullptr || m_getter == nullptr)
-                return TCaptureObjectTraits<IInfo>::GetInitialValue(m_info);
-            return ToValue(std::invoke(m_getter, m_object));
         }
 
         const IInfo& GetInfo() const override { return m_info; }
@@ -66,6 +49,42 @@ namespace Pellam::DataModel
         bool IsCaptured() const override { return m_capture->IsCaptured(); }
 
         CInfo& GetWritableInfo() { return m_info; }
+
+    protected:
+        CInfo m_info;
+        Core::IEventProvider* m_valueChangedEvent;
+        Core::IConstCapture* m_capture;
+        Core::CEventProvider* m_ownEvent = nullptr;
+        Core::CCapture* m_ownCapture = nullptr;
+    };
+
+    // Shows what an object keeps behind a const getter as a read-only model value (a parameter for
+    // IConstParamInfo, a string for IConstStringInfo). The object knows nothing of the data model and is
+    // borrowed: it must outlive the wrapper, and may be null, when the wrapper reads as the description's
+    // default. The description starts default-constructed; the creator fills it through GetWritableInfo.
+    //
+    // The value-changed event and the capture may be given (borrowed), typically the object's own change event;
+    // otherwise the wrapper makes its own. No locking: the getter runs on the calling thread.
+    template <class T, class IInfo, class CInfo, class TGet>
+    class TConstCaptureValueWrapper
+        : public TConstCaptureValueWrapperBase<typename TCaptureObjectTraits<IInfo>::Value, IInfo, CInfo>
+    {
+    public:
+        using Value = typename TCaptureObjectTraits<IInfo>::Value;
+        using Getter = TGet (T::*)() const;
+
+        TConstCaptureValueWrapper(T* object, Getter getter, Core::IEventProvider* valueChangedEvent = nullptr,
+                                  Core::IConstCapture* capture = nullptr)
+            : TConstCaptureValueWrapperBase<Value, IInfo, CInfo>(valueChangedEvent, capture), m_object(object),
+              m_getter(getter)
+        {}
+
+        Value GetValue() const override
+        {
+            if (m_object == nullptr || m_getter == nullptr)
+                return TCaptureObjectTraits<IInfo>::GetInitialValue(this->m_info);
+            return ToValue(std::invoke(m_getter, m_object));
+        }
 
     protected:
         // Flags read as 0 or 1, integers and enumerations as the same number; texts pass unchanged.
@@ -80,12 +99,7 @@ namespace Pellam::DataModel
                 return static_cast<Value>(result);
         }
 
-        CInfo m_info;
         T* m_object;
         Getter m_getter;
-        Core::IEventProvider* m_valueChangedEvent;
-        Core::IConstCapture* m_capture;
-        Core::CEventProvider* m_ownEvent = nullptr;
-        Core::CCapture* m_ownCapture = nullptr;
     };
 } // namespace Pellam::DataModel
