@@ -11,6 +11,7 @@
 #include "Pellam/Audio/DSP/PluginInterfacesTypeInfo.h"
 #include "Pellam/Audio/Plugin/CPackageInfo.h"
 #include "Pellam/Audio/Plugin/SelfSharedAudioPluginFactory.h"
+#include "Pellam/Core/RunAtExit.h"
 #include "Pellam/Runtime/CObjectsFactory.h"
 
 #include ZARVELO_TOP_OBJECT_HEADER
@@ -77,7 +78,7 @@ namespace ZarveloProductDetail
             g_ProductFactory = registered;
         }
         // Also after a refusal: the unload step then finds nothing of its own to remove.
-        std::atexit(&UnregisterProductTypes);
+        Pellam::Core::RunAtExit(&UnregisterProductTypes);
         return g_ProductFactory != nullptr;
     }
 } // namespace ZarveloProductDetail

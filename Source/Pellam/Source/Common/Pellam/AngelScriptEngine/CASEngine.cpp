@@ -1,6 +1,7 @@
 #include "Pellam/AngelScriptEngine/CASEngine.h"
 
 #include "Pellam/AngelScriptEngine/CASFileRoots.h"
+#include "Pellam/Core/RunAtExit.h"
 #include "Pellam/System/IMessageLog.h"
 
 #include <AngelScriptAddOns.h>
@@ -230,7 +231,7 @@ namespace Pellam::AngelScriptEngine
 
         static const bool threadsPrepared = [] {
             AngelScript::asPrepareMultithread(nullptr);
-            std::atexit(UnprepareASEngineThreads);
+            Pellam::Core::RunAtExit(UnprepareASEngineThreads);
             return true;
         }();
         (void)threadsPrepared;

@@ -4,6 +4,7 @@
 #include "Pellam/AppEngine/SkinAttributesWalk.h"
 #include "Pellam/AppEngine/SkinNameLookup.h"
 #include "Pellam/Core/ClassicLocale.h"
+#include "Pellam/Core/RunAtExit.h"
 #include "Pellam/Core/TArgReturnCommand.h"
 #include "Pellam/Core/TReturnCommand.h"
 #include "Pellam/Serialization/CXMLNamedAttributes.h"
@@ -56,7 +57,7 @@ namespace Pellam::AppEngine
                 {
                     return false;
                 }
-                std::atexit([] { xercesc::XMLPlatformUtils::Terminate(); });
+                Core::RunAtExit([] { xercesc::XMLPlatformUtils::Terminate(); });
                 return true;
             }();
             (void)s_Ready;

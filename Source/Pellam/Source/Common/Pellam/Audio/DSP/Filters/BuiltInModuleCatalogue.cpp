@@ -33,6 +33,7 @@
 #include "Pellam/Audio/DSP/Filters/CWaveShaperWithFilter.h"
 #include "Pellam/Audio/DSP/PluginInterfacesTypeInfo.h"
 #include "Pellam/Audio/Plugin/SharedAudioPluginFactory.h"
+#include "Pellam/Core/RunAtExit.h"
 #include "Pellam/Runtime/CObjectsFactory.h"
 
 #include <array>
@@ -266,7 +267,7 @@ namespace Pellam::Audio::Plugin
             Runtime::RegisterObjectFactory(row.classID, BuiltInModuleCatalogueDetail::AudioPluginInterfaceID(),
                                            factory.get()))
             registration.factory = factory.release();
-        std::atexit(exitHandler);
+        Core::RunAtExit(exitHandler);
     }
 
     void UnregisterBuiltInModuleFactory(CBuiltInModuleRegistration* registration)
