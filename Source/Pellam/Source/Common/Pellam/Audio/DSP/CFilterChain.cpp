@@ -228,7 +228,8 @@ namespace Pellam::Audio::DSP
 
         const int inputsCount = m_inputMap.GetCount();
         const int outputsCount = capacity > 0 ? m_outputMap.GetCount() : 0;
-        for (int k = std::max(0, GetSubFilterOutputsCount(index)); k < outputsCount; ++k)
+        // The counts read above stand for GetSubFilterOutputsCount (index), which would read them again.
+        for (int k = std::max(0, std::min(subOutputs, GetOutputsCount())); k < outputsCount; ++k)
         {
             if (k < inputsCount)
                 CopyAudioStream(m_inputMap.GetItem(k), m_outputMap.GetItem(k), samplesCount);
