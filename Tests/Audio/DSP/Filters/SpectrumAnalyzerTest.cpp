@@ -6,9 +6,12 @@
 #include "Audio/DSP/Filters/ModuleTestHarness.h"
 
 #include "Pellam/Audio/DSP/CDynamicParamsValues.h"
+#include "Pellam/Audio/DSP/CEmptyStreams.h"
+#include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/Filters/CSpectrumAnalyzer.h"
 #include "Pellam/Audio/DSP/IConstFilterProductInfo.h"
 #include "Pellam/Audio/DSP/IProcessInfo.h"
+#include "Pellam/Core/IDirty.h"
 #include "Pellam/Math/IFunction.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +299,48 @@ namespace SpectrumAnalyzerTest
         }));
         module.UpdateOutputObjects();
         EXPECT_EQ(Curve(module, 0, frequency), -200.0);
+    }
+
+    // Once the worker has heard that the input went silent, more silence costs the audio thread no lock and no
+    // wake: an analyser switched off, or fed nothing, runs for free. The blocks carry no variations, as in a
+    // chain whose host moves nothing. (Without the probe, as under ThreadSanitizer, nothing is counted.)
+    TEST(SpectrumAnalyzerTest, SilenceAlreadyReportedCostsTheAudioThreadNoLock)
+    {
+        CSpectrumAnalyzer module(Record(2));
+        ModuleTest::CModuleHarness harness(module);
+        harness.Init(kRate, 256);
+        DSP::CEmptyStreams noOutputs(0, 256);
+        DSP::CProcessContext context;
+        context.outputs = &noOutputs;
+        context.samplesCount = 256;
+        EXPECT_FALSE(module.ProcessSilentInput(context));
+        ModuleTest::CRealTimeScope scope;
+        for (int block = 0; block < 64; ++block)
+            EXPECT_FALSE(module.ProcessSilentInput(context));
+        EXPECT_TRUE(scope.GetCounts().IsClean());
+    }
+
+    // The silence kept back from the worker must not hold back what else it has to do: a reset during the
+    // silence restarts the engines and publishes their curves without any audio coming.
+    TEST(SpectrumAnalyzerTest, AResetDuringASilenceStillReachesTheCurves)
+    {
+        CSpectrumAnalyzer module(Record(1));
+        ModuleTest::CModuleHarness harness(module);
+        harness.Init(kRate, 256);
+        harness.SetSilentBlocks(true);
+        Pellam::Core::IDirty& instantFlag = module.GetOutputCurvesDirtyFlags().GetItem(0);
+        const auto published = [&] {
+            module.UpdateOutputObjects();
+            return instantFlag.IsDirty();
+        };
+        harness.ProcessSilence(256);
+        // The first run derives the settings, which starts the engine and gives its first curves.
+        ASSERT_TRUE(WaitUntil(published));
+        harness.ProcessSilence(16 * 256);
+        instantFlag.SetClean();
+        module.Reset();
+        harness.ProcessSilence(4 * 256);
+        EXPECT_TRUE(WaitUntil(published));
     }
 
     // Meant for ThreadSanitizer and AddressSanitizer: the worker is kept busy with the largest transforms while

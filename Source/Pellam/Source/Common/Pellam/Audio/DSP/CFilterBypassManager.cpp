@@ -141,11 +141,41 @@ namespace Pellam::Audio::DSP
         m_latency = source.m_latency;
         m_hasProcessed = source.m_hasProcessed;
         m_drySilentSamples = source.m_drySilentSamples;
+        // The layout is the bound module's, read again at the next block.
+        m_layout.m_read = false;
+    }
+
+    const CFilterBypassManager::CModuleLayout& CFilterBypassManager::GetLayout()
+    {
+        if (m_layout.m_read || m_filter == nullptr)
+            return m_layout;
+        const IIOConfiguration& configuration = m_filter->GetCurrentIOConfiguration();
+        CModuleLayout& layout = m_layout;
+        layout.m_inputsCount = configuration.GetInputsInfo().GetCount();
+        layout.m_outputsCount = configuration.GetOutputsInfo().GetCount();
+        layout.m_dryInputsCount = layout.m_inputsCount;
+        layout.m_dryOutputsCount = layout.m_outputsCount;
+        layout.m_dryChannelsLimit = INT_MAX;
+        const Containers::IVector<IBusInfo>& inputBuses = configuration.GetInputBuses();
+        if (inputBuses.GetCount() > 0)
+        {
+            layout.m_dryInputsCount = inputBuses.GetItem(0).GetChannelsCount();
+            layout.m_dryChannelsLimit = std::min(layout.m_dryChannelsLimit, layout.m_dryInputsCount);
+        }
+        const Containers::IVector<IBusInfo>& outputBuses = configuration.GetOutputBuses();
+        if (outputBuses.GetCount() > 0)
+        {
+            layout.m_dryOutputsCount = outputBuses.GetItem(0).GetChannelsCount();
+            layout.m_dryChannelsLimit = std::min(layout.m_dryChannelsLimit, layout.m_dryOutputsCount);
+        }
+        layout.m_read = true;
+        return layout;
     }
 
     void CFilterBypassManager::Init(IFilter* filter, double sampleRate, int maxBlockSize)
     {
         m_filter = filter;
+        m_layout = CModuleLayout();
         int inputsCount = 0;
         int outputsCount = 0;
         m_latency = 0;
@@ -153,9 +183,8 @@ namespace Pellam::Audio::DSP
         {
             m_filter->SetBypassed(!m_active);
             m_latency = m_filter->GetLatency();
-            const IIOConfiguration& configuration = m_filter->GetCurrentIOConfiguration();
-            inputsCount = configuration.GetInputsInfo().GetCount();
-            outputsCount = configuration.GetOutputsInfo().GetCount();
+            inputsCount = GetLayout().m_inputsCount;
+            outputsCount = GetLayout().m_outputsCount;
         }
         m_sampleRate = sampleRate;
 
@@ -330,22 +359,10 @@ namespace Pellam::Audio::DSP
             source = &m_noStreams;
 
         const int sourceCount = source->GetCount();
-        int count = sourceCount;
-        const IIOConfiguration& configuration = m_filter->GetCurrentIOConfiguration();
-        int inputsCount = configuration.GetInputsInfo().GetCount();
-        int outputsCount = configuration.GetOutputsInfo().GetCount();
-        const Containers::IVector<IBusInfo>& inputBuses = configuration.GetInputBuses();
-        if (inputBuses.GetCount() > 0)
-        {
-            inputsCount = inputBuses.GetItem(0).GetChannelsCount();
-            count = std::min(count, inputsCount);
-        }
-        const Containers::IVector<IBusInfo>& outputBuses = configuration.GetOutputBuses();
-        if (outputBuses.GetCount() > 0)
-        {
-            outputsCount = outputBuses.GetItem(0).GetChannelsCount();
-            count = std::min(count, outputsCount);
-        }
+        const CModuleLayout& layout = GetLayout();
+        int count = std::min(sourceCount, layout.m_dryChannelsLimit);
+        const int inputsCount = layout.m_dryInputsCount;
+        const int outputsCount = layout.m_dryOutputsCount;
 
         auto& map = m_dryMap.m_Map;
         if (inputsCount == 1 && outputsCount > 1 && sourceCount >= 1)
@@ -399,6 +416,14 @@ namespace Pellam::Audio::DSP
         }
         CheckLatency();
 
+        if (m_state == kSteady && m_active && m_latency <= 0)
+        {
+            // Nothing reads the dry signal here, and without latency it keeps no history to feed.
+            m_drySilentSamples = context.inputs != nullptr ? 0 : SaturatingSum(m_drySilentSamples, samplesCount);
+            m_filter->Process(context);
+            return;
+        }
+
         CProcessContext local = context;
         if (!m_active)
             RouteMidiAround(context, local);
@@ -406,9 +431,8 @@ namespace Pellam::Audio::DSP
         Containers::IVector<IAudioStream>& dry = PrepareDryStreams(context.inputs, samplesCount);
         m_drySilentSamples = context.inputs != nullptr ? 0 : SaturatingSum(m_drySilentSamples, samplesCount);
         Containers::IVector<IAudioStream>& outputs = context.outputs != nullptr ? *context.outputs : m_noStreams;
-        const IIOConfiguration& configuration = m_filter->GetCurrentIOConfiguration();
-        const int inputsCount = configuration.GetInputsInfo().GetCount();
-        const int outputsCount = configuration.GetOutputsInfo().GetCount();
+        const int inputsCount = GetLayout().m_inputsCount;
+        const int outputsCount = GetLayout().m_outputsCount;
 
         switch (m_state)
         {
@@ -488,14 +512,20 @@ namespace Pellam::Audio::DSP
             return m_filter->ProcessSilentInput(context);
         CheckLatency();
 
+        const int samplesCount = std::max(context.samplesCount, 0);
+        if (m_state == kSteady && m_active && m_latency <= 0)
+        {
+            // As in Process: the dry path has nothing to drain and nothing reads it.
+            m_drySilentSamples = SaturatingSum(m_drySilentSamples, samplesCount);
+            return m_filter->ProcessSilentInput(context);
+        }
+
         CProcessContext local = context;
         if (!m_active)
             RouteMidiAround(context, local);
 
-        const int samplesCount = std::max(context.samplesCount, 0);
-        const IIOConfiguration& configuration = m_filter->GetCurrentIOConfiguration();
-        const int inputsCount = configuration.GetInputsInfo().GetCount();
-        const int outputsCount = configuration.GetOutputsInfo().GetCount();
+        const int inputsCount = GetLayout().m_inputsCount;
+        const int outputsCount = GetLayout().m_outputsCount;
 
         // Whether the dry output of this block may still carry the input from before the silence.
         const bool dryDraining = m_latency > 0 && m_drySilentSamples < m_latency;

@@ -90,7 +90,23 @@ namespace Pellam::Audio::DSP
     private:
         using CStreamsMapper = Containers::TVectorMapper<IAudioStream, Containers::IVector<IAudioStream>>;
 
+        // What the blocks need of the module's current configuration, read when the module is bound: its
+        // configuration changes only with its Init, which the manager's own Init follows.
+        struct CModuleLayout
+        {
+            bool m_read = false;
+            int m_inputsCount = 0;
+            int m_outputsCount = 0;
+            // The channel counts the dry signal is laid out for: the first buses' where there are buses.
+            int m_dryInputsCount = 0;
+            int m_dryOutputsCount = 0;
+            // The most dry channels passed on: the first buses' sizes, or no limit without buses.
+            int m_dryChannelsLimit = 0;
+        };
+
         void CopyStateFrom(const CFilterBypassManager& source);
+        // The bound module's layout, read once per binding.
+        const CModuleLayout& GetLayout();
         void ComputeIncrement();
         void CheckLatency();
         Containers::IVector<IAudioStream>& PrepareDryStreams(Containers::IVector<IAudioStream>* inputs,
@@ -115,5 +131,6 @@ namespace Pellam::Audio::DSP
         int m_drySilentSamples;
         // Stands for a missing input or output vector.
         CEmptyStreams m_noStreams;
+        CModuleLayout m_layout;
     };
 } // namespace Pellam::Audio::DSP

@@ -42,6 +42,10 @@ namespace Pellam::Audio::DSP
           m_channelsCapacity(source.m_channelsCapacity), m_layoutInputsCount(source.m_layoutInputsCount),
           m_layoutOutputsCount(source.m_layoutOutputsCount), m_missingStreams(1, 0)
     {
+        // The clones are configured as their sources were.
+        m_subFilterChannels.SetCount(source.m_subFilterChannels.GetCount(), false);
+        for (int i = 0; i < m_subFilterChannels.GetCount(); ++i)
+            m_subFilterChannels[i] = source.m_subFilterChannels[i];
         // The views start empty but with their room, so that a copy used before its next Init does not allocate
         // for them in its first block.
         m_inputMap.m_Map.SetCount(m_channelsCapacity, false);
@@ -65,11 +69,14 @@ namespace Pellam::Audio::DSP
         const int inputsCount = configuration.GetInputsInfo().GetCount();
         const int outputsCount = configuration.GetOutputsInfo().GetCount();
         int capacity = std::max(inputsCount, outputsCount);
+        m_subFilterChannels.SetCount(2 * GetItemsCount(), false);
         for (int i = 0; i < GetItemsCount(); ++i)
         {
             int subInputs = 0;
             int subOutputs = 0;
             GetChannelsCounts(GetItem(i).GetFilter(), subInputs, subOutputs);
+            m_subFilterChannels[2 * i] = subInputs;
+            m_subFilterChannels[2 * i + 1] = subOutputs;
             capacity = std::max(capacity, std::max(subInputs, subOutputs));
         }
         m_channelsCapacity = capacity;
@@ -126,6 +133,17 @@ namespace Pellam::Audio::DSP
         int outputsCount = 0;
         GetChannelsCounts(GetItem(index).GetFilter(), inputsCount, outputsCount);
         return std::min(outputsCount, GetOutputsCount());
+    }
+
+    void CFilterChain::GetSubFilterChannelsCounts(int index, int& inputsCount, int& outputsCount) const
+    {
+        if (index >= 0 && 2 * index + 1 < m_subFilterChannels.GetCount())
+        {
+            inputsCount = m_subFilterChannels[2 * index];
+            outputsCount = m_subFilterChannels[2 * index + 1];
+            return;
+        }
+        GetChannelsCounts(GetItem(index).GetFilter(), inputsCount, outputsCount);
     }
 
     void CFilterChain::PrepareIntermediateStreams(int samplesCount)
@@ -198,7 +216,7 @@ namespace Pellam::Audio::DSP
         const IConstFilterPropertiesVariations* variations = PrepareItemVariations(item, context);
         int subInputs = 0;
         int subOutputs = 0;
-        GetChannelsCounts(item.GetFilter(), subInputs, subOutputs);
+        GetSubFilterChannelsCounts(index, subInputs, subOutputs);
 
         CProcessContext subContext = context;
         subContext.variations = variations;
@@ -228,7 +246,8 @@ namespace Pellam::Audio::DSP
 
         const int inputsCount = m_inputMap.GetCount();
         const int outputsCount = capacity > 0 ? m_outputMap.GetCount() : 0;
-        for (int k = std::max(0, GetSubFilterOutputsCount(index)); k < outputsCount; ++k)
+        // The counts read above stand for GetSubFilterOutputsCount (index), which would read them again.
+        for (int k = std::max(0, std::min(subOutputs, GetOutputsCount())); k < outputsCount; ++k)
         {
             if (k < inputsCount)
                 CopyAudioStream(m_inputMap.GetItem(k), m_outputMap.GetItem(k), samplesCount);
@@ -279,7 +298,7 @@ namespace Pellam::Audio::DSP
             const IConstFilterPropertiesVariations* variations = PrepareItemVariations(item, context);
             int subInputs = 0;
             int subOutputs = 0;
-            GetChannelsCounts(item.GetFilter(), subInputs, subOutputs);
+            GetSubFilterChannelsCounts(index, subInputs, subOutputs);
 
             CProcessContext subContext = context;
             subContext.variations = variations;

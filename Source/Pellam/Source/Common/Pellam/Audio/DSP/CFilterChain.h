@@ -6,6 +6,8 @@
 #include "Pellam/Audio/DSP/IAudioStream.h"
 #include "Pellam/Containers/IConstVector.h"
 #include "Pellam/Containers/TVectorMapper.h"
+#include "Pellam/Core/GrowthStrategies.h"
+#include "Pellam/Core/TDynamicVector.h"
 #include "Pellam/CoreUtilities/TDynamicCollection.h"
 
 namespace Pellam::Audio::DSP
@@ -70,6 +72,9 @@ namespace Pellam::Audio::DSP
                                                                       const CProcessContext& context);
         // A context whose outputs cannot hold the chain's channels is refused: its outputs are cleared.
         bool AcceptsContext(const CProcessContext& context);
+        // The channel counts of sub-filter index's current configuration: as Init read them, or read now for a
+        // slot Init did not see.
+        void GetSubFilterChannelsCounts(int index, int& inputsCount, int& outputsCount) const;
 
         // The chain's own channel counts as of the last Init: the intermediate streams were sized for them, so
         // the layout of a block never reaches past those streams.
@@ -77,5 +82,8 @@ namespace Pellam::Audio::DSP
         int m_layoutOutputsCount;
         // Stands for input channels that a context does not provide.
         CEmptyStreams m_missingStreams;
+        // Inputs and outputs of each sub-filter's configuration (entries 2i and 2i + 1), read by Init after the
+        // sub-filters' own Init, the only place their configurations change: blocks do not ask them again.
+        Core::TDynamicVector<int, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_subFilterChannels;
     };
 } // namespace Pellam::Audio::DSP

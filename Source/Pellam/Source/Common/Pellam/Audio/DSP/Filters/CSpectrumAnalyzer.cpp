@@ -33,6 +33,8 @@ namespace Pellam::Audio::DSP::Filters
         constexpr double kInverseReferenceRate = 2.2675736961451248e-05;
         // The largest FFT the settings give: far beyond the parameter's range, short of overflowing an int.
         constexpr std::int64_t kMaxFFTSize = std::int64_t(1) << 30;
+        // Counted silence reaches the worker at least this often, far below where the pending count saturates.
+        constexpr int kSilenceReportInterval = 1 << 30;
 
         const CModuleParamsTable& GetParamsTable()
         {
@@ -188,7 +190,11 @@ namespace Pellam::Audio::DSP::Filters
     void CSpectrumAnalyzer::SetInputProperties(const IConstFilterProperties& values)
     {
         if (m_worker.SetPendingProperties(values))
+        {
+            // The worker takes the silence counted so far along with the values, as if it had been told each time.
+            HandOverSilence(0);
             Wake();
+        }
     }
 
     const IProcessInfo& CSpectrumAnalyzer::GetProcessInfo() const
@@ -273,9 +279,28 @@ namespace Pellam::Audio::DSP::Filters
 
     void CSpectrumAnalyzer::ProcessSilence(int samplesCount)
     {
-        // The worker runs for silence too, so that the counted silence never piles up between its runs.
-        if (m_worker.MarkSilence(samplesCount))
-            Wake();
+        if (samplesCount <= 0)
+            return;
+        // The worker hears of a silence once, when it starts (or after a reset); later silent blocks are only
+        // counted here, which spares the audio thread a lock and a wake per block while the analyser is switched
+        // off or fed nothing. A very long silence is still handed over now and then, before its count saturates.
+        if (m_silenceReported.load(std::memory_order_relaxed) &&
+            samplesCount < SpectrumAnalyzerModule::kSilenceReportInterval - m_unreportedSilence)
+        {
+            m_unreportedSilence += samplesCount;
+            return;
+        }
+        m_silenceReported.store(true, std::memory_order_relaxed);
+        HandOverSilence(samplesCount);
+        Wake();
+    }
+
+    void CSpectrumAnalyzer::HandOverSilence(int samplesCount)
+    {
+        const long long total = static_cast<long long>(m_unreportedSilence) + std::max(samplesCount, 0);
+        m_unreportedSilence = 0;
+        if (total > 0)
+            m_worker.MarkSilence(static_cast<int>(std::min<long long>(total, INT_MAX)));
     }
 
     void CSpectrumAnalyzer::OnInit(const CProcessingSettings& settings)
@@ -321,12 +346,16 @@ namespace Pellam::Audio::DSP::Filters
             m_newCurves = false;
         }
 
+        m_silenceReported.store(false, std::memory_order_relaxed);
+        m_unreportedSilence = 0;
         m_worker.CreateWorkerTask(&m_workerCommand);
     }
 
     void CSpectrumAnalyzer::OnReset()
     {
         m_worker.RequestReset();
+        // The restart must reach the curves even when nothing but silence follows.
+        m_silenceReported.store(false, std::memory_order_relaxed);
     }
 
     void CSpectrumAnalyzer::CoreProcess(const CProcessContext& context)
@@ -339,7 +368,13 @@ namespace Pellam::Audio::DSP::Filters
             changed = m_worker.SetPendingProperties(context.variations->GetStartProperties());
             changed = m_worker.SetPendingProperties(context.variations->GetEndProperties()) || changed;
         }
-        changed = m_worker.PushInput(context) || changed;
+        if (m_worker.PushInput(context))
+        {
+            // Silence not yet taken is dropped with the pending one: the audio starts a new run.
+            changed = true;
+            m_unreportedSilence = 0;
+            m_silenceReported.store(false, std::memory_order_relaxed);
+        }
         if (changed)
             Wake();
     }

@@ -108,6 +108,8 @@ namespace Pellam::Audio::DSP::Filters
         void Setup();
         void PrepareEngine(CEngine& engine) const;
         void Wake();
+        // Counts the silence kept back so far, plus samplesCount, into the worker context's pending audio.
+        void HandOverSilence(int samplesCount);
         // The worker task's body.
         void RunWorker();
         void AnalyseCurrentAudio();
@@ -143,5 +145,11 @@ namespace Pellam::Audio::DSP::Filters
         double m_analysisRate = 0.0;
         bool m_propertiesReady = false;
         std::atomic<int> m_workerTail{0};
+        // Set once the worker has been woken for the silence now going on; cleared by audio, Init and Reset. More
+        // of a silence already reported is kept back in m_unreportedSilence: the worker has nothing new to do
+        // with it until something else wakes it.
+        std::atomic<bool> m_silenceReported{false};
+        // Silence kept back from the worker context since the last hand-over (audio thread).
+        int m_unreportedSilence = 0;
     };
 } // namespace Pellam::Audio::DSP::Filters
