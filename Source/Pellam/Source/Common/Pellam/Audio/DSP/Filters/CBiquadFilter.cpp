@@ -49,21 +49,6 @@ namespace Pellam::Audio::DSP::Filters
 {
     namespace BiquadFilterModule
     {
-        const CModuleCurvesTable& GetCurvesTable()
-        {
-            static const CModuleCurvesTable table = [] {
-                using DataModel::Objects::CCurveInfo;
-                const DataModel::Objects::CParamInfo frequency = FilterModule::MakeFrequencyAxis();
-                const DataModel::Objects::CParamInfo phase(kRealParam, 0.0, 1.0, 0.0, "Phase", "", "");
-                const CCurveInfo curves[3] = {
-                    CCurveInfo("Frequency Response (Gain)", "", frequency, FilterModule::MakeGainAxis(), nullptr),
-                    CCurveInfo("Frequency Response (Gain dB)", "", frequency, FilterModule::MakeGaindBAxis(), nullptr),
-                    CCurveInfo("Frequency Response (Phase)", "", frequency, phase, nullptr)};
-                return CModuleCurvesTable(curves, 3);
-            }();
-            return table;
-        }
-
         bool SameCoefficients(const Algorithm::BiquadSection<double>& section,
                               const Functions::CBiquadFrequencyResponse& response)
         {
@@ -87,7 +72,7 @@ namespace Pellam::Audio::DSP::Filters
           m_processInfo(ProcessInfoUtils::MakeSymmetricProcessInfo(create.channelsCount)),
           m_section(create.channelsCount), m_gaindBResponse(2, false), m_curveDirtyFlags(3), m_outputCurves(3)
     {
-        SetOutputCurvesInfo(BiquadFilterModule::GetCurvesTable());
+        SetOutputCurvesInfo(FilterModule::GetFrequencyResponseCurvesTable());
         LinkCurves();
     }
 

@@ -11,21 +11,6 @@ namespace Pellam::Audio::DSP::Filters
 {
     namespace MonoQuadFilterModule
     {
-        const CModuleCurvesTable& GetCurvesTable()
-        {
-            static const CModuleCurvesTable table = [] {
-                using DataModel::Objects::CCurveInfo;
-                const DataModel::Objects::CParamInfo frequency = FilterModule::MakeFrequencyAxis();
-                const DataModel::Objects::CParamInfo phase(kRealParam, 0.0, 1.0, 0.0, "Phase", "", "");
-                const CCurveInfo curves[3] = {
-                    CCurveInfo("Frequency Response (Gain)", "", frequency, FilterModule::MakeGainAxis(), nullptr),
-                    CCurveInfo("Frequency Response (Gain dB)", "", frequency, FilterModule::MakeGaindBAxis(), nullptr),
-                    CCurveInfo("Frequency Response (Phase)", "", frequency, phase, nullptr)};
-                return CModuleCurvesTable(curves, 3);
-            }();
-            return table;
-        }
-
         // Copies the coefficients into the response; true when one of them differed.
         bool TakeCoefficients(Functions::CMonoQuadFrequencyResponse& response, double b0, double b1, double a1)
         {
@@ -44,7 +29,7 @@ namespace Pellam::Audio::DSP::Filters
           m_processInfo(ProcessInfoUtils::MakeSymmetricProcessInfo(create.channelsCount)), m_gaindBResponse(2, false),
           m_curveDirtyFlags(3), m_outputCurves(3)
     {
-        SetOutputCurvesInfo(MonoQuadFilterModule::GetCurvesTable());
+        SetOutputCurvesInfo(FilterModule::GetFrequencyResponseCurvesTable());
         BindCurves();
     }
 

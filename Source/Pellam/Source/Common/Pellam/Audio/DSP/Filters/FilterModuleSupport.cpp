@@ -57,6 +57,21 @@ namespace Pellam::Audio::DSP::Filters::FilterModule
         return DataModel::Objects::CParamInfo(kRealParam, -40.0, 40.0, 0.0, "Gain", "dB", "");
     }
 
+    const CModuleCurvesTable& GetFrequencyResponseCurvesTable()
+    {
+        static const CModuleCurvesTable table = [] {
+            using DataModel::Objects::CCurveInfo;
+            const DataModel::Objects::CParamInfo frequency = MakeFrequencyAxis();
+            const DataModel::Objects::CParamInfo phase(kRealParam, 0.0, 1.0, 0.0, "Phase", "", "");
+            const CCurveInfo curves[3] = {
+                CCurveInfo("Frequency Response (Gain)", "", frequency, MakeGainAxis(), nullptr),
+                CCurveInfo("Frequency Response (Gain dB)", "", frequency, MakeGaindBAxis(), nullptr),
+                CCurveInfo("Frequency Response (Phase)", "", frequency, phase, nullptr)};
+            return CModuleCurvesTable(curves, 3);
+        }();
+        return table;
+    }
+
     int GetCombLineLength(double sampleRate)
     {
         return GetLineLength(sampleRate, 0.05);

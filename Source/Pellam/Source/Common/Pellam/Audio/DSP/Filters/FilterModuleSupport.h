@@ -85,6 +85,8 @@ namespace Pellam::Audio::DSP::Filters::FilterModule
     DataModel::Objects::CParamInfo MakeFrequencyAxis();
     DataModel::Objects::CParamInfo MakeGainAxis();
     DataModel::Objects::CParamInfo MakeGaindBAxis();
+    // The three frequency-response outputs of a filter: gain, gain in dB and phase over frequency.
+    const CModuleCurvesTable& GetFrequencyResponseCurvesTable();
 
     // A comb's line length (GetLineLength) of 50 ms, one period of the lowest "Freq".
     int GetCombLineLength(double sampleRate);
