@@ -49,8 +49,8 @@ namespace BuiltInModulesTest
         "EQ",           "Micro EQ",   "Level",     "Comb Filter",  "Comb Filter IIR",
         "MS Encode",    "MS Decode",  "Pan",       "Stereo Strip", "Gain",
         "Mute",         "Compressor", "Gate",      "Ducker",       "Bit Crusher",
-        "Wave Shaper",  "Quorra Wah", "Echo",      "Reverb",       "MultiTap Delay",
-        "Audio Player", "Convolver"};
+        "Wave Shaper",  "Freq Shifter", "Quorra Wah", "Echo",      "Reverb",
+        "MultiTap Delay", "Audio Player", "Convolver"};
     const std::set<std::string> kTwoChannelsAlways = {"MS Encode", "MS Decode", "Pan", "Stereo Strip"};
 
     // The user's folders inside a test folder for the whole program: the modules' shared configurations live

@@ -24,6 +24,7 @@
 #include "Pellam/Audio/DSP/Filters/CSimpleEQ.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleFDNReverb.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleFlanger.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleFrequencyShifter.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleGate.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleMultiModeFilter.h"
 #include "Pellam/Audio/DSP/Filters/CSimplePan.h"
@@ -199,8 +200,7 @@ namespace Pellam::Audio::Plugin
         template <int Row, class Module, class TRecord>
         using TRecordRow = TModuleRow<Row, Module, TRecord, &ChannelsRecord<TRecord>>;
 
-        // Each row in row order. Rows whose module this build does not have yet stay empty: the frequency shifter
-        // and the pitch family.
+        // Each row in row order. Rows whose module this build does not have yet stay empty: the pitch family.
         constexpr CBuiltInModuleEntry kEntries[kBuiltInModulesCount] = {
             TRecordRow<0, Filters::CSimpleChorus, Filters::CSimpleChorus::Config>::kEntry,
             TRecordRow<1, Filters::CSimpleFlanger, Filters::CSimpleFlanger::Config>::kEntry,
@@ -228,7 +228,7 @@ namespace Pellam::Audio::Plugin
             TRecordRow<23, Filters::CSimpleDucker, Filters::CSimpleDucker::Create>::kEntry,
             TChannelsRow<24, Filters::CSimpleBitCrusher>::kEntry,
             TChannelsRow<25, ::CWaveShaperWithFilter>::kEntry,
-            kNoModule, // Freq Shifter
+            TChannelsRow<26, Filters::CSimpleFrequencyShifter>::kEntry,
             kNoModule, // Pitch Shifter
             kNoModule, // Harmonizer
             kNoModule, // Harmonizer (multi-mono)
