@@ -53,8 +53,8 @@ namespace FrequencyShifterTest
     }
 
     // The magnitude of a cascade's sections at frequency.
-    double CascadeGain(const Pellam::Audio::DSP::Algorithm::BiquadFiltersCascadeProc<double>& cascade,
-                       double frequency, double sampleRate)
+    double CascadeGain(const Pellam::Audio::DSP::Algorithm::BiquadFiltersCascadeProc<double>& cascade, double frequency,
+                       double sampleRate)
     {
         const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * frequency / sampleRate);
         double gain = 1.0;
@@ -142,8 +142,7 @@ namespace FrequencyShifterTest
             // The modulation is the same at every rate: 1 kHz moves to 1.3 kHz.
             harness.SetParam(CSimpleFrequencyShifter::kShift, 300.0);
             const CSignal out = harness.Process({ModuleTest::Sine(static_cast<int>(c.rate), 1000.0, c.rate)})[0];
-            EXPECT_NEAR(ModuleTest::FFTPeakFrequency(out, c.rate, static_cast<int>(c.rate) / 2), 1300.0, 0.5)
-                << c.rate;
+            EXPECT_NEAR(ModuleTest::FFTPeakFrequency(out, c.rate, static_cast<int>(c.rate) / 2), 1300.0, 0.5) << c.rate;
         }
     }
 
@@ -158,12 +157,9 @@ namespace FrequencyShifterTest
             double expected;
             bool pre;
             bool post;
-        } cases[] = {{{0.0, 100.0}, 1100.0, false, true},
-                     {{0.0, -100.0}, 900.0, true, false},
-                     {{0.0, 0.0}, 1000.0, false, false},
-                     {{0.0, 1234.5}, 2234.5, false, true},
-                     {{0.0, -2000.0}, 0.0, true, false},
-                     {{kRing, 100.0}, 0.0, false, false}};
+        } cases[] = {{{0.0, 100.0}, 1100.0, false, true}, {{0.0, -100.0}, 900.0, true, false},
+                     {{0.0, 0.0}, 1000.0, false, false},  {{0.0, 1234.5}, 2234.5, false, true},
+                     {{0.0, -2000.0}, 0.0, true, false},  {{kRing, 100.0}, 0.0, false, false}};
         for (const auto& c : cases)
         {
             SCOPED_TRACE(c.settings.shift);
@@ -179,7 +175,8 @@ namespace FrequencyShifterTest
             const double shift = std::fabs(c.settings.shift);
             EXPECT_NEAR(CascadeGain(channel.m_preHighPass, 1.3 * shift + 10.0, kRate), std::sqrt(0.5), 1e-9);
             EXPECT_NEAR(CascadeGain(channel.m_postHighPass, 1.05 * shift + 10.0, kRate), std::sqrt(0.5), 1e-9);
-            EXPECT_LT(CascadeGain(channel.m_postHighPass, (1.05 * shift + 10.0) / 2.0, kRate), std::pow(10.0, -70.0 / 20));
+            EXPECT_LT(CascadeGain(channel.m_postHighPass, (1.05 * shift + 10.0) / 2.0, kRate),
+                      std::pow(10.0, -70.0 / 20));
             if (c.expected > 0.0)
             {
                 const CSignal tail = Tail(out, 16384);

@@ -34,8 +34,7 @@ namespace Pellam::Audio::DSP::Filters
         {
             static const CModuleParamsTable table = [] {
                 using DataModel::Objects::CParamInfo;
-                auto shiftText =
-                    std::make_unique<DataModel::Objects::CParamValueToText>("%.2f", false, "{value}");
+                auto shiftText = std::make_unique<DataModel::Objects::CParamValueToText>("%.2f", false, "{value}");
                 // Small shifts get most of the knob's travel: the centre is 0 Hz, a quarter turn either way 500 Hz.
                 auto shiftMapper = std::make_unique<DataModel::Objects::CFunctionPositionMapper>(
                     kRealParam, -2000.0, 2000.0,
@@ -46,8 +45,7 @@ namespace Pellam::Audio::DSP::Filters
                                std::make_unique<DataModel::Objects::CEnumToText>("Shift;Ring", 0).release()),
                     CParamInfo(kRealParam, -2000.0, 2000.0, 0.0, "Shift", "Hz", "", shiftText.release(),
                                shiftMapper.release()),
-                    LFOModule::MakePercentParam("Spread", 0.0),
-                    LFOModule::MakePercentParam("Mix", 100.0),
+                    LFOModule::MakePercentParam("Spread", 0.0), LFOModule::MakePercentParam("Mix", 100.0),
                     LFOModule::MakeGainParam()};
                 return CModuleParamsTable(infos, CSimpleFrequencyShifter::kParamsCount);
             }();
@@ -117,9 +115,7 @@ namespace Pellam::Audio::DSP::Filters
         }
     } // namespace FrequencyShifterModule
 
-    CFrequencyShifterChannel::CFrequencyShifterChannel()
-        : m_lowPass(0, 0), m_preHighPass(0, 4), m_postHighPass(0, 4)
-    {}
+    CFrequencyShifterChannel::CFrequencyShifterChannel() : m_lowPass(0, 0), m_preHighPass(0, 4), m_postHighPass(0, 4) {}
 
     void CFrequencyShifterChannel::Setup()
     {
@@ -237,8 +233,7 @@ namespace Pellam::Audio::DSP::Filters
         {
             channel.m_increment1 = FrequencyShifterModule::kQuarterTurn;
             channel.m_preTarget = shiftMode && channel.m_increment2 < FrequencyShifterModule::kQuarterTurn ? 1.0 : 0.0;
-            channel.m_postTarget =
-                shiftMode && channel.m_increment2 > FrequencyShifterModule::kQuarterTurn ? 1.0 : 0.0;
+            channel.m_postTarget = shiftMode && channel.m_increment2 > FrequencyShifterModule::kQuarterTurn ? 1.0 : 0.0;
         }
         m_lockTarget = record[kSpread] == 0.0 ? 0.0 : 1.0;
     }
@@ -263,8 +258,7 @@ namespace Pellam::Audio::DSP::Filters
         m_channels.resize(static_cast<std::size_t>(outputs));
         for (CFrequencyShifterChannel& channel : m_channels)
             channel.Setup();
-        m_smoothing =
-            m_sampleRate > 0.0 ? 1.0 - std::exp(-FrequencyShifterModule::kLn10 / (0.01 * m_sampleRate)) : 1.0;
+        m_smoothing = m_sampleRate > 0.0 ? 1.0 - std::exp(-FrequencyShifterModule::kLn10 / (0.01 * m_sampleRate)) : 1.0;
 
         m_oversampler.Setup(outputs, 1);
         if (m_sampleRate < FrequencyShifterModule::kOversamplingLimit)
