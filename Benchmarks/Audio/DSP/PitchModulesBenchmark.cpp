@@ -209,6 +209,8 @@ namespace PitchModulesBenchmark
             };
             Support::RunLoop(state, loop);
         }
+        // Module / Baseline, medians of 5 repetitions on a busy machine: about 1.03 at 64 samples and 1.08 at 512
+        // (target 1.3). Four sines or cosines per processing sample dominate both.
     } // namespace FrequencyShifter
 } // namespace PitchModulesBenchmark
 
