@@ -90,6 +90,23 @@ namespace PitchBenderTest
                   1e-7);
     }
 
+    TEST(PitchBender, DryFadeHasATimeConstantOfAFortySixthOfASecond)
+    {
+        CPitchBender module(1);
+        ModuleTest::CModuleHarness harness(module);
+        harness.Init(kRate, 512);
+        harness.SetParam(CPitchBender::kLoShift, -12.0);
+        harness.SetParam(CPitchBender::kHiShift, 12.0);
+        harness.SetParam(CPitchBender::kPosition, 50.0);
+        const int timeConstant = static_cast<int>(kRate / 46.051701859880914 + 0.5);
+        harness.Process({ModuleTest::Silence(timeConstant)});
+        EXPECT_NEAR(module.GetDryFade(), 1.0 - std::exp(-1.0), 1e-3);
+        // Away from 0 it fades back to the wet signal just as fast.
+        harness.SetParam(CPitchBender::kPosition, 60.0);
+        harness.Process({ModuleTest::Silence(timeConstant)});
+        EXPECT_NEAR(module.GetDryFade(), (1.0 - std::exp(-1.0)) * std::exp(-1.0), 1e-3);
+    }
+
     TEST(PitchBender, MixZeroGivesTheInput)
     {
         const CSignals input = {ModuleTest::Noise(5000, 15), ModuleTest::Noise(5000, 16)};

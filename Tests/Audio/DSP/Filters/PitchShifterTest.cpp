@@ -109,6 +109,22 @@ namespace PitchShifterTest
         }
     }
 
+    // A gain ramp moves in equal steps of decibels: with the dry signal alone, a constant input comes out on a
+    // straight line in dB.
+    TEST(PitchShifter, GainRampsInEqualDecibelSteps)
+    {
+        CSimplePitchShifter module(1);
+        ModuleTest::CModuleHarness harness(module);
+        harness.Init(kRate, 256);
+        harness.SetParam(CSimplePitchShifter::kMix, 0.0);
+        harness.Process({ModuleTest::Constant(1, 1.0f)});
+        harness.RampParam(CSimplePitchShifter::kGain, -20.0, 1000);
+        const CSignal out = harness.Process({ModuleTest::Constant(1000, 1.0f)})[0];
+        for (int n = 0; n < 1000; n += 111)
+            EXPECT_NEAR(20.0 * std::log10(out[n]), -20.0 * n / 1000.0, 1e-3) << n;
+        EXPECT_NEAR(20.0 * std::log10(out[999]), -20.0 * 999 / 1000.0, 1e-3);
+    }
+
     struct CShiftCase
     {
         double semitones;
