@@ -44,13 +44,13 @@ namespace BuiltInModulesTest
     // The rows whose modules the tree has, by plug-in name; the four modules without a channel count always
     // have two.
     const std::set<std::string> kOffered = {
-        "Chorus",       "Flanger",    "Tremolo",     "Sweep Filter", "Phaser",
-        "LP Filter",    "HP Filter",  "BP Filter",   "Filter",       "Phase Shifter",
-        "EQ",           "Micro EQ",   "Level",       "Comb Filter",  "Comb Filter IIR",
-        "MS Encode",    "MS Decode",  "Pan",         "Stereo Strip", "Gain",
-        "Mute",         "Compressor", "Gate",        "Ducker",       "Bit Crusher",
-        "Wave Shaper",  "Quorra Wah", "Echo",        "Reverb",       "MultiTap Delay",
-        "Audio Player", "Convolver",  "Freq Shifter"};
+        "Chorus",       "Flanger",    "Tremolo",      "Sweep Filter",  "Phaser",
+        "LP Filter",    "HP Filter",  "BP Filter",    "Filter",        "Phase Shifter",
+        "EQ",           "Micro EQ",   "Level",        "Comb Filter",   "Comb Filter IIR",
+        "MS Encode",    "MS Decode",  "Pan",          "Stereo Strip",  "Gain",
+        "Mute",         "Compressor", "Gate",         "Ducker",        "Bit Crusher",
+        "Wave Shaper",  "Quorra Wah", "Echo",         "Reverb",        "MultiTap Delay",
+        "Audio Player", "Convolver",  "Freq Shifter", "Pitch Shifter", "Pitch Bender"};
     const std::set<std::string> kTwoChannelsAlways = {"MS Encode", "MS Decode", "Pan", "Stereo Strip"};
 
     // The user's folders inside a test folder for the whole program: the modules' shared configurations live

@@ -14,6 +14,7 @@
 #include "Pellam/Audio/DSP/Filters/CMultiTapDelay.h"
 #include "Pellam/Audio/DSP/Filters/CMuteFilter.h"
 #include "Pellam/Audio/DSP/Filters/CPhaseShifter.h"
+#include "Pellam/Audio/DSP/Filters/CPitchBender.h"
 #include "Pellam/Audio/DSP/Filters/CQuorraWah.h"
 #include "Pellam/Audio/DSP/Filters/CResonantHighPassFilter.h"
 #include "Pellam/Audio/DSP/Filters/CResonantLowPassFilter.h"
@@ -29,6 +30,7 @@
 #include "Pellam/Audio/DSP/Filters/CSimpleMultiModeFilter.h"
 #include "Pellam/Audio/DSP/Filters/CSimplePan.h"
 #include "Pellam/Audio/DSP/Filters/CSimplePhaser.h"
+#include "Pellam/Audio/DSP/Filters/CSimplePitchShifter.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleStereoStrip.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleTremolo.h"
 #include "Pellam/Audio/DSP/Filters/CWaveShaperWithFilter.h"
@@ -200,7 +202,7 @@ namespace Pellam::Audio::Plugin
         template <int Row, class Module, class TRecord>
         using TRecordRow = TModuleRow<Row, Module, TRecord, &ChannelsRecord<TRecord>>;
 
-        // Each row in row order. Rows whose module this build does not have yet stay empty: the pitch family.
+        // Each row in row order. Rows whose module this build does not have yet stay empty: the harmonizers.
         constexpr CBuiltInModuleEntry kEntries[kBuiltInModulesCount] = {
             TRecordRow<0, Filters::CSimpleChorus, Filters::CSimpleChorus::Config>::kEntry,
             TRecordRow<1, Filters::CSimpleFlanger, Filters::CSimpleFlanger::Config>::kEntry,
@@ -229,10 +231,10 @@ namespace Pellam::Audio::Plugin
             TChannelsRow<24, Filters::CSimpleBitCrusher>::kEntry,
             TChannelsRow<25, ::CWaveShaperWithFilter>::kEntry,
             TChannelsRow<26, Filters::CSimpleFrequencyShifter>::kEntry,
-            kNoModule, // Pitch Shifter
+            TChannelsRow<27, Filters::CSimplePitchShifter>::kEntry,
             kNoModule, // Harmonizer
             kNoModule, // Harmonizer (multi-mono)
-            kNoModule, // Pitch Bender
+            TChannelsRow<30, Filters::CPitchBender>::kEntry,
             TChannelsRow<31, Filters::CQuorraWah>::kEntry,
             TModuleRow<32, Filters::CEcho, Filters::CEcho::Settings, &EchoRecord>::kEntry,
             TChannelsRow<33, Filters::CSimpleFDNReverb>::kEntry,
