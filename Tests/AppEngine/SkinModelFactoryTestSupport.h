@@ -10,7 +10,10 @@
 #include "Pellam/AppEngine/IAppScriptEngineFactory.h"
 #include "Pellam/Core/ICommand.h"
 #include "Pellam/DataModel/DataModelTypeInfo.h"
+#include "Pellam/DataModel/IConstParamInfo.h"
 #include "Pellam/DataModel/IParamValueToText.h"
+#include "Pellam/DataModel/TICaptureObject.h"
+#include "Pellam/DataModel/TIConstCaptureObject.h"
 #include "Pellam/System/CMemMessageLog.h"
 
 #include "System/TimerTestSupport.h"
