@@ -11,22 +11,22 @@ namespace SkinModelBadInputTest
     using SkinModelFactoryTestSupport::Model;
     namespace DM = Pellam::DataModel;
 
-    const std::string kDocument = Model(
-        "<PARAM id='a' min='-24' max='24' default='-6' unit='dB' value_format='.2' persistent='true' "
-        "on_value_changed_script='f();'/>"
-        "<PARAM id='e' type='enumeration' enum_values='Off;Low;High' min='5'/>"
-        "<FORMULA_PARAM id='f' formula='a*2+b'/><PARAM id='b'/>"
-        "<PARAM_ANIMATOR id='an' param_id='a' duration_ms='10'/>"
-        "<CURVE id='c' y_default='0.5'/><FORMULA_CURVE id='fc' formula='x*a'/>"
-        "<CURVE_FROM_PARAM_OVER_TIME id='h' param_id='a' refresh_time_ms='100'/>"
-        "<CURVE_VALUE_PARAM id='cv' curve_id='c' x_param_id='a'/>"
-        "<SURFACE id='s'/><FORMULA_SURFACE id='fs' formula='x*y+a'/>"
-        "<SURFACE_FROM_CURVE_OVER_TIME id='w' curve_id='c'/>"
-        "<SURFACE_VALUE_PARAM id='sv' surface_id='s' x_param_id='a' y_param_id='b'/>"
-        "<STRING id='str' default='text'/><PROPERTY id='p1'/><PROPERTY id='p2'/>"
-        "<CONST_PROPERTY_SELECTOR id='sel' object_ids='p1;p2'/>"
-        "<PARAM_LINK from='a' to='b'/><UNKNOWN_ELEMENT x='1'/>"
-        "<COLLECTION id='col'><PARAM id='$item_id$.gain' persistent='true'/></COLLECTION>");
+    const std::string kDocument =
+        Model("<PARAM id='a' min='-24' max='24' default='-6' unit='dB' value_format='.2' persistent='true' "
+              "on_value_changed_script='f();'/>"
+              "<PARAM id='e' type='enumeration' enum_values='Off;Low;High' min='5'/>"
+              "<FORMULA_PARAM id='f' formula='a*2+b'/><PARAM id='b'/>"
+              "<PARAM_ANIMATOR id='an' param_id='a' duration_ms='10'/>"
+              "<CURVE id='c' y_default='0.5'/><FORMULA_CURVE id='fc' formula='x*a'/>"
+              "<CURVE_FROM_PARAM_OVER_TIME id='h' param_id='a' refresh_time_ms='100'/>"
+              "<CURVE_VALUE_PARAM id='cv' curve_id='c' x_param_id='a'/>"
+              "<SURFACE id='s'/><FORMULA_SURFACE id='fs' formula='x*y+a'/>"
+              "<SURFACE_FROM_CURVE_OVER_TIME id='w' curve_id='c'/>"
+              "<SURFACE_VALUE_PARAM id='sv' surface_id='s' x_param_id='a' y_param_id='b'/>"
+              "<STRING id='str' default='text'/><PROPERTY id='p1'/><PROPERTY id='p2'/>"
+              "<CONST_PROPERTY_SELECTOR id='sel' object_ids='p1;p2'/>"
+              "<PARAM_LINK from='a' to='b'/><UNKNOWN_ELEMENT x='1'/>"
+              "<COLLECTION id='col'><PARAM id='$item_id$.gain' persistent='true'/></COLLECTION>");
 
     TEST(SkinModelBadInput, DocumentsCutAtEveryLengthFailCleanly)
     {
@@ -57,7 +57,8 @@ namespace SkinModelBadInputTest
                                        "<PARAM id='n' max='3'/>"
                                        "<PARAM id='' /><FORMULA_PARAM id='bad' formula='((((('/>"
                                        "<FORMULA_PARAM id='deep' formula='" +
-                                       std::string(300, '(') + "1" + std::string(300, ')') + "'/>"
+                                       std::string(300, '(') + "1" + std::string(300, ')') +
+                                       "'/>"
                                        "<PARAM id='fmt' value_format='%s%s%s%n'/>"
                                        "<ELEMENT_WITHOUT_HANDLER/>")));
         EXPECT_TRUE(bench.Logged("Cannot create parameter, id field is empty."));

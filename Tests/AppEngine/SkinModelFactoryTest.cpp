@@ -4,11 +4,11 @@
 #include "Pellam/AppEngine/ICustomAction.h"
 #include "Pellam/AppEngine/ICustomActionFactory.h"
 #include "Pellam/AppEngine/TConstCaptureObjectSelector.h"
-#include "Pellam/Core/TCommand.h"
-#include "Pellam/DataModel/CCurveFromParamOverTime.h"
-#include "Pellam/DataModel/CCaptureParamAnimation.h"
 #include "Pellam/AppEngine/TParametrizedCaptureObject.h"
+#include "Pellam/Core/TCommand.h"
 #include "Pellam/DataModel/CCaptureParam.h"
+#include "Pellam/DataModel/CCaptureParamAnimation.h"
+#include "Pellam/DataModel/CCurveFromParamOverTime.h"
 #include "Pellam/Math/CFormulaParser.h"
 #include "Pellam/Math/IFunction.h"
 #include "Pellam/Serialization/CNamedAttributes.h"
@@ -419,6 +419,19 @@ namespace SkinModelFactoryTest
         EXPECT_TRUE(bench.Texts(1).empty());
     }
 
+    TEST(SkinModelPreParse, AnEarlierPreParseIsNotRepeatedAndTheFullPassBuildsEverything)
+    {
+        CModelBench bench;
+        const std::string document = Model("<PARAM id='unused'/>");
+        ASSERT_TRUE(bench.m_Factory->PreParseModelString(document.c_str()));
+        EXPECT_TRUE(bench.m_Factory->IsPreParsed());
+        bench.m_Log.Clear();
+        ASSERT_TRUE(bench.Parse(document, true));
+        EXPECT_FALSE(bench.Logged("Pre-Parsing the model..."));
+        EXPECT_NE(bench.Param("unused"), nullptr);
+        EXPECT_FALSE(bench.m_Factory->IsPreParsed());
+    }
+
     TEST(SkinModelPreParse, CollectionContentMarksEveryItem)
     {
         CModelBench bench;
@@ -447,8 +460,9 @@ namespace SkinModelFactoryTest
             const char* element;
             const char* message;
         };
-        for (const Case& c : {Case{"<ACTION id='x' type='Nope'/>", "Nope: unkown action type"},
-                              Case{"<FORMULA_PARAM id='f' formula='a+'/>", "f: cannot create object (invalid formula)"}})
+        for (const Case& c :
+             {Case{"<ACTION id='x' type='Nope'/>", "Nope: unkown action type"},
+              Case{"<FORMULA_PARAM id='f' formula='a+'/>", "f: cannot create object (invalid formula)"}})
         {
             CModelBench bench;
             EXPECT_FALSE(bench.Parse(Model(c.element), true));

@@ -1,11 +1,13 @@
 #include "AppEngine/SkinModelFactoryTestSupport.h"
 
 #include "Pellam/DataModel/CCaptureParamAnimation.h"
+#include "Pellam/DataModel/CMultipleCaptureParamLink.h"
 #include "Pellam/DataModel/IDynamicPropertyValueLoader.h"
 #include "Pellam/DataModel/StandardMetadata.h"
 #include "Pellam/Runtime/CObjectsFactory.h"
 #include "Pellam/Runtime/INamedObjectsFactory.h"
 #include "Pellam/Runtime/TTypeInfo.h"
+#include "Pellam/Serialization/CNamedAttributes.h"
 
 #include "System/FileTestSupport.h"
 
@@ -68,12 +70,12 @@ namespace SkinModelReadersTest
             std::vector<std::string> errors;
         };
         const Case cases[] = {
-            {"load_file_types='*.wav;*.*'",
-             {"missing wav_file_loader attribute", "missing ANY_file_loader attribute"}},
+            {"load_file_types='*.wav;*.*'", {"missing wav_file_loader attribute", "missing ANY_file_loader attribute"}},
             {"load_file_types='wav'", {"missing wav_file_loader attribute"}},
             {"load_file_types='a;;b'",
              {"missing a_file_loader attribute", "missing _file_loader attribute", "missing b_file_loader attribute"}},
-            {"load_file_types='*.wav' wav_file_loader='{no-such-class}'", {"{no-such-class}: invalid file loader type"}},
+            {"load_file_types='*.wav' wav_file_loader='{no-such-class}'",
+             {"{no-such-class}: invalid file loader type"}},
         };
         for (const Case& c : cases)
         {
@@ -89,8 +91,8 @@ namespace SkinModelReadersTest
 
         const char* loaderId = Pellam::Runtime::TTypeInfo<DM::Objects::IDynamicPropertyValueLoader>::s_TypeID;
         CCountingLoaderFactory registered;
-        ASSERT_TRUE(Pellam::Runtime::RegisterObjectFactory("{5E1F7C1A-0000-4000-8000-00000000A001}", loaderId,
-                                                           &registered));
+        ASSERT_TRUE(
+            Pellam::Runtime::RegisterObjectFactory("{5E1F7C1A-0000-4000-8000-00000000A001}", loaderId, &registered));
         CModelBench bench;
         EXPECT_TRUE(bench.Parse(Model("<PARAM id='p' load_file_types='*.wav' "
                                       "wav_file_loader='{5E1F7C1A-0000-4000-8000-00000000A001}'/>")));
@@ -111,11 +113,8 @@ namespace SkinModelReadersTest
             double value;
         };
         const Case cases[] = {
-            {"", false, false, 0},
-            {"locked='never'", false, false, 0},
-            {"locked='always'", true, false, 1},
-            {"locked='1'", true, true, 1},
-            {"locked='no'", true, true, 0},
+            {"", false, false, 0},         {"locked='never'", false, false, 0}, {"locked='always'", true, false, 1},
+            {"locked='1'", true, true, 1}, {"locked='no'", true, true, 0},
         };
         for (const Case& c : cases)
         {
@@ -140,17 +139,13 @@ namespace SkinModelReadersTest
             const char* text;
         };
         const Case cases[] = {
-            {"x2", true, "1.5"},
-            {"1s", true, "1.5"},
-            {".2%n", true, "1.5"},
-            {".3", false, "1.500"},
-            {"", false, "1.5"},
+            {"x2", true, "1.5"}, {"1s", true, "1.5"}, {".2%n", true, "1.5"}, {".3", false, "1.500"}, {"", false, "1.5"},
         };
         for (const Case& c : cases)
         {
             CModelBench bench;
-            ASSERT_TRUE(bench.Parse(Model(std::string("<PARAM id='p' max='2' default='1.5' value_format='") + c.format +
-                                          "'/>")));
+            ASSERT_TRUE(bench.Parse(
+                Model(std::string("<PARAM id='p' max='2' default='1.5' value_format='") + c.format + "'/>")));
             const std::string warning = std::string("PARAM, '") + c.format + "' : Invalid value format. Using default.";
             EXPECT_EQ(bench.Logged(warning), c.warned) << c.format;
             EXPECT_EQ(CModelBench::Text(*bench.Param("p")), c.text) << c.format;
@@ -176,8 +171,8 @@ namespace SkinModelReadersTest
         for (const Case& c : {Case{"no", true}, Case{"0", false}, Case{"false", false}, Case{"", true}})
         {
             CModelBench bench;
-            ASSERT_TRUE(bench.Parse(Model(std::string("<PARAM id='p'/><PARAM_ANIMATOR id='a' param_id='p' enabled='") +
-                                          c.value + "'/>")));
+            ASSERT_TRUE(bench.Parse(
+                Model(std::string("<PARAM id='p'/><PARAM_ANIMATOR id='a' param_id='p' enabled='") + c.value + "'/>")));
             auto* animation = dynamic_cast<DM::Objects::CCaptureParamAnimation*>(bench.Param("a"));
             ASSERT_NE(animation, nullptr);
             EXPECT_EQ(animation->IsEnabled(), c.enabled) << c.value;
@@ -204,6 +199,34 @@ namespace SkinModelReadersTest
         EXPECT_EQ(refresh->GetValue(), 100);
         refresh->SetValue(20.7);
         EXPECT_EQ(refresh->GetValue(), 20);
+    }
+
+    TEST(SkinModelReaders, MultiLinkListsConnectAtTheLinkStep)
+    {
+        CModelBench bench;
+        ASSERT_TRUE(bench.Parse(Model("<PARAM id='a' max='1'/><PARAM id='b' max='1'/><PARAM id='c' max='1'/>")));
+        DM::Objects::CMultipleCaptureParamLink link;
+        Pellam::Containers::CNamedAttributes attributes;
+        attributes.SetValue("from", "a");
+        attributes.SetValue("to", "b;c");
+        attributes.SetValue("capture_enabled", "0");
+        EXPECT_TRUE(bench.m_Factory->ReadMultiLinkAttributes(attributes, link));
+        EXPECT_FALSE(link.IsForwardCapture());
+        EXPECT_FALSE(link.IsTriggerOnModify());
+        EXPECT_TRUE(link.IsEnabled());
+        EXPECT_EQ(bench.m_Factory->GetPendingCommandCount(), 3u);
+        // An empty document runs the link step over the objects already made.
+        ASSERT_TRUE(bench.Parse(Model("")));
+        bench.Param("a")->SetValue(0.75);
+        EXPECT_EQ(bench.Param("b")->GetValue(), 0.75);
+        EXPECT_EQ(bench.Param("c")->GetValue(), 0.75);
+        link.Disconnect();
+
+        DM::Objects::CMultipleCaptureParamLink incomplete;
+        Pellam::Containers::CNamedAttributes half;
+        half.SetValue("to", "b");
+        EXPECT_FALSE(bench.m_Factory->ReadMultiLinkAttributes(half, incomplete));
+        EXPECT_EQ(bench.m_Factory->GetPendingCommandCount(), 0u);
     }
 
     TEST(SkinModelReaders, LoadTextFile)

@@ -114,8 +114,9 @@ namespace SkinModelRuntimeObjectsTest
         {
             ASSERT_FALSE(m_Folder.Path().empty());
             m_Script = m_Folder / "opener";
-            PellamTests::WriteFile(m_Script, "#!/bin/sh\nfor argument in \"$@\"; do printf '%s\\n' \"$argument\"; done >> \"" +
-                                                 Arguments() + "\"\n");
+            PellamTests::WriteFile(m_Script,
+                                   "#!/bin/sh\nfor argument in \"$@\"; do printf '%s\\n' \"$argument\"; done >> \"" +
+                                       Arguments() + "\"\n");
             ASSERT_EQ(chmod(m_Script.c_str(), 0700), 0);
             Pellam::System::SetOpenerProgram(m_Script.c_str());
         }

@@ -251,8 +251,8 @@ namespace Pellam::AppEngine
         RegisterStart("FUNCTION_INVOKE_ACTION", &CSkinModelFactory::PreFunctionInvokeAction);
         RegisterStart("ACTION", &CSkinModelFactory::PreAction);
         RegisterStart("ACTION_TRIGGER", &CSkinModelFactory::PreActionTrigger);
-        for (const char* list :
-             {"CONST_PROPERTY_SELECTOR", "PERSISTENT_PARAMS", "PERSISTENT_OBJECTS", "EXPOSED_OBJECTS", "REQUIRED_OBJECTS"})
+        for (const char* list : {"CONST_PROPERTY_SELECTOR", "PERSISTENT_PARAMS", "PERSISTENT_OBJECTS",
+                                 "EXPOSED_OBJECTS", "REQUIRED_OBJECTS"})
             RegisterStart(list, &CSkinModelFactory::PreIdLists);
         for (const char* collection : {"COLLECTION", "FOREACH"})
         {
@@ -462,7 +462,8 @@ namespace Pellam::AppEngine
             IAppObjectsDictionary& objects = m_model->GetObjects();
             std::vector<std::string> ids;
             {
-                const std::unique_ptr<Containers::IConstValueIterator<const char*>> names(objects.CreateNamesIterator());
+                const std::unique_ptr<Containers::IConstValueIterator<const char*>> names(
+                    objects.CreateNamesIterator());
                 if (names != nullptr)
                     for (names->MoveToFirst(); !names->IsAtEnd(); names->MoveToNext())
                         ids.emplace_back(names->GetValue() != nullptr ? names->GetValue() : "");

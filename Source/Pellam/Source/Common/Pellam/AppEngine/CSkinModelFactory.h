@@ -3,13 +3,16 @@
 #include "Pellam/AppEngine/CSkinModelExposure.h"
 #include "Pellam/AppEngine/ICustomActionHost.h"
 #include "Pellam/AppEngine/ICustomAppModel.h"
+#include "Pellam/AppEngine/TConnectCommand.h"
 #include "Pellam/Core/CCharString.h"
 #include "Pellam/Core/CCharStringHash.h"
 #include "Pellam/Core/ICommand.h"
 #include "Pellam/Core/TIReturnCommand.h"
 #include "Pellam/Core/TOwnership.h"
+#include "Pellam/DataModel/TMultipleCaptureObjectLink.h"
 #include "Pellam/Math/TIParametrizedFunction.h"
 #include "Pellam/Serialization/CNamedAttributes.h"
+#include "Pellam/Serialization/NamedAttributesUtils.h"
 
 #include <boost/unordered_map.hpp>
 
@@ -125,6 +128,28 @@ namespace Pellam::AppEngine
         bool ExposeRefreshTime(Core::IRefreshTime& object, const Attributes& attributes, const char* name);
         bool ReadLinkEnds(const Attributes& attributes, Core::CCharString& from, Core::CCharString& to);
         bool ReadConnectionEnds(const Attributes& attributes, Core::CCharString& id1, Core::CCharString& id2);
+        // "trigger_condition" "modify", "capture_enabled", the "from" and "to" lists (each id connected at the link
+        // step) and "enabled". False, queuing nothing, when an end is missing.
+        template <class Source, class Destination>
+        bool ReadMultiLinkAttributes(const Attributes& attributes,
+                                     DataModel::TMultipleCaptureObjectLink<Source, Destination>& link)
+        {
+            using Link = DataModel::TMultipleCaptureObjectLink<Source, Destination>;
+            link.SetTriggerOnModify(Containers::AttributeEquals(attributes, "trigger_condition", "modify"));
+            link.SetForwardCapture(!Containers::IsAttributeFalse(attributes, "capture_enabled"));
+            Core::CCharString from;
+            Core::CCharString to;
+            if (!ReadLinkEnds(attributes, from, to))
+                return false;
+            for (const std::string& id : SplitList(from.GetCString()))
+                AddLinkCommand(new TConnectCommand<Link, Source>(m_objects, &link, &Link::AddSource, id.c_str()));
+            for (const std::string& id : SplitList(to.GetCString()))
+                AddLinkCommand(
+                    new TConnectCommand<Link, Destination>(m_objects, &link, &Link::AddDestination, id.c_str()));
+            return ExposeEnabled(link, attributes, nullptr);
+        }
+        // The fields of a ';'-separated list, empty ones included.
+        static std::vector<std::string> SplitList(const char* text);
         void ReadPersistentAndExposed(const char* id, const Attributes& attributes);
         void AddPersistentId(const char* id);
         // A null filter is the required filter.

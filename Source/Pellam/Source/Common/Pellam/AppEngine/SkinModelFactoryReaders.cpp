@@ -10,8 +10,8 @@
 #include "Pellam/DataModel/CParamInfo.h"
 #include "Pellam/DataModel/CParamTextEnumValueBuilderString.h"
 #include "Pellam/DataModel/CParamValueToText.h"
-#include "Pellam/DataModel/IDisconnect.h"
 #include "Pellam/DataModel/CStringInfo.h"
+#include "Pellam/DataModel/IDisconnect.h"
 #include "Pellam/DataModel/IDynamicPropertyValueLoader.h"
 #include "Pellam/DataModel/IObjectInfo.h"
 #include "Pellam/DataModel/IParamInfo.h"
@@ -97,7 +97,8 @@ namespace Pellam::AppEngine
         bool used = false;
         bool ok = true;
         const std::string lockedName = p + "locked";
-        if (const char* locked = attributes.GetValue(lockedName.c_str()); locked != nullptr && std::strcmp(locked, "never") != 0)
+        if (const char* locked = attributes.GetValue(lockedName.c_str());
+            locked != nullptr && std::strcmp(locked, "never") != 0)
         {
             if (std::strcmp(locked, "always") == 0)
                 DataModel::AddLockedMetadata(metadata);
@@ -116,7 +117,8 @@ namespace Pellam::AppEngine
             DataModel::AddPersistenceContextMetadata(metadata, context);
             used = true;
         }
-        if (const char* types = attributes.GetValue((p + "load_file_types").c_str()); types != nullptr && types[0] != '\0')
+        if (const char* types = attributes.GetValue((p + "load_file_types").c_str());
+            types != nullptr && types[0] != '\0')
         {
             for (const std::string& field : Readers::SplitFields(types))
             {
@@ -169,7 +171,8 @@ namespace Pellam::AppEngine
         const bool ok = ReadObjectInfoAttributes(info, attributes, Join(prefix, ".").c_str());
         info.SetMax(Containers::GetDoubleAttribute(attributes, Join(prefix, ".max").c_str(), info.GetMax()));
         info.SetMin(Containers::GetDoubleAttribute(attributes, Join(prefix, ".min").c_str(), info.GetMin()));
-        info.SetDefault(Containers::GetDoubleAttribute(attributes, Join(prefix, ".default").c_str(), info.GetDefault()));
+        info.SetDefault(
+            Containers::GetDoubleAttribute(attributes, Join(prefix, ".default").c_str(), info.GetDefault()));
         return ok;
     }
 
@@ -182,8 +185,9 @@ namespace Pellam::AppEngine
             if (DataModel::Objects::IsValidValueFormat(format))
                 converter.SetValueFormat(format);
             else
-                LogMessage(1, (std::string(ElementName()) + ", '" + format + "' : Invalid value format. Using default.")
-                                  .c_str());
+                LogMessage(
+                    1,
+                    (std::string(ElementName()) + ", '" + format + "' : Invalid value format. Using default.").c_str());
         }
         if (const char* content = attributes.GetValue("content"))
             converter.SetContent(content);
@@ -306,7 +310,8 @@ namespace Pellam::AppEngine
             &object, [](Core::IEnable& o) { return o.IsEnabled(); }, [](Core::IEnable& o, bool v) { o.SetEnabled(v); },
             &object.GetEnabledChangedEvent());
         wrapper->GetWritableInfo().SetName(id.c_str());
-        bool ok = ReadObjectInfoAttributesWithDot(wrapper->GetWritableInfo(), attributes, Join(prefix, "enabled").c_str());
+        bool ok =
+            ReadObjectInfoAttributesWithDot(wrapper->GetWritableInfo(), attributes, Join(prefix, "enabled").c_str());
         Readers::DescribeSwitch(wrapper->GetWritableInfo(), id.c_str(), "disabled;enabled", object.IsEnabled());
         return m_model->AddParam(id.c_str(), static_cast<DataModel::ICaptureParam*>(wrapper), m_requiredFilter, 1) &&
                ok;
@@ -322,7 +327,8 @@ namespace Pellam::AppEngine
             &object, [](DataModel::IReverse& o) { return o.IsReverse(); },
             [](DataModel::IReverse& o, bool v) { o.SetReverse(v); }, &object.GetReverseChangedEvent());
         wrapper->GetWritableInfo().SetName(id.c_str());
-        bool ok = ReadObjectInfoAttributesWithDot(wrapper->GetWritableInfo(), attributes, Join(prefix, "reverse").c_str());
+        bool ok =
+            ReadObjectInfoAttributesWithDot(wrapper->GetWritableInfo(), attributes, Join(prefix, "reverse").c_str());
         Readers::DescribeSwitch(wrapper->GetWritableInfo(), id.c_str(), "normal;reverse", object.IsReverse());
         return m_model->AddParam(id.c_str(), static_cast<DataModel::ICaptureParam*>(wrapper), m_requiredFilter, 1) &&
                ok;
@@ -386,6 +392,11 @@ namespace Pellam::AppEngine
                                  m_log);
     }
 
+    std::vector<std::string> CSkinModelFactory::SplitList(const char* text)
+    {
+        return Readers::SplitFields(text);
+    }
+
     void CSkinModelFactory::ReadPersistentAndExposed(const char* id, const Attributes& attributes)
     {
         if (id == nullptr)
@@ -434,10 +445,12 @@ namespace Pellam::AppEngine
         return true;
     }
 
-    template bool CSkinModelFactory::RequireFormulaObjects<Math::IConstant>(const char*,
-                                                                           Math::TIParametrizedFunction<Math::IConstant>*);
-    template bool CSkinModelFactory::RequireFormulaObjects<Math::IFunction>(const char*,
-                                                                           Math::TIParametrizedFunction<Math::IFunction>*);
+    template bool
+    CSkinModelFactory::RequireFormulaObjects<Math::IConstant>(const char*,
+                                                              Math::TIParametrizedFunction<Math::IConstant>*);
+    template bool
+    CSkinModelFactory::RequireFormulaObjects<Math::IFunction>(const char*,
+                                                              Math::TIParametrizedFunction<Math::IFunction>*);
     template bool CSkinModelFactory::RequireFormulaObjects<Math::IBinaryFunction>(
         const char*, Math::TIParametrizedFunction<Math::IBinaryFunction>*);
 

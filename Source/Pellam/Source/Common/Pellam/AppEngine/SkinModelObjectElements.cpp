@@ -134,8 +134,8 @@ namespace Pellam::AppEngine
             return true;
         auto* object = new DMO::CFormulaConstant(formula.release());
         bool ok = BuildParamInfo(object->GetWritableInfo(), attributes, "");
-        const bool added = m_model->AddConstParam(id, static_cast<ISkinModel::ConstParamWrapper*>(object),
-                                                  m_requiredFilter, 1);
+        const bool added =
+            m_model->AddConstParam(id, static_cast<ISkinModel::ConstParamWrapper*>(object), m_requiredFilter, 1);
         ok = added && ok;
         if (added)
         {
@@ -338,7 +338,7 @@ namespace Pellam::AppEngine
             return false;
         ReadPersistentAndExposed(id, attributes);
         AddLinkCommand(new TConnectCommandBase<DMO::CCurveFromParamOverTime, DataModel::IConstCaptureParam,
-                                const DataModel::IConstCaptureParam&>(
+                                               const DataModel::IConstCaptureParam&>(
             m_objects, curve, &DMO::CCurveFromParamOverTime::Connect, attributes.GetValue("param_id")));
         if (!refreshOk)
             return false;
@@ -365,7 +365,7 @@ namespace Pellam::AppEngine
             return false;
         ReadPersistentAndExposed(id, attributes);
         AddLinkCommand(new TConnectCommandBase<DMO::CCaptureSurfaceFromCurveOverTime, DataModel::IConstCaptureCurve,
-                                const DataModel::IConstCaptureCurve&>(
+                                               const DataModel::IConstCaptureCurve&>(
             m_objects, surface, &DMO::CCaptureSurfaceFromCurveOverTime::Connect, attributes.GetValue("curve_id")));
         if (!refreshOk)
             return false;

@@ -24,7 +24,8 @@ namespace Pellam::AppEngine
     {
         const char* id = attributes.GetValue("id");
         if (id != nullptr && m_requiredFilter != nullptr &&
-            (Containers::IsAttributeTrue(attributes, "persistent") || Containers::IsAttributeTrue(attributes, "exposed")))
+            (Containers::IsAttributeTrue(attributes, "persistent") ||
+             Containers::IsAttributeTrue(attributes, "exposed")))
             m_requiredFilter->Expose(id);
     }
 
@@ -214,7 +215,8 @@ namespace Pellam::AppEngine
     {
         const char* id = attributes.GetValue("id");
         if (id != nullptr && id[0] != '\0' && m_requiredFilter != nullptr &&
-            (Containers::IsAttributeTrue(attributes, "persistent") || Containers::IsAttributeTrue(attributes, "exposed")))
+            (Containers::IsAttributeTrue(attributes, "persistent") ||
+             Containers::IsAttributeTrue(attributes, "exposed")))
             m_requiredFilter->Expose((std::string(id) + ".count").c_str());
         CRecording recording;
         recording.m_id = id != nullptr ? id : "";

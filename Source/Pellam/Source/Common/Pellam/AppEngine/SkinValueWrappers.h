@@ -59,7 +59,8 @@ namespace Pellam::AppEngine
     };
 
     template <class Object, class V>
-    using TSettingParam = TSettingWrapper<Object, DataModel::Objects::IConstParamInfo, DataModel::Objects::CParamInfo, V>;
+    using TSettingParam =
+        TSettingWrapper<Object, DataModel::Objects::IConstParamInfo, DataModel::Objects::CParamInfo, V>;
     template <class Object>
     using TSettingString =
         TSettingWrapper<Object, DataModel::Objects::IConstStringInfo, DataModel::Objects::CStringInfo, const char*>;

@@ -130,5 +130,6 @@ namespace Pellam::DataModel
         int m_selected = -1;
     };
 
-    using CConstPropertySelector = TConstCaptureObjectSelector<IConstCaptureCustomProperty, Objects::CCustomPropertyInfo>;
+    using CConstPropertySelector =
+        TConstCaptureObjectSelector<IConstCaptureCustomProperty, Objects::CCustomPropertyInfo>;
 } // namespace Pellam::DataModel

@@ -75,9 +75,8 @@ namespace Pellam::DataModel::Objects
         {
         public:
             THandler(TParametrizedCaptureObject* owner, const char* name, Source& source)
-                : m_owner(owner), m_name(name), m_source(&source),
-                  m_onCapture(this, &THandler::OnCapture), m_onRelease(this, &THandler::OnRelease),
-                  m_onChange(this, &THandler::OnChange)
+                : m_owner(owner), m_name(name), m_source(&source), m_onCapture(this, &THandler::OnCapture),
+                  m_onRelease(this, &THandler::OnRelease), m_onChange(this, &THandler::OnChange)
             {
                 m_source->GetCaptureEvent().AddListener(m_onCapture);
                 m_source->GetReleaseEvent().AddListener(m_onRelease);
@@ -194,9 +193,9 @@ namespace Pellam::DataModel::Objects
 
     // The names of one input list of a compiled formula, in the formula's order.
     template <class I>
-    std::vector<Core::CCharString> ListFormulaInputs(const Math::TIParametrizedFunction<I>& formula,
-                                                     Containers::IConstValueIterator<const char*>* (
-                                                         Math::TIParametrizedFunction<I>::*create)() const)
+    std::vector<Core::CCharString>
+    ListFormulaInputs(const Math::TIParametrizedFunction<I>& formula,
+                      Containers::IConstValueIterator<const char*>* (Math::TIParametrizedFunction<I>::*create)() const)
     {
         std::vector<Core::CCharString> names;
         const std::unique_ptr<Containers::IConstValueIterator<const char*>> iterator((formula.*create)());
