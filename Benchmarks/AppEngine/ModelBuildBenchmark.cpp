@@ -1,7 +1,8 @@
 // Building a skin model from MODEL text: ParseModelString of 10,000 PARAM elements (range, unit, value format,
 // persistent) into a fresh model, beside the baseline that makes the same 10,000 parameters by code (description,
 // numeric converter with the same format, AddParam, marked persistent and watched). Both end with Clear. The
-// counter "per_object" is the time per parameter; the ratio of the two is what reading the text costs.
+// counter "per_object" is the time per parameter; the ratio of the two is what reading the text costs, including
+// the ".enum_values" and ".value_format" sub-objects that the element publishes when nothing filters them out.
 
 #include "Pellam/AppEngine/CSkinModel.h"
 #include "Pellam/AppEngine/CSkinModelFactory.h"

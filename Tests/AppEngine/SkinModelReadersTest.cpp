@@ -126,7 +126,9 @@ namespace SkinModelReadersTest
             EXPECT_EQ(locked != nullptr, c.present) << c.attribute;
             EXPECT_EQ(writable != nullptr, c.writable) << c.attribute;
             if (locked != nullptr && c.writable)
+            {
                 EXPECT_EQ(locked->GetValue(), c.value) << c.attribute;
+            }
         }
     }
 

@@ -10,6 +10,7 @@
 #include "Pellam/AppEngine/ISkinCollectionItemFactory.h"
 #include "Pellam/AppEngine/ISkinModel.h"
 #include "Pellam/Containers/IConstIterator.h"
+#include "Pellam/Core/ClassicLocale.h"
 #include "Pellam/Core/TArgReturnCommand.h"
 #include "Pellam/Core/TReturnCommand.h"
 #include "Pellam/System/IMessageLog.h"
@@ -89,9 +90,13 @@ namespace Pellam::AppEngine
                     if (const char* name = names->GetValue())
                         m_variables.SetValue(name, variables.GetValue(name));
         }
-        // The largest double written out in full: 309 digits, the point and six zeros.
+        // The largest double written out in full: 309 digits, the point and six zeros, whatever the process locale
+        // (the text is read back as a number in the "C" locale).
         char largest[626];
-        std::snprintf(largest, sizeof(largest), "%f", DBL_MAX);
+        {
+            const Core::CClassicLocaleScope classic;
+            std::snprintf(largest, sizeof(largest), "%f", DBL_MAX);
+        }
         m_variables.SetValue("_PARAM_MAX_", largest);
         char largestInteger[32];
         std::snprintf(largestInteger, sizeof(largestInteger), "%llu", 1ULL << 53);
