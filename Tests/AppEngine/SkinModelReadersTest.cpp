@@ -132,6 +132,13 @@ namespace SkinModelReadersTest
         }
     }
 
+    class CountingInfoListener : public Pellam::Core::ICommand
+    {
+    public:
+        void Execute() override { ++m_Count; }
+        int m_Count = 0;
+    };
+
     TEST(SkinModelReaders, ValueFormatIsCheckedWhole)
     {
         struct Case
@@ -157,8 +164,12 @@ namespace SkinModelReadersTest
         ASSERT_TRUE(bench.Parse(Model("<PARAM id='p' max='2' default='1.5'/>")));
         auto* format = bench.Get<DM::ICaptureString>("p.value_format");
         ASSERT_NE(format, nullptr);
+        CountingInfoListener infoChanges;
+        bench.Param("p")->GetInfo().GetEventProvider().AddListener(infoChanges);
         format->SetValue(".2");
         EXPECT_EQ(CModelBench::Text(*bench.Param("p")), "1.50");
+        EXPECT_GT(infoChanges.m_Count, 0);
+        bench.Param("p")->GetInfo().GetEventProvider().RemoveListener(infoChanges);
         format->SetValue("%s");
         EXPECT_EQ(CModelBench::Text(*bench.Param("p")), "1.50");
     }

@@ -5,6 +5,9 @@
 #include "Pellam/AppEngine/TRuntimeObjectFactory.h"
 #include "Pellam/Core/IEnable.h"
 #include "Pellam/Core/IRefreshTime.h"
+#include "Pellam/Core/TCommand.h"
+#include "Pellam/Core/TDestroyAdapter.h"
+#include "Pellam/CoreUtilities/CCallbackHelper.h"
 #include "Pellam/DataModel/CEnumToText.h"
 #include "Pellam/DataModel/CMTSharedMetadata.h"
 #include "Pellam/DataModel/CParamInfo.h"
@@ -282,6 +285,12 @@ namespace Pellam::AppEngine
             ok = model->AddString(formatId.c_str(), static_cast<DataModel::ICaptureString*>(wrapper), m_requiredFilter,
                                   1) &&
                  ok;
+            // A new format reaches the parameter's viewers through its description, as a new enumeration does.
+            auto* rebuild = new Core::TCommand<DMO::CParamTextEnumValueBuilderString>(
+                enumeration, &DMO::CParamTextEnumValueBuilderString::Rebuild);
+            model->AddOwnedObject(new CoreUtilities::TDestroyAdapter<Core::ICommand>(rebuild));
+            model->AddOwnedObject(new CoreUtilities::TDestroyAdapter<CoreUtilities::CCallbackHelper>(
+                new CoreUtilities::CCallbackHelper(wrapper->GetValueChangedEvent(), rebuild)));
         }
         return ok;
     }
