@@ -61,7 +61,8 @@ namespace Pellam::AppEngine
                 return false;
         }
         auto entry = std::make_unique<CCustomActionFactoryEntry>(type, factory, owned, *m_Host);
-        if (type == nullptr)
+        // No element can name an empty type.
+        if (type == nullptr || type[0] == '\0')
             return false;
         // A refused entry goes with its owned factory when it leaves this scope.
         return registry.emplace(Core::CCharString(type), std::move(entry)).second;
@@ -70,6 +71,11 @@ namespace Pellam::AppEngine
     bool CCustomActionTypes::UnregisterCustomActionFactory(const char* type)
     {
         return type != nullptr && m_CustomRegistry->erase(Core::CCharString(type)) != 0;
+    }
+
+    bool CCustomActionTypes::UnregisterBuiltInActionFactory(const char* type)
+    {
+        return type != nullptr && m_BuiltInRegistry->erase(Core::CCharString(type)) != 0;
     }
 
     const CCustomActionFactoryEntry* CCustomActionTypes::FindActionType(const char* type) const

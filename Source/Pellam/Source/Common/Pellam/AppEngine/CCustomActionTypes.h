@@ -58,6 +58,7 @@ namespace Pellam::AppEngine
         bool RegisterBuiltInActionFactory(const char* type, ICustomActionFactory* factory, bool owned);
         // Deletes an owned factory; false when the type is not in the custom registry.
         bool UnregisterCustomActionFactory(const char* type);
+        bool UnregisterBuiltInActionFactory(const char* type);
         // The custom registry's entry, else the built-in one's; null when neither has the type.
         const CCustomActionFactoryEntry* FindActionType(const char* type) const;
 

@@ -181,6 +181,12 @@ namespace Pellam::AppEngine
         m_Variables.SetValue(name, value);
     }
 
+    void CSkinParser::RemoveVariable(const char* name)
+    {
+        if (name != nullptr)
+            m_Variables.RemoveValue(name);
+    }
+
     const char* CSkinParser::GetVariable(const char* name) const
     {
         return m_Variables.GetValue(name);

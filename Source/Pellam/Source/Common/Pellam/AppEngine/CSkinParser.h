@@ -71,6 +71,8 @@ namespace Pellam::AppEngine
         void SetRootElementName(const char* name);
         void SetVariable(const char* name, const char* value);
         const char* GetVariable(const char* name) const;
+        void RemoveVariable(const char* name);
+        const Containers::CNamedAttributes& GetVariables() const { return m_Variables; }
 
         bool ParseFile(const char* path);
         bool ParseString(const char* text);

@@ -35,6 +35,8 @@ namespace Pellam::DataModel::Objects
 
         const IConstParamInfo& GetInfo() const override { return m_info; }
         const IConstParamInfo& GetInfo() override { return m_info; }
+        // For the owner that describes the object before anyone reads it.
+        CParamInfo& GetWritableInfo() { return m_info; }
         double GetValue() const override { return m_value; }
         // Not clamped here: the target clamps what the glide writes.
         void SetValue(double value) override;

@@ -39,6 +39,8 @@ namespace Pellam::DataModel::Objects
 
         const IConstSurfaceInfo& GetInfo() const override { return m_info; }
         const IConstSurfaceInfo& GetInfo() override { return m_info; }
+        // For the owner that describes the object before anyone reads it.
+        CSurfaceInfo& GetWritableInfo() { return m_info; }
         const Math::IBinaryFunction& GetValue() const override { return m_history; }
         Core::IEventProvider& GetValueChangedEvent() override { return m_valueChangedEvent; }
         Core::IEventProvider& GetCaptureEvent() override { return m_captureEvent; }

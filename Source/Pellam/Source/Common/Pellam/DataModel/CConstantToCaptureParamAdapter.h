@@ -33,6 +33,8 @@ namespace Pellam::DataModel::Objects
         bool IsCaptured() const override { return m_captured; }
 
         const Math::IConstant& GetConstant() const { return *m_constant.Get(); }
+        // For the owner that describes the value before anyone reads it.
+        CParamInfo& GetWritableInfo() { return m_info; }
 
     protected:
         CParamInfo m_info;

@@ -37,6 +37,8 @@ namespace Pellam::DataModel::Objects
 
         const IConstCurveInfo& GetInfo() const override { return m_info; }
         const IConstCurveInfo& GetInfo() override { return m_info; }
+        // For the owner that describes the object before anyone reads it.
+        CCurveInfo& GetWritableInfo() { return m_info; }
         const Math::IFunction& GetValue() const override { return m_history; }
         Core::IEventProvider& GetValueChangedEvent() override { return m_valueChangedEvent; }
         Core::IEventProvider& GetCaptureEvent() override { return m_captureEvent; }

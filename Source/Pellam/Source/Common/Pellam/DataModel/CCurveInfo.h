@@ -28,6 +28,9 @@ namespace Pellam::DataModel::Objects
 
         const IConstParamInfo& GetXInfo() const override { return m_xInfo; }
         const IConstParamInfo& GetYInfo() const override { return m_yInfo; }
+        // The axes in place, for the owner that builds the description; changes notify as SetXInfo does.
+        IParamInfo& GetWritableXInfo() { return m_xInfo; }
+        IParamInfo& GetWritableYInfo() { return m_yInfo; }
         const Math::IFunction& GetDefaultValue() const override;
 
         void SetXInfo(const IConstParamInfo& info) override;

@@ -58,6 +58,37 @@ namespace Pellam::DataModel
             return info != nullptr && IsMetadataValuePositive(*info, "persistence_priority");
         }
 
+        // Whether object is group, or a group that holds group among its members at any depth.
+        bool ContainsGroup(const IDynamicObject& object, const IConstObjectsGroup& group)
+        {
+            std::vector<const IConstObjectsGroup*> pending;
+            std::unordered_set<const IConstObjectsGroup*> seen;
+            if (const auto* first = Runtime::GetInterfaceOf<IConstObjectsGroup>(object))
+                pending.push_back(first);
+            while (!pending.empty())
+            {
+                const IConstObjectsGroup* current = pending.back();
+                pending.pop_back();
+                if (current == &group)
+                    return true;
+                if (!seen.insert(current).second)
+                    continue;
+                const std::unique_ptr<Containers::IConstIterator<IDynamicObject*>> iterator(
+                    current->GetObjects().CreateConstIterator());
+                if (iterator == nullptr)
+                    continue;
+                for (iterator->MoveToFirst(); !iterator->IsAtEnd(); iterator->MoveToNext())
+                {
+                    const IDynamicObject* member = iterator->GetItem();
+                    if (member == nullptr)
+                        continue;
+                    if (const auto* inner = Runtime::GetInterfaceOf<IConstObjectsGroup>(*member))
+                        pending.push_back(inner);
+                }
+            }
+            return false;
+        }
+
         // Removes the one entry of listener that this membership added: the same object may be a member under
         // two names.
         void RemoveOneListener(Core::IEventProvider& event, Core::ICommand& listener)
@@ -92,6 +123,10 @@ namespace Pellam::DataModel
 
     bool CObjectsGroup::AddObject(const char* name, Runtime::IDynamicObject* object)
     {
+        // A group inside itself, directly or through member groups, would recurse without end in Capture and
+        // when its state is written.
+        if (object != nullptr && ContainsGroup(*object, *this))
+            return false;
         return m_objects.AddObject(name, object, 0);
     }
 

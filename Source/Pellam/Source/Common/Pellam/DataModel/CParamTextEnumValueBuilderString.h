@@ -34,8 +34,11 @@ namespace Pellam::DataModel::Objects
         IParamInfo* GetTarget() const { return m_target; }
         const CEnumToText& GetEnumeration() const { return m_enumeration; }
 
-    private:
+        // Installs on the target the converter that the text calls for (again): the enumeration, or the fallback
+        // while the text is empty.
         void Rebuild();
+
+    private:
         void OnTargetChanged();
 
         CEnumToText m_enumeration;
