@@ -33,6 +33,8 @@ packages=(
     angelscript-dev
     # The convolution benchmark runs a peer convolver beside ours; nothing else links it.
     libzita-convolver-dev
+    # The pitch module benchmarks run a peer time-stretching library beside ours; nothing else links it.
+    librubberband-dev
     # Real VST 2 plug-ins that the plug-in hosting tests and benchmarks load; the tests skip when they are absent.
     lsp-plugins-vst
     dpf-plugins-vst
