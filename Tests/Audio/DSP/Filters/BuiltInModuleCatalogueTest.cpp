@@ -264,7 +264,7 @@ namespace BuiltInModuleCatalogueTest
             EXPECT_EQ(factory, registration->factory) << record.pluginName;
             EXPECT_STREQ(registration->classID, record.classID);
         }
-        EXPECT_EQ(registered, 32);
+        EXPECT_EQ(registered, 34);
         EXPECT_EQ(Plugin::GetBuiltInModuleRegistration(-1), nullptr);
         EXPECT_EQ(Plugin::GetBuiltInModuleRegistration(Plugin::kBuiltInModulesCount), nullptr);
         EXPECT_EQ(Pellam::Runtime::CreateObject("{C7A6E7A3-CA08-4DAC-A13B-7DA7E21D5875}", kPluginInterfaceID), nullptr);

@@ -25,6 +25,8 @@
 #include "Pellam/Audio/DSP/Filters/CSimpleFDNReverb.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleFlanger.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleGate.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleHarmonizer.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleHarmonizerMultiMono.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleMultiModeFilter.h"
 #include "Pellam/Audio/DSP/Filters/CSimplePan.h"
 #include "Pellam/Audio/DSP/Filters/CSimplePhaser.h"
@@ -199,8 +201,7 @@ namespace Pellam::Audio::Plugin
         template <int Row, class Module, class TRecord>
         using TRecordRow = TModuleRow<Row, Module, TRecord, &ChannelsRecord<TRecord>>;
 
-        // Each row in row order. Rows whose module this build does not have yet stay empty: the frequency shifter
-        // and the pitch family.
+        // Each row in row order. Rows whose module this build does not have yet stay empty.
         constexpr CBuiltInModuleEntry kEntries[kBuiltInModulesCount] = {
             TRecordRow<0, Filters::CSimpleChorus, Filters::CSimpleChorus::Config>::kEntry,
             TRecordRow<1, Filters::CSimpleFlanger, Filters::CSimpleFlanger::Config>::kEntry,
@@ -230,8 +231,8 @@ namespace Pellam::Audio::Plugin
             TChannelsRow<25, ::CWaveShaperWithFilter>::kEntry,
             kNoModule, // Freq Shifter
             kNoModule, // Pitch Shifter
-            kNoModule, // Harmonizer
-            kNoModule, // Harmonizer (multi-mono)
+            TChannelsRow<28, Filters::CSimpleHarmonizer>::kEntry,
+            TChannelsRow<29, Filters::CSimpleHarmonizerMultiMono>::kEntry,
             kNoModule, // Pitch Bender
             TChannelsRow<31, Filters::CQuorraWah>::kEntry,
             TModuleRow<32, Filters::CEcho, Filters::CEcho::Settings, &EchoRecord>::kEntry,

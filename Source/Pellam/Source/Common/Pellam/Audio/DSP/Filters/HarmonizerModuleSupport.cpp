@@ -157,7 +157,9 @@ namespace Pellam::Audio::DSP::Filters
             window.decimatedRate = sampleRate / (1 << window.stagesCount);
             const double endLag = std::trunc(window.decimatedRate / frequencies[0]);
             window.endLag = static_cast<int>(std::clamp(endLag, 0.0, static_cast<double>(std::max(lagsCount, 0))));
-            window.smoothing = std::exp(-1.151292546497023 / (0.9 + 0.1 * window.endLag));
+            // A memory of one period of the range's lowest note. Much shorter, the sums keep the ripple of the
+            // products at twice the note's frequency, and the peak wanders by more than a semitone on a steady tone.
+            window.smoothing = std::exp(-1.151292546497023 / std::max(window.endLag, 1));
             return window;
         }
 

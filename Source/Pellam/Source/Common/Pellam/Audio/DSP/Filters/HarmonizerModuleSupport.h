@@ -85,7 +85,7 @@ namespace Pellam::Audio::DSP::Filters
 
         // The analysis of a "Range": the rate brought towards four times its highest fundamental, lags up to one
         // period of its lowest (kept within lagsCount, which Init made wide enough for every range), and the
-        // memory of those lags, decaying to 10^-0.5 over 0.9 + endLag / 10 analysis samples.
+        // memory of those lags, decaying to 10^-0.5 over endLag analysis samples.
         struct CAnalysisWindow
         {
             int stagesCount = 0;
