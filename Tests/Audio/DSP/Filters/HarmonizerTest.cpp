@@ -106,10 +106,29 @@ namespace HarmonizerTest
         EXPECT_NEAR(ModuleTest::FFTPeakFrequency(out, kRate, 44100), 220.0 * std::pow(2.0, 3.0 / 12.0), 0.5);
     }
 
+    // From the lowest host rates, where the widest window reaches the last lag, to the highest, where the analysis
+    // runs five halvings down: every range finds the A and the output stays finite.
+    TEST(Harmonizer, FindsTheNoteAtEveryRateAndRange)
+    {
+        for (const double rate : {8000.0, 22050.0, 48000.0, 96000.0, 192000.0})
+            for (int range = 0; range < 4; ++range)
+            {
+                CSimpleHarmonizer module(1);
+                ModuleTest::CModuleHarness harness(module);
+                harness.Init(rate, 512);
+                Apply(harness, {{Params::kV1Shift, 2.0}, {Params::kRange, range}});
+                const CSignal out =
+                    harness.Process({ModuleTest::Sine(static_cast<int>(rate / 2), 220.0, rate, 0.5)})[0];
+                EXPECT_NEAR(module.GetIncrement(0), kThirdUpFromA, 1e-5) << rate << " " << range;
+                for (const float sample : out)
+                    ASSERT_TRUE(std::isfinite(sample)) << rate << " " << range;
+            }
+    }
+
     // "Uni" only delays; the octaves are twelve semitones from any note in any key.
     TEST(Harmonizer, UnisonAndOctavesInEveryKey)
     {
-        for (const int key : {0, 3, 7, 10})
+        for (int key = 0; key < 12; ++key)
         {
             CSimpleHarmonizer module(1);
             ModuleTest::CModuleHarness harness(module);
