@@ -23,9 +23,9 @@ namespace PitchModulesBenchmark
     // --- Harmonizer ---
 
     // Two voices on two channels of a steady tone in the key of C: whole periods per block, so that every block
-    // is the same, the nearest to a C, which is a C# at 512 samples and 48 kHz; "+5th" and "+3rd" are then 7 and 4
-    // semitones up. The baseline runs the peer library's real-time shifter once per voice at those ratios over the
-    // same channels and mixes both voices with the dry signal at the module's default levels.
+    // is the same, the nearest to a C (a C# in blocks of 512 at 48 kHz, an F# in blocks of 64); "+5th" and "+3rd"
+    // are then 7 and 4 semitones up from either. The baseline runs the peer library's real-time shifter once per voice
+    // at those ratios over the same channels and mixes both voices with the dry signal at the module's default levels.
     constexpr double kHarmonizerRatios[2] = {1.4983070768766815, 1.2599210498948732};
     constexpr double kHarmonizerIncrements[2] = {1.0 - kHarmonizerRatios[0], 1.0 - kHarmonizerRatios[1]};
     constexpr int kHarmonizerWarmUp = 48000;
@@ -125,6 +125,6 @@ namespace PitchModulesBenchmark
                                             static_cast<double>(samplesCount) * ModuleBenchmarkSupport::kChannels);
     }
 
-    BENCHMARK(HarmonizerModule)->Name("Harmonizer/Module")->Arg(512);
-    BENCHMARK(HarmonizerBaseline)->Name("Harmonizer/Baseline")->Arg(512);
+    BENCHMARK(HarmonizerModule)->Name("Harmonizer/Module")->Arg(64)->Arg(512);
+    BENCHMARK(HarmonizerBaseline)->Name("Harmonizer/Baseline")->Arg(64)->Arg(512);
 } // namespace PitchModulesBenchmark
