@@ -45,17 +45,42 @@ namespace BuiltInModulesTest
 
     // The rows whose modules the tree has, by plug-in name; the four modules without a channel count always
     // have two.
-    const std::set<std::string> kOffered = {"Chorus",         "Flanger",      "Tremolo",
-                                            "Sweep Filter",   "Phaser",       "LP Filter",
-                                            "HP Filter",      "BP Filter",    "Filter",
-                                            "Phase Shifter",  "EQ",           "Micro EQ",
-                                            "Level",          "Comb Filter",  "Comb Filter IIR",
-                                            "MS Encode",      "MS Decode",    "Pan",
-                                            "Stereo Strip",   "Gain",         "Mute",
-                                            "Compressor",     "Gate",         "Ducker",
-                                            "Bit Crusher",    "Wave Shaper",  "Harmonizer",
-                                            "Quorra Wah",     "Echo",         "Reverb",
-                                            "MultiTap Delay", "Audio Player", "Convolver"};
+    const std::set<std::string> kOffered = {"Chorus",
+                                            "Flanger",
+                                            "Tremolo",
+                                            "Sweep Filter",
+                                            "Phaser",
+                                            "LP Filter",
+                                            "HP Filter",
+                                            "BP Filter",
+                                            "Filter",
+                                            "Phase Shifter",
+                                            "EQ",
+                                            "Micro EQ",
+                                            "Level",
+                                            "Comb Filter",
+                                            "Comb Filter IIR",
+                                            "MS Encode",
+                                            "MS Decode",
+                                            "Pan",
+                                            "Stereo Strip",
+                                            "Gain",
+                                            "Mute",
+                                            "Compressor",
+                                            "Gate",
+                                            "Ducker",
+                                            "Bit Crusher",
+                                            "Wave Shaper",
+                                            "Harmonizer",
+                                            "Quorra Wah",
+                                            "Echo",
+                                            "Reverb",
+                                            "MultiTap Delay",
+                                            "Audio Player",
+                                            "Convolver",
+                                            "Freq Shifter",
+                                            "Pitch Shifter",
+                                            "Pitch Bender"};
     const std::set<std::string> kTwoChannelsAlways = {"MS Encode", "MS Decode", "Pan", "Stereo Strip"};
 
     // The user's folders inside a test folder for the whole program: the modules' shared configurations live
@@ -267,8 +292,8 @@ namespace BuiltInModulesTest
         std::vector<Pellam::Runtime::IObjectFactory*> before;
         for (const Plugin::CBuiltInModuleRow& row : Plugin::kBuiltInModuleRows)
             before.push_back(Pellam::Runtime::GetObjectFactory(row.classID, kPluginInterfaceID));
-        // Rows without a module leave the catalogue incomplete.
-        EXPECT_FALSE(Plugin::RegisterBuiltInModules("Another Package", 3 - kChannels));
+        // The whole catalogue registered the first time.
+        EXPECT_TRUE(Plugin::RegisterBuiltInModules("Another Package", 3 - kChannels));
         for (int row = 0; row < Plugin::kBuiltInModulesCount; ++row)
             EXPECT_EQ(Pellam::Runtime::GetObjectFactory(Plugin::kBuiltInModuleRows[row].classID, kPluginInterfaceID),
                       before[static_cast<std::size_t>(row)]);

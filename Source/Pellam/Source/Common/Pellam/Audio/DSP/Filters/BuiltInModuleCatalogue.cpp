@@ -14,6 +14,7 @@
 #include "Pellam/Audio/DSP/Filters/CMultiTapDelay.h"
 #include "Pellam/Audio/DSP/Filters/CMuteFilter.h"
 #include "Pellam/Audio/DSP/Filters/CPhaseShifter.h"
+#include "Pellam/Audio/DSP/Filters/CPitchBender.h"
 #include "Pellam/Audio/DSP/Filters/CQuorraWah.h"
 #include "Pellam/Audio/DSP/Filters/CResonantHighPassFilter.h"
 #include "Pellam/Audio/DSP/Filters/CResonantLowPassFilter.h"
@@ -24,12 +25,14 @@
 #include "Pellam/Audio/DSP/Filters/CSimpleEQ.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleFDNReverb.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleFlanger.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleFrequencyShifter.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleGate.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleHarmonizer.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleHarmonizerMultiMono.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleMultiModeFilter.h"
 #include "Pellam/Audio/DSP/Filters/CSimplePan.h"
 #include "Pellam/Audio/DSP/Filters/CSimplePhaser.h"
+#include "Pellam/Audio/DSP/Filters/CSimplePitchShifter.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleStereoStrip.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleTremolo.h"
 #include "Pellam/Audio/DSP/Filters/CWaveShaperWithFilter.h"
@@ -101,7 +104,6 @@ namespace Pellam::Audio::Plugin
             void (*unload)();
             const CBuiltInModuleRegistration& (*registration)();
         };
-        constexpr CBuiltInModuleEntry kNoModule = {nullptr, nullptr, nullptr};
 
         // Flags of every built-in module's factory: the shared layout, with the module's user folders.
         constexpr int kFactoryFlags = 0;
@@ -201,7 +203,7 @@ namespace Pellam::Audio::Plugin
         template <int Row, class Module, class TRecord>
         using TRecordRow = TModuleRow<Row, Module, TRecord, &ChannelsRecord<TRecord>>;
 
-        // Each row in row order. Rows whose module this build does not have yet stay empty.
+        // Each row in row order.
         constexpr CBuiltInModuleEntry kEntries[kBuiltInModulesCount] = {
             TRecordRow<0, Filters::CSimpleChorus, Filters::CSimpleChorus::Config>::kEntry,
             TRecordRow<1, Filters::CSimpleFlanger, Filters::CSimpleFlanger::Config>::kEntry,
@@ -229,11 +231,11 @@ namespace Pellam::Audio::Plugin
             TRecordRow<23, Filters::CSimpleDucker, Filters::CSimpleDucker::Create>::kEntry,
             TChannelsRow<24, Filters::CSimpleBitCrusher>::kEntry,
             TChannelsRow<25, ::CWaveShaperWithFilter>::kEntry,
-            kNoModule, // Freq Shifter
-            kNoModule, // Pitch Shifter
+            TChannelsRow<26, Filters::CSimpleFrequencyShifter>::kEntry,
+            TChannelsRow<27, Filters::CSimplePitchShifter>::kEntry,
             TChannelsRow<28, Filters::CSimpleHarmonizer>::kEntry,
             TChannelsRow<29, Filters::CSimpleHarmonizerMultiMono>::kEntry,
-            kNoModule, // Pitch Bender
+            TChannelsRow<30, Filters::CPitchBender>::kEntry,
             TChannelsRow<31, Filters::CQuorraWah>::kEntry,
             TModuleRow<32, Filters::CEcho, Filters::CEcho::Settings, &EchoRecord>::kEntry,
             TChannelsRow<33, Filters::CSimpleFDNReverb>::kEntry,
