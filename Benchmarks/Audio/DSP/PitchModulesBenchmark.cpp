@@ -408,6 +408,12 @@ namespace PitchModulesBenchmark
                                             static_cast<double>(samplesCount) * ModuleBenchmarkSupport::kChannels);
     }
 
+    // Module time over the peer's per sample and channel, two voices (+7 and +4 semitones, "Antialias" on, "Smooth")
+    // on two channels (RelWithDebInfo, cores 1-7 of a shared machine under a load of 10 to 16: medians of 5
+    // repetitions), blocks of 512 (64):
+    //   harmonizer  0.22 (0.22)   264 ns against 1197 ns (277 ns against 1264 ns)
+    // The peer runs one real-time stretcher per voice. In the module the voices' heads take about a third of the
+    // time, the 2x stages a sixth, the pitch analysis (its lag sums and peak search every fourth sample) a quarter.
     BENCHMARK(HarmonizerModule)->Name("Harmonizer/Module")->Arg(64)->Arg(512);
     BENCHMARK(HarmonizerBaseline)->Name("Harmonizer/Baseline")->Arg(64)->Arg(512);
 } // namespace PitchModulesBenchmark
