@@ -312,6 +312,41 @@ namespace HarmonizerTest
                 ASSERT_TRUE(std::isfinite(sample));
     }
 
+    // What a change leaves in the voices' lines, heard through silence right after it: a change of the number of
+    // heads clears the harmonizer's lines (not the multichannel one's), "Antialias" clears both, a mode with as
+    // many heads clears nothing.
+    TEST(HarmonizerMultiMono, ChangesThatClearTheVoices)
+    {
+        struct SCase
+        {
+            bool multi;
+            int param;
+            double value;
+            bool cleared;
+        };
+        const SCase cases[] = {{false, Params::kMode, 2.0, true},      {false, Params::kMode, 0.0, false},
+                               {true, Params::kMode, 2.0, false},      {true, Params::kMode, 0.0, false},
+                               {false, Params::kAntialias, 1.0, true}, {true, Params::kAntialias, 1.0, true}};
+        for (const SCase& c : cases)
+        {
+            std::unique_ptr<Pellam::Audio::DSP::IFilter> module;
+            if (c.multi)
+                module = std::make_unique<CSimpleHarmonizerMultiMono>(2);
+            else
+                module = std::make_unique<CSimpleHarmonizer>(2);
+            ModuleTest::CModuleHarness harness(*module);
+            harness.Init(kRate, 512);
+            Apply(harness,
+                  {{Params::kDryLevel, 0.0}, {Params::kVoice2, 1.0}, {Params::kMode, 1.0}, {Params::kAntialias, 0.0}});
+            harness.Process({ModuleTest::Noise(4096, 1, 0.5f), ModuleTest::Noise(4096, 2, 0.5f)});
+            harness.SetParam(c.param, c.value);
+            const CSignals out = harness.Process({ModuleTest::Silence(1024), ModuleTest::Silence(1024)});
+            for (int channel = 0; channel < 2; ++channel)
+                EXPECT_EQ(ModuleTest::PeakdB(out[channel]) == -INFINITY, c.cleared)
+                    << c.multi << " " << c.param << " " << c.value << " " << channel;
+        }
+    }
+
     // --- Both through the harness ---
 
     struct CModuleCase
