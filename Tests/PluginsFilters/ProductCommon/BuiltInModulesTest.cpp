@@ -8,6 +8,8 @@
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleCatalogue.h"
 #include "Pellam/Audio/DSP/Filters/CCompressorWithMakeUp.h"
 #include "Pellam/Audio/DSP/Filters/CMicroEQ.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleHarmonizer.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleHarmonizerMultiMono.h"
 #include "Pellam/Audio/DSP/Filters/CWaveShaperWithFilter.h"
 #include "Pellam/Audio/DSP/IIOConfiguration.h"
 #include "Pellam/Audio/DSP/IProcessInfo.h"
@@ -43,14 +45,42 @@ namespace BuiltInModulesTest
 
     // The rows whose modules the tree has, by plug-in name; the four modules without a channel count always
     // have two.
-    const std::set<std::string> kOffered = {
-        "Chorus",       "Flanger",    "Tremolo",      "Sweep Filter",  "Phaser",
-        "LP Filter",    "HP Filter",  "BP Filter",    "Filter",        "Phase Shifter",
-        "EQ",           "Micro EQ",   "Level",        "Comb Filter",   "Comb Filter IIR",
-        "MS Encode",    "MS Decode",  "Pan",          "Stereo Strip",  "Gain",
-        "Mute",         "Compressor", "Gate",         "Ducker",        "Bit Crusher",
-        "Wave Shaper",  "Quorra Wah", "Echo",         "Reverb",        "MultiTap Delay",
-        "Audio Player", "Convolver",  "Freq Shifter", "Pitch Shifter", "Pitch Bender"};
+    const std::set<std::string> kOffered = {"Chorus",
+                                            "Flanger",
+                                            "Tremolo",
+                                            "Sweep Filter",
+                                            "Phaser",
+                                            "LP Filter",
+                                            "HP Filter",
+                                            "BP Filter",
+                                            "Filter",
+                                            "Phase Shifter",
+                                            "EQ",
+                                            "Micro EQ",
+                                            "Level",
+                                            "Comb Filter",
+                                            "Comb Filter IIR",
+                                            "MS Encode",
+                                            "MS Decode",
+                                            "Pan",
+                                            "Stereo Strip",
+                                            "Gain",
+                                            "Mute",
+                                            "Compressor",
+                                            "Gate",
+                                            "Ducker",
+                                            "Bit Crusher",
+                                            "Wave Shaper",
+                                            "Harmonizer",
+                                            "Quorra Wah",
+                                            "Echo",
+                                            "Reverb",
+                                            "MultiTap Delay",
+                                            "Audio Player",
+                                            "Convolver",
+                                            "Freq Shifter",
+                                            "Pitch Shifter",
+                                            "Pitch Bender"};
     const std::set<std::string> kTwoChannelsAlways = {"MS Encode", "MS Decode", "Pan", "Stereo Strip"};
 
     // The user's folders inside a test folder for the whole program: the modules' shared configurations live
@@ -240,13 +270,30 @@ namespace BuiltInModulesTest
         }
     }
 
+    // Both rows named "Harmonizer" are offered, each creating its own module.
+    TEST(BuiltInModulesTest, TheTwoHarmonizerRowsCreateTheirOwnModules)
+    {
+        const std::unique_ptr<Plugin::IAudioPlugin> single = Create("{A78C62F9-51FF-471C-A7DA-59C04D590F4A}");
+        const std::unique_ptr<Plugin::IAudioPlugin> multi = Create("{C4987E3B-2ECA-47A0-9BE5-1EF448EECFD6}");
+        ASSERT_NE(single, nullptr);
+        ASSERT_NE(multi, nullptr);
+        const DSP::IFilter* singleCore = InternalsOf(*single).GetCore();
+        const DSP::IFilter* multiCore = InternalsOf(*multi).GetCore();
+        EXPECT_NE(dynamic_cast<const DSP::Filters::CSimpleHarmonizer*>(singleCore), nullptr);
+        EXPECT_NE(dynamic_cast<const DSP::Filters::CSimpleHarmonizerMultiMono*>(multiCore), nullptr);
+        EXPECT_STREQ(singleCore->GetProductInfo().GetName(), "Harmonizer");
+        EXPECT_STREQ(multiCore->GetProductInfo().GetName(), "Harmonizer MC");
+        EXPECT_STREQ(InternalsOf(*multi).GetPackageInfo().GetPluginName(), "Harmonizer");
+        EXPECT_EQ(multiCore->GetProcessInfo().GetInputsInfo().GetCount(), kChannels);
+    }
+
     TEST(BuiltInModulesTest, ALaterCallRegistersNothingNewAndAnswersTheFirstResult)
     {
         std::vector<Pellam::Runtime::IObjectFactory*> before;
         for (const Plugin::CBuiltInModuleRow& row : Plugin::kBuiltInModuleRows)
             before.push_back(Pellam::Runtime::GetObjectFactory(row.classID, kPluginInterfaceID));
-        // Rows without a module leave the catalogue incomplete.
-        EXPECT_FALSE(Plugin::RegisterBuiltInModules("Another Package", 3 - kChannels));
+        // The whole catalogue registered the first time.
+        EXPECT_TRUE(Plugin::RegisterBuiltInModules("Another Package", 3 - kChannels));
         for (int row = 0; row < Plugin::kBuiltInModulesCount; ++row)
             EXPECT_EQ(Pellam::Runtime::GetObjectFactory(Plugin::kBuiltInModuleRows[row].classID, kPluginInterfaceID),
                       before[static_cast<std::size_t>(row)]);

@@ -243,28 +243,19 @@ namespace BuiltInModuleCatalogueTest
         }
     }
 
-    // Rows whose module the tree lacks register nothing and leave the catalogue incomplete; the others hold
-    // their factory under their own pair.
-    TEST(BuiltInModuleCatalogueTest, OnlyRowsWithAModuleRegister)
+    // Every row has its module: the whole catalogue registers, each row's factory under its own pair.
+    TEST(BuiltInModuleCatalogueTest, EveryRowRegistersItsModule)
     {
-        EXPECT_FALSE(Plugin::RegisterBuiltInModules("Quenmar's Zarvelo 2", 1));
-        int registered = 0;
+        EXPECT_TRUE(Plugin::RegisterBuiltInModules("Quenmar's Zarvelo 2", 1));
         for (int row = 0; row < Plugin::kBuiltInModulesCount; ++row)
         {
             const Plugin::CBuiltInModuleRow& record = Plugin::kBuiltInModuleRows[row];
             const Plugin::CBuiltInModuleRegistration* registration = Plugin::GetBuiltInModuleRegistration(row);
-            EXPECT_EQ(registration == nullptr, Plugin::GetBuiltInModuleUnloader(row) == nullptr) << record.pluginName;
-            IObjectFactory* factory = GetObjectFactory(record.classID, kPluginInterfaceID);
-            if (registration == nullptr)
-            {
-                EXPECT_EQ(factory, nullptr) << record.pluginName;
-                continue;
-            }
-            ++registered;
-            EXPECT_EQ(factory, registration->factory) << record.pluginName;
+            ASSERT_NE(registration, nullptr) << record.pluginName;
+            EXPECT_NE(Plugin::GetBuiltInModuleUnloader(row), nullptr) << record.pluginName;
+            EXPECT_EQ(GetObjectFactory(record.classID, kPluginInterfaceID), registration->factory) << record.pluginName;
             EXPECT_STREQ(registration->classID, record.classID);
         }
-        EXPECT_EQ(registered, 35);
         EXPECT_EQ(Plugin::GetBuiltInModuleRegistration(-1), nullptr);
         EXPECT_EQ(Plugin::GetBuiltInModuleRegistration(Plugin::kBuiltInModulesCount), nullptr);
         EXPECT_EQ(Pellam::Runtime::CreateObject("{C7A6E7A3-CA08-4DAC-A13B-7DA7E21D5875}", kPluginInterfaceID), nullptr);

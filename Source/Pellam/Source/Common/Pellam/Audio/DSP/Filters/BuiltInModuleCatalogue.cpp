@@ -27,6 +27,8 @@
 #include "Pellam/Audio/DSP/Filters/CSimpleFlanger.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleFrequencyShifter.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleGate.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleHarmonizer.h"
+#include "Pellam/Audio/DSP/Filters/CSimpleHarmonizerMultiMono.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleMultiModeFilter.h"
 #include "Pellam/Audio/DSP/Filters/CSimplePan.h"
 #include "Pellam/Audio/DSP/Filters/CSimplePhaser.h"
@@ -102,7 +104,6 @@ namespace Pellam::Audio::Plugin
             void (*unload)();
             const CBuiltInModuleRegistration& (*registration)();
         };
-        constexpr CBuiltInModuleEntry kNoModule = {nullptr, nullptr, nullptr};
 
         // Flags of every built-in module's factory: the shared layout, with the module's user folders.
         constexpr int kFactoryFlags = 0;
@@ -202,7 +203,7 @@ namespace Pellam::Audio::Plugin
         template <int Row, class Module, class TRecord>
         using TRecordRow = TModuleRow<Row, Module, TRecord, &ChannelsRecord<TRecord>>;
 
-        // Each row in row order. Rows whose module this build does not have yet stay empty: the harmonizers.
+        // Each row in row order.
         constexpr CBuiltInModuleEntry kEntries[kBuiltInModulesCount] = {
             TRecordRow<0, Filters::CSimpleChorus, Filters::CSimpleChorus::Config>::kEntry,
             TRecordRow<1, Filters::CSimpleFlanger, Filters::CSimpleFlanger::Config>::kEntry,
@@ -232,8 +233,8 @@ namespace Pellam::Audio::Plugin
             TChannelsRow<25, ::CWaveShaperWithFilter>::kEntry,
             TChannelsRow<26, Filters::CSimpleFrequencyShifter>::kEntry,
             TChannelsRow<27, Filters::CSimplePitchShifter>::kEntry,
-            kNoModule, // Harmonizer
-            kNoModule, // Harmonizer (multi-mono)
+            TChannelsRow<28, Filters::CSimpleHarmonizer>::kEntry,
+            TChannelsRow<29, Filters::CSimpleHarmonizerMultiMono>::kEntry,
             TChannelsRow<30, Filters::CPitchBender>::kEntry,
             TChannelsRow<31, Filters::CQuorraWah>::kEntry,
             TModuleRow<32, Filters::CEcho, Filters::CEcho::Settings, &EchoRecord>::kEntry,
