@@ -206,6 +206,15 @@ namespace VST3TestPlugin
         {
             Log(m_role, "setState");
             ++m_record.setStateCalls;
+            if (!m_isComponent)
+            {
+                if (!ReadState(state, "TGCT", &m_record.controllerValue, 1))
+                {
+                    ++m_record.setStateRefused;
+                    return V3::kResultFalse;
+                }
+                return V3::kResultOk;
+            }
             double values[2] = {};
             if (!ReadState(state, "TGST", values, 2))
             {
