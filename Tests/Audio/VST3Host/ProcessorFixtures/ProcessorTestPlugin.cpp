@@ -353,12 +353,22 @@ namespace ProcessorTestPlugin
         VST3::tresult getMidiControllerAssignment(VST3::int32 busIndex, VST3::int16 channel,
                                                   VST3::CtrlNumber controller, VST3::ParamID& id) override
         {
-            if (busIndex == 0 && channel == 0 && controller == 7)
+            if (busIndex != 0 || channel != 0)
+                return VST3::kResultFalse;
+            switch (controller)
             {
+            case 7:
                 id = 12;
                 return VST3::kResultOk;
+            case VST3::kPitchBend:
+                id = 13;
+                return VST3::kResultOk;
+            case VST3::kAfterTouch:
+                id = 14;
+                return VST3::kResultOk;
+            default:
+                return VST3::kResultFalse;
             }
-            return VST3::kResultFalse;
         }
 
         // IUnitInfo

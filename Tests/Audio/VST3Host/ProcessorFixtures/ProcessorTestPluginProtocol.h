@@ -78,7 +78,8 @@ namespace ProcessorTestPluginProtocol
         bool refuseStringByValue = false;
         // setParamNormalized sends performEdit of the same parameter back through the component handler.
         bool echoPerformEdit = false;
-        // (bus 0, channel 0, controller 7) is mapped to parameter 12; the unit of event bus 0 is unit 1.
+        // On (bus 0, channel 0) controller 7 is mapped to parameter 12, pitch bend to 13 and channel pressure to
+        // 14; the unit of event bus 0 is unit 1.
         bool midiMapping = false;
         VST3::uint32 latency = 0;
         // From process call number raiseLatencyCall (from 1) on, the latency is raisedLatency.
