@@ -242,6 +242,12 @@ namespace Pellam::Audio::VST3Host
             CVST3HostParamAdapter& param = m_params.GetParam(m_bypassParamIndex);
             param.SetValue(bypassed ? param.GetInfo().GetMax() : param.GetInfo().GetMin());
         }
+        else if (m_bypassParamIndex >= 0 && m_controller != nullptr)
+        {
+            // A bypass parameter past the last automatable one has no model parameter and no listener.
+            m_params.SetPluginValue(m_bypassParamIndex, bypassed ? 1.0 : 0.0);
+            m_bypassed = m_controller->getParamNormalized(m_params.GetParamId(m_bypassParamIndex)) > 0.5;
+        }
         if (m_bypassed.load() != old)
             m_bypassChangedEvent.Notify();
     }

@@ -105,6 +105,8 @@ namespace Pellam::Audio::VST3Host
         int GetOutputChannelCount() const { return m_outputChannelCount; }
         // True once a block found the plug-in's latency beyond what the bypass line holds; the next Init sizes it.
         bool WasLatencyCut() const { return m_latencyCut.load(); }
+        // The one lock Process takes.
+        const System::CCriticalSection& GetAudioLock() const { return m_audioRunning; }
 
         // Conversions between framework and plug-in records.
         void FillProcessContext(const DSP::ITransportInfo* transport, Platform::VST3::ProcessContext& context) const;

@@ -235,13 +235,22 @@ namespace Pellam::Audio::VST3Host
         return found != m_automatableIndexes.end() ? found->second : -1;
     }
 
+    void CVST3HostParamsAdapter::SetPluginValue(int index, double normalized)
+    {
+        if (m_controller == nullptr || index < 0 || index >= m_count || std::isnan(normalized))
+            return;
+        m_values[static_cast<std::size_t>(index)].store(normalized, std::memory_order_relaxed);
+        m_controller->setParamNormalized(m_ids[static_cast<std::size_t>(index)], normalized);
+    }
+
     void CVST3HostParamsAdapter::OnPluginEdit(VST3::ParamID id, double normalized)
     {
         const auto all = m_allIndexes.find(id);
         if (all != m_allIndexes.end() && all->second >= 0)
             m_values[static_cast<std::size_t>(all->second)].store(normalized, std::memory_order_relaxed);
+        // Detached, the parameters are no longer the plug-in's: only the kept value follows.
         const int index = FindAutomatableIndex(id);
-        if (index >= 0 && index < GetCount())
+        if (m_controller != nullptr && index >= 0 && index < GetCount())
             m_params[static_cast<std::size_t>(index)]->NotifyPluginEdit();
     }
 

@@ -151,6 +151,8 @@ namespace Pellam::Audio::VST3Host
             return m_values[static_cast<std::size_t>(index)].load(std::memory_order_relaxed);
         }
         int FindAutomatableIndex(Platform::VST3::ParamID id) const;
+        // Sets a controller parameter that has no model parameter, for the processor and the controller.
+        void SetPluginValue(int index, double normalized);
         // performEdit of the plug-in's controller.
         void OnPluginEdit(Platform::VST3::ParamID id, double normalized);
         void Detach();
