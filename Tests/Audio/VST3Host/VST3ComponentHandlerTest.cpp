@@ -51,7 +51,7 @@ namespace VST3ComponentHandlerTest
         {
             const V3::TUID& iid;
             bool answered;
-        } cases[] = {{V3::IComponentHandler::iid, true}, {V3::IUnitHandler::iid, true},
+        } cases[] = {{V3::IComponentHandler::iid, true},  {V3::IUnitHandler::iid, true},
                      {V3::IComponentHandler2::iid, true}, {V3::FUnknown::iid, true},
                      {V3::IPlugView::iid, false},         {V3::IEditController::iid, false}};
         for (const auto& c : cases)

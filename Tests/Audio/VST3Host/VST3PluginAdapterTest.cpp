@@ -92,7 +92,7 @@ namespace VST3PluginAdapterTest
         {
             const char* subCategories;
             int number;
-        } cases[] = {{"Fx|Reverb|Hall", 9}, {"Fx|Foo", 0},       {"Instrument", 1}, {"", 14},
+        } cases[] = {{"Fx|Reverb|Hall", 9}, {"Fx|Foo", 0},        {"Instrument", 1},  {"", 14},
                      {"Fx|Analyzer", 3},    {"Fx|Generator", 12}, {"Spatial|Fx", 14}, {"Fx|Modulation|x", 10}};
         for (const auto& c : cases)
         {
@@ -156,8 +156,7 @@ namespace VST3PluginAdapterTest
             EXPECT_EQ(ControlOf(kGainPath).factoryRefs.load(), 0) << c.what;
         }
         // A component whose initialize failed is terminated before it goes.
-        const std::vector<std::string> expected = {"component.initialize", "component.terminate",
-                                                   "component.deleted"};
+        const std::vector<std::string> expected = {"component.initialize", "component.terminate", "component.deleted"};
         EXPECT_EQ(Log(), expected);
         EXPECT_EQ(CVST3PluginAdapter::Create(nullptr, P::kAudioClass), nullptr);
         EXPECT_EQ(CVST3PluginAdapter::Create((kFolder + "/Missing.vst3").c_str(), P::kAudioClass), nullptr);
@@ -200,11 +199,16 @@ namespace VST3PluginAdapterTest
     {
         auto adapter = Load();
         ASSERT_NE(adapter, nullptr);
-        const std::vector<std::string> setUp = {
-            "component.initialize", "controller.initialize",   "controller.connect",
-            "component.connect",    "component.getState",      "controller.setComponentState",
-            "controller.setComponentHandler", "controller.setKnobMode", "controller.createView",
-            "view.deleted"};
+        const std::vector<std::string> setUp = {"component.initialize",
+                                                "controller.initialize",
+                                                "controller.connect",
+                                                "component.connect",
+                                                "component.getState",
+                                                "controller.setComponentState",
+                                                "controller.setComponentHandler",
+                                                "controller.setKnobMode",
+                                                "controller.createView",
+                                                "view.deleted"};
         EXPECT_EQ(LifecycleCalls(), setUp);
         EXPECT_EQ(RecordOf(adapter->GetController()).knobMode, V3::kLinearMode);
         EXPECT_EQ(RecordOf(adapter->GetController()).setComponentStateCalls, 1);

@@ -5,8 +5,8 @@
 #include "Pellam/Audio/VST3Host/CVST3PluginFileChecker.h"
 #include "Pellam/Audio/VST3Host/CVST3PluginPropertyLoader.h"
 #include "Pellam/Audio/VST3Host/CVST3PluginPropertyValue.h"
-#include "Pellam/Runtime/IDynamicObject.h"
 #include "Pellam/Runtime/CObjectsFactory.h"
+#include "Pellam/Runtime/IDynamicObject.h"
 #include "Pellam/Runtime/TObjectFactory.h"
 #include "Pellam/Serialization/CMemDataObject.h"
 
@@ -129,12 +129,9 @@ namespace VST3PluginPropertyValueTest
         {
             const char* text;
             bool parsed;
-        } cases[] = {{"5A1E0001111122223333444455556666", true},
-                     {"5a1e0001111122223333444455556666", true},
-                     {"5A1E000111112222333344445555666", false},
-                     {"5A1E000111112222333344445555666666", false},
-                     {"5A1E000111112222333344445555G666", false},
-                     {"", false}};
+        } cases[] = {{"5A1E0001111122223333444455556666", true},  {"5a1e0001111122223333444455556666", true},
+                     {"5A1E000111112222333344445555666", false},  {"5A1E000111112222333344445555666666", false},
+                     {"5A1E000111112222333344445555G666", false}, {"", false}};
         for (const auto& c : cases)
         {
             V3::FUID id(1, 2, 3, 4);
@@ -248,8 +245,7 @@ namespace VST3PluginPropertyValueTest
         ASSERT_NE(missing.GetSavedState(), nullptr);
         EXPECT_STREQ(missing.GetDisplayText().GetCString(), "Test Gain");
         // A clone carries its own copy of the kept state.
-        std::unique_ptr<CVST3PluginPropertyValue> clone(
-            dynamic_cast<CVST3PluginPropertyValue*>(missing.Clone()));
+        std::unique_ptr<CVST3PluginPropertyValue> clone(dynamic_cast<CVST3PluginPropertyValue*>(missing.Clone()));
         ASSERT_NE(clone->GetSavedState(), nullptr);
         EXPECT_NE(clone->GetSavedState(), missing.GetSavedState());
         CMemDataObject saved;

@@ -63,8 +63,8 @@ namespace VST3TestBundles
         return *record;
     }
 
-    // Each test starts from the default settings of the gain bundle with an empty log, and ends with every object of the bundle
-    // gone and every factory reference returned.
+    // Each test starts from the default settings of the gain bundle with an empty log, and ends with every object of
+    // the bundle gone and every factory reference returned.
     class CBundleFixture : public ::testing::Test
     {
     protected:

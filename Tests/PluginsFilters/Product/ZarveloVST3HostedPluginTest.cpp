@@ -39,8 +39,8 @@ namespace ZarveloVST3HostedPluginTest
 
         VST3Host::CVST3PluginPropertyValue value;
         ASSERT_TRUE(value.LoadPlugin(kGainBundle.c_str(), kGainClass));
-        auto* adapter = static_cast<VST3Host::CVST3PluginAdapter*>(
-            Pellam::Runtime::GetInterfaceOf<Plugin::IAudioPlugin>(value));
+        auto* adapter =
+            static_cast<VST3Host::CVST3PluginAdapter*>(Pellam::Runtime::GetInterfaceOf<Plugin::IAudioPlugin>(value));
         ASSERT_NE(adapter, nullptr);
         ProductTestSupport::SetProperty(*product, 0, value);
         const std::unique_ptr<Pellam::Audio::PluginHost::CParamsMappingTable> table(

@@ -30,8 +30,7 @@ namespace VST3TestPlugin
         g_Control.Log(text);
     }
 
-    template <std::size_t N>
-    void FillText(char (&out)[N], const char* text)
+    template <std::size_t N> void FillText(char (&out)[N], const char* text)
     {
         if (g_Control.next.unterminatedTexts)
             std::memset(out, 'X', N);
@@ -230,7 +229,8 @@ namespace VST3TestPlugin
             Log(m_role, "getState");
             ++m_record.getStateCalls;
             if (m_isComponent)
-                return m_settings.componentGetStateFails ? V3::kResultFalse : WriteState(state, "TGST", m_record.values, 2);
+                return m_settings.componentGetStateFails ? V3::kResultFalse
+                                                         : WriteState(state, "TGST", m_record.values, 2);
             if (m_settings.controllerGetStateFails)
                 return V3::kResultFalse;
             return WriteState(state, "TGCT", &m_record.controllerValue, 1);
@@ -617,8 +617,8 @@ namespace VST3TestPlugin
             else if ((V3::IsSameID(cid, P::kControllerClass.data()) && settings.controller >= P::kNamedClass) ||
                      (V3::IsSameID(cid, P::kSecondControllerClass.data()) &&
                       settings.controller == P::kTwoUnnamedClasses))
-                made = new CObject(false, true, V3::IsSameID(cid, P::kControllerClass.data()) ? "controller"
-                                                                                               : "controller2");
+                made = new CObject(false, true,
+                                   V3::IsSameID(cid, P::kControllerClass.data()) ? "controller" : "controller2");
             if (made == nullptr)
                 return V3::kInvalidArgument;
             const V3::tresult result = made->queryInterface(reinterpret_cast<const char*>(iid), obj);
