@@ -299,8 +299,7 @@ namespace VST3PluginPropertyValueTest
             settings.outputsCount = -1;
             value.Init(settings);
             ASSERT_TRUE(value.LoadPlugin(path.c_str(), P::kAudioClass));
-            CVST3PluginAdapter* before = AdapterOf(value);
-            RecordOf(before->GetComponent()).values[0] = 0.875;
+            RecordOf(AdapterOf(value)->GetComponent()).values[0] = 0.875;
             Pellam::Audio::DSP::CProcessorIOMap map;
             map.SetInputsCount(1);
             map.SetInputMapping(0, 0);
@@ -311,7 +310,8 @@ namespace VST3PluginPropertyValueTest
             EXPECT_EQ(value.GetIOMap().GetInputsCount(), 1);
             CVST3PluginAdapter* after = AdapterOf(value);
             ASSERT_NE(after, nullptr);
-            EXPECT_EQ(after != before, rate > 0.0) << rate;
+            // A rebuilt instance took the old one's state.
+            EXPECT_EQ(RecordOf(after->GetComponent()).setStateCalls, rate > 0.0 ? 1 : 0) << rate;
             EXPECT_EQ(RecordOf(after->GetComponent()).values[0], 0.875) << rate;
         }
     }
