@@ -39,7 +39,10 @@ namespace Pellam::Platform::VST3
     inline constexpr tresult kOutOfMemory = 6;
     inline constexpr tresult kNoInterface = 7;
 
-    inline bool IsSameID(const void* a, const void* b) { return a && b && std::memcmp(a, b, sizeof(TUID)) == 0; }
+    inline bool IsSameID(const void* a, const void* b)
+    {
+        return a && b && std::memcmp(a, b, sizeof(TUID)) == 0;
+    }
 
     // A class or interface identifier by value.
     class FUID
@@ -109,8 +112,7 @@ namespace Pellam::Platform::VST3
     };
 
     // Asks obj for interface I; null when it has none. The caller owns the reference returned.
-    template <class I>
-    I* QueryInterface(FUnknown* obj)
+    template <class I> I* QueryInterface(FUnknown* obj)
     {
         void* result = nullptr;
         if (!obj || obj->queryInterface(I::iid, &result) != kResultOk)
@@ -120,8 +122,7 @@ namespace Pellam::Platform::VST3
 
     // Base of the host's own objects: one reference for the creator, deleted with the last release; answers
     // FUnknown and its interface I.
-    template <class I>
-    class TRefCounted : public I
+    template <class I> class TRefCounted : public I
     {
     public:
         TRefCounted() = default;

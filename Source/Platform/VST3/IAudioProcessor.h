@@ -58,7 +58,10 @@ namespace Pellam::Platform::VST3
         inline constexpr SpeakerArrangement k131 = k130 | kSpeakerLfe;
         inline constexpr SpeakerArrangement k222 = 0x7307FFFFull;
 
-        inline int32 getChannelCount(SpeakerArrangement arrangement) { return std::popcount(arrangement); }
+        inline int32 getChannelCount(SpeakerArrangement arrangement)
+        {
+            return std::popcount(arrangement);
+        }
     } // namespace SpeakerArr
 
     enum EProcessModes : int32

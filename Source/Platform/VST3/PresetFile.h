@@ -27,7 +27,6 @@ namespace Pellam::Platform::VST3
         // Checks the file, then hands the component its state (and the controller the same state and its own).
         // True when the file belongs to classID (or one of otherClassIDs) and the component took its state.
         static bool loadPreset(IBStream* stream, const FUID& classID, IComponent* component,
-                               IEditController* controller = nullptr,
-                               const std::vector<FUID>* otherClassIDs = nullptr);
+                               IEditController* controller = nullptr, const std::vector<FUID>* otherClassIDs = nullptr);
     };
 } // namespace Pellam::Platform::VST3

@@ -54,7 +54,10 @@ namespace Pellam::Platform::VST3
         return result;
     }
 
-    inline std::string ToUTF8(const String128 text) { return ToUTF8(text, 128); }
+    inline std::string ToUTF8(const String128 text)
+    {
+        return ToUTF8(text, 128);
+    }
 
     // text (UTF-8, zero-terminated) into room units, cut at a whole character, always terminated. Malformed
     // sequences become U+FFFD.
@@ -111,15 +114,13 @@ namespace Pellam::Platform::VST3
         return std::string(text, end ? static_cast<std::size_t>(static_cast<const char8*>(end) - text) : room);
     }
 
-    template <std::size_t N>
-    std::string FixedText(const char8 (&text)[N])
+    template <std::size_t N> std::string FixedText(const char8 (&text)[N])
     {
         return FixedText(text, N);
     }
 
     // Copies text into a fixed room, cut to room - 1 bytes, terminated.
-    template <std::size_t N>
-    void CopyFixedText(char8 (&out)[N], const char* text)
+    template <std::size_t N> void CopyFixedText(char8 (&out)[N], const char* text)
     {
         std::size_t length = text ? std::strlen(text) : 0;
         if (length > N - 1)

@@ -19,8 +19,7 @@ namespace Pellam::Audio::VST3Host
     {
         constexpr const char* kHostName = "Quenmar's VST3 Host";
 
-        template <class T>
-        void SafeRelease(T*& object)
+        template <class T> void SafeRelease(T*& object)
         {
             if (object != nullptr)
                 object->release();
@@ -36,7 +35,8 @@ namespace Pellam::Audio::VST3Host
                 return nullptr;
             if (firstLoad)
             {
-                auto entry = reinterpret_cast<V3::BundleEntryProc>(System::GetBundleFunction(bundle, V3::kBundleEntryName));
+                auto entry =
+                    reinterpret_cast<V3::BundleEntryProc>(System::GetBundleFunction(bundle, V3::kBundleEntryName));
                 if (entry != nullptr && !entry(bundle))
                 {
                     System::SafeCFRelease(bundle);
@@ -134,8 +134,8 @@ namespace Pellam::Audio::VST3Host
         void Connect(V3::IComponent* component, V3::IEditController* controller, bool connect)
         {
             auto* controllerPoint = V3::QueryInterface<V3::IConnectionPoint>(controller);
-            auto* componentPoint = controllerPoint != nullptr ? V3::QueryInterface<V3::IConnectionPoint>(component)
-                                                              : nullptr;
+            auto* componentPoint =
+                controllerPoint != nullptr ? V3::QueryInterface<V3::IConnectionPoint>(component) : nullptr;
             if (controllerPoint != nullptr && componentPoint != nullptr)
             {
                 if (connect)
@@ -166,8 +166,8 @@ namespace Pellam::Audio::VST3Host
         {
             const char* prefix;
             int number;
-        } kNumbers[] = {{"Fx|Analyzer", 3}, {"Fx|Dynamics", 4},   {"Fx|Filter", 6},     {"Fx|Distortion", 7},
-                        {"Fx|Delay", 8},    {"Fx|Reverb", 9},     {"Fx|Modulation", 10}, {"Instrument", 1},
+        } kNumbers[] = {{"Fx|Analyzer", 3},   {"Fx|Dynamics", 4}, {"Fx|Filter", 6},      {"Fx|Distortion", 7},
+                        {"Fx|Delay", 8},      {"Fx|Reverb", 9},   {"Fx|Modulation", 10}, {"Instrument", 1},
                         {"Fx|Generator", 12}, {"Fx", 0}};
         const char* text = subCategories != nullptr ? subCategories : "";
         for (const auto& row : kNumbers)
@@ -227,9 +227,9 @@ namespace Pellam::Audio::VST3Host
                                            V3::IEditController* controller, CVST3HostApplication* hostApplication,
                                            const V3::FUID& classID, System::CFBundleRef bundle,
                                            const DSP::IConstFilterProductInfo& record)
-        : m_productInfo("", "", "", "", "", 13, ""), m_bundle(bundle), m_component(component),
-          m_controller(controller), m_audioProcessor(nullptr), m_hostApplication(hostApplication),
-          m_componentHandler(nullptr), m_presetFile(classID, component, controller), m_classID(classID)
+        : m_productInfo("", "", "", "", "", 13, ""), m_bundle(bundle), m_component(component), m_controller(controller),
+          m_audioProcessor(nullptr), m_hostApplication(hostApplication), m_componentHandler(nullptr),
+          m_presetFile(classID, component, controller), m_classID(classID)
     {
         namespace Detail = VST3PluginAdapterDetail;
         m_component->addRef();
@@ -238,7 +238,8 @@ namespace Pellam::Audio::VST3Host
             m_controller->addRef();
             Detail::Connect(m_component, m_controller, true);
             auto* state = new V3::MemoryStream();
-            if (m_component->getState(state) == V3::kResultOk && state->seek(0, V3::kIBSeekSet, nullptr) == V3::kResultOk)
+            if (m_component->getState(state) == V3::kResultOk &&
+                state->seek(0, V3::kIBSeekSet, nullptr) == V3::kResultOk)
                 m_controller->setComponentState(state);
             state->release();
         }
