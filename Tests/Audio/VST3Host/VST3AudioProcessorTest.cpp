@@ -1,9 +1,9 @@
 #include "Audio/VST3Host/VST3ProcessorTestSupport.h"
 
 #include "Pellam/Audio/DSP/CBufferMIDITarget.h"
-#include "Support/AllocationCounter.h"
 #include "Pellam/Audio/MIDI/CMIDIEvent.h"
 #include "Pellam/Core/ICommand.h"
+#include "Support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -161,8 +161,8 @@ namespace VST3AudioProcessorTest
         Protocol::CSettings settings = Buses(2, 2);
         settings.paramCount = 2;
         settings.params[0] = {7, VST3::ParameterInfo::kCanAutomate, 0, 0.0, 0.0, 1.0, 0};
-        settings.params[1] = {9, VST3::ParameterInfo::kCanAutomate | VST3::ParameterInfo::kIsBypass, 1, 0.0, 0.0,
-                              1.0, 0};
+        settings.params[1] = {9, VST3::ParameterInfo::kCanAutomate | VST3::ParameterInfo::kIsBypass, 1, 0.0, 0.0, 1.0,
+                              0};
         Support::CHosted hosted(settings);
         ASSERT_NE(hosted.processor, nullptr);
         CVST3AudioProcessor& processor = *hosted.processor;
@@ -219,14 +219,41 @@ namespace VST3AudioProcessorTest
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < 256; ++i)
             {
-                const float expected = i < 100 ? in[c][static_cast<std::size_t>(156 + i)]
-                                               : in2[c][static_cast<std::size_t>(i - 100)];
+                const float expected =
+                    i < 100 ? in[c][static_cast<std::size_t>(156 + i)] : in2[c][static_cast<std::size_t>(i - 100)];
                 ASSERT_EQ(out[c][static_cast<std::size_t>(i)], expected) << c << ", " << i;
             }
         processor.SetBypassed(false);
         processor.Process(Support::Context(&in, &out, 256));
         EXPECT_EQ(hosted.instance.Record().processCalls.load(), 2);
         EXPECT_EQ(out[0], in[0]);
+    }
+
+    TEST(VST3AudioProcessorTest, ALatencyAppearingLaterIsBridgedFromSilence)
+    {
+        Protocol::CSettings settings = Buses(2, 2);
+        settings.raiseLatencyCall = 2;
+        settings.raisedLatency = 32;
+        Support::CHosted hosted(settings);
+        ASSERT_NE(hosted.processor, nullptr);
+        CVST3AudioProcessor& processor = *hosted.processor;
+        processor.Init(44100.0, Support::Settings(64));
+        Support::CBlock in(2, 64);
+        Support::CBlock out(2, 64);
+        // Without latency a bypassed block is its input.
+        processor.Process(Support::Context(&in, &out, 64));
+        processor.SetBypassed(true);
+        processor.Process(Support::Context(&in, &out, 64));
+        EXPECT_EQ(out[0], in[0]);
+        processor.SetBypassed(false);
+        // The latency of 32 appears with the second call; the block after it is bypassed behind it.
+        processor.Process(Support::Context(&in, &out, 64));
+        processor.Process(Support::Context(&in, &out, 64));
+        EXPECT_EQ(processor.GetLatency(), 32);
+        processor.SetBypassed(true);
+        processor.Process(Support::Context(&in, &out, 64));
+        for (int i = 0; i < 64; ++i)
+            ASSERT_EQ(out[0][static_cast<std::size_t>(i)], in[0][static_cast<std::size_t>((i + 32) % 64)]) << i;
     }
 
     TEST(VST3AudioProcessorTest, IdleTicksDeliverChangesOnlyWhileNoBlocksCome)
@@ -398,12 +425,9 @@ namespace VST3AudioProcessorTest
         };
         const std::int32_t huge = 0x7FFFFFFF;
         const CCase cases[] = {
-            {"negative buses", -1, 0, 0, 4},
-            {"huge buses", huge, 0, 0, 4},
-            {"negative channels", 0, -1, 0, 4},
-            {"huge channels", 0, huge, 0, 4},
-            {"negative parameters", 0, 0, -1, 0},
-            {"huge parameters", 0, 0, huge, CVST3HostParamsAdapter::kMaxParams},
+            {"negative buses", -1, 0, 0, 4},      {"huge buses", huge, 0, 0, 4},
+            {"negative channels", 0, -1, 0, 4},   {"huge channels", 0, huge, 0, 4},
+            {"negative parameters", 0, 0, -1, 0}, {"huge parameters", 0, 0, huge, CVST3HostParamsAdapter::kMaxParams},
         };
         for (const CCase& c : cases)
         {
@@ -438,6 +462,24 @@ namespace VST3AudioProcessorTest
             processor.Process(Support::Context(nullptr, &out, 128));
             processor.Process(Support::Context(&in, nullptr, 128));
         }
+    }
+
+    TEST(VST3AudioProcessorTest, TheSharedMessageLoopCarriesTheIdleTimer)
+    {
+        Support::CInstance instance(Support::FourParams());
+        ASSERT_TRUE(instance.IsValid());
+        for (int round = 0; round < 2; ++round)
+        {
+            CVST3AudioProcessor processor(instance.Processor(), instance.Component(), instance.Controller());
+            processor.Init(44100.0, Support::Settings(64));
+            Support::CBlock in(2, 64);
+            Support::CBlock out(2, 64);
+            processor.GetParamsAdapter().GetParam(0).SetValue(0.5 + round * 0.25);
+            processor.Process(Support::Context(&in, &out, 64));
+            processor.ReleasePlugin();
+        }
+        EXPECT_EQ(instance.Record().processCalls.load(), 2);
+        EXPECT_EQ(instance.Record().pointsCount.load(), 2);
     }
 
     TEST(VST3AudioProcessorTest, WithoutControllerOrProcessorNothingIsCalled)

@@ -119,8 +119,8 @@ namespace VST3BusArrangementTest
         EXPECT_EQ(processor.GetOutputChannelCount(), 1);
 
         processor.Init(44100.0, Support::Settings(64, -1, -1, count));
-        EXPECT_EQ(&processor.GetCurrentIOConfiguration(), static_cast<const DSP::IIOConfiguration*>(
-                                                              &processor.GetProcessInfo()));
+        EXPECT_EQ(&processor.GetCurrentIOConfiguration(),
+                  static_cast<const DSP::IIOConfiguration*>(&processor.GetProcessInfo()));
         EXPECT_EQ(record.inputArrangements[0], VST3::SpeakerArr::kStereo);
         EXPECT_EQ(record.outputArrangements[0], VST3::SpeakerArr::kStereo);
         EXPECT_EQ(processor.GetOutputChannelCount(), 2);
@@ -158,9 +158,9 @@ namespace VST3BusArrangementTest
         EXPECT_EQ(hosted.processor->GetArrangementSets()[0][0].arrangement, 0x37u);
 
         const std::pair<int, VST3::SpeakerArrangement> table[] = {
-            {0, 0x0},      {1, 0x80000},  {2, 0x3},     {3, 0x7},        {4, 0x107},        {5, 0x37},
-            {6, 0x3F},     {7, 0x13F},    {8, 0xFF},    {9, 0x2D037},    {14, 0x2FE3F},     {15, 0x7FFF},
-            {23, 0x7FFFFF}, {24, 0x7307FFFF}, {25, 0x1FFFFFF}, {64, ~0ull}, {1000, ~0ull}, {-3, 0x0},
+            {0, 0x0},       {1, 0x80000},     {2, 0x3},        {3, 0x7},     {4, 0x107},    {5, 0x37},
+            {6, 0x3F},      {7, 0x13F},       {8, 0xFF},       {9, 0x2D037}, {14, 0x2FE3F}, {15, 0x7FFF},
+            {23, 0x7FFFFF}, {24, 0x7307FFFF}, {25, 0x1FFFFFF}, {64, ~0ull},  {1000, ~0ull}, {-3, 0x0},
         };
         for (const auto& [channels, arrangement] : table)
         {

@@ -44,8 +44,7 @@ namespace VST3EventConversionTest
         double m_bar = 0.0;
     };
 
-    MIDI::CMIDIEvent Message(unsigned char status, unsigned char data1, unsigned char data2, double time,
-                             int bytes = 3)
+    MIDI::CMIDIEvent Message(unsigned char status, unsigned char data1, unsigned char data2, double time, int bytes = 3)
     {
         MIDI::CMIDIEvent event;
         event.m_Data[0] = status;
@@ -171,10 +170,10 @@ namespace VST3EventConversionTest
         hosted.processor->Init(44100.0, Support::Settings(256));
         DSP::CBufferMIDITarget midi(32);
         const MIDI::CMIDIEvent events[] = {
-            Message(0xB0, 7, 127, 5.0),   Message(0xB1, 7, 127, 6.0),  Message(0xB0, 8, 127, 7.0),
+            Message(0xB0, 7, 127, 5.0),     Message(0xB1, 7, 127, 6.0),     Message(0xB0, 8, 127, 7.0),
             Message(0xE0, 0x00, 0x40, 8.0), Message(0xE0, 0x7F, 0x7F, 9.0), Message(0xD0, 64, 0, 10.0, 2),
-            Message(0xC0, 3, 0, 11.0, 2), Message(0xC0, 8, 0, 12.0, 2),  Message(0xB0, 7, 0, -1.0),
-            Message(0x90, 60, 100, 20.0), Message(0x90, 61, 100, 256.0),
+            Message(0xC0, 3, 0, 11.0, 2),   Message(0xC0, 8, 0, 12.0, 2),   Message(0xB0, 7, 0, -1.0),
+            Message(0x90, 60, 100, 20.0),   Message(0x90, 61, 100, 256.0),
         };
         for (const auto& event : events)
             midi.SendEvent(event);
@@ -277,8 +276,8 @@ namespace VST3EventConversionTest
         VST3::ProcessContext context{};
         hosted.processor->FillProcessContext(&transport, context);
         using P = VST3::ProcessContext;
-        EXPECT_EQ(context.state, 0x2E00u | P::kPlaying | P::kRecording | P::kCycleActive | P::kCycleValid |
-                                      P::kSystemTimeValid);
+        EXPECT_EQ(context.state,
+                  0x2E00u | P::kPlaying | P::kRecording | P::kCycleActive | P::kCycleValid | P::kSystemTimeValid);
         EXPECT_EQ(context.projectTimeSamples, 44100);
         EXPECT_DOUBLE_EQ(context.cycleStartMusic, 8.0);
         EXPECT_DOUBLE_EQ(context.cycleEndMusic, 16.0);

@@ -77,8 +77,8 @@ namespace VST3ProcessorTestSupport
         CInstance& operator=(const CInstance&) = delete;
         ~CInstance()
         {
-            for (VST3::FUnknown* object : {static_cast<VST3::FUnknown*>(m_controller),
-                                           static_cast<VST3::FUnknown*>(m_processor)})
+            for (VST3::FUnknown* object :
+                 {static_cast<VST3::FUnknown*>(m_controller), static_cast<VST3::FUnknown*>(m_processor)})
                 if (object != nullptr)
                     object->release();
             if (m_component != nullptr)

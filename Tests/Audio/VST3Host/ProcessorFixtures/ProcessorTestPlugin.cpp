@@ -139,7 +139,7 @@ namespace ProcessorTestPlugin
             const Protocol::CBus& info = dir == VST3::kInput ? m_settings.inputs[index] : m_settings.outputs[index];
             const VST3::SpeakerArrangement arrangement = dir == VST3::kInput ? m_inputs[index] : m_outputs[index];
             bus.channelCount = m_settings.channelCountAnswer != 0 ? m_settings.channelCountAnswer
-                                                                   : VST3::SpeakerArr::getChannelCount(arrangement);
+                                                                  : VST3::SpeakerArr::getChannelCount(arrangement);
             char name[32];
             std::snprintf(name, sizeof name, "%s %d", dir == VST3::kInput ? "In" : "Out", index);
             VST3::FromUTF8(name, bus.name, 128);
@@ -249,9 +249,8 @@ namespace ProcessorTestPlugin
             if (call < Protocol::kMaxRecorded)
             {
                 m_record.callSamples[call] = data.numSamples;
-                m_record.callInput0[call] = data.numInputs > 0 && data.inputs[0].numChannels > 0
-                                                ? data.inputs[0].channelBuffers32[0]
-                                                : nullptr;
+                m_record.callInput0[call] =
+                    data.numInputs > 0 && data.inputs[0].numChannels > 0 ? data.inputs[0].channelBuffers32[0] : nullptr;
                 m_record.callHadChanges[call] = data.inputParameterChanges != nullptr;
                 if (data.processContext != nullptr)
                     m_record.contexts[call] = *data.processContext;
@@ -382,8 +381,8 @@ namespace ProcessorTestPlugin
         }
         VST3::UnitID getSelectedUnit() override { return 0; }
         VST3::tresult selectUnit(VST3::UnitID) override { return VST3::kResultOk; }
-        VST3::tresult getUnitByBus(VST3::MediaType type, VST3::BusDirection dir, VST3::int32 busIndex,
-                                   VST3::int32, VST3::UnitID& unitId) override
+        VST3::tresult getUnitByBus(VST3::MediaType type, VST3::BusDirection dir, VST3::int32 busIndex, VST3::int32,
+                                   VST3::UnitID& unitId) override
         {
             if (type != VST3::kEvent || dir != VST3::kInput || busIndex != 0)
                 return VST3::kResultFalse;
@@ -598,21 +597,20 @@ namespace ProcessorTestPlugin
     }
 } // namespace ProcessorTestPlugin
 
-extern "C"
+extern "C" {
+__attribute__((visibility("default"))) bool bundleEntry(void*)
 {
-    __attribute__((visibility("default"))) bool bundleEntry(void*)
-    {
-        return true;
-    }
+    return true;
+}
 
-    __attribute__((visibility("default"))) Pellam::Platform::VST3::IPluginFactory* GetPluginFactory()
-    {
-        return &ProcessorTestPlugin::g_factory;
-    }
+__attribute__((visibility("default"))) Pellam::Platform::VST3::IPluginFactory* GetPluginFactory()
+{
+    return &ProcessorTestPlugin::g_factory;
+}
 
-    __attribute__((visibility("default"))) ProcessorTestPluginProtocol::CControl* ProcessorTestPluginGetControl()
-    {
-        ProcessorTestPlugin::g_control.edit = &ProcessorTestPlugin::EditFromPlugin;
-        return &ProcessorTestPlugin::g_control;
-    }
+__attribute__((visibility("default"))) ProcessorTestPluginProtocol::CControl* ProcessorTestPluginGetControl()
+{
+    ProcessorTestPlugin::g_control.edit = &ProcessorTestPlugin::EditFromPlugin;
+    return &ProcessorTestPlugin::g_control;
+}
 }

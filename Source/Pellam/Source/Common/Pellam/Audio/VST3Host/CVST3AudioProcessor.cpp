@@ -37,8 +37,8 @@ namespace Pellam::Audio::VST3Host
           m_component(component), m_midiMapping(nullptr), m_inputEvents(nullptr), m_outputEvents(nullptr),
           m_inputParamChanges(nullptr), m_outputParamChanges(nullptr), m_audioInputBusCount(0),
           m_audioOutputBusCount(0), m_inputChannelCount(0), m_outputChannelCount(0), m_eventInputBusCount(0),
-          m_eventOutputBusCount(0), m_bypassParamIndex(-1), m_sampleRate(0.0), m_bypassDelay(1),
-          m_latencyCapacity(0), m_latencyCut(false), m_maxBlockSize(-1), m_processing(false), m_bypassed(false),
+          m_eventOutputBusCount(0), m_bypassParamIndex(-1), m_sampleRate(0.0), m_bypassDelay(1), m_latencyCapacity(0),
+          m_latencyCut(false), m_bypassLinesFed(false), m_maxBlockSize(-1), m_processing(false), m_bypassed(false),
           m_bypassParamCommand(this, &CVST3AudioProcessor::OnBypassParamChanged), m_timers(timers),
           m_idleTimerCommand(nullptr), m_blockSinceTick(false), m_audioRunning(true), m_idleTicks(0),
           m_initialized(false), m_processContext{}
@@ -348,9 +348,10 @@ namespace Pellam::Audio::VST3Host
                 const int samples = std::max(context.samplesCount, 0);
                 bool changed = CollectModelChanges();
                 const bool hostBypass = m_bypassParamIndex < 0;
+                int latency = 0;
                 if (hostBypass)
                 {
-                    int latency = ClampedLatency();
+                    latency = ClampedLatency();
                     if (latency > m_latencyCapacity)
                     {
                         latency = m_latencyCapacity;
@@ -377,8 +378,19 @@ namespace Pellam::Audio::VST3Host
                 }
                 else
                 {
-                    if (hostBypass)
+                    // Without latency the bypass copies the input and never reads the lines: they are fed only
+                    // while there is a latency to bridge, and start from silence when one appears.
+                    if (hostBypass && latency > 0)
+                    {
+                        if (!m_bypassLinesFed)
+                            m_bypassDelay.Clear();
+                        m_bypassLinesFed = true;
                         m_bypassDelay.Write(context);
+                    }
+                    else
+                    {
+                        m_bypassLinesFed = false;
+                    }
                     const int contextInputs = context.inputs != nullptr ? context.inputs->GetCount() : 0;
                     const int contextOutputs = context.outputs != nullptr ? context.outputs->GetCount() : 0;
                     int k = 0;

@@ -7,11 +7,11 @@
 #include "Pellam/Audio/Plugin/IAudioProcessor.h"
 #include "Pellam/Audio/VST3Host/CVST3HostParamsAdapter.h"
 #include "Pellam/Core/TCommand.h"
-#include "Pellam/System/TSingletonInstance.h"
 #include "Pellam/System/CCriticalSection.h"
 #include "Pellam/System/CLockableBool.h"
 #include "Pellam/System/CMTEventProvider.h"
 #include "Pellam/System/CMessageLoopThread.h"
+#include "Pellam/System/TSingletonInstance.h"
 #include "Platform/VST3/EventList.h"
 #include "Platform/VST3/IEditController.h"
 #include "Platform/VST3/ParameterChanges.h"
@@ -183,6 +183,8 @@ namespace Pellam::Audio::VST3Host
         DSP::CMultiChannelDelay m_bypassDelay;
         int m_latencyCapacity;
         std::atomic<bool> m_latencyCut;
+        // The bypass lines hold the latest input.
+        bool m_bypassLinesFed;
         std::vector<std::unique_ptr<DSP::CDynamicAudioStream>> m_channelBuffers;
         std::int32_t m_maxBlockSize;
         std::atomic<bool> m_processing;

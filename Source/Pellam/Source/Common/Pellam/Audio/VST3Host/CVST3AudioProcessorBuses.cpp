@@ -34,8 +34,8 @@ namespace Pellam::Audio::VST3Host
     VST3::SpeakerArrangement CVST3AudioProcessor::GetStandardArrangement(int channels)
     {
         static constexpr VST3::SpeakerArrangement kTable[] = {
-            0x0,     0x80000, 0x3,     0x7,     0x107,   0x37,    0x3F,    0x13F,
-            0xFF,    0x2D037, 0x2D03F, 0x2D83F, 0x2F83F, 0x2FE37, 0x2FE3F,
+            0x0,  0x80000, 0x3,     0x7,     0x107,   0x37,    0x3F,    0x13F,
+            0xFF, 0x2D037, 0x2D03F, 0x2D83F, 0x2F83F, 0x2FE37, 0x2FE3F,
         };
         if (channels <= 0)
             return 0;
@@ -68,8 +68,7 @@ namespace Pellam::Audio::VST3Host
             {
                 VST3::BusInfo info{};
                 m_component->getBusInfo(VST3::kAudio, directions[side], i, info);
-                buses[side].emplace_back(VST3::ToUTF8(info.name).c_str(),
-                                         Detail::ClampChannels(info.channelCount));
+                buses[side].emplace_back(VST3::ToUTF8(info.name).c_str(), Detail::ClampChannels(info.channelCount));
             }
         }
         configuration = DSP::CIOConfiguration(inputBuses, outputBuses, buses[0].empty() ? nullptr : buses[0].data(),
@@ -105,8 +104,9 @@ namespace Pellam::Audio::VST3Host
             {
                 DSP::CIOConfiguration candidate;
                 FillConfigurationBuses(candidate, ai, bi);
-                const bool known = std::any_of(m_configurations.begin(), m_configurations.end(),
-                                               [&](const DSP::CIOConfiguration& c) { return IsSameLayout(c, candidate); });
+                const bool known =
+                    std::any_of(m_configurations.begin(), m_configurations.end(),
+                                [&](const DSP::CIOConfiguration& c) { return IsSameLayout(c, candidate); });
                 if (known)
                     continue;
                 m_configurations.push_back(candidate);
@@ -202,8 +202,8 @@ namespace Pellam::Audio::VST3Host
         m_configurations.shrink_to_fit();
     }
 
-    int CVST3AudioProcessor::SizeBusBuffers(CBusBuffers& buffers, CBusBuffers& empty, int first, int count,
-                                            int wanted, VST3::BusDirection direction, const CArrangementSet& set)
+    int CVST3AudioProcessor::SizeBusBuffers(CBusBuffers& buffers, CBusBuffers& empty, int first, int count, int wanted,
+                                            VST3::BusDirection direction, const CArrangementSet& set)
     {
         int total = 0;
         for (int i = 0; i < count; ++i)
@@ -245,14 +245,15 @@ namespace Pellam::Audio::VST3Host
             index = found >= 0 && found < count ? found : 0;
         }
         const CArrangementSet none;
-        const CArrangementSet& set =
-            static_cast<std::size_t>(index) < m_arrangementSets.size() ? m_arrangementSets[static_cast<std::size_t>(index)]
-                                                                       : none;
+        const CArrangementSet& set = static_cast<std::size_t>(index) < m_arrangementSets.size()
+                                         ? m_arrangementSets[static_cast<std::size_t>(index)]
+                                         : none;
         std::vector<VST3::SpeakerArrangement> inputs(static_cast<std::size_t>(m_audioInputBusCount));
         std::vector<VST3::SpeakerArrangement> outputs(static_cast<std::size_t>(m_audioOutputBusCount));
         for (int i = 0; i < m_audioInputBusCount && static_cast<std::size_t>(i) < set.size(); ++i)
             inputs[static_cast<std::size_t>(i)] = set[static_cast<std::size_t>(i)].arrangement;
-        for (int j = 0; j < m_audioOutputBusCount && static_cast<std::size_t>(m_audioInputBusCount + j) < set.size(); ++j)
+        for (int j = 0; j < m_audioOutputBusCount && static_cast<std::size_t>(m_audioInputBusCount + j) < set.size();
+             ++j)
             outputs[static_cast<std::size_t>(j)] = set[static_cast<std::size_t>(m_audioInputBusCount + j)].arrangement;
         m_processor->setBusArrangements(inputs.data(), m_audioInputBusCount, outputs.data(), m_audioOutputBusCount);
 

@@ -132,13 +132,15 @@ namespace Pellam::Audio::VST3Host
             out.type = VST3::Event::kNoteOffEvent;
             out.noteOff.channel = channel;
             out.noteOff.pitch = static_cast<std::int16_t>(MIDI::GetNoteNumber(event));
-            out.noteOff.velocity = static_cast<float>(std::max(MIDI::GetNoteVelocity(event), 0) * Detail::kVelocityScale);
+            out.noteOff.velocity =
+                static_cast<float>(std::max(MIDI::GetNoteVelocity(event), 0) * Detail::kVelocityScale);
             return true;
         case MIDI::eNoteOn:
             out.type = VST3::Event::kNoteOnEvent;
             out.noteOn.channel = channel;
             out.noteOn.pitch = static_cast<std::int16_t>(MIDI::GetNoteNumber(event));
-            out.noteOn.velocity = static_cast<float>(std::max(MIDI::GetNoteVelocity(event), 0) * Detail::kVelocityScale);
+            out.noteOn.velocity =
+                static_cast<float>(std::max(MIDI::GetNoteVelocity(event), 0) * Detail::kVelocityScale);
             return true;
         case MIDI::ePolyKeyPressure:
             out.type = VST3::Event::kPolyPressureEvent;
@@ -207,8 +209,7 @@ namespace Pellam::Audio::VST3Host
             MIDI::SetNoteVelocity(out, Detail::ToDataByte(event.polyPressure.pressure));
             MIDI::SetChannel(out, Detail::ToChannel(event.polyPressure.channel));
             return true;
-        case VST3::Event::kLegacyMIDICCOutEvent:
-        {
+        case VST3::Event::kLegacyMIDICCOutEvent: {
             const int number = event.midiCCOut.controlNumber;
             const int value = event.midiCCOut.value;
             const int value2 = event.midiCCOut.value2;
@@ -319,8 +320,8 @@ namespace Pellam::Audio::VST3Host
                 VST3::int32 queueIndex = 0;
                 VST3::IParamValueQueue* queue = m_inputParamChanges->addParameterData(info.id, queueIndex);
                 VST3::int32 pointIndex = 0;
-                if (queue != nullptr &&
-                    queue->addPoint(offset, static_cast<double>(program) / info.stepCount, pointIndex) == VST3::kResultOk)
+                if (queue != nullptr && queue->addPoint(offset, static_cast<double>(program) / info.stepCount,
+                                                        pointIndex) == VST3::kResultOk)
                     added = true;
             }
         }

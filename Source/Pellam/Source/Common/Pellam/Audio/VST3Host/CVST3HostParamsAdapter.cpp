@@ -1,8 +1,8 @@
 #include "Pellam/Audio/VST3Host/CVST3HostParamsAdapter.h"
 
-#include "Platform/VST3/String128.h"
 #include "Pellam/DataModel/CParamValueToText.h"
 #include "Pellam/DataModel/EParamType.h"
+#include "Platform/VST3/String128.h"
 
 #include <algorithm>
 #include <cmath>
