@@ -14,7 +14,7 @@ namespace Pellam::Platform::VST3
             m_queues[static_cast<std::size_t>(i)].m_owner = this;
         m_points.reset(new Point[static_cast<std::size_t>(m_maxPoints)]);
         uint32 slots = 1;
-        while (slots < 2u * static_cast<uint32>(m_maxQueues))
+        while (slots < 2u * static_cast<uint32>(m_maxQueues) && slots < (1u << 31))
             slots <<= 1;
         m_slots.reset(new int32[slots]);
         std::fill_n(m_slots.get(), slots, -1);
