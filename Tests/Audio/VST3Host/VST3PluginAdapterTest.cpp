@@ -185,6 +185,11 @@ namespace VST3PluginAdapterTest
         EXPECT_EQ(V3::ToUTF8(name), "Quenmar's VST3 Host");
         EXPECT_EQ(host.addRef(), 1u);
         EXPECT_EQ(host.release(), 1u);
+        void* answer = nullptr;
+        EXPECT_EQ(host.queryInterface(V3::IHostApplication::iid, &answer), V3::kResultOk);
+        EXPECT_EQ(answer, static_cast<V3::IHostApplication*>(&host));
+        EXPECT_EQ(host.queryInterface(V3::IComponent::iid, &answer), V3::kNoInterface);
+        EXPECT_EQ(answer, nullptr);
         void* message = nullptr;
         V3::TUID cid;
         V3::TUID iid;
