@@ -5,8 +5,8 @@
 
 namespace Pellam::Audio::VST3Host
 {
-    // Turns a file of the hosted format, VST 3 bundles (.vst3), into a plug-in property value. Hosting of this format
-    // is not part of this build: the loader knows no file and answers null.
+    // Turns a bundle of the third-generation plug-in format (".vst3") into a slot value holding its first audio
+    // module class; null when the bundle does not load.
     class CVST3PluginPropertyLoader : public virtual DataModel::Objects::IDynamicPropertyValueLoader
     {
     public:
@@ -14,12 +14,11 @@ namespace Pellam::Audio::VST3Host
         ~CVST3PluginPropertyLoader() override = default;
 
         DataModel::Objects::IDynamicPropertyValue*
-        Load(const char*, Core::TIArgCommand<DataModel::Objects::IDynamicPropertyValue*>*) override
-        {
-            return nullptr;
-        }
+        Load(const char* path, Core::TIArgCommand<DataModel::Objects::IDynamicPropertyValue*>* onCreate) override;
 
         // The loader name its factory is offered under.
         Core::CCharString m_Name;
     };
 } // namespace Pellam::Audio::VST3Host
+
+PELLAM_DECLARE_TYPE_INFO(::Pellam::Audio::VST3Host::CVST3PluginPropertyLoader);

@@ -1,5 +1,6 @@
 #include "Pellam/Audio/VSTHost/CVSTPluginFileChecker.h"
 
+#include "Pellam/Audio/PluginHost/CPluginPathCache.h"
 #include "Pellam/Audio/VSTHost/CVSTPluginAdapter.h"
 #include "Pellam/System/FileUtils.h"
 #include "Pellam/System/PathList.h"
@@ -8,66 +9,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <unordered_map>
-#include <utility>
 
 namespace Pellam::Audio::VSTHost
 {
     namespace VSTPluginFileCheckerDetail
     {
-        // Least recently used first out; one lock of its own.
-        class CRedirections
-        {
-        public:
-            static constexpr std::size_t kMaxSize = 64;
-
-            bool Find(const std::string& key, std::string& value)
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                auto found = m_index.find(key);
-                if (found == m_index.end())
-                    return false;
-                m_entries.splice(m_entries.begin(), m_entries, found->second);
-                value = found->second->second;
-                return true;
-            }
-
-            void Insert(const std::string& key, const std::string& value)
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                auto found = m_index.find(key);
-                if (found != m_index.end())
-                {
-                    found->second->second = value;
-                    m_entries.splice(m_entries.begin(), m_entries, found->second);
-                    return;
-                }
-                m_entries.emplace_front(key, value);
-                m_index[key] = m_entries.begin();
-                while (m_entries.size() > kMaxSize)
-                {
-                    m_index.erase(m_entries.back().first);
-                    m_entries.pop_back();
-                }
-            }
-
-            void Clear()
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_index.clear();
-                m_entries.clear();
-            }
-
-        private:
-            using CEntries = std::list<std::pair<std::string, std::string>>;
-            std::mutex m_mutex;
-            CEntries m_entries;
-            std::unordered_map<std::string, CEntries::iterator> m_index;
-        };
+        using CRedirections = PluginHost::CPluginPathCache;
 
         CRedirections& Redirections()
         {
