@@ -65,7 +65,7 @@ namespace AUProcessorBlockTest
             CBlock in(2, c.samples), out(2, c.samples);
             in.Fill(0, 1.0f, 1.0f);
             in.Fill(1, -1.0f, -1.0f);
-            Run(*processor, &in, &out, c.samples);
+            RunBlock(*processor, &in, &out, c.samples);
             const Protocol::CRecord& record = RecordOf(*processor);
             ASSERT_EQ(record.renderCalls, static_cast<int>(c.slices.size())) << c.samples;
             double time = 0.0;
@@ -90,7 +90,7 @@ namespace AUProcessorBlockTest
         processor->Init(48000.0, Settings(64, 1));
         CBlock mono(1, 64), out(2, 64);
         mono.Fill(0, 0.5f, 0.25f);
-        Run(*processor, &mono, &out, 64);
+        RunBlock(*processor, &mono, &out, 64);
         EXPECT_EQ(out[0], mono[0]);
         EXPECT_EQ(out[1], mono[0]);
 
@@ -101,14 +101,14 @@ namespace AUProcessorBlockTest
         stereo.Fill(1, 2.0f, 1.0f);
         for (int c = 0; c < 4; ++c)
             wide.Fill(c, 9.0f, 0.0f);
-        Run(*processor, &stereo, &wide, 64);
+        RunBlock(*processor, &stereo, &wide, 64);
         EXPECT_EQ(wide[0], stereo[0]);
         EXPECT_EQ(wide[1], stereo[1]);
         EXPECT_EQ(wide[2], std::vector<float>(64, 0.0f));
         EXPECT_EQ(wide[3], std::vector<float>(64, 0.0f));
 
         // No input vector at all: silence in.
-        Run(*processor, nullptr, &wide, 64);
+        RunBlock(*processor, nullptr, &wide, 64);
         EXPECT_EQ(wide[0], std::vector<float>(64, 0.0f));
     }
 
@@ -122,7 +122,7 @@ namespace AUProcessorBlockTest
         in.Fill(1, -1.0f, -1.0f);
         for (float& x : out[0])
             x = 7.0f;
-        Run(*processor, &in, &out, 64);
+        RunBlock(*processor, &in, &out, 64);
         for (int i = 0; i < 64; ++i)
         {
             EXPECT_EQ(out.At(0, i), 1.0f + static_cast<float>(i));
@@ -135,7 +135,7 @@ namespace AUProcessorBlockTest
         CBlock shortIn(2, 16), shortOut(2, 16);
         shortIn.Fill(0, 3.0f, 0.0f);
         shortIn.Fill(1, 3.0f, 0.0f);
-        Run(*processor, &shortIn, &shortOut, 64);
+        RunBlock(*processor, &shortIn, &shortOut, 64);
         EXPECT_EQ(shortOut[0], std::vector<float>(16, 3.0f));
     }
 
@@ -164,7 +164,7 @@ namespace AUProcessorBlockTest
             CBlock in(2, 64), out(2, 64);
             in.Fill(0, 1.0f, 1.0f);
             in.Fill(1, 1.0f, 1.0f);
-            Run(*processor, &in, &out, 64);
+            RunBlock(*processor, &in, &out, 64);
             for (int i = 0; i < 64; ++i)
                 EXPECT_EQ(out[0][static_cast<std::size_t>(i)],
                           i < c.expectedFromInput ? 1.0f + static_cast<float>(i) : 0.0f)
@@ -178,7 +178,7 @@ namespace AUProcessorBlockTest
         ASSERT_NE(processor, nullptr);
         processor->Init(48000.0, Settings(64));
         CBlock in(2, 64), out(2, 64);
-        Run(*processor, &in, &out, 64);
+        RunBlock(*processor, &in, &out, 64);
         const Protocol::CRecord& record = RecordOf(*processor);
         std::vector<float> left(64, 5.0f), right(64, 5.0f);
         std::vector<unsigned char> storage(AU::AudioBufferListSize(2));
@@ -215,7 +215,7 @@ namespace AUProcessorBlockTest
             CBlock in(2, 1024), out(2, 1024);
             in.Fill(0, 1.0f, 1.0f);
             in.Fill(1, 1.0f, 1.0f);
-            Run(*processor, &in, &out, 1024, nullptr, &midi.GetEvents());
+            RunBlock(*processor, &in, &out, 1024, nullptr, &midi.GetEvents());
             const Protocol::CRecord& record = RecordOf(*processor);
             if (own)
             {
@@ -242,11 +242,11 @@ namespace AUProcessorBlockTest
         processor->SetBypassed(true);
         RecordOf(*processor).settings.latencySeconds = 1.0;
         CBlock in(2, 64), out(2, 64);
-        Run(*processor, &in, &out, 64);
+        RunBlock(*processor, &in, &out, 64);
         EXPECT_TRUE(processor->WasLatencyCut());
         processor->Init(48000.0, Settings(64));
         EXPECT_FALSE(processor->WasLatencyCut());
-        Run(*processor, &in, &out, 64);
+        RunBlock(*processor, &in, &out, 64);
         EXPECT_FALSE(processor->WasLatencyCut());
     }
 
@@ -263,7 +263,7 @@ namespace AUProcessorBlockTest
         midi.SendEvent(Event({0xF0, 0x7E, 0x7F, 0xF7}, 4, 0.0));
         midi.SendEvent(Event({0xF0, 1, 2, 3}, 100, std::numeric_limits<double>::quiet_NaN()));
         CBlock in(2, 64), out(2, 64);
-        Run(*processor, &in, &out, 64, nullptr, &midi.GetEvents());
+        RunBlock(*processor, &in, &out, 64, nullptr, &midi.GetEvents());
         const Protocol::CRecord& record = RecordOf(*processor);
         ASSERT_EQ(record.midiEvents, 3);
         EXPECT_EQ(record.midi[0][0], 0x90);
@@ -297,7 +297,7 @@ namespace AUProcessorBlockTest
             processor->Init(48000.0, Settings(64));
             DSP::CBufferMIDITarget out(16);
             CBlock in(2, 64), block(2, 64);
-            Run(*processor, &in, &block, 64, nullptr, nullptr, &out);
+            RunBlock(*processor, &in, &block, 64, nullptr, nullptr, &out);
             ASSERT_EQ(out.GetEvents().GetCount(), 1);
             const auto& event = out.GetEvents().GetItem(0);
             EXPECT_EQ(event.GetByteCount(), c.count);
@@ -319,14 +319,14 @@ namespace AUProcessorBlockTest
         EXPECT_EQ(record.midiOutput.midiOutputCallback(record.midiOutput.userData, nullptr, 0, nullptr), -1);
         CBlock in(2, 64), out(2, 64);
         // A block without a target keeps them.
-        Run(*processor, &in, &out, 64);
+        RunBlock(*processor, &in, &out, 64);
         DSP::CBufferMIDITarget target(16);
-        Run(*processor, &in, &out, 64, nullptr, nullptr, &target);
+        RunBlock(*processor, &in, &out, 64, nullptr, nullptr, &target);
         ASSERT_EQ(target.GetEvents().GetCount(), 1);
         EXPECT_EQ(target.GetEvents().GetItem(0).GetData()[1], 62);
         EXPECT_EQ(target.GetEvents().GetItem(0).GetTimeStamp(), 5.0);
         target.Clear();
-        Run(*processor, &in, &out, 64, nullptr, nullptr, &target);
+        RunBlock(*processor, &in, &out, 64, nullptr, nullptr, &target);
         EXPECT_EQ(target.GetEvents().GetCount(), 0);
         // The buffer holds 2048 events; one more is refused.
         for (int i = 0; i < CAUAudioProcessor::kMaxMIDIEvents; ++i)
@@ -352,7 +352,7 @@ namespace AUProcessorBlockTest
         transport.m_loopEnd = 12.0;
         transport.m_samplePosition = 123456;
         CBlock in(2, 64), out(2, 64);
-        Run(*processor, &in, &out, 64, &transport);
+        RunBlock(*processor, &in, &out, 64, &transport);
 
         AU::Float64 beat = 0.0, tempo = 0.0;
         EXPECT_EQ(host.beatAndTempoProc(host.hostUserData, &beat, &tempo), AU::noErr);
@@ -385,13 +385,13 @@ namespace AUProcessorBlockTest
         for (const double tempoValue : {0.0, -120.0, std::numeric_limits<double>::quiet_NaN(), 1e-300})
         {
             transport.m_tempo = tempoValue;
-            Run(*processor, &in, &out, 64, &transport);
+            RunBlock(*processor, &in, &out, 64, &transport);
             delta = 7;
             host.musicalTimeLocationProc(host.hostUserData, &delta, nullptr, nullptr, nullptr);
             EXPECT_EQ(delta, 0u) << tempoValue;
         }
         // Without a transport the record stays.
-        Run(*processor, &in, &out, 64);
+        RunBlock(*processor, &in, &out, 64);
         host.beatAndTempoProc(host.hostUserData, &beat, nullptr);
         EXPECT_EQ(beat, 3.25);
     }
@@ -402,11 +402,11 @@ namespace AUProcessorBlockTest
         auto processor = Make();
         ASSERT_NE(processor, nullptr);
         CBlock in(2, 64), out(2, 64);
-        Run(*processor, &in, &out, 64);
+        RunBlock(*processor, &in, &out, 64);
         EXPECT_EQ(RecordOf(*processor).renderCalls, 0);
         EXPECT_EQ(out[0], std::vector<float>(64, 0.0f));
         processor->Init(48000.0, Settings(64));
-        Run(*processor, &in, &out, 64);
+        RunBlock(*processor, &in, &out, 64);
         for (int c = 0; c < 2; ++c)
             for (float x : out[c])
                 EXPECT_TRUE(std::isnan(x));

@@ -190,7 +190,7 @@ namespace AUProcessorSetUpTest
             EXPECT_EQ(main.GetOutputsInfo().GetCount(), CAUAudioProcessor::kMaxChannels);
             processor->Init(48000.0, Settings(64, 256));
             CBlock in(1, 64), out(CAUAudioProcessor::kMaxChannels, 64);
-            Run(*processor, &in, &out, 64);
+            RunBlock(*processor, &in, &out, 64);
             EXPECT_EQ(RecordOf(*processor).renderCalls, 1);
         }
     }
@@ -307,7 +307,7 @@ namespace AUProcessorSetUpTest
             // The bypass line holds what Init found.
             CBlock in(2, 256), out(2, 256);
             processor->SetBypassed(true);
-            Run(*processor, &in, &out, 256);
+            RunBlock(*processor, &in, &out, 256);
             EXPECT_FALSE(processor->WasLatencyCut()) << c.name;
         }
     }
@@ -326,7 +326,7 @@ namespace AUProcessorSetUpTest
             in.Fill(0, 1.0f, 0.0f);
             out.Fill(0, 7.0f, 0.0f);
             out.Fill(1, 7.0f, 0.0f);
-            Run(*processor, &in, &out, 64);
+            RunBlock(*processor, &in, &out, 64);
             EXPECT_EQ(RecordOf(*processor).renderCalls, 0);
             EXPECT_EQ(out[0], std::vector<float>(64, 7.0f));
             EXPECT_EQ(out[1], std::vector<float>(64, 7.0f));

@@ -170,7 +170,7 @@ namespace AUProcessorTestSupport
         std::atomic<int> m_count{0};
     };
 
-    inline void Run(CAUAudioProcessor& processor, CBlock* inputs, CBlock* outputs, int samples,
+    inline void RunBlock(CAUAudioProcessor& processor, CBlock* inputs, CBlock* outputs, int samples,
                     const DSP::ITransportInfo* transport = nullptr,
                     const Pellam::Containers::IConstVector<Pellam::Audio::MIDI::IConstMIDIEvent>* midi = nullptr,
                     Pellam::Audio::MIDI::IMIDITarget* midiOut = nullptr)
