@@ -32,6 +32,10 @@ namespace AUDiscoveryTest
         EXPECT_STREQ(units[0].name.GetCString(), "Plug");
         EXPECT_EQ(units[1].subtype, AU::FourCC("Two2"));
         EXPECT_STREQ(units[1].name.GetCString(), ":Plug");
+        // A folder added again registers nothing twice.
+        EXPECT_EQ(AU::AudioComponentRegistryAddFolder(Support::kUnitsFolder.c_str()), 0);
+        const AU::AudioComponentDescription first = Support::Describe("aufx", "Two1");
+        EXPECT_EQ(AU::AudioComponentCount(&first), 1u);
     }
 
     TEST(AUDiscoveryTest, ResourcesAreReadWhenTheInfoDictionaryListsNoAcceptedUnit)

@@ -5,6 +5,7 @@
 #include "Pellam/Audio/DSP/CAudioInitSettings.h"
 #include "Pellam/Audio/DSP/CProcessorIOMap.h"
 #include "Pellam/Audio/Plugin/IAudioPlugin.h"
+#include "Pellam/Runtime/CObjectsFactory.h"
 #include "Pellam/Serialization/CIncrementalMemDataObject.h"
 #include "Pellam/Serialization/CMemDataObject.h"
 
@@ -132,13 +133,25 @@ namespace AUPluginPropertyValueTest
         delete[] static_cast<char*>(after);
     }
 
+    AU::SInt32 PresentPresetOf(AU::AudioUnit unit)
+    {
+        AU::AUPreset present{-2, nullptr};
+        AU::UInt32 size = sizeof present;
+        AU::AudioUnitGetProperty(unit, AU::kAudioUnitProperty_PresentPreset, AU::kAudioUnitScope_Global, 0, &present,
+                                 &size);
+        return present.presetNumber;
+    }
+
     TEST_F(AUPluginPropertyValueTest, ANewRoutingAfterSetUpRecreatesTheUnitWithItsState)
     {
         CAUPluginPropertyValue value;
         value.Init(Settings());
-        ASSERT_TRUE(value.LoadPlugin(Support::Describe("aufx", "Test"), "Effect"));
+        ASSERT_TRUE(value.LoadPlugin(Support::Describe("aufx", "Prs3"), "Presets"));
+        // The present preset is the instance's own, outside its state: a new instance has none.
+        auto& preset = const_cast<Pellam::Audio::Plugin::IPreset&>(AdapterOf(value)->GetPresets()->GetItem(2));
+        ASSERT_TRUE(preset.Load());
+        ASSERT_EQ(PresentPresetOf(AdapterOf(value)->GetUnit()), 2);
         Support::SetParameterOf(AdapterOf(value)->GetUnit(), Support::kGain, 0.4f);
-        const Pellam::Audio::Plugin::IAudioPlugin* before = value.GetPluginObject();
         CMemDataObject saved;
         value.SerializeTo(saved);
         Pellam::Audio::DSP::CProcessorIOMap map;
@@ -150,9 +163,15 @@ namespace AUPluginPropertyValueTest
         routed.WriteObject("ioMap", map);
         EXPECT_TRUE(value.DeSerializeFrom(routed));
         ASSERT_NE(AdapterOf(value), nullptr);
-        EXPECT_NE(value.GetPluginObject(), before);
+        EXPECT_EQ(PresentPresetOf(AdapterOf(value)->GetUnit()), -1) << "a new instance";
         EXPECT_EQ(value.GetIOMap().GetInputsCount(), 1);
         EXPECT_FLOAT_EQ(Support::ParameterOf(AdapterOf(value)->GetUnit(), Support::kGain), 0.4f);
+
+        // The same routing again keeps the instance.
+        auto& again = const_cast<Pellam::Audio::Plugin::IPreset&>(AdapterOf(value)->GetPresets()->GetItem(1));
+        ASSERT_TRUE(again.Load());
+        EXPECT_TRUE(value.DeSerializeFrom(routed));
+        EXPECT_EQ(PresentPresetOf(AdapterOf(value)->GetUnit()), 1);
     }
 
     TEST_F(AUPluginPropertyValueTest, TheOlderStateNameIsReadAndAMissingSavedStateFails)
@@ -189,6 +208,32 @@ namespace AUPluginPropertyValueTest
         snapshot.SetIncremental(true);
         EXPECT_TRUE(reader.DeSerializeFrom(snapshot));
         EXPECT_NE(AdapterOf(reader), nullptr);
+    }
+
+    TEST_F(AUPluginPropertyValueTest, TheRuntimeMakesEmptyValuesAndLoadersUnderTheirIdentifiers)
+    {
+        using Pellam::DataModel::Objects::IDynamicPropertyValue;
+        using Pellam::DataModel::Objects::IDynamicPropertyValueLoader;
+        constexpr const char* kValueID = "{79935EFF-4C1D-46F0-8D57-A07A821A3345}";
+        constexpr const char* kValueInterfaceID = "{DED55871-A4C3-4ccf-856E-9EBFB0637FD9}";
+        constexpr const char* kSlotInterfaceID = "{1CB9A905-C305-400d-8779-1D74B17255AB}";
+        constexpr const char* kLoaderID = "{6D417F36-D3DA-4B72-A851-31C975FA50C9}";
+        constexpr const char* kLoaderInterfaceID = "{B65A11D7-5588-436B-9418-4E0C965068B1}";
+        const std::unique_ptr<Pellam::Audio::PluginHost::IAudioPluginPropertyValue> slot(
+            static_cast<Pellam::Audio::PluginHost::IAudioPluginPropertyValue*>(
+                Pellam::Runtime::CreateObject(kValueID, kSlotInterfaceID)));
+        EXPECT_NE(slot, nullptr);
+        const std::unique_ptr<IDynamicPropertyValueLoader> loader(
+            static_cast<IDynamicPropertyValueLoader*>(Pellam::Runtime::CreateObject(kLoaderID, kLoaderInterfaceID)));
+        EXPECT_NE(loader, nullptr);
+        auto* value = static_cast<IDynamicPropertyValue*>(Pellam::Runtime::CreateObject(kValueID, kValueInterfaceID));
+        ASSERT_NE(value, nullptr);
+        const std::unique_ptr<IDynamicPropertyValue> owned(value);
+        EXPECT_STREQ(value->GetTypeName(), kValueID);
+        const auto* au = static_cast<const CAUPluginPropertyValue*>(value->GetInterface(kValueID));
+        ASSERT_NE(au, nullptr);
+        EXPECT_EQ(au->GetDescription().componentType, 0u);
+        EXPECT_EQ(Pellam::Runtime::CreateObject(kValueID, kLoaderInterfaceID), nullptr);
     }
 
     TEST_F(AUPluginPropertyValueTest, TheLoaderOpensTheFirstUnitOfABundle)
