@@ -167,6 +167,13 @@ namespace AUHostParamsAdapterTest
         EXPECT_FALSE(indexed.GetValueToText()->FromText("x", value));
         EXPECT_FALSE(indexed.GetValueToText()->FromText(nullptr, value));
 
+        // Out of the strings' range, a unit with a text of its own gives that.
+        Next().params[0].stringFromValue = true;
+        auto talking = Make();
+        ASSERT_NE(talking, nullptr);
+        EXPECT_EQ(Text(talking->GetParams().GetItem(0).GetInfo(), 4.0), "v4");
+        EXPECT_EQ(Text(talking->GetParams().GetItem(0).GetInfo(), 2.0), "B");
+
         // A copy answers the same.
         std::unique_ptr<Objects::IParamValueToText> copy(indexed.GetValueToText()->Clone());
         char* text = nullptr;

@@ -129,7 +129,9 @@ namespace Pellam::Audio::AUHost
                                       Platform::AudioUnit::AudioUnitScope scope,
                                       Platform::AudioUnit::AudioUnitElement element);
 
-        void ReadIOConfigurations();
+        static int ReadElementCount(Platform::AudioUnit::AudioUnit unit, Platform::AudioUnit::AudioUnitScope scope);
+        static DSP::CProcessInfo ReadIOConfigurations(Platform::AudioUnit::AudioUnit unit, int inputBusCount,
+                                                      int outputBusCount);
         void AllocateBuffers();
         const DSP::IIOConfiguration& CurrentConfiguration() const;
         bool ReadBypassProperty(bool& bypassed) const;
@@ -146,6 +148,9 @@ namespace Pellam::Audio::AUHost
 
         CAUHostParamsAdapter m_params;
         Platform::AudioUnit::AudioUnit m_unit;
+        // The unit's element counts, read before the configurations that depend on them.
+        int m_inputBusCount;
+        int m_outputBusCount;
         DSP::CProcessInfo m_processInfo;
         double m_sampleRate;
         DSP::CMultiChannelDelay m_latencyDelay;
@@ -167,8 +172,6 @@ namespace Pellam::Audio::AUHost
         // The render sample time for MIDI that the unit sends from its own threads.
         std::atomic<double> m_sampleTime{0.0};
         bool m_hasBypassProperty;
-        int m_inputBusCount;
-        int m_outputBusCount;
         bool m_ready;
         // Index into the alternative configurations; -1 for the main one.
         int m_currentConfiguration;
