@@ -24,8 +24,7 @@ namespace AUHostBenchmark
     namespace Protocol = ProcessorUnitProtocol;
     using Pellam::Audio::AUHost::CAUAudioProcessor;
 
-    constexpr AU::AudioComponentDescription kUnit = {AU::FourCC("aufx"), AU::FourCC("Prc1"), AU::FourCC("PrTs"), 0,
-                                                     0};
+    constexpr AU::AudioComponentDescription kUnit = {AU::FourCC("aufx"), AU::FourCC("Prc1"), AU::FourCC("PrTs"), 0, 0};
     constexpr int kChannels = 2;
 
     // A new instance of the biquad unit; null when the bundle is missing.
@@ -106,8 +105,8 @@ namespace AUHostBenchmark
     // The baseline host: prepared lists, a callback that copies the prepared input.
     struct CBaseline
     {
-        static AU::OSStatus Pull(void* userData, AU::AudioUnitRenderActionFlags*, const AU::AudioTimeStamp*,
-                                 AU::UInt32, AU::UInt32 frames, AU::AudioBufferList* list)
+        static AU::OSStatus Pull(void* userData, AU::AudioUnitRenderActionFlags*, const AU::AudioTimeStamp*, AU::UInt32,
+                                 AU::UInt32 frames, AU::AudioBufferList* list)
         {
             const auto* self = static_cast<const CBaseline*>(userData);
             auto* buffers = reinterpret_cast<AU::AudioBuffer*>(reinterpret_cast<unsigned char*>(list) +

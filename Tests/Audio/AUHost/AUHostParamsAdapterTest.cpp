@@ -127,9 +127,9 @@ namespace AUHostParamsAdapterTest
             const char* unit;
             int type;
         };
-        const CCase cases[] = {{0, "", 2},      {2, "", 0},       {3, "%", 2},     {5, "Samps", 2}, {11, "MIDI", 1},
-                               {12, "MIDI", 1}, {13, "dB", 2},    {18, "L/R", 2},  {24, "ms", 2},   {25, "Ratio", 2},
-                               {27, "", 2},     {9999, "", 2}};
+        const CCase cases[] = {{0, "", 2},      {2, "", 0},       {3, "%", 2},   {5, "Samps", 2},
+                               {11, "MIDI", 1}, {12, "MIDI", 1},  {13, "dB", 2}, {18, "L/R", 2},
+                               {24, "ms", 2},   {25, "Ratio", 2}, {27, "", 2},   {9999, "", 2}};
         for (const CCase& c : cases)
         {
             Next().paramCount = 1;

@@ -11,7 +11,6 @@
 #include "Pellam/Audio/MIDI/IMIDITarget.h"
 #include "Pellam/Core/CAutoLock.h"
 #include "Platform/AudioUnit/AudioComponent.h"
-#include "Platform/AudioUnit/AudioUnitEvents.h"
 
 #include <algorithm>
 #include <climits>
@@ -32,7 +31,8 @@ namespace Pellam::Audio::AUHost
                                                       static_cast<std::size_t>(count) * sizeof(AU::AudioBuffer)])
         {
             std::memset(m_storage.get(), 0,
-                        offsetof(AU::AudioBufferList, mBuffers) + static_cast<std::size_t>(count) * sizeof(AU::AudioBuffer));
+                        offsetof(AU::AudioBufferList, mBuffers) +
+                            static_cast<std::size_t>(count) * sizeof(AU::AudioBuffer));
             Get()->mNumberBuffers = static_cast<AU::UInt32>(count);
         }
 
@@ -131,8 +131,9 @@ namespace Pellam::Audio::AUHost
             // Whatever the flag says, the unit may have written into this stream: it is taken as holding data.
             float* data = scratch.GetWritableData();
             const int stride = source.GetStride();
-            const int available =
-                source.GetData() == nullptr ? 0 : stride == 0 ? samplesCount : std::min(samplesCount, source.GetSamplesCount());
+            const int available = source.GetData() == nullptr ? 0
+                                  : stride == 0               ? samplesCount
+                                                              : std::min(samplesCount, source.GetSamplesCount());
             if (available == samplesCount)
             {
                 DSP::CopyAudioStream(source, scratch, samplesCount);
@@ -171,9 +172,10 @@ namespace Pellam::Audio::AUHost
     CAUAudioProcessor::CAUAudioProcessor(AU::AudioUnit unit)
         : m_params(unit), m_unit(unit), m_inputBusCount(ReadElementCount(unit, AU::kAudioUnitScope_Input)),
           m_outputBusCount(ReadElementCount(unit, AU::kAudioUnitScope_Output)),
-          m_processInfo(ReadIOConfigurations(unit, m_inputBusCount, m_outputBusCount)), m_sampleRate(44100.0), m_latencyDelay(1), m_latencyCapacity(0),
-          m_latencyCut(false), m_maxBlockSize(-1), m_initialised(false), m_bypassed(false), m_midiTarget(nullptr),
-          m_midiBuffer(kMaxMIDIEvents), m_renderTimeStamp{}, m_hasBypassProperty(false), m_ready(false), m_currentConfiguration(-1)
+          m_processInfo(ReadIOConfigurations(unit, m_inputBusCount, m_outputBusCount)), m_sampleRate(44100.0),
+          m_latencyDelay(1), m_latencyCapacity(0), m_latencyCut(false), m_maxBlockSize(-1), m_initialised(false),
+          m_bypassed(false), m_midiTarget(nullptr), m_midiBuffer(kMaxMIDIEvents), m_renderTimeStamp{},
+          m_hasBypassProperty(false), m_ready(false), m_currentConfiguration(-1)
     {
         std::memset(&m_renderTimeStamp, 0, sizeof m_renderTimeStamp);
         m_renderTimeStamp.mSampleTime = 0.0;
@@ -236,8 +238,7 @@ namespace Pellam::Audio::AUHost
         return static_cast<int>(std::min<AU::UInt32>(count, kMaxElements));
     }
 
-    DSP::CProcessInfo CAUAudioProcessor::ReadIOConfigurations(AU::AudioUnit unit, int inputBusCount,
-                                                              int outputBusCount)
+    DSP::CProcessInfo CAUAudioProcessor::ReadIOConfigurations(AU::AudioUnit unit, int inputBusCount, int outputBusCount)
     {
         namespace Detail = AUAudioProcessorDetail;
         Detail::CConfigurationList list;
@@ -284,8 +285,8 @@ namespace Pellam::Audio::AUHost
                 minIn = std::min<int>(minIn, entries[e].inChannels);
                 minOut = std::min<int>(minOut, entries[e].outChannels);
             }
-            const bool any = (minIn == -1 && minOut == -1) || (minIn == -1 && minOut == -2) ||
-                             (minIn == -2 && minOut == -1);
+            const bool any =
+                (minIn == -1 && minOut == -1) || (minIn == -1 && minOut == -2) || (minIn == -2 && minOut == -1);
             if (any)
             {
                 for (int a = inputBusCount == 0 ? 0 : 1; a <= inputBusCount && !list.IsFull(); ++a)
@@ -351,7 +352,8 @@ namespace Pellam::Audio::AUHost
         const DSP::IIOConfiguration& configuration = CurrentConfiguration();
         const int inputs = configuration.GetInputsInfo().GetCount();
         const int outputs = configuration.GetOutputsInfo().GetCount();
-        const AU::UInt32 byteSize = AUAudioProcessorDetail::ByteSize(m_maxBlockSize > 0 ? m_maxBlockSize : kDefaultSliceFrames);
+        const AU::UInt32 byteSize =
+            AUAudioProcessorDetail::ByteSize(m_maxBlockSize > 0 ? m_maxBlockSize : kDefaultSliceFrames);
 
         if (m_inputList == nullptr || m_inputList->GetCount() != inputs)
         {
@@ -512,8 +514,8 @@ namespace Pellam::Audio::AUHost
     {
         AU::UInt32 value = 0;
         AU::UInt32 size = sizeof value;
-        if (AU::AudioUnitGetProperty(m_unit, AU::kAudioUnitProperty_BypassEffect, AU::kAudioUnitScope_Global, 0,
-                                     &value, &size) != AU::noErr ||
+        if (AU::AudioUnitGetProperty(m_unit, AU::kAudioUnitProperty_BypassEffect, AU::kAudioUnitScope_Global, 0, &value,
+                                     &size) != AU::noErr ||
             size == 0)
             return false;
         bypassed = value != 0;
@@ -526,8 +528,8 @@ namespace Pellam::Audio::AUHost
         if (m_hasBypassProperty)
         {
             const AU::UInt32 value = bypassed ? 1 : 0;
-            AU::AudioUnitSetProperty(m_unit, AU::kAudioUnitProperty_BypassEffect, AU::kAudioUnitScope_Global, 0,
-                                     &value, sizeof value);
+            AU::AudioUnitSetProperty(m_unit, AU::kAudioUnitProperty_BypassEffect, AU::kAudioUnitScope_Global, 0, &value,
+                                     sizeof value);
         }
         if (previous != bypassed)
             m_bypassChanged.Notify();
@@ -805,8 +807,7 @@ namespace Pellam::Audio::AUHost
                 {
                     // The unit asks for our memory.
                     target.mData = source.mData;
-                    target.mDataByteSize =
-                        static_cast<AU::UInt32>(std::min<std::size_t>(wanted, source.mDataByteSize));
+                    target.mDataByteSize = static_cast<AU::UInt32>(std::min<std::size_t>(wanted, source.mDataByteSize));
                     continue;
                 }
                 const std::size_t limit = std::min<std::size_t>(wanted, target.mDataByteSize);

@@ -103,27 +103,27 @@ namespace Pellam::Audio::AUHost
         using CScratchStreams = CoreUtilities::TDynamicCollection<DSP::CDynamicAudioStream, DSP::IAudioStream,
                                                                   Containers::IVector<DSP::IAudioStream>>;
 
-        static Platform::AudioUnit::OSStatus OnRenderInput(void* userData,
-                                                           Platform::AudioUnit::AudioUnitRenderActionFlags* flags,
-                                                           const Platform::AudioUnit::AudioTimeStamp* timeStamp,
-                                                           Platform::AudioUnit::UInt32 busNumber,
-                                                           Platform::AudioUnit::UInt32 frames,
-                                                           Platform::AudioUnit::AudioBufferList* list);
+        static Platform::AudioUnit::OSStatus
+        OnRenderInput(void* userData, Platform::AudioUnit::AudioUnitRenderActionFlags* flags,
+                      const Platform::AudioUnit::AudioTimeStamp* timeStamp, Platform::AudioUnit::UInt32 busNumber,
+                      Platform::AudioUnit::UInt32 frames, Platform::AudioUnit::AudioBufferList* list);
         static Platform::AudioUnit::OSStatus OnMIDIOutput(void* userData,
                                                           const Platform::AudioUnit::AudioTimeStamp* timeStamp,
                                                           Platform::AudioUnit::UInt32 outputNumber,
                                                           const Platform::AudioUnit::MIDIPacketList* packets);
         static Platform::AudioUnit::OSStatus OnBeatAndTempo(void* userData, Platform::AudioUnit::Float64* beat,
                                                             Platform::AudioUnit::Float64* tempo);
-        static Platform::AudioUnit::OSStatus
-        OnMusicalTimeLocation(void* userData, Platform::AudioUnit::UInt32* deltaToNextBeat,
-                              Platform::AudioUnit::Float32* numerator, Platform::AudioUnit::UInt32* denominator,
-                              Platform::AudioUnit::Float64* downBeat);
-        static Platform::AudioUnit::OSStatus
-        OnTransportState(void* userData, Platform::AudioUnit::Boolean* playing,
-                         Platform::AudioUnit::Boolean* stateChanged, Platform::AudioUnit::Float64* samplePosition,
-                         Platform::AudioUnit::Boolean* cycling, Platform::AudioUnit::Float64* cycleStart,
-                         Platform::AudioUnit::Float64* cycleEnd);
+        static Platform::AudioUnit::OSStatus OnMusicalTimeLocation(void* userData,
+                                                                   Platform::AudioUnit::UInt32* deltaToNextBeat,
+                                                                   Platform::AudioUnit::Float32* numerator,
+                                                                   Platform::AudioUnit::UInt32* denominator,
+                                                                   Platform::AudioUnit::Float64* downBeat);
+        static Platform::AudioUnit::OSStatus OnTransportState(void* userData, Platform::AudioUnit::Boolean* playing,
+                                                              Platform::AudioUnit::Boolean* stateChanged,
+                                                              Platform::AudioUnit::Float64* samplePosition,
+                                                              Platform::AudioUnit::Boolean* cycling,
+                                                              Platform::AudioUnit::Float64* cycleStart,
+                                                              Platform::AudioUnit::Float64* cycleEnd);
         static void OnPropertyChanged(void* userData, Platform::AudioUnit::AudioUnit unit,
                                       Platform::AudioUnit::AudioUnitPropertyID property,
                                       Platform::AudioUnit::AudioUnitScope scope,
