@@ -227,9 +227,10 @@ namespace Pellam::Platform::AudioUnit
             CF::CFBundleRef bundle = CF::CFBundleCreate(canonical.get(), nullptr);
             if (bundle == nullptr)
                 continue;
+            // Both lists count: a bundle may carry units of either generation.
             std::vector<CFoundComponent> found = ComponentsOfInfoDictionary(bundle);
-            if (found.empty())
-                found = ComponentsOfResources(bundle);
+            for (CFoundComponent& unit : ComponentsOfResources(bundle))
+                found.push_back(std::move(unit));
             const std::lock_guard<std::mutex> lock(registry.m_Lock);
             if (!registry.m_Bundles.insert(canonical.get()).second)
             {

@@ -12,9 +12,9 @@ namespace Pellam::Platform::AudioUnit
     // Registers the units of every bundle "<Name>.component" directly inside folder, once per bundle however often
     // its folder is added. A bundle lists its units in its Info dictionary under "AudioComponents", an array of
     // dictionaries {"type", "subtype", "manufacturer": four-character texts, "name": text, "factoryFunction": the
-    // exported factory's name, "version": integer (optional)}; when that yields none, in its resources of type
-    // 'thng' (CoreServices/ResourceManager.h), whose bytes are the type, subtype and manufacturer words, then the
-    // name and the factory's name as zero-terminated texts. Entries that break these rules are skipped. Returns
+    // exported factory's name, "version": integer (optional)}, and in its resources of type 'thng'
+    // (CoreServices/ResourceManager.h), whose bytes are the type, subtype and manufacturer words, then the name and
+    // the factory's name as zero-terminated texts. Entries that break these rules are skipped. Returns
     // the number of units registered.
     PELLAM_PLATFORM_API int AudioComponentRegistryAddFolder(const char* folder);
 
