@@ -175,7 +175,9 @@ namespace AUProcessorBlockTest
             EXPECT_EQ(RecordOf(*processor).lastPullFlags, 0u) << c.name;
             // Past what the block holds, the unit's own buffer reads zeros.
             if (c.extraFrames > 0 && !c.nullData)
+            {
                 EXPECT_EQ(RecordOf(*processor).lastPulledBeyond, 0.0f) << c.name;
+            }
         }
 
         // A bus the configuration does not have: silence, flagged.
