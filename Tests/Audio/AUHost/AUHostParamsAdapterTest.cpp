@@ -127,9 +127,9 @@ namespace AUHostParamsAdapterTest
             const char* unit;
             int type;
         };
-        const CCase cases[] = {{0, "", 2},      {2, "", 0},       {3, "%", 2},     {5, "Samps", 2}, {11, "MIDI", 1},
-                               {12, "MIDI", 1}, {13, "dB", 2},    {18, "L/R", 2},  {24, "ms", 2},   {25, "Ratio", 2},
-                               {27, "", 2},     {9999, "", 2}};
+        const CCase cases[] = {{0, "", 2},      {2, "", 0},       {3, "%", 2},   {5, "Samps", 2},
+                               {11, "MIDI", 1}, {12, "MIDI", 1},  {13, "dB", 2}, {18, "L/R", 2},
+                               {24, "ms", 2},   {25, "Ratio", 2}, {27, "", 2},   {9999, "", 2}};
         for (const CCase& c : cases)
         {
             Next().paramCount = 1;
@@ -166,6 +166,13 @@ namespace AUHostParamsAdapterTest
         EXPECT_EQ(value, 12.0) << "the plain reading for the type";
         EXPECT_FALSE(indexed.GetValueToText()->FromText("x", value));
         EXPECT_FALSE(indexed.GetValueToText()->FromText(nullptr, value));
+
+        // Out of the strings' range, a unit with a text of its own gives that.
+        Next().params[0].stringFromValue = true;
+        auto talking = Make();
+        ASSERT_NE(talking, nullptr);
+        EXPECT_EQ(Text(talking->GetParams().GetItem(0).GetInfo(), 4.0), "v4");
+        EXPECT_EQ(Text(talking->GetParams().GetItem(0).GetInfo(), 2.0), "B");
 
         // A copy answers the same.
         std::unique_ptr<Objects::IParamValueToText> copy(indexed.GetValueToText()->Clone());

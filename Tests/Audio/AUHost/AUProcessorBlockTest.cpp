@@ -55,8 +55,11 @@ namespace AUProcessorBlockTest
             int samples;
             std::vector<AU::UInt32> slices;
         };
-        const CCase cases[] = {{0, 3000, {1024, 1024, 952}}, {0, 1024, {1024}}, {-1, 1025, {1024, 1}},
-                               {512, 600, {512, 88}}, {4096, 3000, {3000}}};
+        const CCase cases[] = {{0, 3000, {1024, 1024, 952}},
+                               {0, 1024, {1024}},
+                               {-1, 1025, {1024, 1}},
+                               {512, 600, {512, 88}},
+                               {4096, 3000, {3000}}};
         for (const CCase& c : cases)
         {
             auto processor = Make();
@@ -170,6 +173,11 @@ namespace AUProcessorBlockTest
                           i < c.expectedFromInput ? 1.0f + static_cast<float>(i) : 0.0f)
                     << c.name << " " << i;
             EXPECT_EQ(RecordOf(*processor).lastPullFlags, 0u) << c.name;
+            // Past what the block holds, the unit's own buffer reads zeros.
+            if (c.extraFrames > 0 && !c.nullData)
+            {
+                EXPECT_EQ(RecordOf(*processor).lastPulledBeyond, 0.0f) << c.name;
+            }
         }
 
         // A bus the configuration does not have: silence, flagged.
@@ -189,9 +197,9 @@ namespace AUProcessorBlockTest
         buffers[1] = {1, 256, nullptr};
         AU::AudioUnitRenderActionFlags flags = 0;
         AU::AudioTimeStamp stamp{};
-        EXPECT_EQ(record.renderCallbacks[0].inputProc(record.renderCallbacks[0].inputProcRefCon, &flags, &stamp, 5,
-                                                      64, list),
-                  AU::noErr);
+        EXPECT_EQ(
+            record.renderCallbacks[0].inputProc(record.renderCallbacks[0].inputProcRefCon, &flags, &stamp, 5, 64, list),
+            AU::noErr);
         EXPECT_EQ(left, std::vector<float>(64, 0.0f));
         ASSERT_NE(buffers[1].mData, nullptr);
         EXPECT_EQ(buffers[1].mDataByteSize, 256u);

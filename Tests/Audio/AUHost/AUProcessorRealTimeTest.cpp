@@ -48,6 +48,7 @@ namespace AUProcessorRealTimeTest
             processor->SetParamValue(0, 0.5);
             queueLock = probe.GetFirstLockNotAllowed();
             ASSERT_NE(queueLock, nullptr);
+            ASSERT_EQ(probe.GetLocks(), 1) << "a parameter change takes the queue's lock and nothing else";
         }
 
         int allocations = 0;

@@ -87,26 +87,41 @@ namespace AUProcessorSetUpTest
     INSTANTIATE_TEST_SUITE_P(
         Table, AUProcessorConfigurationTest,
         ::testing::Values(
-            CConfigurationCase{"any count, one element each: 1 to 8 channels",
-                               [](Protocol::CSettings& s) { SetChannelInfos(s, {{-1, -1}}); },
-                               {{{1}, {1}}, {{2}, {2}}, {{3}, {3}}, {{4}, {4}}, {{5}, {5}}, {{6}, {6}}, {{7}, {7}},
-                                {{8}, {8}}}},
+            CConfigurationCase{
+                "any count, one element each: 1 to 8 channels",
+                [](Protocol::CSettings& s) {
+                    SetChannelInfos(s, {{-1, -1}});
+                },
+                {{{1}, {1}}, {{2}, {2}}, {{3}, {3}}, {{4}, {4}}, {{5}, {5}}, {{6}, {6}}, {{7}, {7}}, {{8}, {8}}}},
             CConfigurationCase{"two entries, one input and two output elements",
                                [](Protocol::CSettings& s) {
                                    SetChannelInfos(s, {{1, 1}, {2, 2}});
                                    s.outputElements = 2;
                                },
                                {{{1}, {1}}, {{1}, {1, 1}}, {{2}, {2}}, {{2}, {2, 2}}}},
-                               CConfigurationCase{"a generator of up to two channels",
-                                                  [](Protocol::CSettings& s) { SetChannelInfos(s, {{0, -2}}); },
-                                                  {{{0}, {0}}, {{0}, {1}}, {{0}, {2}}}},
+            CConfigurationCase{"a generator of up to two channels",
+                               [](Protocol::CSettings& s) {
+                                   SetChannelInfos(s, {{0, -2}});
+                               },
+                               {{{0}, {0}}, {{0}, {1}}, {{0}, {2}}}},
             CConfigurationCase{"a mixed entry adds nothing",
-                               [](Protocol::CSettings& s) { SetChannelInfos(s, {{-1, 2}, {2, 2}}); },
+                               [](Protocol::CSettings& s) {
+                                   SetChannelInfos(s, {{-1, 2}, {2, 2}});
+                               },
                                {{{2}, {2}}}},
             CConfigurationCase{"any count with an extra entry of other counts",
-                               [](Protocol::CSettings& s) { SetChannelInfos(s, {{-1, -2}, {1, 2}, {3, 3}}); },
-                               {{{1}, {1}}, {{2}, {2}}, {{3}, {3}}, {{4}, {4}}, {{5}, {5}}, {{6}, {6}}, {{7}, {7}},
-                                {{8}, {8}}, {{1}, {2}}}},
+                               [](Protocol::CSettings& s) {
+                                   SetChannelInfos(s, {{-1, -2}, {1, 2}, {3, 3}});
+                               },
+                               {{{1}, {1}},
+                                {{2}, {2}},
+                                {{3}, {3}},
+                                {{4}, {4}},
+                                {{5}, {5}},
+                                {{6}, {6}},
+                                {{7}, {7}},
+                                {{8}, {8}},
+                                {{1}, {2}}}},
             CConfigurationCase{"current formats of two elements a side",
                                [](Protocol::CSettings& s) {
                                    s.channelInfoCount = -1;

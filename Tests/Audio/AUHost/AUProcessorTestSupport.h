@@ -171,9 +171,9 @@ namespace AUProcessorTestSupport
     };
 
     inline void RunBlock(CAUAudioProcessor& processor, CBlock* inputs, CBlock* outputs, int samples,
-                    const DSP::ITransportInfo* transport = nullptr,
-                    const Pellam::Containers::IConstVector<Pellam::Audio::MIDI::IConstMIDIEvent>* midi = nullptr,
-                    Pellam::Audio::MIDI::IMIDITarget* midiOut = nullptr)
+                         const DSP::ITransportInfo* transport = nullptr,
+                         const Pellam::Containers::IConstVector<Pellam::Audio::MIDI::IConstMIDIEvent>* midi = nullptr,
+                         Pellam::Audio::MIDI::IMIDITarget* midiOut = nullptr)
     {
         DSP::CProcessContext context;
         context.inputs = inputs != nullptr ? &inputs->Streams() : nullptr;

@@ -117,6 +117,9 @@ namespace ProcessorUnit
     {
         CUnit& unit = Self(self);
         unit.instance = instance;
+        // Whatever the host leaves in the pull buffers shows.
+        for (auto& channel : unit.pulled)
+            std::fill(std::begin(channel), std::end(channel), 9.0f);
         for (int s = 0; s < 2; ++s)
             for (int e = 0; e < kMaxElements; ++e)
                 unit.record.formatChannels[s][e] =
@@ -256,10 +259,9 @@ namespace ProcessorUnit
                 *size = 0;
                 return AU::noErr;
             }
-            return Answer(scope == AU::kAudioUnitScope_Input ? settings.inputElements : settings.outputElements,
-                          data, size);
-        case AU::kAudioUnitProperty_SupportedNumChannels:
-        {
+            return Answer(scope == AU::kAudioUnitScope_Input ? settings.inputElements : settings.outputElements, data,
+                          size);
+        case AU::kAudioUnitProperty_SupportedNumChannels: {
             if (settings.channelInfoCount < 0)
                 return AU::kAudioUnitErr_InvalidProperty;
             const std::size_t bytes = static_cast<std::size_t>(std::min(settings.channelInfoCount, kChannelInfoRoom)) *
@@ -269,8 +271,7 @@ namespace ProcessorUnit
                                                           : static_cast<AU::UInt32>(bytes);
             return AU::noErr;
         }
-        case AU::kAudioUnitProperty_StreamFormat:
-        {
+        case AU::kAudioUnitProperty_StreamFormat: {
             if (scope == AU::kAudioUnitScope_Input && static_cast<int>(element) == settings.formatFailsElement)
                 return AU::kAudioUnitErr_InvalidElement;
             AU::AudioStreamBasicDescription format;
@@ -296,8 +297,7 @@ namespace ProcessorUnit
             return Answer(record.bypass, data, size);
         case AU::kAudioUnitProperty_MaximumFramesPerSlice:
             return Answer(record.maxFramesPerSlice, data, size);
-        case AU::kAudioUnitProperty_ParameterList:
-        {
+        case AU::kAudioUnitProperty_ParameterList: {
             const int count = std::clamp(settings.paramCount, 0, kMaxParams);
             const int written = std::min<int>(count, static_cast<int>(*size / sizeof(AU::AudioUnitParameterID)));
             auto* ids = static_cast<AU::AudioUnitParameterID*>(data);
@@ -310,8 +310,7 @@ namespace ProcessorUnit
             return GetParameterInfo(unit, element, data, size);
         case AU::kAudioUnitProperty_ParameterValueStrings:
             return GetValueStrings(unit, element, data, size);
-        case AU::kAudioUnitProperty_ParameterStringFromValue:
-        {
+        case AU::kAudioUnitProperty_ParameterStringFromValue: {
             if (*size < sizeof(AU::AudioUnitParameterStringFromValue))
                 return AU::kAudio_ParamError;
             auto* request = static_cast<AU::AudioUnitParameterStringFromValue*>(data);
@@ -323,8 +322,7 @@ namespace ProcessorUnit
             request->outString = CF::CFStringCreateWithCString(text, CF::kCFStringEncodingUTF8);
             return AU::noErr;
         }
-        case AU::kAudioUnitProperty_ParameterValueFromString:
-        {
+        case AU::kAudioUnitProperty_ParameterValueFromString: {
             if (*size < sizeof(AU::AudioUnitParameterValueFromString))
                 return AU::kAudio_ParamError;
             auto* request = static_cast<AU::AudioUnitParameterValueFromString*>(data);
@@ -366,14 +364,14 @@ namespace ProcessorUnit
             std::memcpy(&record.maxFramesPerSlice, data, sizeof(AU::UInt32));
             ++record.maxFramesSets;
             return AU::noErr;
-        case AU::kAudioUnitProperty_StreamFormat:
-        {
+        case AU::kAudioUnitProperty_StreamFormat: {
             if (record.settings.refuseFormat)
                 return AU::kAudioUnitErr_FormatNotSupported;
             AU::AudioStreamBasicDescription format;
             std::memcpy(&format, data, sizeof format);
             if (element < kMaxElements)
-                record.formatChannels[ScopeIndex(scope)][element] = std::min<AU::UInt32>(format.mChannelsPerFrame, kMaxChannels);
+                record.formatChannels[ScopeIndex(scope)][element] =
+                    std::min<AU::UInt32>(format.mChannelsPerFrame, kMaxChannels);
             ++record.formatSets;
             return AU::noErr;
         }
@@ -483,19 +481,22 @@ namespace ProcessorUnit
             for (int c = 0; c < pulledChannels; ++c)
             {
                 Buffers(pull)[c].mNumberChannels = 1;
-                Buffers(pull)[c].mDataByteSize =
-                    settings.pullShortBytes != 0 ? settings.pullShortBytes : asked * static_cast<AU::UInt32>(sizeof(float));
+                Buffers(pull)[c].mDataByteSize = settings.pullShortBytes != 0
+                                                     ? settings.pullShortBytes
+                                                     : asked * static_cast<AU::UInt32>(sizeof(float));
                 Buffers(pull)[c].mData = settings.pullNullData ? nullptr : unit.pulled[c];
             }
             AU::AudioUnitRenderActionFlags flags = 0;
-            record.renderCallbacks[inputBus].inputProc(record.renderCallbacks[inputBus].inputProcRefCon, &flags,
-                                                       stamp, inputBus, asked, pull);
+            record.renderCallbacks[inputBus].inputProc(record.renderCallbacks[inputBus].inputProcRefCon, &flags, stamp,
+                                                       inputBus, asked, pull);
             record.lastPullFlags = flags;
             for (int c = 0; c < pulledChannels; ++c)
             {
                 sources[c] = static_cast<const float*>(Buffers(pull)[c].mData);
                 sourceFrames[c] = Buffers(pull)[c].mDataByteSize / sizeof(float);
             }
+            record.lastPulledBeyond =
+                pulledChannels > 0 && sources[0] != nullptr && sourceFrames[0] > frames ? sources[0][frames] : -1.0f;
         }
 
         for (AU::UInt32 k = 0; k < list->mNumberBuffers; ++k)

@@ -120,6 +120,8 @@ namespace ProcessorUnitProtocol
         int renderCalls = 0;
         CRender renders[kMaxRecorded] = {};
         AU::UInt32 lastPullFlags = 0;
+        // The first pulled sample past the frames rendered, when the unit asked for more; -1 otherwise.
+        float lastPulledBeyond = -1.0f;
         AU::UInt32 bypass = 0;
         int bypassSets = 0;
         int midiEvents = 0;

@@ -11,7 +11,6 @@
 #include "Pellam/Audio/MIDI/IMIDITarget.h"
 #include "Pellam/Core/CAutoLock.h"
 #include "Platform/AudioUnit/AudioComponent.h"
-#include "Platform/AudioUnit/AudioUnitEvents.h"
 
 #include <algorithm>
 #include <climits>
@@ -32,7 +31,8 @@ namespace Pellam::Audio::AUHost
                                                       static_cast<std::size_t>(count) * sizeof(AU::AudioBuffer)])
         {
             std::memset(m_storage.get(), 0,
-                        offsetof(AU::AudioBufferList, mBuffers) + static_cast<std::size_t>(count) * sizeof(AU::AudioBuffer));
+                        offsetof(AU::AudioBufferList, mBuffers) +
+                            static_cast<std::size_t>(count) * sizeof(AU::AudioBuffer));
             Get()->mNumberBuffers = static_cast<AU::UInt32>(count);
         }
 
@@ -131,8 +131,9 @@ namespace Pellam::Audio::AUHost
             // Whatever the flag says, the unit may have written into this stream: it is taken as holding data.
             float* data = scratch.GetWritableData();
             const int stride = source.GetStride();
-            const int available =
-                source.GetData() == nullptr ? 0 : stride == 0 ? samplesCount : std::min(samplesCount, source.GetSamplesCount());
+            const int available = source.GetData() == nullptr ? 0
+                                  : stride == 0               ? samplesCount
+                                                              : std::min(samplesCount, source.GetSamplesCount());
             if (available == samplesCount)
             {
                 DSP::CopyAudioStream(source, scratch, samplesCount);
@@ -169,18 +170,18 @@ namespace Pellam::Audio::AUHost
     } // namespace AUAudioProcessorDetail
 
     CAUAudioProcessor::CAUAudioProcessor(AU::AudioUnit unit)
-        : m_params(unit), m_unit(unit), m_sampleRate(44100.0), m_latencyDelay(1), m_latencyCapacity(0),
-          m_latencyCut(false), m_maxBlockSize(-1), m_initialised(false), m_bypassed(false), m_midiTarget(nullptr),
-          m_midiBuffer(kMaxMIDIEvents), m_renderTimeStamp{}, m_hasBypassProperty(false), m_inputBusCount(0),
-          m_outputBusCount(0), m_ready(false), m_currentConfiguration(-1)
+        : m_params(unit), m_unit(unit), m_inputBusCount(ReadElementCount(unit, AU::kAudioUnitScope_Input)),
+          m_outputBusCount(ReadElementCount(unit, AU::kAudioUnitScope_Output)),
+          m_processInfo(ReadIOConfigurations(unit, m_inputBusCount, m_outputBusCount)), m_sampleRate(44100.0),
+          m_latencyDelay(1), m_latencyCapacity(0), m_latencyCut(false), m_maxBlockSize(-1), m_initialised(false),
+          m_bypassed(false), m_midiTarget(nullptr), m_midiBuffer(kMaxMIDIEvents), m_renderTimeStamp{},
+          m_hasBypassProperty(false), m_ready(false), m_currentConfiguration(-1)
     {
         std::memset(&m_renderTimeStamp, 0, sizeof m_renderTimeStamp);
         m_renderTimeStamp.mSampleTime = 0.0;
         m_renderTimeStamp.mHostTime = AU::AudioGetCurrentHostTime();
         m_renderTimeStamp.mFlags = AU::kAudioTimeStampSampleTimeValid | AU::kAudioTimeStampHostTimeValid;
         m_sampleTime = 0.0;
-
-        ReadIOConfigurations();
 
         AU::UInt32 size = 0;
         AU::Boolean writable = 0;
@@ -227,26 +228,24 @@ namespace Pellam::Audio::AUHost
         }
     }
 
-    void CAUAudioProcessor::ReadIOConfigurations()
+    int CAUAudioProcessor::ReadElementCount(AU::AudioUnit unit, AU::AudioUnitScope scope)
+    {
+        AU::UInt32 count = 0;
+        AU::UInt32 size = sizeof count;
+        if (AU::AudioUnitGetProperty(unit, AU::kAudioUnitProperty_ElementCount, scope, 0, &count, &size) != AU::noErr ||
+            size == 0)
+            return 1;
+        return static_cast<int>(std::min<AU::UInt32>(count, kMaxElements));
+    }
+
+    DSP::CProcessInfo CAUAudioProcessor::ReadIOConfigurations(AU::AudioUnit unit, int inputBusCount, int outputBusCount)
     {
         namespace Detail = AUAudioProcessorDetail;
-        const auto readElementCount = [this](AU::AudioUnitScope scope) {
-            AU::UInt32 count = 0;
-            AU::UInt32 size = sizeof count;
-            if (AU::AudioUnitGetProperty(m_unit, AU::kAudioUnitProperty_ElementCount, scope, 0, &count, &size) !=
-                    AU::noErr ||
-                size == 0)
-                return 1;
-            return static_cast<int>(std::min<AU::UInt32>(count, kMaxElements));
-        };
-        m_inputBusCount = readElementCount(AU::kAudioUnitScope_Input);
-        m_outputBusCount = readElementCount(AU::kAudioUnitScope_Output);
-
         Detail::CConfigurationList list;
         AU::AUChannelInfo entries[128];
         std::memset(entries, 0, sizeof entries);
         AU::UInt32 size = sizeof entries;
-        const AU::OSStatus status = AU::AudioUnitGetProperty(m_unit, AU::kAudioUnitProperty_SupportedNumChannels,
+        const AU::OSStatus status = AU::AudioUnitGetProperty(unit, AU::kAudioUnitProperty_SupportedNumChannels,
                                                              AU::kAudioUnitScope_Global, 0, entries, &size);
         if (status != AU::noErr || size == 0)
         {
@@ -254,23 +253,23 @@ namespace Pellam::Audio::AUHost
             std::vector<int> inputs;
             std::vector<int> outputs;
             bool read = true;
-            const auto readChannels = [this, &read](AU::AudioUnitScope scope, int count, std::vector<int>& channels) {
+            const auto readChannels = [unit, &read](AU::AudioUnitScope scope, int count, std::vector<int>& channels) {
                 for (int j = 0; j < count && read; ++j)
                 {
                     AU::AudioStreamBasicDescription format;
                     std::memset(&format, 0, sizeof format);
                     AU::UInt32 formatSize = sizeof format;
-                    read = AU::AudioUnitGetProperty(m_unit, AU::kAudioUnitProperty_StreamFormat, scope,
+                    read = AU::AudioUnitGetProperty(unit, AU::kAudioUnitProperty_StreamFormat, scope,
                                                     static_cast<AU::UInt32>(j), &format, &formatSize) == AU::noErr;
                     channels.push_back(Detail::ClampChannels(static_cast<long>(format.mChannelsPerFrame)));
                 }
             };
-            readChannels(AU::kAudioUnitScope_Input, m_inputBusCount, inputs);
-            readChannels(AU::kAudioUnitScope_Output, m_outputBusCount, outputs);
+            readChannels(AU::kAudioUnitScope_Input, inputBusCount, inputs);
+            readChannels(AU::kAudioUnitScope_Output, outputBusCount, outputs);
             if (read)
             {
-                for (int a = m_inputBusCount == 0 ? 0 : 1; a <= m_inputBusCount; ++a)
-                    for (int b = m_outputBusCount == 0 ? 0 : 1; b <= m_outputBusCount; ++b)
+                for (int a = inputBusCount == 0 ? 0 : 1; a <= inputBusCount; ++a)
+                    for (int b = outputBusCount == 0 ? 0 : 1; b <= outputBusCount; ++b)
                         list.Add(std::vector<int>(inputs.begin(), inputs.begin() + a),
                                  std::vector<int>(outputs.begin(), outputs.begin() + b));
             }
@@ -286,12 +285,12 @@ namespace Pellam::Audio::AUHost
                 minIn = std::min<int>(minIn, entries[e].inChannels);
                 minOut = std::min<int>(minOut, entries[e].outChannels);
             }
-            const bool any = (minIn == -1 && minOut == -1) || (minIn == -1 && minOut == -2) ||
-                             (minIn == -2 && minOut == -1);
+            const bool any =
+                (minIn == -1 && minOut == -1) || (minIn == -1 && minOut == -2) || (minIn == -2 && minOut == -1);
             if (any)
             {
-                for (int a = m_inputBusCount == 0 ? 0 : 1; a <= m_inputBusCount && !list.IsFull(); ++a)
-                    for (int b = m_outputBusCount == 0 ? 0 : 1; b <= m_outputBusCount && !list.IsFull(); ++b)
+                for (int a = inputBusCount == 0 ? 0 : 1; a <= inputBusCount && !list.IsFull(); ++a)
+                    for (int b = outputBusCount == 0 ? 0 : 1; b <= outputBusCount && !list.IsFull(); ++b)
                         for (int c = 1; c <= kAnyChannelsCount; ++c)
                             list.Add(std::vector<int>(static_cast<std::size_t>(a), c),
                                      std::vector<int>(static_cast<std::size_t>(b), c));
@@ -300,7 +299,7 @@ namespace Pellam::Audio::AUHost
                     const int in = entries[e].inChannels;
                     const int out = entries[e].outChannels;
                     if (in >= 0 && out >= 0 && (in > kAnyChannelsCount || in != out))
-                        list.AddCombinations(m_inputBusCount, m_outputBusCount, Detail::ClampChannels(in),
+                        list.AddCombinations(inputBusCount, outputBusCount, Detail::ClampChannels(in),
                                              Detail::ClampChannels(out));
                 }
             }
@@ -312,7 +311,7 @@ namespace Pellam::Audio::AUHost
                     const int out = entries[e].outChannels;
                     if (in >= 0 && out >= 0)
                     {
-                        list.AddCombinations(m_inputBusCount, m_outputBusCount, Detail::ClampChannels(in),
+                        list.AddCombinations(inputBusCount, outputBusCount, Detail::ClampChannels(in),
                                              Detail::ClampChannels(out));
                     }
                     else if (in <= 0 && out <= 0)
@@ -321,17 +320,18 @@ namespace Pellam::Audio::AUHost
                         const int maxOut = Detail::ClampChannels(-static_cast<long>(out));
                         for (int i = 0; i <= maxIn && !list.IsFull(); ++i)
                             for (int j = 0; j <= maxOut && !list.IsFull(); ++j)
-                                list.AddCombinations(m_inputBusCount, m_outputBusCount, i, j);
+                                list.AddCombinations(inputBusCount, outputBusCount, i, j);
                     }
                 }
             }
         }
 
         std::vector<DSP::CIOConfiguration>& configurations = list.Get();
-        m_processInfo = DSP::CProcessInfo(DSP::CIOConfiguration(), static_cast<int>(configurations.size()),
-                                          configurations.data(), -1);
-        m_processInfo.UpdateBuses();
-        m_processInfo.UpdateMaxChannels();
+        DSP::CProcessInfo info(DSP::CIOConfiguration(), static_cast<int>(configurations.size()), configurations.data(),
+                               -1);
+        info.UpdateBuses();
+        info.UpdateMaxChannels();
+        return info;
     }
 
     const DSP::IIOConfiguration& CAUAudioProcessor::CurrentConfiguration() const
@@ -352,7 +352,8 @@ namespace Pellam::Audio::AUHost
         const DSP::IIOConfiguration& configuration = CurrentConfiguration();
         const int inputs = configuration.GetInputsInfo().GetCount();
         const int outputs = configuration.GetOutputsInfo().GetCount();
-        const AU::UInt32 byteSize = AUAudioProcessorDetail::ByteSize(m_maxBlockSize > 0 ? m_maxBlockSize : kDefaultSliceFrames);
+        const AU::UInt32 byteSize =
+            AUAudioProcessorDetail::ByteSize(m_maxBlockSize > 0 ? m_maxBlockSize : kDefaultSliceFrames);
 
         if (m_inputList == nullptr || m_inputList->GetCount() != inputs)
         {
@@ -513,8 +514,8 @@ namespace Pellam::Audio::AUHost
     {
         AU::UInt32 value = 0;
         AU::UInt32 size = sizeof value;
-        if (AU::AudioUnitGetProperty(m_unit, AU::kAudioUnitProperty_BypassEffect, AU::kAudioUnitScope_Global, 0,
-                                     &value, &size) != AU::noErr ||
+        if (AU::AudioUnitGetProperty(m_unit, AU::kAudioUnitProperty_BypassEffect, AU::kAudioUnitScope_Global, 0, &value,
+                                     &size) != AU::noErr ||
             size == 0)
             return false;
         bypassed = value != 0;
@@ -527,8 +528,8 @@ namespace Pellam::Audio::AUHost
         if (m_hasBypassProperty)
         {
             const AU::UInt32 value = bypassed ? 1 : 0;
-            AU::AudioUnitSetProperty(m_unit, AU::kAudioUnitProperty_BypassEffect, AU::kAudioUnitScope_Global, 0,
-                                     &value, sizeof value);
+            AU::AudioUnitSetProperty(m_unit, AU::kAudioUnitProperty_BypassEffect, AU::kAudioUnitScope_Global, 0, &value,
+                                     sizeof value);
         }
         if (previous != bypassed)
             m_bypassChanged.Notify();
@@ -806,8 +807,7 @@ namespace Pellam::Audio::AUHost
                 {
                     // The unit asks for our memory.
                     target.mData = source.mData;
-                    target.mDataByteSize =
-                        static_cast<AU::UInt32>(std::min<std::size_t>(wanted, source.mDataByteSize));
+                    target.mDataByteSize = static_cast<AU::UInt32>(std::min<std::size_t>(wanted, source.mDataByteSize));
                     continue;
                 }
                 const std::size_t limit = std::min<std::size_t>(wanted, target.mDataByteSize);

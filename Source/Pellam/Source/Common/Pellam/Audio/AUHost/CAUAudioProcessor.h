@@ -103,33 +103,35 @@ namespace Pellam::Audio::AUHost
         using CScratchStreams = CoreUtilities::TDynamicCollection<DSP::CDynamicAudioStream, DSP::IAudioStream,
                                                                   Containers::IVector<DSP::IAudioStream>>;
 
-        static Platform::AudioUnit::OSStatus OnRenderInput(void* userData,
-                                                           Platform::AudioUnit::AudioUnitRenderActionFlags* flags,
-                                                           const Platform::AudioUnit::AudioTimeStamp* timeStamp,
-                                                           Platform::AudioUnit::UInt32 busNumber,
-                                                           Platform::AudioUnit::UInt32 frames,
-                                                           Platform::AudioUnit::AudioBufferList* list);
+        static Platform::AudioUnit::OSStatus
+        OnRenderInput(void* userData, Platform::AudioUnit::AudioUnitRenderActionFlags* flags,
+                      const Platform::AudioUnit::AudioTimeStamp* timeStamp, Platform::AudioUnit::UInt32 busNumber,
+                      Platform::AudioUnit::UInt32 frames, Platform::AudioUnit::AudioBufferList* list);
         static Platform::AudioUnit::OSStatus OnMIDIOutput(void* userData,
                                                           const Platform::AudioUnit::AudioTimeStamp* timeStamp,
                                                           Platform::AudioUnit::UInt32 outputNumber,
                                                           const Platform::AudioUnit::MIDIPacketList* packets);
         static Platform::AudioUnit::OSStatus OnBeatAndTempo(void* userData, Platform::AudioUnit::Float64* beat,
                                                             Platform::AudioUnit::Float64* tempo);
-        static Platform::AudioUnit::OSStatus
-        OnMusicalTimeLocation(void* userData, Platform::AudioUnit::UInt32* deltaToNextBeat,
-                              Platform::AudioUnit::Float32* numerator, Platform::AudioUnit::UInt32* denominator,
-                              Platform::AudioUnit::Float64* downBeat);
-        static Platform::AudioUnit::OSStatus
-        OnTransportState(void* userData, Platform::AudioUnit::Boolean* playing,
-                         Platform::AudioUnit::Boolean* stateChanged, Platform::AudioUnit::Float64* samplePosition,
-                         Platform::AudioUnit::Boolean* cycling, Platform::AudioUnit::Float64* cycleStart,
-                         Platform::AudioUnit::Float64* cycleEnd);
+        static Platform::AudioUnit::OSStatus OnMusicalTimeLocation(void* userData,
+                                                                   Platform::AudioUnit::UInt32* deltaToNextBeat,
+                                                                   Platform::AudioUnit::Float32* numerator,
+                                                                   Platform::AudioUnit::UInt32* denominator,
+                                                                   Platform::AudioUnit::Float64* downBeat);
+        static Platform::AudioUnit::OSStatus OnTransportState(void* userData, Platform::AudioUnit::Boolean* playing,
+                                                              Platform::AudioUnit::Boolean* stateChanged,
+                                                              Platform::AudioUnit::Float64* samplePosition,
+                                                              Platform::AudioUnit::Boolean* cycling,
+                                                              Platform::AudioUnit::Float64* cycleStart,
+                                                              Platform::AudioUnit::Float64* cycleEnd);
         static void OnPropertyChanged(void* userData, Platform::AudioUnit::AudioUnit unit,
                                       Platform::AudioUnit::AudioUnitPropertyID property,
                                       Platform::AudioUnit::AudioUnitScope scope,
                                       Platform::AudioUnit::AudioUnitElement element);
 
-        void ReadIOConfigurations();
+        static int ReadElementCount(Platform::AudioUnit::AudioUnit unit, Platform::AudioUnit::AudioUnitScope scope);
+        static DSP::CProcessInfo ReadIOConfigurations(Platform::AudioUnit::AudioUnit unit, int inputBusCount,
+                                                      int outputBusCount);
         void AllocateBuffers();
         const DSP::IIOConfiguration& CurrentConfiguration() const;
         bool ReadBypassProperty(bool& bypassed) const;
@@ -146,6 +148,9 @@ namespace Pellam::Audio::AUHost
 
         CAUHostParamsAdapter m_params;
         Platform::AudioUnit::AudioUnit m_unit;
+        // The unit's element counts, read before the configurations that depend on them.
+        int m_inputBusCount;
+        int m_outputBusCount;
         DSP::CProcessInfo m_processInfo;
         double m_sampleRate;
         DSP::CMultiChannelDelay m_latencyDelay;
@@ -167,8 +172,6 @@ namespace Pellam::Audio::AUHost
         // The render sample time for MIDI that the unit sends from its own threads.
         std::atomic<double> m_sampleTime{0.0};
         bool m_hasBypassProperty;
-        int m_inputBusCount;
-        int m_outputBusCount;
         bool m_ready;
         // Index into the alternative configurations; -1 for the main one.
         int m_currentConfiguration;

@@ -72,7 +72,8 @@ namespace Pellam::Audio::AUHost
         // The UTF-8 text of a string the unit handed over; false (text untouched) for null.
         bool CopyText(CF::CFStringRef string, Core::CCharString& text)
         {
-            const char* utf8 = string != nullptr ? CF::CFStringGetCStringPtr(string, CF::kCFStringEncodingUTF8) : nullptr;
+            const char* utf8 =
+                string != nullptr ? CF::CFStringGetCStringPtr(string, CF::kCFStringEncodingUTF8) : nullptr;
             if (utf8 == nullptr)
                 return false;
             text = utf8;
@@ -98,8 +99,7 @@ namespace Pellam::Audio::AUHost
             CF::CFRelease(m_valueStrings);
     }
 
-    const DataModel::Objects::IParamPositionMapper*
-    CAUHostParamAdapter::CAUParamInfoAdapter::GetPositionMapper() const
+    const DataModel::Objects::IParamPositionMapper* CAUHostParamAdapter::CAUParamInfoAdapter::GetPositionMapper() const
     {
         if (m_mapper != nullptr)
             return m_mapper.get();
@@ -116,8 +116,8 @@ namespace Pellam::Audio::AUHost
         AU::AudioUnitParameterInfo info;
         std::memset(&info, 0, sizeof info);
         AU::UInt32 size = sizeof info;
-        if (AU::AudioUnitGetProperty(unit, AU::kAudioUnitProperty_ParameterInfo, AU::kAudioUnitScope_Global, id,
-                                     &info, &size) != AU::noErr)
+        if (AU::AudioUnitGetProperty(unit, AU::kAudioUnitProperty_ParameterInfo, AU::kAudioUnitScope_Global, id, &info,
+                                     &size) != AU::noErr)
             return;
 
         const bool hasCFName = (info.flags & AU::kAudioUnitParameterFlag_HasCFNameString) != 0;
@@ -147,8 +147,8 @@ namespace Pellam::Audio::AUHost
             m_valueStrings = nullptr;
             CF::CFArrayRef strings = nullptr;
             AU::UInt32 stringsSize = sizeof strings;
-            if (AU::AudioUnitGetProperty(unit, AU::kAudioUnitProperty_ParameterValueStrings,
-                                         AU::kAudioUnitScope_Global, id, &strings, &stringsSize) == AU::noErr &&
+            if (AU::AudioUnitGetProperty(unit, AU::kAudioUnitProperty_ParameterValueStrings, AU::kAudioUnitScope_Global,
+                                         id, &strings, &stringsSize) == AU::noErr &&
                 stringsSize >= sizeof strings)
                 m_valueStrings = strings;
         }
@@ -229,10 +229,10 @@ namespace Pellam::Audio::AUHost
         request.inParamID = m_owner->GetID();
         request.inString = string;
         AU::UInt32 size = sizeof request;
-        const bool read = string != nullptr &&
-                          AU::AudioUnitGetProperty(unit, AU::kAudioUnitProperty_ParameterValueFromString,
-                                                   AU::kAudioUnitScope_Global, m_owner->GetID(), &request,
-                                                   &size) == AU::noErr;
+        const bool read =
+            string != nullptr &&
+            AU::AudioUnitGetProperty(unit, AU::kAudioUnitProperty_ParameterValueFromString, AU::kAudioUnitScope_Global,
+                                     m_owner->GetID(), &request, &size) == AU::noErr;
         if (string != nullptr)
             CF::CFRelease(string);
         if (read)
@@ -288,9 +288,9 @@ namespace Pellam::Audio::AUHost
             listener != nullptr)
         {
             m_listener = listener;
-            for (AU::AudioUnitEventType type : {AU::kAudioUnitEvent_ParameterValueChange,
-                                                AU::kAudioUnitEvent_BeginParameterChangeGesture,
-                                                AU::kAudioUnitEvent_EndParameterChangeGesture})
+            for (AU::AudioUnitEventType type :
+                 {AU::kAudioUnitEvent_ParameterValueChange, AU::kAudioUnitEvent_BeginParameterChangeGesture,
+                  AU::kAudioUnitEvent_EndParameterChangeGesture})
             {
                 AU::AudioUnitEvent event;
                 std::memset(&event, 0, sizeof event);
@@ -389,8 +389,7 @@ namespace Pellam::Audio::AUHost
         if (AU::AudioUnitGetProperty(unit, AU::kAudioUnitProperty_ParameterList, AU::kAudioUnitScope_Global, 0,
                                      ids.data(), &readSize) != AU::noErr)
             return;
-        const int count =
-            static_cast<int>(std::min<std::size_t>(readSize / sizeof(AU::AudioUnitParameterID), wanted));
+        const int count = static_cast<int>(std::min<std::size_t>(readSize / sizeof(AU::AudioUnitParameterID), wanted));
         m_Elements.SetCount(count, true);
         for (int i = 0; i < count; ++i)
             m_Elements[i].Connect(unit, ids[static_cast<std::size_t>(i)]);
