@@ -20,7 +20,7 @@ namespace HostUnit
     constexpr AU::AudioUnitParameterID kGain = 10;
     constexpr AU::AudioUnitParameterID kMode = 20;
 
-    struct CPresetSpec
+    struct CFactoryPreset
     {
         AU::SInt32 m_Number;
         const char* m_Name;
@@ -52,7 +52,7 @@ namespace HostUnit
 
         bool HasOwnBypass() const { return m_Description.componentSubType == AU::FourCC("Byp1"); }
 
-        std::vector<CPresetSpec> Presets() const
+        std::vector<CFactoryPreset> Presets() const
         {
             if (m_Description.componentSubType == AU::FourCC("Prs3"))
                 return {{0, "Soft"}, {1, "Medium"}, {2, "Hard"}};
@@ -223,13 +223,13 @@ namespace HostUnit
             return status;
         }
         case AU::kAudioUnitProperty_FactoryPresets: {
-            const std::vector<CPresetSpec> specs = unit.Presets();
-            if (specs.empty())
+            const std::vector<CFactoryPreset> entries = unit.Presets();
+            if (entries.empty())
                 return AU::kAudioUnitErr_InvalidProperty;
             std::vector<AU::AUPreset> presets;
-            for (const CPresetSpec& spec : specs)
+            for (const CFactoryPreset& entry : entries)
                 presets.push_back(
-                    {spec.m_Number, CF::CFStringCreateWithCString(spec.m_Name, CF::kCFStringEncodingUTF8)});
+                    {entry.m_Number, CF::CFStringCreateWithCString(entry.m_Name, CF::kCFStringEncodingUTF8)});
             CF::CFArrayRef array = AU::AUPresetArrayCreate(presets.data(), static_cast<CF::CFIndex>(presets.size()));
             for (const AU::AUPreset& preset : presets)
                 CF::CFRelease(preset.presetName);
@@ -325,9 +325,9 @@ namespace HostUnit
             AU::AUPreset preset{};
             if (!Take(in, size, preset))
                 return AU::kAudio_ParamError;
-            const std::vector<CPresetSpec> specs = unit.Presets();
-            for (std::size_t i = 0; i < specs.size(); ++i)
-                if (specs[i].m_Number == preset.presetNumber)
+            const std::vector<CFactoryPreset> entries = unit.Presets();
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                if (entries[i].m_Number == preset.presetNumber)
                 {
                     unit.m_Preset = preset.presetNumber;
                     unit.m_Gain = 0.5f * static_cast<float>(i + 1);
