@@ -51,6 +51,20 @@ namespace Pellam::Platform::CoreFoundation
         delete object;
     }
 
+    CFTypeID CFGetTypeID(CFTypeRef object)
+    {
+        return object != nullptr ? object->GetTypeID() : 0;
+    }
+
+    bool CFEqual(CFTypeRef a, CFTypeRef b)
+    {
+        if (a == nullptr || b == nullptr)
+            return false;
+        if (a == b)
+            return true;
+        return a->GetTypeID() == b->GetTypeID() && a->IsEqualTo(*b);
+    }
+
     long CFGetRetainCount(CFTypeRef object)
     {
         if (object == nullptr)

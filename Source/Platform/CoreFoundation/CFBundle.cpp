@@ -1,5 +1,7 @@
 #include "Platform/CoreFoundation/CFBundle.h"
 
+#include "Platform/CoreFoundation/CFPropertyList.h"
+
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
@@ -72,6 +74,7 @@ namespace Pellam::Platform::CoreFoundation
 
     CBundle::~CBundle()
     {
+        CFRelease(m_InfoDictionary);
         if (m_Handle != nullptr)
             dlclose(m_Handle);
     }
@@ -118,6 +121,59 @@ namespace Pellam::Platform::CoreFoundation
         if (created != nullptr)
             *created = true;
         return bundle;
+    }
+
+    CFBundleRef CFBundleCreate(CFURLRef url)
+    {
+        return url != nullptr ? CFBundleCreate(url->GetPath().c_str(), nullptr) : nullptr;
+    }
+
+    CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle)
+    {
+        if (bundle == nullptr)
+            return nullptr;
+        return CFURLCreateFromFileSystemRepresentation(reinterpret_cast<const UInt8*>(bundle->m_Path.data()),
+                                                       static_cast<CFIndex>(bundle->m_Path.size()), true);
+    }
+
+    CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle)
+    {
+        if (bundle == nullptr)
+            return nullptr;
+        {
+            const CObjectsLock lock;
+            if (bundle->m_InfoDictionary != nullptr)
+                return bundle->m_InfoDictionary;
+        }
+        // Read outside the lock; a bundle that is a single file has no Info dictionary.
+        CFTypeRef list = nullptr;
+        const std::string infoPath = bundle->m_Path + "/Contents/Info.plist";
+        if (bundle->m_Path != bundle->m_ExecutablePath)
+        {
+            CFURLRef url = CFURLCreateFromFileSystemRepresentation(reinterpret_cast<const UInt8*>(infoPath.data()),
+                                                                   static_cast<CFIndex>(infoPath.size()), false);
+            CFDataRef data = nullptr;
+            if (CFURLCreateDataAndPropertiesFromResource(url, &data, nullptr))
+                list = CFPropertyListCreateWithData(data, kCFPropertyListImmutable, nullptr);
+            CFRelease(data);
+            CFRelease(url);
+        }
+        if (CFGetTypeID(list) != kCFDictionaryTypeID)
+        {
+            CFRelease(list);
+            list = CFDictionaryCreateMutable();
+        }
+        const CObjectsLock lock;
+        if (bundle->m_InfoDictionary == nullptr)
+            bundle->m_InfoDictionary = static_cast<CFDictionaryRef>(list);
+        else
+            CFRelease(list);
+        return bundle->m_InfoDictionary;
+    }
+
+    CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef bundle, CFStringRef key)
+    {
+        return CFDictionaryGetValue(CFBundleGetInfoDictionary(bundle), key);
     }
 
     bool CFBundleIsExecutableLoaded(CFBundleRef bundle)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Platform/CoreFoundation/CFBase.h"
+#include "Platform/CoreFoundation/CFDictionary.h"
+#include "Platform/CoreFoundation/CFURL.h"
 
 #include <string>
 
@@ -17,6 +19,14 @@ namespace Pellam::Platform::CoreFoundation
     // *created, when given, tells whether it was made by this call. Null when path names no bundle.
     PELLAM_PLATFORM_API CFBundleRef CFBundleCreate(const char* path, bool* created);
     PELLAM_PLATFORM_API bool CFBundleIsExecutableLoaded(CFBundleRef bundle);
+    PELLAM_PLATFORM_API CFBundleRef CFBundleCreate(CFURLRef url);
+    // The bundle's folder (or file).
+    PELLAM_PLATFORM_API CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle);
+    // The property list "Contents/Info.plist" of a folder bundle, read once; an empty dictionary when it has none
+    // or it is not a readable dictionary. Owned by the bundle.
+    PELLAM_PLATFORM_API CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle);
+    // A value of the Info dictionary; null when absent. Owned by the bundle.
+    PELLAM_PLATFORM_API CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef bundle, CFStringRef key);
     // Loads the bundle's shared object unless it is loaded already; false when it cannot be loaded.
     PELLAM_PLATFORM_API bool CFBundleLoadExecutable(CFBundleRef bundle);
     // The exported function of that name; null when absent, or when the shared object is not loaded.
@@ -29,14 +39,19 @@ namespace Pellam::Platform::CoreFoundation
         friend bool CFBundleIsExecutableLoaded(CFBundleRef bundle);
         friend bool CFBundleLoadExecutable(CFBundleRef bundle);
         friend void* CFBundleGetFunctionPointerForName(CFBundleRef bundle, const char* name);
+        friend CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle);
+        friend CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle);
 
         CBundle(std::string path, std::string executablePath);
         ~CBundle() override;
         void Unregister() const override;
+        CFTypeID GetTypeID() const override { return kCFBundleTypeID; }
 
         const std::string m_Path;
         const std::string m_ExecutablePath;
         // The dynamic linker's handle once loaded; guarded by CObjectsLock.
         void* m_Handle = nullptr;
+        // Read on first use; guarded by CObjectsLock.
+        CFDictionaryRef m_InfoDictionary = nullptr;
     };
 } // namespace Pellam::Platform::CoreFoundation

@@ -21,6 +21,20 @@ namespace Pellam::Core
         out.Set(text.c_str(), shrink);
     }
 
+    void ToDecimalText(const unsigned& value, CCharString& out, bool shrink, int flags)
+    {
+        std::ostringstream stream;
+        stream.imbue(std::locale::classic());
+        stream.precision(14);
+        if ((flags & 1) != 0)
+            stream << std::fixed;
+        stream << value;
+        if (stream.fail())
+            return;
+        const std::string text = stream.str();
+        out.Set(text.c_str(), shrink);
+    }
+
     std::uint32_t FourCharCodeFromNumber(int n)
     {
         char digits[16];

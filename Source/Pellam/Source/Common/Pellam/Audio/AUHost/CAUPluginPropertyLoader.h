@@ -1,12 +1,13 @@
 #pragma once
 
 #include "Pellam/Core/CCharString.h"
+#include "Pellam/DataModel/DataModelTypeInfo.h"
 #include "Pellam/DataModel/IDynamicPropertyValueLoader.h"
 
 namespace Pellam::Audio::AUHost
 {
-    // Turns a file of the hosted format, Audio Unit components (.component), into a plug-in property value. Hosting of
-    // this format is not part of this build: the loader knows no file and answers null.
+    // Turns a component bundle (".component") into a slot value holding its first unit; null when the bundle has
+    // no unit that opens.
     class CAUPluginPropertyLoader : public virtual DataModel::Objects::IDynamicPropertyValueLoader
     {
     public:
@@ -14,12 +15,11 @@ namespace Pellam::Audio::AUHost
         ~CAUPluginPropertyLoader() override = default;
 
         DataModel::Objects::IDynamicPropertyValue*
-        Load(const char*, Core::TIArgCommand<DataModel::Objects::IDynamicPropertyValue*>*) override
-        {
-            return nullptr;
-        }
+        Load(const char* path, Core::TIArgCommand<DataModel::Objects::IDynamicPropertyValue*>* onCreate) override;
 
         // The loader name its factory is offered under.
         Core::CCharString m_Name;
     };
 } // namespace Pellam::Audio::AUHost
+
+PELLAM_DECLARE_TYPE_INFO(::Pellam::Audio::AUHost::CAUPluginPropertyLoader);

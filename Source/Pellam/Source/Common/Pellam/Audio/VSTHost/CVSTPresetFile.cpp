@@ -1,8 +1,8 @@
 #include "Pellam/Audio/VSTHost/CVSTPresetFile.h"
 
+#include "Pellam/Audio/PluginHost/HostedPresetsFolder.h"
 #include "Pellam/System/FileUtils.h"
 #include "Pellam/System/PathUtils.h"
-#include "Pellam/System/StandardFolders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,17 +174,9 @@ namespace Pellam::Audio::VSTHost
         }
     } // namespace VSTPresetFileDetail
 
-    CVSTPresetFile::CVSTPresetFile(VST2::CEffect* effect) : m_effect(effect)
-    {
-        char* library = nullptr;
-        System::GetUserLibraryFolder(library);
-        Core::CCharString folder;
-        folder.Adopt(library);
-        System::AppendPathComponent(folder, "Audio");
-        Core::CCharString presets = folder;
-        System::AppendPathComponent(presets, "Presets");
-        m_defaultFolder = System::IsFolder(presets.GetCString()) ? presets : folder;
-    }
+    CVSTPresetFile::CVSTPresetFile(VST2::CEffect* effect)
+        : m_effect(effect), m_defaultFolder(PluginHost::GetHostedPresetsFolder())
+    {}
 
     bool CVSTPresetFile::Load(const char* path)
     {
