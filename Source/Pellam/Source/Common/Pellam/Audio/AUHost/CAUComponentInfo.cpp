@@ -190,6 +190,10 @@ namespace Pellam::Audio::AUHost
             return nullptr;
         const AU::AudioComponentDescription wanted = AUComponentInfoDetail::Describe(
             description.componentType, description.componentSubType, description.componentManufacturer);
+        // The units installed for the whole system are known from the first look-up on, as the platform's own
+        // registry knows them; folders of other units are added by whoever lists them.
+        static const int installedUnits = AU::AudioComponentRegistryAddFolder(GetAUPluginsFolder());
+        static_cast<void>(installedUnits);
         AU::AudioComponent component = AU::AudioComponentFindNext(nullptr, &wanted);
         if (component == nullptr)
             return nullptr;
