@@ -2,6 +2,7 @@
 
 #include "Platform/VST3/IEditController.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -121,8 +122,9 @@ namespace VST3TestPluginProtocol
             const int at = logCount.fetch_add(1);
             if (at < kMaxLog)
             {
-                std::strncpy(log[at], text, kLogText - 1);
-                log[at][kLogText - 1] = '\0';
+                const std::size_t length = std::min(std::strlen(text), static_cast<std::size_t>(kLogText - 1));
+                std::memcpy(log[at], text, length);
+                log[at][length] = '\0';
             }
         }
     };
