@@ -119,8 +119,8 @@ namespace SkinModelFactoryTest
 
     TEST(SkinModelFactory, ActionTypeRegistrationRefusesNullEmptyAndTakenNames)
     {
-        CModelBench bench;
         int alive = 0;
+        CModelBench bench;
         AE::CSkinModelFactory& factory = *bench.m_Factory;
         EXPECT_FALSE(factory.RegisterCustomActionFactory(nullptr, new CTestActionFactory(alive), true));
         EXPECT_FALSE(factory.RegisterCustomActionFactory("", new CTestActionFactory(alive), true));
@@ -471,8 +471,9 @@ namespace SkinModelFactoryTest
             EXPECT_FALSE(bench.Logged("Parsing the model..."));
         }
         // A registered type pre-parses.
-        CModelBench bench;
+        // Declared first: the factory goes with the bench and counts itself down on the way.
         int alive = 0;
+        CModelBench bench;
         bench.m_Factory->RegisterCustomActionFactory("Known", new CTestActionFactory(alive), true);
         EXPECT_TRUE(bench.Parse(Model("<ACTION id='x' type='Known'/>"), true));
     }

@@ -598,7 +598,7 @@ namespace ProcessorTestPlugin
 } // namespace ProcessorTestPlugin
 
 extern "C" {
-__attribute__((visibility("default"))) bool bundleEntry(void*)
+__attribute__((visibility("default"))) bool bundleEntry(Pellam::Platform::CoreFoundation::CFBundleRef)
 {
     return true;
 }
