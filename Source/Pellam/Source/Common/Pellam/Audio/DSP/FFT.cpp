@@ -970,65 +970,69 @@ namespace Pellam::Audio::DSP::Algorithm
                 }
             }
 
-            // The stages left once blocks are narrower than a vector, on blocks of B points (4 or 8): the
-            // vector width of blocks at a time, transposed so that each vector holds one point of every block.
-            // They read runs and write the points interleaved.
+            // The stages left once blocks are narrower than a vector, on blocks of B points (4 or 8), the vector
+            // width of blocks at a time: re[k] and im[k] hold point k of every block. Only operators, so that
+            // both register widths share them.
+            template <class T, bool Positive, int B, class V>
+            __attribute__((always_inline)) inline void TailButterflies(V* re, V* im)
+            {
+                if constexpr (B == 4)
+                {
+                    Radix4<Positive>(re[0], im[0], re[1], im[1], re[2], im[2], re[3], im[3]);
+                }
+                else
+                {
+                    Radix4<Positive>(re[0], im[0], re[2], im[2], re[4], im[4], re[6], im[6]);
+                    Radix4<Positive>(re[1], im[1], re[3], im[3], re[5], im[5], re[7], im[7]);
+                    // Twiddles of j = 1 in a block of 8: e^(±iπ/2), e^(±iπ/4), e^(±3iπ/4).
+                    const V zero = V{};
+                    const V r = zero + kSqrtHalf<T>;
+                    const V one = zero + T(1);
+                    Rotate<Positive>(re[3], im[3], zero, one);
+                    Rotate<Positive>(re[5], im[5], r, r);
+                    Rotate<Positive>(re[7], im[7], zero - r, r);
+#pragma GCC unroll 8
+                    for (int k = 0; k < 8; k += 2)
+                    {
+                        const V dr = re[k] - re[k + 1];
+                        const V di = im[k] - im[k + 1];
+                        re[k] = re[k] + re[k + 1];
+                        im[k] = im[k] + im[k + 1];
+                        re[k + 1] = dr;
+                        im[k + 1] = di;
+                    }
+                }
+            }
+
             // in[b] and out[b] are the vector width of blocks, read as runs and written interleaved; out may be in.
+            // The blocks are transposed so that each vector holds one point of every block.
             template <class L, bool Positive, int B>
             __attribute__((always_inline)) inline void TailBlocks(typename L::T* const* in, typename L::T* const* out)
             {
                 using V = typename L::V;
-                using T = typename L::T;
                 constexpr int W = L::kWidth;
                 static_assert(B >= W && B % W == 0);
+                // The loops run fully unrolled, so that the arrays stay in registers.
+                V re[B];
+                V im[B];
+#pragma GCC unroll 8
+                for (int k0 = 0; k0 < B; k0 += W)
                 {
-                    // The loops run fully unrolled, so that the arrays stay in registers.
-                    V re[B];
-                    V im[B];
 #pragma GCC unroll 8
-                    for (int k0 = 0; k0 < B; k0 += W)
-                    {
+                    for (int b = 0; b < W; ++b)
+                        LoadPoints<L, kRuns>(in[b] + 2 * k0, re[k0 + b], im[k0 + b]);
+                    L::Transpose(re + k0);
+                    L::Transpose(im + k0);
+                }
+                TailButterflies<typename L::T, Positive, B>(re, im);
 #pragma GCC unroll 8
-                        for (int b = 0; b < W; ++b)
-                            LoadPoints<L, kRuns>(in[b] + 2 * k0, re[k0 + b], im[k0 + b]);
-                        L::Transpose(re + k0);
-                        L::Transpose(im + k0);
-                    }
-                    if constexpr (B == 4)
-                    {
-                        Radix4<Positive>(re[0], im[0], re[1], im[1], re[2], im[2], re[3], im[3]);
-                    }
-                    else
-                    {
-                        Radix4<Positive>(re[0], im[0], re[2], im[2], re[4], im[4], re[6], im[6]);
-                        Radix4<Positive>(re[1], im[1], re[3], im[3], re[5], im[5], re[7], im[7]);
-                        // Twiddles of j = 1 in a block of 8: e^(±iπ/2), e^(±iπ/4), e^(±3iπ/4).
-                        const V r = L::Splat(kSqrtHalf<T>);
-                        const V zero = L::Splat(T(0));
-                        const V one = L::Splat(T(1));
-                        Rotate<Positive>(re[3], im[3], zero, one);
-                        Rotate<Positive>(re[5], im[5], r, r);
-                        Rotate<Positive>(re[7], im[7], zero - r, r);
+                for (int k0 = 0; k0 < B; k0 += W)
+                {
+                    L::Transpose(re + k0);
+                    L::Transpose(im + k0);
 #pragma GCC unroll 8
-                        for (int k = 0; k < 8; k += 2)
-                        {
-                            const V dr = re[k] - re[k + 1];
-                            const V di = im[k] - im[k + 1];
-                            re[k] = re[k] + re[k + 1];
-                            im[k] = im[k] + im[k + 1];
-                            re[k + 1] = dr;
-                            im[k + 1] = di;
-                        }
-                    }
-#pragma GCC unroll 8
-                    for (int k0 = 0; k0 < B; k0 += W)
-                    {
-                        L::Transpose(re + k0);
-                        L::Transpose(im + k0);
-#pragma GCC unroll 8
-                        for (int b = 0; b < W; ++b)
-                            L::StoreSplit(out[b] + 2 * k0, re[k0 + b], im[k0 + b]);
-                    }
+                    for (int b = 0; b < W; ++b)
+                        L::StoreSplit(out[b] + 2 * k0, re[k0 + b], im[k0 + b]);
                 }
             }
 
@@ -1204,6 +1208,28 @@ namespace Pellam::Audio::DSP::Algorithm
                 {
                     return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
                 }
+                PELLAM_FFT_WIDE_INLINE static void Transpose(V* v)
+                {
+                    V t[8];
+                    V u[8];
+                    for (int k = 0; k < 8; k += 2)
+                    {
+                        t[k] = _mm256_unpacklo_ps(v[k], v[k + 1]);
+                        t[k + 1] = _mm256_unpackhi_ps(v[k], v[k + 1]);
+                    }
+                    for (int k = 0; k < 8; k += 4)
+                    {
+                        u[k] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(1, 0, 1, 0));
+                        u[k + 1] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(3, 2, 3, 2));
+                        u[k + 2] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(1, 0, 1, 0));
+                        u[k + 3] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(3, 2, 3, 2));
+                    }
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        v[k] = _mm256_permute2f128_ps(u[k], u[k + 4], 0x20);
+                        v[k + 4] = _mm256_permute2f128_ps(u[k], u[k + 4], 0x31);
+                    }
+                }
                 // The table holds groups of four: lanes j .. j + 3 and j + 4 .. j + 7 are two groups apart.
                 PELLAM_FFT_WIDE_INLINE static void Twiddles(const CFloatTwiddleSource::CPass& source, int j, V& c1,
                                                             V& s1, V& c2, V& s2, V& c3, V& s3)
@@ -1280,6 +1306,17 @@ namespace Pellam::Audio::DSP::Algorithm
                 {
                     return _mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1);
                 }
+                PELLAM_FFT_WIDE_INLINE static void Transpose(V* v)
+                {
+                    const V t0 = _mm256_unpacklo_pd(v[0], v[1]);
+                    const V t1 = _mm256_unpackhi_pd(v[0], v[1]);
+                    const V t2 = _mm256_unpacklo_pd(v[2], v[3]);
+                    const V t3 = _mm256_unpackhi_pd(v[2], v[3]);
+                    v[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+                    v[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+                    v[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+                    v[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+                }
                 PELLAM_FFT_WIDE_INLINE static void Twiddles(const CDoubleTwiddleSource::CPass& source, int j, V& c1,
                                                             V& s1, V& c2, V& s2, V& c3, V& s3)
                 {
@@ -1353,6 +1390,101 @@ namespace Pellam::Audio::DSP::Algorithm
                     WidePass<L, Positive, kRuns, kRuns>(x, points, q, source);
             }
 
+            // The tail on the wide registers, where the blocks of the tail are at least the vector width and there
+            // are the vector width of them.
+            template <class L> constexpr bool WideTailServes(int points, int tail)
+            {
+                return tail >= L::kWidth && points >= tail * L::kWidth;
+            }
+
+            // TailBlocks on the wide registers.
+            template <class L, bool Positive, int B>
+            PELLAM_FFT_WIDE_INLINE inline void WideTailBlocks(typename L::T* const* in, typename L::T* const* out)
+            {
+                using V = typename L::V;
+                constexpr int W = L::kWidth;
+                static_assert(B >= W && B % W == 0);
+                V re[B];
+                V im[B];
+#pragma GCC unroll 8
+                for (int k0 = 0; k0 < B; k0 += W)
+                {
+#pragma GCC unroll 8
+                    for (int b = 0; b < W; ++b)
+                        L::template LoadPoints<kRuns>(in[b] + 2 * k0, re[k0 + b], im[k0 + b]);
+                    L::Transpose(re + k0);
+                    L::Transpose(im + k0);
+                }
+                TailButterflies<typename L::T, Positive, B>(re, im);
+#pragma GCC unroll 8
+                for (int k0 = 0; k0 < B; k0 += W)
+                {
+                    L::Transpose(re + k0);
+                    L::Transpose(im + k0);
+#pragma GCC unroll 8
+                    for (int b = 0; b < W; ++b)
+                        L::StoreSplit(out[b] + 2 * k0, re[k0 + b], im[k0 + b]);
+                }
+            }
+
+            template <class L, bool Positive, int B> PELLAM_FFT_WIDE void WideTail(typename L::T* x, int points)
+            {
+                using T = typename L::T;
+                constexpr int W = L::kWidth;
+                for (int base = 0; base < points; base += B * W)
+                {
+                    T* blocks[W];
+                    for (int b = 0; b < W; ++b)
+                        blocks[b] = x + 2 * (base + b * B);
+                    WideTailBlocks<L, Positive, B>(blocks, blocks);
+                }
+            }
+
+            // TailAndReverse's tile loader on the wide registers.
+            template <class L, bool Positive, int B> struct CWideTailTile
+            {
+                using T = typename L::T;
+
+                PELLAM_FFT_WIDE void operator()(TTile<T>& tile, T* const* rows) const
+                {
+                    constexpr int W = L::kWidth;
+                    constexpr int perRow = kTileSide / B;
+                    static_assert(kTileSide % B == 0 && (kTileSide * perRow) % W == 0);
+                    for (int k = 0; k < kTileSide * perRow; k += W)
+                    {
+                        T* in[W];
+                        T* out[W];
+                        for (int b = 0; b < W; ++b)
+                        {
+                            const int row = (k + b) / perRow;
+                            const int offset = 2 * B * ((k + b) % perRow);
+                            in[b] = rows[row] + offset;
+                            out[b] = tile[row] + offset;
+                        }
+                        WideTailBlocks<L, Positive, B>(in, out);
+                    }
+                }
+            };
+
+            template <class L, bool Positive> void WideTailsAndReverse(typename L::T* x, int points, int tail)
+            {
+                if (tail == 8)
+                    BitReverseTiled(x, points, CWideTailTile<L, Positive, 8>{});
+                else if constexpr (L::kWidth <= 4)
+                    BitReverseTiled(x, points, CWideTailTile<L, Positive, 4>{});
+            }
+
+            // The wide tails alone, below kTiledPoints.
+            template <class L, bool Positive> PELLAM_FFT_WIDE void WideTails(typename L::T* x, int points, int tail)
+            {
+                if (points >= kTiledPoints)
+                    return;
+                if (tail == 8)
+                    WideTail<L, Positive, 8>(x, points);
+                else if constexpr (L::kWidth <= 4)
+                    WideTail<L, Positive, 4>(x, points);
+            }
+
             template <class L, bool Positive, class Source>
             PELLAM_FFT_WIDE void WideRun(typename L::T* x, int points, int tail, const Source& source, bool first)
             {
@@ -1365,13 +1497,18 @@ namespace Pellam::Audio::DSP::Algorithm
                         WideRun<L, Positive>(x + 2 * k * q, q, tail, source, false);
                     return;
                 }
+                // The last wide pass leaves runs of the narrow width where narrow passes or tails follow.
+                const bool wideTail = WideTailServes<L>(points, tail);
                 int q = points / 4;
                 for (; q >= L::kWidth; q /= 4, first = false)
-                    WidePassFrom<L, Positive>(first, q / 4 < L::kWidth, x, points, q, source);
+                    WidePassFrom<L, Positive>(first, !wideTail && q / 4 < L::kWidth, x, points, q, source);
                 static_assert(Narrow::kWidth <= kSmallestQuarter && L::kWidth >= kSmallestQuarter);
                 for (; q >= kSmallestQuarter; q /= 4, first = false)
                     FirstOrLaterPass<Narrow, Positive>(first, x, points, q, source);
-                Tails<Narrow, Positive>(x, points, tail);
+                if (wideTail)
+                    WideTails<L, Positive>(x, points, tail);
+                else
+                    Tails<Narrow, Positive>(x, points, tail);
             }
 
             bool ProcessorHasWideRegisters()
@@ -1405,13 +1542,22 @@ namespace Pellam::Audio::DSP::Algorithm
                 while (tail / 4 >= kSmallestQuarter)
                     tail /= 4;
 #if defined(PELLAM_FFT_WIDE)
-                if (WideRegistersInUse().load(std::memory_order_relaxed))
-                    WideRun<typename CWideLanesOf<T>::Type, Positive>(x, points, tail, source, true);
+                using Wide = typename CWideLanesOf<T>::Type;
+                const bool wide = WideRegistersInUse().load(std::memory_order_relaxed);
+                if (wide)
+                    WideRun<Wide, Positive>(x, points, tail, source, true);
                 else
 #endif
                     Run<L, Positive>(x, points, tail, source, true);
                 if (points >= kTiledPoints)
-                    TailsAndReverse<L, Positive>(x, points, tail);
+                {
+#if defined(PELLAM_FFT_WIDE)
+                    if (wide && WideTailServes<Wide>(points, tail))
+                        WideTailsAndReverse<Wide, Positive>(x, points, tail);
+                    else
+#endif
+                        TailsAndReverse<L, Positive>(x, points, tail);
+                }
                 else
                     BitReverse(x, points, [](int value, int bits) { return ReverseBits(value, bits); });
             }
