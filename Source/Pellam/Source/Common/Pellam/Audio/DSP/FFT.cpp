@@ -1208,6 +1208,18 @@ namespace Pellam::Audio::DSP::Algorithm
                 {
                     return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
                 }
+                // 4×4 transposes within each 128-bit half.
+                PELLAM_FFT_WIDE_INLINE static void TransposeHalves(V* v)
+                {
+                    const V t0 = _mm256_unpacklo_ps(v[0], v[1]);
+                    const V t1 = _mm256_unpacklo_ps(v[2], v[3]);
+                    const V t2 = _mm256_unpackhi_ps(v[0], v[1]);
+                    const V t3 = _mm256_unpackhi_ps(v[2], v[3]);
+                    v[0] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+                    v[1] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+                    v[2] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+                    v[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+                }
                 PELLAM_FFT_WIDE_INLINE static void Transpose(V* v)
                 {
                     V t[8];
@@ -1392,10 +1404,70 @@ namespace Pellam::Audio::DSP::Algorithm
 
             // The tail on the wide registers, where the blocks of the tail are at least the vector width and there
             // are the vector width of them.
+            // Float tails of 4 points take the last pass (q = 4) with them, two blocks of 16 points at a time.
             template <class L> constexpr bool WideTailServes(int points, int tail)
             {
-                return tail >= L::kWidth && points >= tail * L::kWidth;
+                if (tail < L::kWidth)
+                    return L::kWidth == 8 && tail == 4 && points >= 64;
+                return points >= tail * L::kWidth;
             }
+
+            // The pass with q = 4 and the 4-point tail on two blocks of 16 float points, a and b, read as runs of
+            // eight and written interleaved. The pass holds j = 0..3 of a and of b in the two halves of each
+            // register; the tail transposes within the halves.
+            template <bool Positive>
+            PELLAM_FFT_WIDE_INLINE inline void WideFloatTail16(const float* table, const float* inA, const float* inB,
+                                                               float* outA, float* outB)
+            {
+                using L = CWideFloatLanes;
+                using V = __m256;
+                const V a0 = L::Load(inA);
+                const V a1 = L::Load(inA + 8);
+                const V a2 = L::Load(inA + 16);
+                const V a3 = L::Load(inA + 24);
+                const V b0 = L::Load(inB);
+                const V b1 = L::Load(inB + 8);
+                const V b2 = L::Load(inB + 16);
+                const V b3 = L::Load(inB + 24);
+                V re[4] = {_mm256_permute2f128_ps(a0, b0, 0x20), _mm256_permute2f128_ps(a0, b0, 0x31),
+                           _mm256_permute2f128_ps(a2, b2, 0x20), _mm256_permute2f128_ps(a2, b2, 0x31)};
+                V im[4] = {_mm256_permute2f128_ps(a1, b1, 0x20), _mm256_permute2f128_ps(a1, b1, 0x31),
+                           _mm256_permute2f128_ps(a3, b3, 0x20), _mm256_permute2f128_ps(a3, b3, 0x31)};
+                // The table's group for j = 0..3, in both halves.
+                V w[6];
+#pragma GCC unroll 6
+                for (int k = 0; k < 6; ++k)
+                    w[k] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(table + 4 * k));
+                Radix4<Positive>(re[0], im[0], re[1], im[1], re[2], im[2], re[3], im[3]);
+                Rotate<Positive>(re[1], im[1], w[2], w[3]);
+                Rotate<Positive>(re[2], im[2], w[0], w[1]);
+                Rotate<Positive>(re[3], im[3], w[4], w[5]);
+                L::TransposeHalves(re);
+                L::TransposeHalves(im);
+                TailButterflies<float, Positive, 4>(re, im);
+                L::TransposeHalves(re);
+                L::TransposeHalves(im);
+#pragma GCC unroll 4
+                for (int m = 0; m < 4; ++m)
+                {
+                    const V lo = _mm256_unpacklo_ps(re[m], im[m]);
+                    const V hi = _mm256_unpackhi_ps(re[m], im[m]);
+                    L::Store(outA + 8 * m, _mm256_permute2f128_ps(lo, hi, 0x20));
+                    L::Store(outB + 8 * m, _mm256_permute2f128_ps(lo, hi, 0x31));
+                }
+            }
+
+            template <bool Positive> struct CWideFloatTail16Tile
+            {
+                const float* m_Table;
+
+                PELLAM_FFT_WIDE void operator()(TTile<float>& tile, float* const* rows) const
+                {
+                    static_assert(kTileSide == 16);
+                    for (int row = 0; row < kTileSide; row += 2)
+                        WideFloatTail16<Positive>(m_Table, rows[row], rows[row + 1], tile[row], tile[row + 1]);
+                }
+            };
 
             // TailBlocks on the wide registers.
             template <class L, bool Positive, int B>
@@ -1472,6 +1544,8 @@ namespace Pellam::Audio::DSP::Algorithm
                     BitReverseTiled(x, points, CWideTailTile<L, Positive, 8>{});
                 else if constexpr (L::kWidth <= 4)
                     BitReverseTiled(x, points, CWideTailTile<L, Positive, 4>{});
+                else
+                    BitReverseTiled(x, points, CWideFloatTail16Tile<Positive>{FloatTwiddles().ForQuarter(4)});
             }
 
             // The wide tails alone, below kTiledPoints.
@@ -1483,6 +1557,13 @@ namespace Pellam::Audio::DSP::Algorithm
                     WideTail<L, Positive, 8>(x, points);
                 else if constexpr (L::kWidth <= 4)
                     WideTail<L, Positive, 4>(x, points);
+                else
+                {
+                    const float* table = FloatTwiddles().ForQuarter(4);
+                    for (int base = 0; base < points; base += 32)
+                        WideFloatTail16<Positive>(table, x + 2 * base, x + 2 * base + 32, x + 2 * base,
+                                                  x + 2 * base + 32);
+                }
             }
 
             template <class L, bool Positive, class Source>
@@ -1503,7 +1584,7 @@ namespace Pellam::Audio::DSP::Algorithm
                 for (; q >= L::kWidth; q /= 4, first = false)
                     WidePassFrom<L, Positive>(first, !wideTail && q / 4 < L::kWidth, x, points, q, source);
                 static_assert(Narrow::kWidth <= kSmallestQuarter && L::kWidth >= kSmallestQuarter);
-                for (; q >= kSmallestQuarter; q /= 4, first = false)
+                for (; !wideTail && q >= kSmallestQuarter; q /= 4, first = false)
                     FirstOrLaterPass<Narrow, Positive>(first, x, points, q, source);
                 if (wideTail)
                     WideTails<L, Positive>(x, points, tail);
