@@ -381,48 +381,52 @@ namespace Pellam::Audio::DSP::Algorithm
             return static_cast<int>(v >> (32 - bits));
         }
 
-        // Bit reversal by tiles, for 2^8 points and more. With the index split as (a, c, b), a and b of kTileBits
-        // bits each, the reversal sends (a, c, b) to (rev b, rev c, rev a): the tile of c (2^kTileBits rows a, each
-        // a contiguous run b) fills the tile of rev c, transposed and reversed. Tiles pass through two buffers,
+        // Bit reversal by tiles, for 2^(2·TileBits) points and more (TileBits = kTileBits unless a caller picks
+        // smaller tiles). With the index split as (a, c, b), a and b of TileBits bits each, the reversal sends
+        // (a, c, b) to (rev b, rev c, rev a): the tile of c (2^TileBits rows a, each a contiguous run b) fills the
+        // tile of rev c, transposed and reversed. Tiles pass through two buffers,
         // so each point is read and written once, a run at a time; point by point exchanges would hit cache lines
         // a power-of-two stride apart, which share a few cache sets.
         constexpr int kTileBits = 4;
         constexpr int kTileSide = 1 << kTileBits;
 
-        // A tile's rows, each kTileSide interleaved points.
-        template <class T> using TTile = T[kTileSide][2 * kTileSide];
+        // A tile's rows, each Side interleaved points.
+        template <class T, int Side = kTileSide> using TTile = T[Side][2 * Side];
 
-        // loadTile(tile, rows) fills the tile from the kTileSide rows of the array (it may transform them on the
+        // loadTile(tile, rows) fills the tile from the 2^TileBits rows of the array (it may transform them on the
         // way, as the complex transform's last stages do).
-        template <class T, class LoadTile> void BitReverseTiled(T* a, int points, const LoadTile& loadTile)
+        template <int TileBits = kTileBits, class T, class LoadTile>
+        void BitReverseTiled(T* a, int points, const LoadTile& loadTile)
         {
+            constexpr int Side = 1 << TileBits;
             const int bits = Log2(points);
-            const int middleBits = bits - 2 * kTileBits;
-            const int rowShift = bits - kTileBits;
-            int reversed[kTileSide];
-            for (int x = 0; x < kTileSide; ++x)
-                reversed[x] = ReverseBits(x, kTileBits);
-            TTile<T> first;
-            TTile<T> second;
-            const auto load = [a, rowShift, &loadTile](TTile<T>& tile, int c) {
-                T* rows[kTileSide];
-                for (int row = 0; row < kTileSide; ++row)
-                    rows[row] = a + 2 * ((row << rowShift) | (c << kTileBits));
+            const int middleBits = bits - 2 * TileBits;
+            const int rowShift = bits - TileBits;
+            int reversed[Side];
+            for (int x = 0; x < Side; ++x)
+                reversed[x] = ReverseBits(x, TileBits);
+            TTile<T, Side> first;
+            TTile<T, Side> second;
+            const auto load = [a, rowShift, &loadTile](TTile<T, Side>& tile, int c) {
+                T* rows[Side];
+                for (int row = 0; row < Side; ++row)
+                    rows[row] = a + 2 * ((row << rowShift) | (c << TileBits));
                 loadTile(tile, rows);
             };
-            const auto store = [a, rowShift, &reversed](const TTile<T>& tile, int c) {
+            const auto store = [a, rowShift, &reversed](const TTile<T, Side>& tile, int c) {
 #if defined(__SSE2__)
                 if constexpr (sizeof(T) == 4)
                 {
-                    // Float points are 64-bit units, two to a register. Rows A and A + 8 read the adjacent columns
-                    // rev A and rev A + 1, and points B and B + 1 the rows rev B and rev B + 8: 2×2 transposes.
-                    constexpr int half = kTileSide / 2;
+                    // Float points are 64-bit units, two to a register. Rows A and A + half read the adjacent
+                    // columns rev A and rev A + 1, and points B and B + 1 the rows rev B and rev B + half: 2×2
+                    // transposes.
+                    constexpr int half = Side / 2;
                     for (int row = 0; row < half; ++row)
                     {
-                        T* out = a + 2 * ((row << rowShift) | (c << kTileBits));
-                        T* outFar = a + 2 * (((row + half) << rowShift) | (c << kTileBits));
+                        T* out = a + 2 * ((row << rowShift) | (c << TileBits));
+                        T* outFar = a + 2 * (((row + half) << rowShift) | (c << TileBits));
                         const int column = 2 * reversed[row];
-                        for (int b = 0; b < kTileSide; b += 2)
+                        for (int b = 0; b < Side; b += 2)
                         {
                             const __m128d top = _mm_castps_pd(_mm_loadu_ps(&tile[reversed[b]][column]));
                             const __m128d bottom = _mm_castps_pd(_mm_loadu_ps(&tile[reversed[b] + half][column]));
@@ -433,11 +437,11 @@ namespace Pellam::Audio::DSP::Algorithm
                     return;
                 }
 #endif
-                for (int row = 0; row < kTileSide; ++row)
+                for (int row = 0; row < Side; ++row)
                 {
-                    T* out = a + 2 * ((row << rowShift) | (c << kTileBits));
+                    T* out = a + 2 * ((row << rowShift) | (c << TileBits));
                     const int column = 2 * reversed[row];
-                    for (int b = 0; b < kTileSide; ++b)
+                    for (int b = 0; b < Side; ++b)
                         std::memcpy(out + 2 * b, &tile[reversed[b]][column], 2 * sizeof(T));
                 }
             };
@@ -1055,14 +1059,16 @@ namespace Pellam::Audio::DSP::Algorithm
 
             // The tail and the bit reversal in one sweep: each tile's rows go through the tail on their way into
             // the reversal's buffer.
-            template <class L, bool Positive, int B> void TailAndReverse(typename L::T* x, int points)
+            template <class L, bool Positive, int B, int TileBits>
+            void TailAndReverse(typename L::T* x, int points)
             {
                 using T = typename L::T;
-                static_assert(kTileSide % B == 0 && (kTileSide * (kTileSide / B)) % L::kWidth == 0);
-                BitReverseTiled(x, points, [](TTile<T>& tile, T* const* rows) {
+                constexpr int side = 1 << TileBits;
+                static_assert(side % B == 0 && (side * (side / B)) % L::kWidth == 0);
+                BitReverseTiled<TileBits>(x, points, [](TTile<T, side>& tile, T* const* rows) {
                     constexpr int W = L::kWidth;
-                    constexpr int perRow = kTileSide / B;
-                    for (int k = 0; k < kTileSide * perRow; k += W)
+                    constexpr int perRow = side / B;
+                    for (int k = 0; k < side * perRow; k += W)
                     {
                         T* in[W];
                         T* out[W];
@@ -1078,31 +1084,52 @@ namespace Pellam::Audio::DSP::Algorithm
                 });
             }
 
-            // Points from which the tail runs within the tiled bit reversal.
+            // Points from which the reversal runs on tiles of 16 rows; from kSmallTiledPoints on it runs on tiles
+            // of 8 rows, the smallest that a tail of 8 points fits.
             constexpr int kTiledPoints = 1 << (2 * kTileBits);
+            constexpr int kSmallTileBits = 3;
+            constexpr int kSmallTiledPoints = 1 << (2 * kSmallTileBits);
+
+            // Whether the tail on lanes L runs within the tiled reversal; the float tail of 4 points on the wide
+            // registers takes rows of 16 points.
+            template <class L> bool TailInReversal(int points, int tail)
+            {
+                if (points >= kTiledPoints)
+                    return true;
+                return points >= kSmallTiledPoints && (L::kWidth < 8 || tail == 8);
+            }
 
             // The passes run down to q = 4, so that the tail takes blocks of 4 or 8 points: two stages at most, in
             // one sweep with the reversal.
             constexpr int kSmallestQuarter = 4;
 
-            template <class L, bool Positive> void TailsAndReverse(typename L::T* x, int points, int tail)
+            template <class L, bool Positive, int TileBits>
+            void TailsAndReverse(typename L::T* x, int points, int tail)
             {
                 switch (tail)
                 {
                 case 4:
-                    TailAndReverse<L, Positive, 4>(x, points);
+                    TailAndReverse<L, Positive, 4, TileBits>(x, points);
                     break;
                 default:
                     if constexpr (L::kWidth <= 8)
-                        TailAndReverse<L, Positive, 8>(x, points);
+                        TailAndReverse<L, Positive, 8, TileBits>(x, points);
                     break;
                 }
             }
 
-            // The tails alone, below kTiledPoints.
-            template <class L, bool Positive> void Tails(typename L::T* x, int points, int tail)
+            template <class L, bool Positive> void TailsAndReverse(typename L::T* x, int points, int tail)
             {
                 if (points >= kTiledPoints)
+                    TailsAndReverse<L, Positive, kTileBits>(x, points, tail);
+                else
+                    TailsAndReverse<L, Positive, kSmallTileBits>(x, points, tail);
+            }
+
+            // The tails alone, where the reversal does not take them.
+            template <class L, bool Positive> void Tails(typename L::T* x, int points, int tail)
+            {
+                if (TailInReversal<L>(points, tail))
                     return;
                 switch (tail)
                 {
@@ -1513,16 +1540,17 @@ namespace Pellam::Audio::DSP::Algorithm
             }
 
             // TailAndReverse's tile loader on the wide registers.
-            template <class L, bool Positive, int B> struct CWideTailTile
+            template <class L, bool Positive, int B, int TileBits> struct CWideTailTile
             {
                 using T = typename L::T;
+                static constexpr int kSide = 1 << TileBits;
 
-                PELLAM_FFT_WIDE void operator()(TTile<T>& tile, T* const* rows) const
+                PELLAM_FFT_WIDE void operator()(TTile<T, kSide>& tile, T* const* rows) const
                 {
                     constexpr int W = L::kWidth;
-                    constexpr int perRow = kTileSide / B;
-                    static_assert(kTileSide % B == 0 && (kTileSide * perRow) % W == 0);
-                    for (int k = 0; k < kTileSide * perRow; k += W)
+                    constexpr int perRow = kSide / B;
+                    static_assert(kSide % B == 0 && (kSide * perRow) % W == 0);
+                    for (int k = 0; k < kSide * perRow; k += W)
                     {
                         T* in[W];
                         T* out[W];
@@ -1540,18 +1568,26 @@ namespace Pellam::Audio::DSP::Algorithm
 
             template <class L, bool Positive> void WideTailsAndReverse(typename L::T* x, int points, int tail)
             {
-                if (tail == 8)
-                    BitReverseTiled(x, points, CWideTailTile<L, Positive, 8>{});
+                if (points < kTiledPoints)
+                {
+                    // TailInReversal leaves the float tail of 4 points out here.
+                    if (tail == 8)
+                        BitReverseTiled<kSmallTileBits>(x, points, CWideTailTile<L, Positive, 8, kSmallTileBits>{});
+                    else if constexpr (L::kWidth <= 4)
+                        BitReverseTiled<kSmallTileBits>(x, points, CWideTailTile<L, Positive, 4, kSmallTileBits>{});
+                }
+                else if (tail == 8)
+                    BitReverseTiled(x, points, CWideTailTile<L, Positive, 8, kTileBits>{});
                 else if constexpr (L::kWidth <= 4)
-                    BitReverseTiled(x, points, CWideTailTile<L, Positive, 4>{});
+                    BitReverseTiled(x, points, CWideTailTile<L, Positive, 4, kTileBits>{});
                 else
                     BitReverseTiled(x, points, CWideFloatTail16Tile<Positive>{FloatTwiddles().ForQuarter(4)});
             }
 
-            // The wide tails alone, below kTiledPoints.
+            // The wide tails alone, where the reversal does not take them.
             template <class L, bool Positive> PELLAM_FFT_WIDE void WideTails(typename L::T* x, int points, int tail)
             {
-                if (points >= kTiledPoints)
+                if (TailInReversal<L>(points, tail))
                     return;
                 if (tail == 8)
                     WideTail<L, Positive, 8>(x, points);
@@ -1630,15 +1666,18 @@ namespace Pellam::Audio::DSP::Algorithm
                 else
 #endif
                     Run<L, Positive>(x, points, tail, source, true);
-                if (points >= kTiledPoints)
-                {
 #if defined(PELLAM_FFT_WIDE)
-                    if (wide && WideTailServes<Wide>(points, tail))
+                if (wide && WideTailServes<Wide>(points, tail))
+                {
+                    if (TailInReversal<Wide>(points, tail))
                         WideTailsAndReverse<Wide, Positive>(x, points, tail);
                     else
-#endif
-                        TailsAndReverse<L, Positive>(x, points, tail);
+                        BitReverse(x, points, [](int value, int bits) { return ReverseBits(value, bits); });
+                    return;
                 }
+#endif
+                if (TailInReversal<L>(points, tail))
+                    TailsAndReverse<L, Positive>(x, points, tail);
                 else
                     BitReverse(x, points, [](int value, int bits) { return ReverseBits(value, bits); });
             }
