@@ -2,6 +2,7 @@
 #include "Pellam/Audio/DSP/FFTRegisterWidth.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -370,7 +371,7 @@ namespace Pellam::Audio::DSP::Algorithm
         }
 
         // Reversal of the low `bits` bits of x (1 <= bits <= 31).
-        int ReverseBits(int x, int bits)
+        constexpr int ReverseBits(int x, int bits)
         {
             std::uint32_t v = static_cast<std::uint32_t>(x);
             v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
@@ -394,8 +395,9 @@ namespace Pellam::Audio::DSP::Algorithm
         template <class T, int Side = kTileSide> using TTile = T[Side][2 * Side];
 
         // loadTile(tile, rows) fills the tile from the 2^TileBits rows of the array (it may transform them on the
-        // way, as the complex transform's last stages do).
-        template <int TileBits = kTileBits, class T, class LoadTile>
+        // way, as the complex transform's last stages do). With OutputOrder it fills it already transposed and
+        // reversed: row r holds the points of output row r, which are then copied out as they stand.
+        template <int TileBits = kTileBits, bool OutputOrder = false, class T, class LoadTile>
         void BitReverseTiled(T* a, int points, const LoadTile& loadTile)
         {
             constexpr int Side = 1 << TileBits;
@@ -414,6 +416,12 @@ namespace Pellam::Audio::DSP::Algorithm
                 loadTile(tile, rows);
             };
             const auto store = [a, rowShift, &reversed](const TTile<T, Side>& tile, int c) {
+                if constexpr (OutputOrder)
+                {
+                    for (int row = 0; row < Side; ++row)
+                        std::memcpy(a + 2 * ((row << rowShift) | (c << TileBits)), tile[row], sizeof tile[row]);
+                    return;
+                }
 #if defined(__SSE2__)
                 if constexpr (sizeof(T) == 4)
                 {
@@ -1008,9 +1016,10 @@ namespace Pellam::Audio::DSP::Algorithm
                 }
             }
 
-            // in[b] and out[b] are the vector width of blocks, read as runs and written interleaved; out may be in.
-            // The blocks are transposed so that each vector holds one point of every block.
-            template <class L, bool Positive, int B>
+            // in[b] are the vector width of blocks, read as runs; they are transposed so that each vector holds one
+            // point of every block. Written interleaved: to out[b], block by block (out may be in), or with ByPoint
+            // to out[k], point k of every block, as TailGroup lays them out.
+            template <class L, bool Positive, int B, bool ByPoint = false>
             __attribute__((always_inline)) inline void TailBlocks(typename L::T* const* in, typename L::T* const* out)
             {
                 using V = typename L::V;
@@ -1029,14 +1038,23 @@ namespace Pellam::Audio::DSP::Algorithm
                     L::Transpose(im + k0);
                 }
                 TailButterflies<typename L::T, Positive, B>(re, im);
-#pragma GCC unroll 8
-                for (int k0 = 0; k0 < B; k0 += W)
+                if constexpr (ByPoint)
                 {
-                    L::Transpose(re + k0);
-                    L::Transpose(im + k0);
 #pragma GCC unroll 8
-                    for (int b = 0; b < W; ++b)
-                        L::StoreSplit(out[b] + 2 * k0, re[k0 + b], im[k0 + b]);
+                    for (int k = 0; k < B; ++k)
+                        L::StoreSplit(out[k], re[k], im[k]);
+                }
+                else
+                {
+#pragma GCC unroll 8
+                    for (int k0 = 0; k0 < B; k0 += W)
+                    {
+                        L::Transpose(re + k0);
+                        L::Transpose(im + k0);
+#pragma GCC unroll 8
+                        for (int b = 0; b < W; ++b)
+                            L::StoreSplit(out[b] + 2 * k0, re[k0 + b], im[k0 + b]);
+                    }
                 }
             }
 
@@ -1057,29 +1075,47 @@ namespace Pellam::Audio::DSP::Algorithm
                 }
             }
 
+            template <int Bits>
+            constexpr std::array<int, (1 << Bits)> kReversedBits = [] {
+                std::array<int, (1 << Bits)> table{};
+                for (int x = 0; x < (1 << Bits); ++x)
+                    table[x] = ReverseBits(x, Bits);
+                return table;
+            }();
+
+            // The tail within the tiled reversal, W blocks of B points at a time: group g of the tile's
+            // side·(side/B)/W groups takes block h of the rows rev(p0 + l), l < W, so that point k of its blocks
+            // lands on W consecutive points, p0 .. p0 + W - 1, of row rev(h·B + k) of the tile in output order.
+            template <class T, int W, int B, int TileBits>
+            __attribute__((always_inline)) inline void TailGroup(TTile<T, (1 << TileBits)>& tile, T* const* rows,
+                                                                 int group, T** in, T** out)
+            {
+                constexpr int side = 1 << TileBits;
+                static_assert(side % B == 0 && side % W == 0);
+                const int p0 = (group % (side / W)) * W;
+                const int h = group / (side / W);
+                for (int l = 0; l < W; ++l)
+                    in[l] = rows[kReversedBits<TileBits>[p0 + l]] + 2 * B * h;
+                for (int k = 0; k < B; ++k)
+                    out[k] = tile[kReversedBits<TileBits>[h * B + k]] + 2 * p0;
+            }
+
+            template <int B, int W, int TileBits> constexpr int kTailGroups = (1 << TileBits) * ((1 << TileBits) / B) / W;
+
             // The tail and the bit reversal in one sweep: each tile's rows go through the tail on their way into
-            // the reversal's buffer.
+            // the reversal's buffer, which they fill in output order.
             template <class L, bool Positive, int B, int TileBits>
             void TailAndReverse(typename L::T* x, int points)
             {
                 using T = typename L::T;
-                constexpr int side = 1 << TileBits;
-                static_assert(side % B == 0 && (side * (side / B)) % L::kWidth == 0);
-                BitReverseTiled<TileBits>(x, points, [](TTile<T, side>& tile, T* const* rows) {
-                    constexpr int W = L::kWidth;
-                    constexpr int perRow = side / B;
-                    for (int k = 0; k < side * perRow; k += W)
+                constexpr int W = L::kWidth;
+                BitReverseTiled<TileBits, true>(x, points, [](TTile<T, (1 << TileBits)>& tile, T* const* rows) {
+                    for (int group = 0; group < kTailGroups<B, W, TileBits>; ++group)
                     {
                         T* in[W];
-                        T* out[W];
-                        for (int b = 0; b < W; ++b)
-                        {
-                            const int row = (k + b) / perRow;
-                            const int offset = 2 * B * ((k + b) % perRow);
-                            in[b] = rows[row] + offset;
-                            out[b] = tile[row] + offset;
-                        }
-                        TailBlocks<L, Positive, B>(in, out);
+                        T* out[B];
+                        TailGroup<T, W, B, TileBits>(tile, rows, group, in, out);
+                        TailBlocks<L, Positive, B, true>(in, out);
                     }
                 });
             }
@@ -1497,7 +1533,7 @@ namespace Pellam::Audio::DSP::Algorithm
             };
 
             // TailBlocks on the wide registers.
-            template <class L, bool Positive, int B>
+            template <class L, bool Positive, int B, bool ByPoint = false>
             PELLAM_FFT_WIDE_INLINE inline void WideTailBlocks(typename L::T* const* in, typename L::T* const* out)
             {
                 using V = typename L::V;
@@ -1515,14 +1551,23 @@ namespace Pellam::Audio::DSP::Algorithm
                     L::Transpose(im + k0);
                 }
                 TailButterflies<typename L::T, Positive, B>(re, im);
-#pragma GCC unroll 8
-                for (int k0 = 0; k0 < B; k0 += W)
+                if constexpr (ByPoint)
                 {
-                    L::Transpose(re + k0);
-                    L::Transpose(im + k0);
 #pragma GCC unroll 8
-                    for (int b = 0; b < W; ++b)
-                        L::StoreSplit(out[b] + 2 * k0, re[k0 + b], im[k0 + b]);
+                    for (int k = 0; k < B; ++k)
+                        L::StoreSplit(out[k], re[k], im[k]);
+                }
+                else
+                {
+#pragma GCC unroll 8
+                    for (int k0 = 0; k0 < B; k0 += W)
+                    {
+                        L::Transpose(re + k0);
+                        L::Transpose(im + k0);
+#pragma GCC unroll 8
+                        for (int b = 0; b < W; ++b)
+                            L::StoreSplit(out[b] + 2 * k0, re[k0 + b], im[k0 + b]);
+                    }
                 }
             }
 
@@ -1543,25 +1588,16 @@ namespace Pellam::Audio::DSP::Algorithm
             template <class L, bool Positive, int B, int TileBits> struct CWideTailTile
             {
                 using T = typename L::T;
-                static constexpr int kSide = 1 << TileBits;
 
-                PELLAM_FFT_WIDE void operator()(TTile<T, kSide>& tile, T* const* rows) const
+                PELLAM_FFT_WIDE void operator()(TTile<T, (1 << TileBits)>& tile, T* const* rows) const
                 {
                     constexpr int W = L::kWidth;
-                    constexpr int perRow = kSide / B;
-                    static_assert(kSide % B == 0 && (kSide * perRow) % W == 0);
-                    for (int k = 0; k < kSide * perRow; k += W)
+                    for (int group = 0; group < kTailGroups<B, W, TileBits>; ++group)
                     {
                         T* in[W];
-                        T* out[W];
-                        for (int b = 0; b < W; ++b)
-                        {
-                            const int row = (k + b) / perRow;
-                            const int offset = 2 * B * ((k + b) % perRow);
-                            in[b] = rows[row] + offset;
-                            out[b] = tile[row] + offset;
-                        }
-                        WideTailBlocks<L, Positive, B>(in, out);
+                        T* out[B];
+                        TailGroup<T, W, B, TileBits>(tile, rows, group, in, out);
+                        WideTailBlocks<L, Positive, B, true>(in, out);
                     }
                 }
             };
@@ -1572,14 +1608,14 @@ namespace Pellam::Audio::DSP::Algorithm
                 {
                     // TailInReversal leaves the float tail of 4 points out here.
                     if (tail == 8)
-                        BitReverseTiled<kSmallTileBits>(x, points, CWideTailTile<L, Positive, 8, kSmallTileBits>{});
+                        BitReverseTiled<kSmallTileBits, true>(x, points, CWideTailTile<L, Positive, 8, kSmallTileBits>{});
                     else if constexpr (L::kWidth <= 4)
-                        BitReverseTiled<kSmallTileBits>(x, points, CWideTailTile<L, Positive, 4, kSmallTileBits>{});
+                        BitReverseTiled<kSmallTileBits, true>(x, points, CWideTailTile<L, Positive, 4, kSmallTileBits>{});
                 }
                 else if (tail == 8)
-                    BitReverseTiled(x, points, CWideTailTile<L, Positive, 8, kTileBits>{});
+                    BitReverseTiled<kTileBits, true>(x, points, CWideTailTile<L, Positive, 8, kTileBits>{});
                 else if constexpr (L::kWidth <= 4)
-                    BitReverseTiled(x, points, CWideTailTile<L, Positive, 4, kTileBits>{});
+                    BitReverseTiled<kTileBits, true>(x, points, CWideTailTile<L, Positive, 4, kTileBits>{});
                 else
                     BitReverseTiled(x, points, CWideFloatTail16Tile<Positive>{FloatTwiddles().ForQuarter(4)});
             }
