@@ -985,10 +985,29 @@ namespace Pellam::Audio::DSP::Algorithm
             // The stages left once blocks are narrower than a vector, on blocks of B points (4 or 8), the vector
             // width of blocks at a time: re[k] and im[k] hold point k of every block. Only operators, so that
             // both register widths share them.
+            // Blocks of 16 points (floats on the wide registers) take the last pass, q = 4, with the 4-point tail:
+            // quarter is that pass's group of twiddles in the float table.
             template <class T, bool Positive, int B, class V>
-            __attribute__((always_inline)) inline void TailButterflies(V* re, V* im)
+            __attribute__((always_inline)) inline void TailButterflies(V* re, V* im, const T* quarter)
             {
-                if constexpr (B == 4)
+                if constexpr (B == 16)
+                {
+                    const V zero = V{};
+#pragma GCC unroll 4
+                    for (int j = 0; j < 4; ++j)
+                    {
+                        Radix4<Positive>(re[j], im[j], re[j + 4], im[j + 4], re[j + 8], im[j + 8], re[j + 12],
+                                         im[j + 12]);
+                        Rotate<Positive>(re[j + 4], im[j + 4], zero + quarter[8 + j], zero + quarter[12 + j]);
+                        Rotate<Positive>(re[j + 8], im[j + 8], zero + quarter[j], zero + quarter[4 + j]);
+                        Rotate<Positive>(re[j + 12], im[j + 12], zero + quarter[16 + j], zero + quarter[20 + j]);
+                    }
+#pragma GCC unroll 4
+                    for (int m = 0; m < 16; m += 4)
+                        Radix4<Positive>(re[m], im[m], re[m + 1], im[m + 1], re[m + 2], im[m + 2], re[m + 3],
+                                         im[m + 3]);
+                }
+                else if constexpr (B == 4)
                 {
                     Radix4<Positive>(re[0], im[0], re[1], im[1], re[2], im[2], re[3], im[3]);
                 }
@@ -1020,7 +1039,8 @@ namespace Pellam::Audio::DSP::Algorithm
             // point of every block. Written interleaved: to out[b], block by block (out may be in), or with ByPoint
             // to out[k], point k of every block, as TailGroup lays them out.
             template <class L, bool Positive, int B, bool ByPoint = false>
-            __attribute__((always_inline)) inline void TailBlocks(typename L::T* const* in, typename L::T* const* out)
+            __attribute__((always_inline)) inline void TailBlocks(typename L::T* const* in, typename L::T* const* out,
+                                                                  const typename L::T* quarter = nullptr)
             {
                 using V = typename L::V;
                 constexpr int W = L::kWidth;
@@ -1037,7 +1057,7 @@ namespace Pellam::Audio::DSP::Algorithm
                     L::Transpose(re + k0);
                     L::Transpose(im + k0);
                 }
-                TailButterflies<typename L::T, Positive, B>(re, im);
+                TailButterflies<typename L::T, Positive, B>(re, im, quarter);
                 if constexpr (ByPoint)
                 {
 #pragma GCC unroll 8
@@ -1467,7 +1487,8 @@ namespace Pellam::Audio::DSP::Algorithm
 
             // The tail on the wide registers, where the blocks of the tail are at least the vector width and there
             // are the vector width of them.
-            // Float tails of 4 points take the last pass (q = 4) with them, two blocks of 16 points at a time.
+            // Float tails of 4 points take the last pass (q = 4) with them: within the tiled reversal as blocks of 16
+            // points, below it two such blocks at a time (WideFloatTail16).
             template <class L> constexpr bool WideTailServes(int points, int tail)
             {
                 if (tail < L::kWidth)
@@ -1476,7 +1497,7 @@ namespace Pellam::Audio::DSP::Algorithm
             }
 
             // The pass with q = 4 and the 4-point tail on two blocks of 16 float points, a and b, read as runs of
-            // eight and written interleaved. The pass holds j = 0..3 of a and of b in the two halves of each
+            // eight and written interleaved, for transforms too short for the tiled reversal. The pass holds j = 0..3 of a and of b in the two halves of each
             // register; the tail transposes within the halves.
             template <bool Positive>
             PELLAM_FFT_WIDE_INLINE inline void WideFloatTail16(const float* table, const float* inA, const float* inB,
@@ -1507,7 +1528,7 @@ namespace Pellam::Audio::DSP::Algorithm
                 Rotate<Positive>(re[3], im[3], w[4], w[5]);
                 L::TransposeHalves(re);
                 L::TransposeHalves(im);
-                TailButterflies<float, Positive, 4>(re, im);
+                TailButterflies<float, Positive, 4>(re, im, static_cast<const float*>(nullptr));
                 L::TransposeHalves(re);
                 L::TransposeHalves(im);
 #pragma GCC unroll 4
@@ -1520,21 +1541,10 @@ namespace Pellam::Audio::DSP::Algorithm
                 }
             }
 
-            template <bool Positive> struct CWideFloatTail16Tile
-            {
-                const float* m_Table;
-
-                PELLAM_FFT_WIDE void operator()(TTile<float>& tile, float* const* rows) const
-                {
-                    static_assert(kTileSide == 16);
-                    for (int row = 0; row < kTileSide; row += 2)
-                        WideFloatTail16<Positive>(m_Table, rows[row], rows[row + 1], tile[row], tile[row + 1]);
-                }
-            };
-
             // TailBlocks on the wide registers.
             template <class L, bool Positive, int B, bool ByPoint = false>
-            PELLAM_FFT_WIDE_INLINE inline void WideTailBlocks(typename L::T* const* in, typename L::T* const* out)
+            PELLAM_FFT_WIDE_INLINE inline void WideTailBlocks(typename L::T* const* in, typename L::T* const* out,
+                                                              const typename L::T* quarter = nullptr)
             {
                 using V = typename L::V;
                 constexpr int W = L::kWidth;
@@ -1550,7 +1560,7 @@ namespace Pellam::Audio::DSP::Algorithm
                     L::Transpose(re + k0);
                     L::Transpose(im + k0);
                 }
-                TailButterflies<typename L::T, Positive, B>(re, im);
+                TailButterflies<typename L::T, Positive, B>(re, im, quarter);
                 if constexpr (ByPoint)
                 {
 #pragma GCC unroll 8
@@ -1589,6 +1599,9 @@ namespace Pellam::Audio::DSP::Algorithm
             {
                 using T = typename L::T;
 
+                // For blocks of 16 points: the twiddles of the pass with q = 4.
+                const T* m_Quarter = nullptr;
+
                 PELLAM_FFT_WIDE void operator()(TTile<T, (1 << TileBits)>& tile, T* const* rows) const
                 {
                     constexpr int W = L::kWidth;
@@ -1597,7 +1610,7 @@ namespace Pellam::Audio::DSP::Algorithm
                         T* in[W];
                         T* out[B];
                         TailGroup<T, W, B, TileBits>(tile, rows, group, in, out);
-                        WideTailBlocks<L, Positive, B, true>(in, out);
+                        WideTailBlocks<L, Positive, B, true>(in, out, m_Quarter);
                     }
                 }
             };
@@ -1617,7 +1630,8 @@ namespace Pellam::Audio::DSP::Algorithm
                 else if constexpr (L::kWidth <= 4)
                     BitReverseTiled<kTileBits, true>(x, points, CWideTailTile<L, Positive, 4, kTileBits>{});
                 else
-                    BitReverseTiled(x, points, CWideFloatTail16Tile<Positive>{FloatTwiddles().ForQuarter(4)});
+                    BitReverseTiled<kTileBits, true>(x, points,
+                                                     CWideTailTile<L, Positive, 16, kTileBits>{FloatTwiddles().ForQuarter(4)});
             }
 
             // The wide tails alone, where the reversal does not take them.
