@@ -1412,9 +1412,40 @@ namespace Pellam::Audio::DSP::Algorithm
                     v[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
                     v[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
                 }
+                // Four table entries (cos θ, sin θ, cos 3θ, sin 3θ) are one register each: a transpose gives the
+                // lanes, where all four lie on the same side of the eighth.
                 PELLAM_FFT_WIDE_INLINE static void Twiddles(const CDoubleTwiddleSource::CPass& source, int j, V& c1,
                                                             V& s1, V& c2, V& s2, V& c3, V& s3)
                 {
+                    const int q = source.m_Quarter;
+                    const int step = 4 * source.m_Stride;
+                    if (2 * (j + 3) < q || 2 * j > q)
+                    {
+                        const bool below = 2 * j < q;
+                        const int from = below ? j : q - j;
+                        const int direction = below ? step : -step;
+                        const double* t = source.m_Table + from * step;
+                        V v[4] = {Load(t), Load(t + direction), Load(t + 2 * direction), Load(t + 3 * direction)};
+                        Transpose(v);
+                        if (below)
+                        {
+                            c1 = v[0];
+                            s1 = v[1];
+                            c3 = v[2];
+                            s3 = v[3];
+                        }
+                        else
+                        {
+                            const V zero = _mm256_setzero_pd();
+                            c1 = v[1];
+                            s1 = v[0];
+                            c3 = zero - v[3];
+                            s3 = zero - v[2];
+                        }
+                        c2 = c1 * c1 - s1 * s1;
+                        s2 = (c1 * s1) + (c1 * s1);
+                        return;
+                    }
                     __m128d a[6];
                     __m128d b[6];
                     source.Get(j, a[0], a[1], a[2], a[3], a[4], a[5]);
