@@ -1146,13 +1146,43 @@ namespace Pellam::Audio::DSP::Algorithm
             constexpr int kSmallTileBits = 3;
             constexpr int kSmallTiledPoints = 1 << (2 * kSmallTileBits);
 
-            // Whether the tail on lanes L runs within the tiled reversal; the float tail of 4 points on the wide
-            // registers takes rows of 16 points.
+            // Whether the tail on lanes L also puts the points in order: within the tiled reversal, or below the
+            // smallest tiles through a buffer (SmallTailAndReverse). The float tail of 4 points on the wide
+            // registers takes rows of 16 points, so the shorter transforms reverse it apart.
             template <class L> bool TailInReversal(int points, int tail)
             {
-                if (points >= kTiledPoints)
-                    return true;
-                return points >= kSmallTiledPoints && (L::kWidth < 8 || tail == 8);
+                return points >= kTiledPoints || L::kWidth < 8 || tail == 8;
+            }
+
+            // Below the smallest tiles (16 and 32 points) the tail writes the points in output order to a buffer, W
+            // blocks at a time: lane l of group g takes block rev(g·W + l), so that point k of the group's blocks
+            // lands on the W consecutive points from rev(k)·blocks + g·W.
+            template <class T, int W, int B>
+            __attribute__((always_inline)) inline void SmallTailGroup(T* x, T* buffer, int blocks, int group, T** in,
+                                                                      T** out)
+            {
+                const int blockBits = Log2(blocks);
+                for (int l = 0; l < W; ++l)
+                    in[l] = x + 2 * B * ReverseBits(group * W + l, blockBits);
+                for (int k = 0; k < B; ++k)
+                    out[k] = buffer + 2 * (kReversedBits<std::countr_zero(static_cast<unsigned>(B))>[k] * blocks +
+                                           group * W);
+            }
+
+            template <class L, bool Positive, int B> void SmallTailAndReverse(typename L::T* x, int points)
+            {
+                using T = typename L::T;
+                constexpr int W = L::kWidth;
+                T buffer[kSmallTiledPoints];
+                const int blocks = points / B;
+                for (int group = 0; group < blocks / W; ++group)
+                {
+                    T* in[W];
+                    T* out[B];
+                    SmallTailGroup<T, W, B>(x, buffer, blocks, group, in, out);
+                    TailBlocks<L, Positive, B, true>(in, out);
+                }
+                std::memcpy(x, buffer, 2 * sizeof(T) * static_cast<std::size_t>(points));
             }
 
             // The passes run down to q = 4, so that the tail takes blocks of 4 or 8 points: two stages at most, in
@@ -1176,7 +1206,14 @@ namespace Pellam::Audio::DSP::Algorithm
 
             template <class L, bool Positive> void TailsAndReverse(typename L::T* x, int points, int tail)
             {
-                if (points >= kTiledPoints)
+                if (points < kSmallTiledPoints)
+                {
+                    if (tail == 4)
+                        SmallTailAndReverse<L, Positive, 4>(x, points);
+                    else if constexpr (L::kWidth <= 8)
+                        SmallTailAndReverse<L, Positive, 8>(x, points);
+                }
+                else if (points >= kTiledPoints)
                     TailsAndReverse<L, Positive, kTileBits>(x, points, tail);
                 else
                     TailsAndReverse<L, Positive, kSmallTileBits>(x, points, tail);
@@ -1646,9 +1683,36 @@ namespace Pellam::Audio::DSP::Algorithm
                 }
             };
 
+            template <class L, bool Positive, int B> PELLAM_FFT_WIDE void WideSmallTailAndReverse(typename L::T* x, int points)
+            {
+                using T = typename L::T;
+                constexpr int W = L::kWidth;
+                T buffer[kSmallTiledPoints];
+                const int blocks = points / B;
+                for (int group = 0; group < blocks / W; ++group)
+                {
+                    T* in[W];
+                    T* out[B];
+                    SmallTailGroup<T, W, B>(x, buffer, blocks, group, in, out);
+                    WideTailBlocks<L, Positive, B, true>(in, out);
+                }
+                std::memcpy(x, buffer, 2 * sizeof(T) * static_cast<std::size_t>(points));
+            }
+
             template <class L, bool Positive> void WideTailsAndReverse(typename L::T* x, int points, int tail)
             {
-                if (points < kTiledPoints)
+                if (points < kSmallTiledPoints)
+                {
+                    // WideTailServes leaves the float transforms this short to the narrow registers.
+                    if constexpr (L::kWidth <= 4)
+                    {
+                        if (tail == 8)
+                            WideSmallTailAndReverse<L, Positive, 8>(x, points);
+                        else
+                            WideSmallTailAndReverse<L, Positive, 4>(x, points);
+                    }
+                }
+                else if (points < kTiledPoints)
                 {
                     // TailInReversal leaves the float tail of 4 points out here.
                     if (tail == 8)
