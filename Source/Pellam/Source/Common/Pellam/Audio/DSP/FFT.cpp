@@ -394,10 +394,8 @@ namespace Pellam::Audio::DSP::Algorithm
         // A tile's rows, each Side interleaved points.
         template <class T, int Side = kTileSide> using TTile = T[Side][2 * Side];
 
-        // loadTile(tile, rows) fills the tile from the 2^TileBits rows of the array (it may transform them on the
-        // way, as the complex transform's last stages do). With OutputOrder it fills it already transposed and
-        // reversed: row r holds the points of output row r, which are then copied out as they stand.
-        template <int TileBits = kTileBits, bool OutputOrder = false, class T, class LoadTile>
+        // loadTile(tile, rows) fills the tile from the 2^TileBits rows of the array.
+        template <int TileBits = kTileBits, class T, class LoadTile>
         void BitReverseTiled(T* a, int points, const LoadTile& loadTile)
         {
             constexpr int Side = 1 << TileBits;
@@ -416,12 +414,6 @@ namespace Pellam::Audio::DSP::Algorithm
                 loadTile(tile, rows);
             };
             const auto store = [a, rowShift, &reversed](const TTile<T, Side>& tile, int c) {
-                if constexpr (OutputOrder)
-                {
-                    for (int row = 0; row < Side; ++row)
-                        std::memcpy(a + 2 * ((row << rowShift) | (c << TileBits)), tile[row], sizeof tile[row]);
-                    return;
-                }
 #if defined(__SSE2__)
                 if constexpr (sizeof(T) == 4)
                 {
@@ -476,6 +468,46 @@ namespace Pellam::Audio::DSP::Algorithm
                 for (int row = 0; row < kTileSide; ++row)
                     std::memcpy(tile[row], rows[row], sizeof tile[row]);
             });
+        }
+
+        // The tiled reversal for loaders that transform the rows on the way (as the complex transform's last
+        // stages do) and write them in output order: loadRows(out, rows) reads the 2^TileBits rows of a tile and
+        // writes output row r, a contiguous run, to out[r]. Of tiles c and rev c, the one read first goes through
+        // a buffer and the other straight into the place of the first, which has been read by then.
+        template <int TileBits, class T, class LoadRows>
+        void BitReverseTiledInOrder(T* a, int points, const LoadRows& loadRows)
+        {
+            constexpr int Side = 1 << TileBits;
+            const int bits = Log2(points);
+            const int middleBits = bits - 2 * TileBits;
+            const int rowShift = bits - TileBits;
+            TTile<T, Side> buffer;
+            T* bufferRows[Side];
+            for (int row = 0; row < Side; ++row)
+                bufferRows[row] = buffer[row];
+            const auto rowsOf = [a, rowShift](T** rows, int c) {
+                for (int row = 0; row < Side; ++row)
+                    rows[row] = a + 2 * ((row << rowShift) | (c << TileBits));
+            };
+            for (int c = 0; c < (1 << middleBits); ++c)
+            {
+                const int d = middleBits > 0 ? ReverseBits(c, middleBits) : 0;
+                if (d < c)
+                    continue;
+                T* rowsC[Side];
+                rowsOf(rowsC, c);
+                if (d != c)
+                {
+                    T* rowsD[Side];
+                    rowsOf(rowsD, d);
+                    loadRows(bufferRows, rowsD);
+                    loadRows(rowsD, rowsC);
+                }
+                else
+                    loadRows(bufferRows, rowsC);
+                for (int row = 0; row < Side; ++row)
+                    std::memcpy(rowsC[row], buffer[row], sizeof buffer[row]);
+            }
         }
 
         // (½·cos φ, ½·sin φ) for φ = πk/(2·steps), k = 1, 2, ...: read from the quarter-wave cosine table, whose
@@ -1105,9 +1137,9 @@ namespace Pellam::Audio::DSP::Algorithm
 
             // The tail within the tiled reversal, W blocks of B points at a time: group g of the tile's
             // side·(side/B)/W groups takes block h of the rows rev(p0 + l), l < W, so that point k of its blocks
-            // lands on W consecutive points, p0 .. p0 + W - 1, of row rev(h·B + k) of the tile in output order.
+            // lands on W consecutive points, p0 .. p0 + W - 1, of output row rev(h·B + k).
             template <class T, int W, int B, int TileBits>
-            __attribute__((always_inline)) inline void TailGroup(TTile<T, (1 << TileBits)>& tile, T* const* rows,
+            __attribute__((always_inline)) inline void TailGroup(T* const* outRows, T* const* rows,
                                                                  int group, T** in, T** out)
             {
                 constexpr int side = 1 << TileBits;
@@ -1117,24 +1149,24 @@ namespace Pellam::Audio::DSP::Algorithm
                 for (int l = 0; l < W; ++l)
                     in[l] = rows[kReversedBits<TileBits>[p0 + l]] + 2 * B * h;
                 for (int k = 0; k < B; ++k)
-                    out[k] = tile[kReversedBits<TileBits>[h * B + k]] + 2 * p0;
+                    out[k] = outRows[kReversedBits<TileBits>[h * B + k]] + 2 * p0;
             }
 
             template <int B, int W, int TileBits> constexpr int kTailGroups = (1 << TileBits) * ((1 << TileBits) / B) / W;
 
-            // The tail and the bit reversal in one sweep: each tile's rows go through the tail on their way into
-            // the reversal's buffer, which they fill in output order.
+            // The tail and the bit reversal in one sweep: each tile's rows go through the tail on their way to
+            // their output rows.
             template <class L, bool Positive, int B, int TileBits>
             void TailAndReverse(typename L::T* x, int points)
             {
                 using T = typename L::T;
                 constexpr int W = L::kWidth;
-                BitReverseTiled<TileBits, true>(x, points, [](TTile<T, (1 << TileBits)>& tile, T* const* rows) {
+                BitReverseTiledInOrder<TileBits>(x, points, [](T* const* outRows, T* const* rows) {
                     for (int group = 0; group < kTailGroups<B, W, TileBits>; ++group)
                     {
                         T* in[W];
                         T* out[B];
-                        TailGroup<T, W, B, TileBits>(tile, rows, group, in, out);
+                        TailGroup<T, W, B, TileBits>(outRows, rows, group, in, out);
                         TailBlocks<L, Positive, B, true>(in, out);
                     }
                 });
@@ -1670,14 +1702,14 @@ namespace Pellam::Audio::DSP::Algorithm
                 // For blocks of 16 points: the twiddles of the pass with q = 4.
                 const T* m_Quarter = nullptr;
 
-                PELLAM_FFT_WIDE void operator()(TTile<T, (1 << TileBits)>& tile, T* const* rows) const
+                PELLAM_FFT_WIDE void operator()(T* const* outRows, T* const* rows) const
                 {
                     constexpr int W = L::kWidth;
                     for (int group = 0; group < kTailGroups<B, W, TileBits>; ++group)
                     {
                         T* in[W];
                         T* out[B];
-                        TailGroup<T, W, B, TileBits>(tile, rows, group, in, out);
+                        TailGroup<T, W, B, TileBits>(outRows, rows, group, in, out);
                         WideTailBlocks<L, Positive, B, true>(in, out, m_Quarter);
                     }
                 }
@@ -1716,16 +1748,16 @@ namespace Pellam::Audio::DSP::Algorithm
                 {
                     // TailInReversal leaves the float tail of 4 points out here.
                     if (tail == 8)
-                        BitReverseTiled<kSmallTileBits, true>(x, points, CWideTailTile<L, Positive, 8, kSmallTileBits>{});
+                        BitReverseTiledInOrder<kSmallTileBits>(x, points, CWideTailTile<L, Positive, 8, kSmallTileBits>{});
                     else if constexpr (L::kWidth <= 4)
-                        BitReverseTiled<kSmallTileBits, true>(x, points, CWideTailTile<L, Positive, 4, kSmallTileBits>{});
+                        BitReverseTiledInOrder<kSmallTileBits>(x, points, CWideTailTile<L, Positive, 4, kSmallTileBits>{});
                 }
                 else if (tail == 8)
-                    BitReverseTiled<kTileBits, true>(x, points, CWideTailTile<L, Positive, 8, kTileBits>{});
+                    BitReverseTiledInOrder<kTileBits>(x, points, CWideTailTile<L, Positive, 8, kTileBits>{});
                 else if constexpr (L::kWidth <= 4)
-                    BitReverseTiled<kTileBits, true>(x, points, CWideTailTile<L, Positive, 4, kTileBits>{});
+                    BitReverseTiledInOrder<kTileBits>(x, points, CWideTailTile<L, Positive, 4, kTileBits>{});
                 else
-                    BitReverseTiled<kTileBits, true>(x, points,
+                    BitReverseTiledInOrder<kTileBits>(x, points,
                                                      CWideTailTile<L, Positive, 16, kTileBits>{FloatTwiddles().ForQuarter(4)});
             }
 
