@@ -1207,14 +1207,17 @@ namespace Pellam::Audio::DSP::Algorithm
                 constexpr int W = L::kWidth;
                 T buffer[kSmallTiledPoints];
                 const int blocks = points / B;
+                // A single group reads all its points before it writes any: it writes them straight into place.
+                const bool single = blocks == W;
                 for (int group = 0; group < blocks / W; ++group)
                 {
                     T* in[W];
                     T* out[B];
-                    SmallTailGroup<T, W, B>(x, buffer, blocks, group, in, out);
+                    SmallTailGroup<T, W, B>(x, single ? x : buffer, blocks, group, in, out);
                     TailBlocks<L, Positive, B, true>(in, out);
                 }
-                std::memcpy(x, buffer, 2 * sizeof(T) * static_cast<std::size_t>(points));
+                if (!single)
+                    std::memcpy(x, buffer, 2 * sizeof(T) * static_cast<std::size_t>(points));
             }
 
             // The passes run down to q = 4, so that the tail takes blocks of 4 or 8 points: two stages at most, in
@@ -1721,14 +1724,17 @@ namespace Pellam::Audio::DSP::Algorithm
                 constexpr int W = L::kWidth;
                 T buffer[kSmallTiledPoints];
                 const int blocks = points / B;
+                // A single group reads all its points before it writes any: it writes them straight into place.
+                const bool single = blocks == W;
                 for (int group = 0; group < blocks / W; ++group)
                 {
                     T* in[W];
                     T* out[B];
-                    SmallTailGroup<T, W, B>(x, buffer, blocks, group, in, out);
+                    SmallTailGroup<T, W, B>(x, single ? x : buffer, blocks, group, in, out);
                     WideTailBlocks<L, Positive, B, true>(in, out);
                 }
-                std::memcpy(x, buffer, 2 * sizeof(T) * static_cast<std::size_t>(points));
+                if (!single)
+                    std::memcpy(x, buffer, 2 * sizeof(T) * static_cast<std::size_t>(points));
             }
 
             template <class L, bool Positive> void WideTailsAndReverse(typename L::T* x, int points, int tail)
@@ -2013,6 +2019,13 @@ namespace Pellam::Audio::DSP::Algorithm
                     const double* c = m_Cosines + k * m_Stride;
                     const double* s = m_Cosines + m_Count - k * m_Stride;
                     const int d = m_Stride;
+                    if (d == 1)
+                    {
+                        // A table made for this length: four entries at once, the sines reversed.
+                        hc = _mm256_loadu_pd(c);
+                        hs = CWideDoubleLanes::Reverse(_mm256_loadu_pd(s - 3));
+                        return;
+                    }
                     hc = _mm256_setr_pd(c[0], c[d], c[2 * d], c[3 * d]);
                     hs = _mm256_setr_pd(s[0], s[-d], s[-2 * d], s[-3 * d]);
                 }
