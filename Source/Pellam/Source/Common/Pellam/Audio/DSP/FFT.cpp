@@ -1139,8 +1139,8 @@ namespace Pellam::Audio::DSP::Algorithm
             // side·(side/B)/W groups takes block h of the rows rev(p0 + l), l < W, so that point k of its blocks
             // lands on W consecutive points, p0 .. p0 + W - 1, of output row rev(h·B + k).
             template <class T, int W, int B, int TileBits>
-            __attribute__((always_inline)) inline void TailGroup(T* const* outRows, T* const* rows,
-                                                                 int group, T** in, T** out)
+            __attribute__((always_inline)) inline void TailGroup(T* const* outRows, T* const* rows, int group, T** in,
+                                                                 T** out)
             {
                 constexpr int side = 1 << TileBits;
                 static_assert(side % B == 0 && side % W == 0);
@@ -1152,12 +1152,12 @@ namespace Pellam::Audio::DSP::Algorithm
                     out[k] = outRows[kReversedBits<TileBits>[h * B + k]] + 2 * p0;
             }
 
-            template <int B, int W, int TileBits> constexpr int kTailGroups = (1 << TileBits) * ((1 << TileBits) / B) / W;
+            template <int B, int W, int TileBits>
+            constexpr int kTailGroups = (1 << TileBits) * ((1 << TileBits) / B) / W;
 
             // The tail and the bit reversal in one sweep: each tile's rows go through the tail on their way to
             // their output rows.
-            template <class L, bool Positive, int B, int TileBits>
-            void TailAndReverse(typename L::T* x, int points)
+            template <class L, bool Positive, int B, int TileBits> void TailAndReverse(typename L::T* x, int points)
             {
                 using T = typename L::T;
                 constexpr int W = L::kWidth;
@@ -1197,8 +1197,8 @@ namespace Pellam::Audio::DSP::Algorithm
                 for (int l = 0; l < W; ++l)
                     in[l] = x + 2 * B * ReverseBits(group * W + l, blockBits);
                 for (int k = 0; k < B; ++k)
-                    out[k] = buffer + 2 * (kReversedBits<std::countr_zero(static_cast<unsigned>(B))>[k] * blocks +
-                                           group * W);
+                    out[k] = buffer +
+                             2 * (kReversedBits<std::countr_zero(static_cast<unsigned>(B))>[k] * blocks + group * W);
             }
 
             template <class L, bool Positive, int B> void SmallTailAndReverse(typename L::T* x, int points)
@@ -1224,8 +1224,7 @@ namespace Pellam::Audio::DSP::Algorithm
             // one sweep with the reversal.
             constexpr int kSmallestQuarter = 4;
 
-            template <class L, bool Positive, int TileBits>
-            void TailsAndReverse(typename L::T* x, int points, int tail)
+            template <class L, bool Positive, int TileBits> void TailsAndReverse(typename L::T* x, int points, int tail)
             {
                 switch (tail)
                 {
@@ -1600,8 +1599,8 @@ namespace Pellam::Audio::DSP::Algorithm
             }
 
             // The pass with q = 4 and the 4-point tail on two blocks of 16 float points, a and b, read as runs of
-            // eight and written interleaved, for transforms too short for the tiled reversal. The pass holds j = 0..3 of a and of b in the two halves of each
-            // register; the tail transposes within the halves.
+            // eight and written interleaved, for transforms too short for the tiled reversal. The pass holds j = 0..3
+            // of a and of b in the two halves of each register; the tail transposes within the halves.
             template <bool Positive>
             PELLAM_FFT_WIDE_INLINE inline void WideFloatTail16(const float* table, const float* inA, const float* inB,
                                                                float* outA, float* outB)
@@ -1718,7 +1717,8 @@ namespace Pellam::Audio::DSP::Algorithm
                 }
             };
 
-            template <class L, bool Positive, int B> PELLAM_FFT_WIDE void WideSmallTailAndReverse(typename L::T* x, int points)
+            template <class L, bool Positive, int B>
+            PELLAM_FFT_WIDE void WideSmallTailAndReverse(typename L::T* x, int points)
             {
                 using T = typename L::T;
                 constexpr int W = L::kWidth;
@@ -1754,17 +1754,19 @@ namespace Pellam::Audio::DSP::Algorithm
                 {
                     // TailInReversal leaves the float tail of 4 points out here.
                     if (tail == 8)
-                        BitReverseTiledInOrder<kSmallTileBits>(x, points, CWideTailTile<L, Positive, 8, kSmallTileBits>{});
+                        BitReverseTiledInOrder<kSmallTileBits>(x, points,
+                                                               CWideTailTile<L, Positive, 8, kSmallTileBits>{});
                     else if constexpr (L::kWidth <= 4)
-                        BitReverseTiledInOrder<kSmallTileBits>(x, points, CWideTailTile<L, Positive, 4, kSmallTileBits>{});
+                        BitReverseTiledInOrder<kSmallTileBits>(x, points,
+                                                               CWideTailTile<L, Positive, 4, kSmallTileBits>{});
                 }
                 else if (tail == 8)
                     BitReverseTiledInOrder<kTileBits>(x, points, CWideTailTile<L, Positive, 8, kTileBits>{});
                 else if constexpr (L::kWidth <= 4)
                     BitReverseTiledInOrder<kTileBits>(x, points, CWideTailTile<L, Positive, 4, kTileBits>{});
                 else
-                    BitReverseTiledInOrder<kTileBits>(x, points,
-                                                     CWideTailTile<L, Positive, 16, kTileBits>{FloatTwiddles().ForQuarter(4)});
+                    BitReverseTiledInOrder<kTileBits>(
+                        x, points, CWideTailTile<L, Positive, 16, kTileBits>{FloatTwiddles().ForQuarter(4)});
             }
 
             // The wide tails alone, where the reversal does not take them.
