@@ -2,6 +2,7 @@
 #include "Pellam/Audio/DSP/FFTRegisterWidth.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -370,7 +371,7 @@ namespace Pellam::Audio::DSP::Algorithm
         }
 
         // Reversal of the low `bits` bits of x (1 <= bits <= 31).
-        int ReverseBits(int x, int bits)
+        constexpr int ReverseBits(int x, int bits)
         {
             std::uint32_t v = static_cast<std::uint32_t>(x);
             v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
@@ -381,48 +382,51 @@ namespace Pellam::Audio::DSP::Algorithm
             return static_cast<int>(v >> (32 - bits));
         }
 
-        // Bit reversal by tiles, for 2^8 points and more. With the index split as (a, c, b), a and b of kTileBits
-        // bits each, the reversal sends (a, c, b) to (rev b, rev c, rev a): the tile of c (2^kTileBits rows a, each
-        // a contiguous run b) fills the tile of rev c, transposed and reversed. Tiles pass through two buffers,
+        // Bit reversal by tiles, for 2^(2·TileBits) points and more (TileBits = kTileBits unless a caller picks
+        // smaller tiles). With the index split as (a, c, b), a and b of TileBits bits each, the reversal sends
+        // (a, c, b) to (rev b, rev c, rev a): the tile of c (2^TileBits rows a, each a contiguous run b) fills the
+        // tile of rev c, transposed and reversed. Tiles pass through two buffers,
         // so each point is read and written once, a run at a time; point by point exchanges would hit cache lines
         // a power-of-two stride apart, which share a few cache sets.
         constexpr int kTileBits = 4;
         constexpr int kTileSide = 1 << kTileBits;
 
-        // A tile's rows, each kTileSide interleaved points.
-        template <class T> using TTile = T[kTileSide][2 * kTileSide];
+        // A tile's rows, each Side interleaved points.
+        template <class T, int Side = kTileSide> using TTile = T[Side][2 * Side];
 
-        // loadTile(tile, rows) fills the tile from the kTileSide rows of the array (it may transform them on the
-        // way, as the complex transform's last stages do).
-        template <class T, class LoadTile> void BitReverseTiled(T* a, int points, const LoadTile& loadTile)
+        // loadTile(tile, rows) fills the tile from the 2^TileBits rows of the array.
+        template <int TileBits = kTileBits, class T, class LoadTile>
+        void BitReverseTiled(T* a, int points, const LoadTile& loadTile)
         {
+            constexpr int Side = 1 << TileBits;
             const int bits = Log2(points);
-            const int middleBits = bits - 2 * kTileBits;
-            const int rowShift = bits - kTileBits;
-            int reversed[kTileSide];
-            for (int x = 0; x < kTileSide; ++x)
-                reversed[x] = ReverseBits(x, kTileBits);
-            TTile<T> first;
-            TTile<T> second;
-            const auto load = [a, rowShift, &loadTile](TTile<T>& tile, int c) {
-                T* rows[kTileSide];
-                for (int row = 0; row < kTileSide; ++row)
-                    rows[row] = a + 2 * ((row << rowShift) | (c << kTileBits));
+            const int middleBits = bits - 2 * TileBits;
+            const int rowShift = bits - TileBits;
+            int reversed[Side];
+            for (int x = 0; x < Side; ++x)
+                reversed[x] = ReverseBits(x, TileBits);
+            TTile<T, Side> first;
+            TTile<T, Side> second;
+            const auto load = [a, rowShift, &loadTile](TTile<T, Side>& tile, int c) {
+                T* rows[Side];
+                for (int row = 0; row < Side; ++row)
+                    rows[row] = a + 2 * ((row << rowShift) | (c << TileBits));
                 loadTile(tile, rows);
             };
-            const auto store = [a, rowShift, &reversed](const TTile<T>& tile, int c) {
+            const auto store = [a, rowShift, &reversed](const TTile<T, Side>& tile, int c) {
 #if defined(__SSE2__)
                 if constexpr (sizeof(T) == 4)
                 {
-                    // Float points are 64-bit units, two to a register. Rows A and A + 8 read the adjacent columns
-                    // rev A and rev A + 1, and points B and B + 1 the rows rev B and rev B + 8: 2×2 transposes.
-                    constexpr int half = kTileSide / 2;
+                    // Float points are 64-bit units, two to a register. Rows A and A + half read the adjacent
+                    // columns rev A and rev A + 1, and points B and B + 1 the rows rev B and rev B + half: 2×2
+                    // transposes.
+                    constexpr int half = Side / 2;
                     for (int row = 0; row < half; ++row)
                     {
-                        T* out = a + 2 * ((row << rowShift) | (c << kTileBits));
-                        T* outFar = a + 2 * (((row + half) << rowShift) | (c << kTileBits));
+                        T* out = a + 2 * ((row << rowShift) | (c << TileBits));
+                        T* outFar = a + 2 * (((row + half) << rowShift) | (c << TileBits));
                         const int column = 2 * reversed[row];
-                        for (int b = 0; b < kTileSide; b += 2)
+                        for (int b = 0; b < Side; b += 2)
                         {
                             const __m128d top = _mm_castps_pd(_mm_loadu_ps(&tile[reversed[b]][column]));
                             const __m128d bottom = _mm_castps_pd(_mm_loadu_ps(&tile[reversed[b] + half][column]));
@@ -433,11 +437,11 @@ namespace Pellam::Audio::DSP::Algorithm
                     return;
                 }
 #endif
-                for (int row = 0; row < kTileSide; ++row)
+                for (int row = 0; row < Side; ++row)
                 {
-                    T* out = a + 2 * ((row << rowShift) | (c << kTileBits));
+                    T* out = a + 2 * ((row << rowShift) | (c << TileBits));
                     const int column = 2 * reversed[row];
-                    for (int b = 0; b < kTileSide; ++b)
+                    for (int b = 0; b < Side; ++b)
                         std::memcpy(out + 2 * b, &tile[reversed[b]][column], 2 * sizeof(T));
                 }
             };
@@ -464,6 +468,46 @@ namespace Pellam::Audio::DSP::Algorithm
                 for (int row = 0; row < kTileSide; ++row)
                     std::memcpy(tile[row], rows[row], sizeof tile[row]);
             });
+        }
+
+        // The tiled reversal for loaders that transform the rows on the way (as the complex transform's last
+        // stages do) and write them in output order: loadRows(out, rows) reads the 2^TileBits rows of a tile and
+        // writes output row r, a contiguous run, to out[r]. Of tiles c and rev c, the one read first goes through
+        // a buffer and the other straight into the place of the first, which has been read by then.
+        template <int TileBits, class T, class LoadRows>
+        void BitReverseTiledInOrder(T* a, int points, const LoadRows& loadRows)
+        {
+            constexpr int Side = 1 << TileBits;
+            const int bits = Log2(points);
+            const int middleBits = bits - 2 * TileBits;
+            const int rowShift = bits - TileBits;
+            TTile<T, Side> buffer;
+            T* bufferRows[Side];
+            for (int row = 0; row < Side; ++row)
+                bufferRows[row] = buffer[row];
+            const auto rowsOf = [a, rowShift](T** rows, int c) {
+                for (int row = 0; row < Side; ++row)
+                    rows[row] = a + 2 * ((row << rowShift) | (c << TileBits));
+            };
+            for (int c = 0; c < (1 << middleBits); ++c)
+            {
+                const int d = middleBits > 0 ? ReverseBits(c, middleBits) : 0;
+                if (d < c)
+                    continue;
+                T* rowsC[Side];
+                rowsOf(rowsC, c);
+                if (d != c)
+                {
+                    T* rowsD[Side];
+                    rowsOf(rowsD, d);
+                    loadRows(bufferRows, rowsD);
+                    loadRows(rowsD, rowsC);
+                }
+                else
+                    loadRows(bufferRows, rowsC);
+                for (int row = 0; row < Side; ++row)
+                    std::memcpy(rowsC[row], buffer[row], sizeof buffer[row]);
+            }
         }
 
         // (½·cos φ, ½·sin φ) for φ = πk/(2·steps), k = 1, 2, ...: read from the quarter-wave cosine table, whose
@@ -970,56 +1014,90 @@ namespace Pellam::Audio::DSP::Algorithm
                 }
             }
 
-            // The stages left once blocks are narrower than a vector, on blocks of B points (4 or 8): the
-            // vector width of blocks at a time, transposed so that each vector holds one point of every block.
-            // They read runs and write the points interleaved.
-            // in[b] and out[b] are the vector width of blocks, read as runs and written interleaved; out may be in.
-            template <class L, bool Positive, int B>
-            __attribute__((always_inline)) inline void TailBlocks(typename L::T* const* in, typename L::T* const* out)
+            // The stages left once blocks are narrower than a vector, on blocks of B points (4 or 8), the vector
+            // width of blocks at a time: re[k] and im[k] hold point k of every block. Only operators, so that
+            // both register widths share them.
+            // Blocks of 16 points (floats on the wide registers) take the last pass, q = 4, with the 4-point tail:
+            // quarter is that pass's group of twiddles in the float table.
+            template <class T, bool Positive, int B, class V>
+            __attribute__((always_inline)) inline void TailButterflies(V* re, V* im, const T* quarter)
+            {
+                if constexpr (B == 16)
+                {
+                    const V zero = V{};
+#pragma GCC unroll 4
+                    for (int j = 0; j < 4; ++j)
+                    {
+                        Radix4<Positive>(re[j], im[j], re[j + 4], im[j + 4], re[j + 8], im[j + 8], re[j + 12],
+                                         im[j + 12]);
+                        Rotate<Positive>(re[j + 4], im[j + 4], zero + quarter[8 + j], zero + quarter[12 + j]);
+                        Rotate<Positive>(re[j + 8], im[j + 8], zero + quarter[j], zero + quarter[4 + j]);
+                        Rotate<Positive>(re[j + 12], im[j + 12], zero + quarter[16 + j], zero + quarter[20 + j]);
+                    }
+#pragma GCC unroll 4
+                    for (int m = 0; m < 16; m += 4)
+                        Radix4<Positive>(re[m], im[m], re[m + 1], im[m + 1], re[m + 2], im[m + 2], re[m + 3],
+                                         im[m + 3]);
+                }
+                else if constexpr (B == 4)
+                {
+                    Radix4<Positive>(re[0], im[0], re[1], im[1], re[2], im[2], re[3], im[3]);
+                }
+                else
+                {
+                    Radix4<Positive>(re[0], im[0], re[2], im[2], re[4], im[4], re[6], im[6]);
+                    Radix4<Positive>(re[1], im[1], re[3], im[3], re[5], im[5], re[7], im[7]);
+                    // Twiddles of j = 1 in a block of 8: e^(±iπ/2), e^(±iπ/4), e^(±3iπ/4).
+                    const V zero = V{};
+                    const V r = zero + kSqrtHalf<T>;
+                    const V one = zero + T(1);
+                    Rotate<Positive>(re[3], im[3], zero, one);
+                    Rotate<Positive>(re[5], im[5], r, r);
+                    Rotate<Positive>(re[7], im[7], zero - r, r);
+#pragma GCC unroll 8
+                    for (int k = 0; k < 8; k += 2)
+                    {
+                        const V dr = re[k] - re[k + 1];
+                        const V di = im[k] - im[k + 1];
+                        re[k] = re[k] + re[k + 1];
+                        im[k] = im[k] + im[k + 1];
+                        re[k + 1] = dr;
+                        im[k + 1] = di;
+                    }
+                }
+            }
+
+            // in[b] are the vector width of blocks, read as runs; they are transposed so that each vector holds one
+            // point of every block. Written interleaved: to out[b], block by block (out may be in), or with ByPoint
+            // to out[k], point k of every block, as TailGroup lays them out.
+            template <class L, bool Positive, int B, bool ByPoint = false>
+            __attribute__((always_inline)) inline void TailBlocks(typename L::T* const* in, typename L::T* const* out,
+                                                                  const typename L::T* quarter = nullptr)
             {
                 using V = typename L::V;
-                using T = typename L::T;
                 constexpr int W = L::kWidth;
                 static_assert(B >= W && B % W == 0);
+                // The loops run fully unrolled, so that the arrays stay in registers.
+                V re[B];
+                V im[B];
+#pragma GCC unroll 8
+                for (int k0 = 0; k0 < B; k0 += W)
                 {
-                    // The loops run fully unrolled, so that the arrays stay in registers.
-                    V re[B];
-                    V im[B];
 #pragma GCC unroll 8
-                    for (int k0 = 0; k0 < B; k0 += W)
-                    {
+                    for (int b = 0; b < W; ++b)
+                        LoadPoints<L, kRuns>(in[b] + 2 * k0, re[k0 + b], im[k0 + b]);
+                    L::Transpose(re + k0);
+                    L::Transpose(im + k0);
+                }
+                TailButterflies<typename L::T, Positive, B>(re, im, quarter);
+                if constexpr (ByPoint)
+                {
 #pragma GCC unroll 8
-                        for (int b = 0; b < W; ++b)
-                            LoadPoints<L, kRuns>(in[b] + 2 * k0, re[k0 + b], im[k0 + b]);
-                        L::Transpose(re + k0);
-                        L::Transpose(im + k0);
-                    }
-                    if constexpr (B == 4)
-                    {
-                        Radix4<Positive>(re[0], im[0], re[1], im[1], re[2], im[2], re[3], im[3]);
-                    }
-                    else
-                    {
-                        Radix4<Positive>(re[0], im[0], re[2], im[2], re[4], im[4], re[6], im[6]);
-                        Radix4<Positive>(re[1], im[1], re[3], im[3], re[5], im[5], re[7], im[7]);
-                        // Twiddles of j = 1 in a block of 8: e^(±iπ/2), e^(±iπ/4), e^(±3iπ/4).
-                        const V r = L::Splat(kSqrtHalf<T>);
-                        const V zero = L::Splat(T(0));
-                        const V one = L::Splat(T(1));
-                        Rotate<Positive>(re[3], im[3], zero, one);
-                        Rotate<Positive>(re[5], im[5], r, r);
-                        Rotate<Positive>(re[7], im[7], zero - r, r);
-#pragma GCC unroll 8
-                        for (int k = 0; k < 8; k += 2)
-                        {
-                            const V dr = re[k] - re[k + 1];
-                            const V di = im[k] - im[k + 1];
-                            re[k] = re[k] + re[k + 1];
-                            im[k] = im[k] + im[k + 1];
-                            re[k + 1] = dr;
-                            im[k + 1] = di;
-                        }
-                    }
+                    for (int k = 0; k < B; ++k)
+                        L::StoreSplit(out[k], re[k], im[k]);
+                }
+                else
+                {
 #pragma GCC unroll 8
                     for (int k0 = 0; k0 < B; k0 += W)
                     {
@@ -1049,56 +1127,136 @@ namespace Pellam::Audio::DSP::Algorithm
                 }
             }
 
-            // The tail and the bit reversal in one sweep: each tile's rows go through the tail on their way into
-            // the reversal's buffer.
-            template <class L, bool Positive, int B> void TailAndReverse(typename L::T* x, int points)
+            template <int Bits>
+            constexpr std::array<int, (1 << Bits)> kReversedBits = [] {
+                std::array<int, (1 << Bits)> table{};
+                for (int x = 0; x < (1 << Bits); ++x)
+                    table[x] = ReverseBits(x, Bits);
+                return table;
+            }();
+
+            // The tail within the tiled reversal, W blocks of B points at a time: group g of the tile's
+            // side·(side/B)/W groups takes block h of the rows rev(p0 + l), l < W, so that point k of its blocks
+            // lands on W consecutive points, p0 .. p0 + W - 1, of output row rev(h·B + k).
+            template <class T, int W, int B, int TileBits>
+            __attribute__((always_inline)) inline void TailGroup(T* const* outRows, T* const* rows, int group, T** in,
+                                                                 T** out)
+            {
+                constexpr int side = 1 << TileBits;
+                static_assert(side % B == 0 && side % W == 0);
+                const int p0 = (group % (side / W)) * W;
+                const int h = group / (side / W);
+                for (int l = 0; l < W; ++l)
+                    in[l] = rows[kReversedBits<TileBits>[p0 + l]] + 2 * B * h;
+                for (int k = 0; k < B; ++k)
+                    out[k] = outRows[kReversedBits<TileBits>[h * B + k]] + 2 * p0;
+            }
+
+            template <int B, int W, int TileBits>
+            constexpr int kTailGroups = (1 << TileBits) * ((1 << TileBits) / B) / W;
+
+            // The tail and the bit reversal in one sweep: each tile's rows go through the tail on their way to
+            // their output rows.
+            template <class L, bool Positive, int B, int TileBits> void TailAndReverse(typename L::T* x, int points)
             {
                 using T = typename L::T;
-                static_assert(kTileSide % B == 0 && (kTileSide * (kTileSide / B)) % L::kWidth == 0);
-                BitReverseTiled(x, points, [](TTile<T>& tile, T* const* rows) {
-                    constexpr int W = L::kWidth;
-                    constexpr int perRow = kTileSide / B;
-                    for (int k = 0; k < kTileSide * perRow; k += W)
+                constexpr int W = L::kWidth;
+                BitReverseTiledInOrder<TileBits>(x, points, [](T* const* outRows, T* const* rows) {
+                    for (int group = 0; group < kTailGroups<B, W, TileBits>; ++group)
                     {
                         T* in[W];
-                        T* out[W];
-                        for (int b = 0; b < W; ++b)
-                        {
-                            const int row = (k + b) / perRow;
-                            const int offset = 2 * B * ((k + b) % perRow);
-                            in[b] = rows[row] + offset;
-                            out[b] = tile[row] + offset;
-                        }
-                        TailBlocks<L, Positive, B>(in, out);
+                        T* out[B];
+                        TailGroup<T, W, B, TileBits>(outRows, rows, group, in, out);
+                        TailBlocks<L, Positive, B, true>(in, out);
                     }
                 });
             }
 
-            // Points from which the tail runs within the tiled bit reversal.
+            // Points from which the reversal runs on tiles of 16 rows; from kSmallTiledPoints on it runs on tiles
+            // of 8 rows, the smallest that a tail of 8 points fits.
             constexpr int kTiledPoints = 1 << (2 * kTileBits);
+            constexpr int kSmallTileBits = 3;
+            constexpr int kSmallTiledPoints = 1 << (2 * kSmallTileBits);
+
+            // Whether the tail on lanes L also puts the points in order: within the tiled reversal, or below the
+            // smallest tiles through a buffer (SmallTailAndReverse). The float tail of 4 points on the wide
+            // registers takes rows of 16 points, so the shorter transforms reverse it apart.
+            template <class L> bool TailInReversal(int points, int tail)
+            {
+                return points >= kTiledPoints || L::kWidth < 8 || tail == 8;
+            }
+
+            // Below the smallest tiles (16 and 32 points) the tail writes the points in output order to a buffer, W
+            // blocks at a time: lane l of group g takes block rev(g·W + l), so that point k of the group's blocks
+            // lands on the W consecutive points from rev(k)·blocks + g·W.
+            template <class T, int W, int B>
+            __attribute__((always_inline)) inline void SmallTailGroup(T* x, T* buffer, int blocks, int group, T** in,
+                                                                      T** out)
+            {
+                const int blockBits = Log2(blocks);
+                for (int l = 0; l < W; ++l)
+                    in[l] = x + 2 * B * ReverseBits(group * W + l, blockBits);
+                for (int k = 0; k < B; ++k)
+                    out[k] = buffer +
+                             2 * (kReversedBits<std::countr_zero(static_cast<unsigned>(B))>[k] * blocks + group * W);
+            }
+
+            template <class L, bool Positive, int B> void SmallTailAndReverse(typename L::T* x, int points)
+            {
+                using T = typename L::T;
+                constexpr int W = L::kWidth;
+                T buffer[kSmallTiledPoints];
+                const int blocks = points / B;
+                // A single group reads all its points before it writes any: it writes them straight into place.
+                const bool single = blocks == W;
+                for (int group = 0; group < blocks / W; ++group)
+                {
+                    T* in[W];
+                    T* out[B];
+                    SmallTailGroup<T, W, B>(x, single ? x : buffer, blocks, group, in, out);
+                    TailBlocks<L, Positive, B, true>(in, out);
+                }
+                if (!single)
+                    std::memcpy(x, buffer, 2 * sizeof(T) * static_cast<std::size_t>(points));
+            }
 
             // The passes run down to q = 4, so that the tail takes blocks of 4 or 8 points: two stages at most, in
             // one sweep with the reversal.
             constexpr int kSmallestQuarter = 4;
 
-            template <class L, bool Positive> void TailsAndReverse(typename L::T* x, int points, int tail)
+            template <class L, bool Positive, int TileBits> void TailsAndReverse(typename L::T* x, int points, int tail)
             {
                 switch (tail)
                 {
                 case 4:
-                    TailAndReverse<L, Positive, 4>(x, points);
+                    TailAndReverse<L, Positive, 4, TileBits>(x, points);
                     break;
                 default:
                     if constexpr (L::kWidth <= 8)
-                        TailAndReverse<L, Positive, 8>(x, points);
+                        TailAndReverse<L, Positive, 8, TileBits>(x, points);
                     break;
                 }
             }
 
-            // The tails alone, below kTiledPoints.
+            template <class L, bool Positive> void TailsAndReverse(typename L::T* x, int points, int tail)
+            {
+                if (points < kSmallTiledPoints)
+                {
+                    if (tail == 4)
+                        SmallTailAndReverse<L, Positive, 4>(x, points);
+                    else if constexpr (L::kWidth <= 8)
+                        SmallTailAndReverse<L, Positive, 8>(x, points);
+                }
+                else if (points >= kTiledPoints)
+                    TailsAndReverse<L, Positive, kTileBits>(x, points, tail);
+                else
+                    TailsAndReverse<L, Positive, kSmallTileBits>(x, points, tail);
+            }
+
+            // The tails alone, where the reversal does not take them.
             template <class L, bool Positive> void Tails(typename L::T* x, int points, int tail)
             {
-                if (points >= kTiledPoints)
+                if (TailInReversal<L>(points, tail))
                     return;
                 switch (tail)
                 {
@@ -1204,6 +1362,40 @@ namespace Pellam::Audio::DSP::Algorithm
                 {
                     return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
                 }
+                // 4×4 transposes within each 128-bit half.
+                PELLAM_FFT_WIDE_INLINE static void TransposeHalves(V* v)
+                {
+                    const V t0 = _mm256_unpacklo_ps(v[0], v[1]);
+                    const V t1 = _mm256_unpacklo_ps(v[2], v[3]);
+                    const V t2 = _mm256_unpackhi_ps(v[0], v[1]);
+                    const V t3 = _mm256_unpackhi_ps(v[2], v[3]);
+                    v[0] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+                    v[1] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+                    v[2] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+                    v[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+                }
+                PELLAM_FFT_WIDE_INLINE static void Transpose(V* v)
+                {
+                    V t[8];
+                    V u[8];
+                    for (int k = 0; k < 8; k += 2)
+                    {
+                        t[k] = _mm256_unpacklo_ps(v[k], v[k + 1]);
+                        t[k + 1] = _mm256_unpackhi_ps(v[k], v[k + 1]);
+                    }
+                    for (int k = 0; k < 8; k += 4)
+                    {
+                        u[k] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(1, 0, 1, 0));
+                        u[k + 1] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(3, 2, 3, 2));
+                        u[k + 2] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(1, 0, 1, 0));
+                        u[k + 3] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(3, 2, 3, 2));
+                    }
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        v[k] = _mm256_permute2f128_ps(u[k], u[k + 4], 0x20);
+                        v[k + 4] = _mm256_permute2f128_ps(u[k], u[k + 4], 0x31);
+                    }
+                }
                 // The table holds groups of four: lanes j .. j + 3 and j + 4 .. j + 7 are two groups apart.
                 PELLAM_FFT_WIDE_INLINE static void Twiddles(const CFloatTwiddleSource::CPass& source, int j, V& c1,
                                                             V& s1, V& c2, V& s2, V& c3, V& s3)
@@ -1280,9 +1472,51 @@ namespace Pellam::Audio::DSP::Algorithm
                 {
                     return _mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1);
                 }
+                PELLAM_FFT_WIDE_INLINE static void Transpose(V* v)
+                {
+                    const V t0 = _mm256_unpacklo_pd(v[0], v[1]);
+                    const V t1 = _mm256_unpackhi_pd(v[0], v[1]);
+                    const V t2 = _mm256_unpacklo_pd(v[2], v[3]);
+                    const V t3 = _mm256_unpackhi_pd(v[2], v[3]);
+                    v[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+                    v[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+                    v[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+                    v[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+                }
+                // Four table entries (cos θ, sin θ, cos 3θ, sin 3θ) are one register each: a transpose gives the
+                // lanes, where all four lie on the same side of the eighth.
                 PELLAM_FFT_WIDE_INLINE static void Twiddles(const CDoubleTwiddleSource::CPass& source, int j, V& c1,
                                                             V& s1, V& c2, V& s2, V& c3, V& s3)
                 {
+                    const int q = source.m_Quarter;
+                    const int step = 4 * source.m_Stride;
+                    if (2 * (j + 3) < q || 2 * j > q)
+                    {
+                        const bool below = 2 * j < q;
+                        const int from = below ? j : q - j;
+                        const int direction = below ? step : -step;
+                        const double* t = source.m_Table + from * step;
+                        V v[4] = {Load(t), Load(t + direction), Load(t + 2 * direction), Load(t + 3 * direction)};
+                        Transpose(v);
+                        if (below)
+                        {
+                            c1 = v[0];
+                            s1 = v[1];
+                            c3 = v[2];
+                            s3 = v[3];
+                        }
+                        else
+                        {
+                            const V zero = _mm256_setzero_pd();
+                            c1 = v[1];
+                            s1 = v[0];
+                            c3 = zero - v[3];
+                            s3 = zero - v[2];
+                        }
+                        c2 = c1 * c1 - s1 * s1;
+                        s2 = (c1 * s1) + (c1 * s1);
+                        return;
+                    }
                     __m128d a[6];
                     __m128d b[6];
                     source.Get(j, a[0], a[1], a[2], a[3], a[4], a[5]);
@@ -1353,6 +1587,206 @@ namespace Pellam::Audio::DSP::Algorithm
                     WidePass<L, Positive, kRuns, kRuns>(x, points, q, source);
             }
 
+            // The tail on the wide registers, where the blocks of the tail are at least the vector width and there
+            // are the vector width of them.
+            // Float tails of 4 points take the last pass (q = 4) with them: within the tiled reversal as blocks of 16
+            // points, below it two such blocks at a time (WideFloatTail16).
+            template <class L> constexpr bool WideTailServes(int points, int tail)
+            {
+                if (tail < L::kWidth)
+                    return L::kWidth == 8 && tail == 4 && points >= 64;
+                return points >= tail * L::kWidth;
+            }
+
+            // The pass with q = 4 and the 4-point tail on two blocks of 16 float points, a and b, read as runs of
+            // eight and written interleaved, for transforms too short for the tiled reversal. The pass holds j = 0..3
+            // of a and of b in the two halves of each register; the tail transposes within the halves.
+            template <bool Positive>
+            PELLAM_FFT_WIDE_INLINE inline void WideFloatTail16(const float* table, const float* inA, const float* inB,
+                                                               float* outA, float* outB)
+            {
+                using L = CWideFloatLanes;
+                using V = __m256;
+                const V a0 = L::Load(inA);
+                const V a1 = L::Load(inA + 8);
+                const V a2 = L::Load(inA + 16);
+                const V a3 = L::Load(inA + 24);
+                const V b0 = L::Load(inB);
+                const V b1 = L::Load(inB + 8);
+                const V b2 = L::Load(inB + 16);
+                const V b3 = L::Load(inB + 24);
+                V re[4] = {_mm256_permute2f128_ps(a0, b0, 0x20), _mm256_permute2f128_ps(a0, b0, 0x31),
+                           _mm256_permute2f128_ps(a2, b2, 0x20), _mm256_permute2f128_ps(a2, b2, 0x31)};
+                V im[4] = {_mm256_permute2f128_ps(a1, b1, 0x20), _mm256_permute2f128_ps(a1, b1, 0x31),
+                           _mm256_permute2f128_ps(a3, b3, 0x20), _mm256_permute2f128_ps(a3, b3, 0x31)};
+                // The table's group for j = 0..3, in both halves.
+                V w[6];
+#pragma GCC unroll 6
+                for (int k = 0; k < 6; ++k)
+                    w[k] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(table + 4 * k));
+                Radix4<Positive>(re[0], im[0], re[1], im[1], re[2], im[2], re[3], im[3]);
+                Rotate<Positive>(re[1], im[1], w[2], w[3]);
+                Rotate<Positive>(re[2], im[2], w[0], w[1]);
+                Rotate<Positive>(re[3], im[3], w[4], w[5]);
+                L::TransposeHalves(re);
+                L::TransposeHalves(im);
+                TailButterflies<float, Positive, 4>(re, im, static_cast<const float*>(nullptr));
+                L::TransposeHalves(re);
+                L::TransposeHalves(im);
+#pragma GCC unroll 4
+                for (int m = 0; m < 4; ++m)
+                {
+                    const V lo = _mm256_unpacklo_ps(re[m], im[m]);
+                    const V hi = _mm256_unpackhi_ps(re[m], im[m]);
+                    L::Store(outA + 8 * m, _mm256_permute2f128_ps(lo, hi, 0x20));
+                    L::Store(outB + 8 * m, _mm256_permute2f128_ps(lo, hi, 0x31));
+                }
+            }
+
+            // TailBlocks on the wide registers.
+            template <class L, bool Positive, int B, bool ByPoint = false>
+            PELLAM_FFT_WIDE_INLINE inline void WideTailBlocks(typename L::T* const* in, typename L::T* const* out,
+                                                              const typename L::T* quarter = nullptr)
+            {
+                using V = typename L::V;
+                constexpr int W = L::kWidth;
+                static_assert(B >= W && B % W == 0);
+                V re[B];
+                V im[B];
+#pragma GCC unroll 8
+                for (int k0 = 0; k0 < B; k0 += W)
+                {
+#pragma GCC unroll 8
+                    for (int b = 0; b < W; ++b)
+                        L::template LoadPoints<kRuns>(in[b] + 2 * k0, re[k0 + b], im[k0 + b]);
+                    L::Transpose(re + k0);
+                    L::Transpose(im + k0);
+                }
+                TailButterflies<typename L::T, Positive, B>(re, im, quarter);
+                if constexpr (ByPoint)
+                {
+#pragma GCC unroll 8
+                    for (int k = 0; k < B; ++k)
+                        L::StoreSplit(out[k], re[k], im[k]);
+                }
+                else
+                {
+#pragma GCC unroll 8
+                    for (int k0 = 0; k0 < B; k0 += W)
+                    {
+                        L::Transpose(re + k0);
+                        L::Transpose(im + k0);
+#pragma GCC unroll 8
+                        for (int b = 0; b < W; ++b)
+                            L::StoreSplit(out[b] + 2 * k0, re[k0 + b], im[k0 + b]);
+                    }
+                }
+            }
+
+            template <class L, bool Positive, int B> PELLAM_FFT_WIDE void WideTail(typename L::T* x, int points)
+            {
+                using T = typename L::T;
+                constexpr int W = L::kWidth;
+                for (int base = 0; base < points; base += B * W)
+                {
+                    T* blocks[W];
+                    for (int b = 0; b < W; ++b)
+                        blocks[b] = x + 2 * (base + b * B);
+                    WideTailBlocks<L, Positive, B>(blocks, blocks);
+                }
+            }
+
+            // TailAndReverse's tile loader on the wide registers.
+            template <class L, bool Positive, int B, int TileBits> struct CWideTailTile
+            {
+                using T = typename L::T;
+
+                // For blocks of 16 points: the twiddles of the pass with q = 4.
+                const T* m_Quarter = nullptr;
+
+                PELLAM_FFT_WIDE void operator()(T* const* outRows, T* const* rows) const
+                {
+                    constexpr int W = L::kWidth;
+                    for (int group = 0; group < kTailGroups<B, W, TileBits>; ++group)
+                    {
+                        T* in[W];
+                        T* out[B];
+                        TailGroup<T, W, B, TileBits>(outRows, rows, group, in, out);
+                        WideTailBlocks<L, Positive, B, true>(in, out, m_Quarter);
+                    }
+                }
+            };
+
+            template <class L, bool Positive, int B>
+            PELLAM_FFT_WIDE void WideSmallTailAndReverse(typename L::T* x, int points)
+            {
+                using T = typename L::T;
+                constexpr int W = L::kWidth;
+                T buffer[kSmallTiledPoints];
+                const int blocks = points / B;
+                // A single group reads all its points before it writes any: it writes them straight into place.
+                const bool single = blocks == W;
+                for (int group = 0; group < blocks / W; ++group)
+                {
+                    T* in[W];
+                    T* out[B];
+                    SmallTailGroup<T, W, B>(x, single ? x : buffer, blocks, group, in, out);
+                    WideTailBlocks<L, Positive, B, true>(in, out);
+                }
+                if (!single)
+                    std::memcpy(x, buffer, 2 * sizeof(T) * static_cast<std::size_t>(points));
+            }
+
+            template <class L, bool Positive> void WideTailsAndReverse(typename L::T* x, int points, int tail)
+            {
+                if (points < kSmallTiledPoints)
+                {
+                    // WideTailServes leaves the float transforms this short to the narrow registers.
+                    if constexpr (L::kWidth <= 4)
+                    {
+                        if (tail == 8)
+                            WideSmallTailAndReverse<L, Positive, 8>(x, points);
+                        else
+                            WideSmallTailAndReverse<L, Positive, 4>(x, points);
+                    }
+                }
+                else if (points < kTiledPoints)
+                {
+                    // TailInReversal leaves the float tail of 4 points out here.
+                    if (tail == 8)
+                        BitReverseTiledInOrder<kSmallTileBits>(x, points,
+                                                               CWideTailTile<L, Positive, 8, kSmallTileBits>{});
+                    else if constexpr (L::kWidth <= 4)
+                        BitReverseTiledInOrder<kSmallTileBits>(x, points,
+                                                               CWideTailTile<L, Positive, 4, kSmallTileBits>{});
+                }
+                else if (tail == 8)
+                    BitReverseTiledInOrder<kTileBits>(x, points, CWideTailTile<L, Positive, 8, kTileBits>{});
+                else if constexpr (L::kWidth <= 4)
+                    BitReverseTiledInOrder<kTileBits>(x, points, CWideTailTile<L, Positive, 4, kTileBits>{});
+                else
+                    BitReverseTiledInOrder<kTileBits>(
+                        x, points, CWideTailTile<L, Positive, 16, kTileBits>{FloatTwiddles().ForQuarter(4)});
+            }
+
+            // The wide tails alone, where the reversal does not take them.
+            template <class L, bool Positive> PELLAM_FFT_WIDE void WideTails(typename L::T* x, int points, int tail)
+            {
+                if (TailInReversal<L>(points, tail))
+                    return;
+                if (tail == 8)
+                    WideTail<L, Positive, 8>(x, points);
+                else if constexpr (L::kWidth <= 4)
+                    WideTail<L, Positive, 4>(x, points);
+                else
+                {
+                    const float* table = FloatTwiddles().ForQuarter(4);
+                    for (int base = 0; base < points; base += 32)
+                        WideFloatTail16<Positive>(table, x + 2 * base, x + 2 * base + 32, x + 2 * base,
+                                                  x + 2 * base + 32);
+                }
+            }
+
             template <class L, bool Positive, class Source>
             PELLAM_FFT_WIDE void WideRun(typename L::T* x, int points, int tail, const Source& source, bool first)
             {
@@ -1365,13 +1799,18 @@ namespace Pellam::Audio::DSP::Algorithm
                         WideRun<L, Positive>(x + 2 * k * q, q, tail, source, false);
                     return;
                 }
+                // The last wide pass leaves runs of the narrow width where narrow passes or tails follow.
+                const bool wideTail = WideTailServes<L>(points, tail);
                 int q = points / 4;
                 for (; q >= L::kWidth; q /= 4, first = false)
-                    WidePassFrom<L, Positive>(first, q / 4 < L::kWidth, x, points, q, source);
+                    WidePassFrom<L, Positive>(first, !wideTail && q / 4 < L::kWidth, x, points, q, source);
                 static_assert(Narrow::kWidth <= kSmallestQuarter && L::kWidth >= kSmallestQuarter);
-                for (; q >= kSmallestQuarter; q /= 4, first = false)
+                for (; !wideTail && q >= kSmallestQuarter; q /= 4, first = false)
                     FirstOrLaterPass<Narrow, Positive>(first, x, points, q, source);
-                Tails<Narrow, Positive>(x, points, tail);
+                if (wideTail)
+                    WideTails<L, Positive>(x, points, tail);
+                else
+                    Tails<Narrow, Positive>(x, points, tail);
             }
 
             bool ProcessorHasWideRegisters()
@@ -1405,12 +1844,24 @@ namespace Pellam::Audio::DSP::Algorithm
                 while (tail / 4 >= kSmallestQuarter)
                     tail /= 4;
 #if defined(PELLAM_FFT_WIDE)
-                if (WideRegistersInUse().load(std::memory_order_relaxed))
-                    WideRun<typename CWideLanesOf<T>::Type, Positive>(x, points, tail, source, true);
+                using Wide = typename CWideLanesOf<T>::Type;
+                const bool wide = WideRegistersInUse().load(std::memory_order_relaxed);
+                if (wide)
+                    WideRun<Wide, Positive>(x, points, tail, source, true);
                 else
 #endif
                     Run<L, Positive>(x, points, tail, source, true);
-                if (points >= kTiledPoints)
+#if defined(PELLAM_FFT_WIDE)
+                if (wide && WideTailServes<Wide>(points, tail))
+                {
+                    if (TailInReversal<Wide>(points, tail))
+                        WideTailsAndReverse<Wide, Positive>(x, points, tail);
+                    else
+                        BitReverse(x, points, [](int value, int bits) { return ReverseBits(value, bits); });
+                    return;
+                }
+#endif
+                if (TailInReversal<L>(points, tail))
                     TailsAndReverse<L, Positive>(x, points, tail);
                 else
                     BitReverse(x, points, [](int value, int bits) { return ReverseBits(value, bits); });
@@ -1570,6 +2021,13 @@ namespace Pellam::Audio::DSP::Algorithm
                     const double* c = m_Cosines + k * m_Stride;
                     const double* s = m_Cosines + m_Count - k * m_Stride;
                     const int d = m_Stride;
+                    if (d == 1)
+                    {
+                        // A table made for this length: four entries at once, the sines reversed.
+                        hc = _mm256_loadu_pd(c);
+                        hs = CWideDoubleLanes::Reverse(_mm256_loadu_pd(s - 3));
+                        return;
+                    }
                     hc = _mm256_setr_pd(c[0], c[d], c[2 * d], c[3 * d]);
                     hs = _mm256_setr_pd(s[0], s[-d], s[-2 * d], s[-3 * d]);
                 }
