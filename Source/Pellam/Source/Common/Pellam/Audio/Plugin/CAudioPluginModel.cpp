@@ -28,9 +28,9 @@ namespace Pellam::Audio::Plugin
         return m_ModelChangedEvent2;
     }
 
-    void CAudioPluginModel::SetGUIConnections(const CGUIConnections* connections)
+    void CAudioPluginModel::SetGUIConnections(const IPluginGUIConnections* connections)
     {
-        m_Connections = connections != nullptr ? *connections : CGUIConnections();
+        m_Connections.CopyFrom(connections);
         m_Connected = connections != nullptr;
     }
 

@@ -40,7 +40,7 @@ namespace Pellam::Audio::Plugin
         Core::IEventProvider& GetModelChangedEvent2();
 
         // Copies the record; null resets the copy to its defaults (disconnected).
-        void SetGUIConnections(const CGUIConnections* connections);
+        void SetGUIConnections(const IPluginGUIConnections* connections);
         const CGUIConnections& GetGUIConnections() const { return m_Connections; }
         bool IsConnected() const { return m_Connected; }
 
