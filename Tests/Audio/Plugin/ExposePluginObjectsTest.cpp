@@ -10,6 +10,12 @@
 #include "Pellam/CoreUtilities/TCollection.h"
 #include "Pellam/DataModel/CCaptureCustomProperty.h"
 #include "Pellam/DataModel/CCaptureParam.h"
+#include "Pellam/DataModel/CCustomPropertyInfo.h"
+#include "Pellam/DataModel/CEmptyDynamicPropertyValue.h"
+#include "Pellam/DataModel/CMTSharedMetadata.h"
+#include "Pellam/DataModel/StandardMetadata.h"
+#include "Pellam/Core/CCapture.h"
+#include "Pellam/Core/CEventProvider.h"
 #include "Pellam/DataModel/CParamInfo.h"
 #include "Pellam/DataModel/DataModelTypeInfo.h"
 
@@ -52,6 +58,50 @@ namespace ExposePluginObjectsTest
         DM::ICaptureCustomProperty* CreateCustomProperty() override { return new DMO::CCaptureCustomProperty(); }
     };
 
+    using PropertyFactory = DM::TICaptureObjectFactory<const DMO::IDynamicPropertyValue&, DMO::IConstCustomPropertyInfo>;
+
+    // Custom properties whose values are empty; the first is read-only.
+    class CPropertyFactory : public PropertyFactory
+    {
+    public:
+        explicit CPropertyFactory(bool readOnly)
+        {
+            if (readOnly)
+            {
+                Pellam::DataModel::AddReadOnlyMetadata(m_Metadata);
+                m_Info.SetMetadata(&m_Metadata);
+            }
+        }
+        DMO::IDynamicPropertyValue* CreateValue() const override { return new DMO::CEmptyDynamicPropertyValue(); }
+        void SetValue(const DMO::IDynamicPropertyValue&) override { ++m_Writes; }
+        const DMO::IConstCustomPropertyInfo& GetInfo() const override { return m_Info; }
+        Pellam::Core::IEventProvider& GetValueChangedEvent() override { return m_Changed; }
+        Pellam::Core::IEventProvider& GetCaptureEvent() override { return m_Capture.GetCaptureEvent(); }
+        Pellam::Core::IEventProvider& GetReleaseEvent() override { return m_Capture.GetReleaseEvent(); }
+        bool IsCaptured() const override { return m_Capture.IsCaptured(); }
+        void Capture() override { m_Capture.Capture(); }
+        void Release() override { m_Capture.Release(); }
+
+        void NotifyChanged() { m_Changed.Notify(); }
+        int m_Writes = 0;
+
+    private:
+        DMO::CMTSharedMetadata m_Metadata;
+        DMO::CCustomPropertyInfo m_Info;
+        Pellam::Core::CEventProvider m_Changed;
+        Pellam::Core::CCapture m_Capture;
+    };
+
+    class CPropertyList : public Pellam::Containers::IVector<PropertyFactory>
+    {
+    public:
+        int GetCount() const override { return 2; }
+        const PropertyFactory& GetItem(int i) const override { return i == 0 ? m_ReadOnly : m_Plain; }
+        PropertyFactory& GetItem(int i) override { return i == 0 ? m_ReadOnly : m_Plain; }
+        CPropertyFactory m_ReadOnly{true};
+        CPropertyFactory m_Plain{false};
+    };
+
     // A plug-in whose parameters are Bypass, "Gain" (dB, 0..10), "Freq" (Hz, 20..20000) and "Reset" (a trigger).
     class ExposePluginObjectsFixture : public PluginInternalsTestSupport::CPluginTestBase
     {
@@ -64,6 +114,7 @@ namespace ExposePluginObjectsTest
             const CParamsTable table(infos, 3);
             auto* core = new PellamTest::CRampModule();
             core->InstallInputParams(table);
+            core->AddStringInput();
             Build(core);
             m_Record.CopyFrom(&Internals().GetConnections());
             m_Record.outputParams = &m_Outputs;
@@ -95,6 +146,7 @@ namespace ExposePluginObjectsTest
 
         Plugin::CGUIConnections m_Record;
         COutputList m_Outputs;
+        CPropertyList m_Properties;
         CCountingCommand m_Changed;
         CCountingCommand m_Changed2;
         CCountingCommand m_InputMIDI;
@@ -268,6 +320,51 @@ namespace ExposePluginObjectsTest
         auto* cc = Get<DM::IConstCaptureParam>("midi.input2.cc");
         EXPECT_STREQ("Freq CC", cc->GetInfo().GetName());
         EXPECT_EQ(127.0, cc->GetInfo().GetMax());
+        m_Model.Clear();
+    }
+    TEST_F(ExposePluginObjectsFixture, AReadOnlyPropertyShowsReadOnlyWithAWritableTwin)
+    {
+        m_Record.inputCustomProperties = &m_Properties;
+        Expose(nullptr);
+        auto* shown = m_Model.GetObjects().GetObject("dsp.input_property0");
+        ASSERT_NE(nullptr, shown);
+        EXPECT_EQ(nullptr, Pellam::Runtime::GetInterfaceOf<DM::ICaptureCustomProperty>(*shown));
+        EXPECT_NE(nullptr, Pellam::Runtime::GetInterfaceOf<DM::IConstCaptureCustomProperty>(*shown));
+        auto* writable = Get<DM::ICaptureCustomProperty>("dsp.input_property0.rw");
+        ASSERT_NE(nullptr, writable);
+        EXPECT_NE(nullptr, Get<DM::ICaptureCustomProperty>("dsp.input_property1"));
+        EXPECT_FALSE(Has("dsp.input_property1.rw"));
+        EXPECT_FALSE(Has("dsp.input_property0.rw.paused"));
+
+        // The switch of the plain id pauses the writable proxy.
+        auto* paused = Get<DM::ICaptureParam>("dsp.input_property0.paused");
+        ASSERT_NE(nullptr, paused);
+        m_Changed.m_Count = 0;
+        paused->SetValue(1.0);
+        m_Properties.m_ReadOnly.NotifyChanged();
+        m_Timers.TickAll();
+        const int whilePaused = m_Changed.m_Count;
+        paused->SetValue(0.0);
+        m_Timers.TickAll();
+        EXPECT_EQ(0, whilePaused);
+        EXPECT_EQ(1, m_Changed.m_Count);
+
+        writable->SetValue(DMO::CEmptyDynamicPropertyValue());
+        EXPECT_EQ(1, m_Properties.m_ReadOnly.m_Writes);
+        m_Model.Clear();
+    }
+
+    TEST_F(ExposePluginObjectsFixture, AnInputStringIsWritableAndAWriteReachesTheEngine)
+    {
+        Expose(nullptr);
+        auto* name = Get<DM::ICaptureString>("dsp.input_string0");
+        ASSERT_NE(nullptr, name);
+        EXPECT_TRUE(Has("dsp.input_string0.paused"));
+        name->SetValue("hello");
+        const std::unique_ptr<char[]> copy(m_Record.GetInputStrings()->GetItem(0).CreateValue());
+        EXPECT_STREQ("hello", copy.get());
+        m_Timers.TickAll();
+        EXPECT_STREQ("hello", name->GetValue());
         m_Model.Clear();
     }
 } // namespace ExposePluginObjectsTest

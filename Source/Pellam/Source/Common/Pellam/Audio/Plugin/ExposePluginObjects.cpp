@@ -9,6 +9,7 @@
 #include "Pellam/Audio/Plugin/ICustomPropertyFactory.h"
 #include "Pellam/Audio/Plugin/IMIDIController.h"
 #include "Pellam/Audio/Plugin/IPluginGUIConnections.h"
+#include "Pellam/Audio/Plugin/TCaptureObjectFromFactory.h"
 #include "Pellam/Core/TDestroyAdapter.h"
 #include "Pellam/Core/TOwnership.h"
 #include "Pellam/CoreUtilities/CCallbackHelper.h"
@@ -18,8 +19,18 @@
 #include "Pellam/DataModel/CParamInfo.h"
 #include "Pellam/DataModel/CParamValueToText.h"
 #include "Pellam/DataModel/DataModelTypeInfo.h"
+#include "Pellam/DataModel/ObjectMetadata.h"
+#include "Pellam/DataModel/TCaptureObjectTimerProxy.h"
+#include "Pellam/DataModel/TConstCaptureObjectTimerProxy.h"
 #include "Pellam/DataModel/EParamType.h"
+#include "Pellam/DataModel/IConstCustomPropertyInfo.h"
+#include "Pellam/DataModel/IConstCurveInfo.h"
 #include "Pellam/DataModel/IConstObjectInfo.h"
+#include "Pellam/DataModel/IConstStringInfo.h"
+#include "Pellam/DataModel/IConstSurfaceInfo.h"
+#include "Pellam/DataModel/IDynamicPropertyValue.h"
+#include "Pellam/Math/IBinaryFunction.h"
+#include "Pellam/Math/IFunction.h"
 #include "Pellam/DataModel/TCaptureValueWrapper.h"
 #include "Pellam/DataModel/TConstCaptureValueWrapper.h"
 #include "Pellam/Runtime/CDynamicObject.h"
@@ -144,6 +155,49 @@ namespace Pellam::Audio::Plugin
                 proxy->SetPollSource(pollValues);
                 model.AddConstParam(id.c_str(), static_cast<ISkinModel::ConstParamTimerProxy*>(proxy), exposure, 1);
                 ExposePauseSwitch<DMO::CConstCaptureParamTimerProxy>(model, exposure, id, *proxy);
+            }
+        }
+
+        // Texts, curves, surfaces and custom properties of the inputs, read through private copies.
+        template <class T, class Info, class Add>
+        void ExposeInputFamily(ISkinModel& model, const ISkinModelExposure* exposure, const char* pattern,
+                               Containers::IVector<DM::TICaptureObjectFactory<T, Info>>& factories,
+                               Core::ICommand* command, Core::ICommand* command2, Add add)
+        {
+            for (int i = 0; i < factories.GetCount(); ++i)
+            {
+                const std::string id = IndexedId(pattern, i);
+                if (!Accepts(exposure, id.c_str()))
+                    continue;
+                auto* source = new TCaptureObjectFromFactory<T, Info>(factories.GetItem(i));
+                Own(model, source);
+                if (!source->HasValue())
+                    continue;
+                auto* proxy = new DM::TCaptureObjectTimerProxy<T, Info>(source, model.GetTimerProvider());
+                add(id, *source, proxy);
+                Subscribe(model, proxy->GetValueChangedEvent(), command);
+                Subscribe(model, proxy->GetValueChangedEvent(), command2);
+                ExposePauseSwitch<DM::TConstCaptureObjectTimerProxy<T, Info>>(model, exposure, id, *proxy);
+                ConnectMetadataListeners(model, proxy->GetInfo(), command, command2);
+            }
+        }
+
+        template <class T, class Info, class Add>
+        void ExposeOutputFamily(ISkinModel& model, const ISkinModelExposure* exposure, const char* pattern,
+                                Containers::IVector<DM::TIConstCaptureObjectFactory<T, Info>>& factories, Add add)
+        {
+            for (int i = 0; i < factories.GetCount(); ++i)
+            {
+                const std::string id = IndexedId(pattern, i);
+                if (!Accepts(exposure, id.c_str()))
+                    continue;
+                auto* source = new TConstCaptureObjectFromFactory<T, Info>(factories.GetItem(i));
+                Own(model, source);
+                if (!source->HasValue())
+                    continue;
+                auto* proxy = new DM::TConstCaptureObjectTimerProxy<T, Info>(source, model.GetTimerProvider());
+                add(id, proxy);
+                ExposePauseSwitch<DM::TConstCaptureObjectTimerProxy<T, Info>>(model, exposure, id, *proxy);
             }
         }
 
@@ -338,6 +392,76 @@ namespace Pellam::Audio::Plugin
             Detail::ExposeOutputParams(model, exposure, "dsp.output%d", *params, pollValues);
         if (auto* params = connections.GetPrivateOutputParams())
             Detail::ExposeOutputParams(model, exposure, "dsp.private_output%d", *params, pollValues);
+
+        using AppEngine::ISkinModel;
+        using Property = const DM::Objects::IDynamicPropertyValue&;
+        using PropertyInfo = DM::Objects::IConstCustomPropertyInfo;
+        if (auto* curves = connections.GetInputCurves())
+            Detail::ExposeInputFamily(model, exposure, "dsp.input_curve%d", *curves, valueChangedCommand,
+                                      valueChangedCommand2, [&](const std::string& id, auto&, auto* proxy) {
+                                          model.AddCurve(id.c_str(), static_cast<ISkinModel::CurveTimerProxy*>(proxy),
+                                                         exposure, 1);
+                                      });
+        if (auto* curves = connections.GetOutputCurves())
+            Detail::ExposeOutputFamily(model, exposure, "dsp.output_curve%d", *curves,
+                                       [&](const std::string& id, auto* proxy) {
+                                           model.AddConstCurve(id.c_str(),
+                                                               static_cast<ISkinModel::ConstCurveTimerProxy*>(proxy),
+                                                               exposure, 1);
+                                       });
+        if (auto* strings = connections.GetInputStrings())
+            Detail::ExposeInputFamily(model, exposure, "dsp.input_string%d", *strings, valueChangedCommand,
+                                      valueChangedCommand2, [&](const std::string& id, auto&, auto* proxy) {
+                                          model.AddString(id.c_str(),
+                                                          static_cast<ISkinModel::StringTimerProxy*>(proxy),
+                                                          exposure, 1);
+                                      });
+        if (auto* strings = connections.GetOutputStrings())
+            Detail::ExposeOutputFamily(model, exposure, "dsp.output_string%d", *strings,
+                                       [&](const std::string& id, auto* proxy) {
+                                           model.AddConstString(
+                                               id.c_str(), static_cast<ISkinModel::ConstStringTimerProxy*>(proxy),
+                                               exposure, 1);
+                                       });
+        if (auto* surfaces = connections.GetInputSurfaces())
+            Detail::ExposeInputFamily(model, exposure, "dsp.input_surface%d", *surfaces, valueChangedCommand,
+                                      valueChangedCommand2, [&](const std::string& id, auto&, auto* proxy) {
+                                          model.AddSurface(id.c_str(),
+                                                           static_cast<ISkinModel::SurfaceTimerProxy*>(proxy),
+                                                           exposure, 1);
+                                      });
+        if (auto* surfaces = connections.GetOutputSurfaces())
+            Detail::ExposeOutputFamily(model, exposure, "dsp.output_surface%d", *surfaces,
+                                       [&](const std::string& id, auto* proxy) {
+                                           model.AddConstSurface(
+                                               id.c_str(), static_cast<ISkinModel::ConstSurfaceTimerProxy*>(proxy),
+                                               exposure, 1);
+                                       });
+        if (auto* properties = connections.GetInputCustomProperties())
+            Detail::ExposeInputFamily(
+                model, exposure, "dsp.input_property%d", *properties, valueChangedCommand, valueChangedCommand2,
+                [&](const std::string& id, DM::TICaptureObject<Property, PropertyInfo>& source, auto* proxy) {
+                    // A read-only property shows as such under its id; skins that must write it use "<id>.rw".
+                    if (DM::IsReadOnly(source.GetInfo()))
+                    {
+                        auto* shown =
+                            new DM::TConstCaptureObjectTimerProxy<Property, PropertyInfo>(&source, model.GetTimerProvider());
+                        model.AddConstProperty(id.c_str(), static_cast<ISkinModel::ConstPropertyTimerProxy*>(shown),
+                                               exposure, 1);
+                        model.AddProperty((id + ".rw").c_str(), static_cast<ISkinModel::PropertyTimerProxy*>(proxy),
+                                          exposure, 1);
+                    }
+                    else
+                        model.AddProperty(id.c_str(), static_cast<ISkinModel::PropertyTimerProxy*>(proxy), exposure,
+                                          1);
+                });
+        if (auto* properties = connections.GetOutputCustomProperties())
+            Detail::ExposeOutputFamily(model, exposure, "dsp.output_property%d", *properties,
+                                       [&](const std::string& id, auto* proxy) {
+                                           model.AddConstProperty(
+                                               id.c_str(), static_cast<ISkinModel::ConstPropertyTimerProxy*>(proxy),
+                                               exposure, 1);
+                                       });
 
         IMIDIController* controller = connections.GetMIDIController();
         if (controller == nullptr)
