@@ -232,6 +232,8 @@ namespace Pellam::AppEngine
         RegisterStart("STRING", &CSkinModelFactory::OnString);
         RegisterStart("PROPERTY", &CSkinModelFactory::OnProperty);
         RegisterStart("CONST_PROPERTY_SELECTOR", &CSkinModelFactory::OnConstPropertySelector);
+        RegisterStart("TIMER", &CSkinModelFactory::OnTimer);
+        RegisterStart("ACTION_TRIGGER", &CSkinModelFactory::OnActionTrigger);
     }
 
     void CSkinModelFactory::RegisterPreParseElementHandlers()
@@ -373,13 +375,6 @@ namespace Pellam::AppEngine
         return true;
     }
 
-    bool CSkinModelFactory::BeginModel(const Attributes&, bool nested)
-    {
-        m_nested = nested;
-        if (m_model != nullptr)
-            m_model->SetEnabled(false);
-        return true;
-    }
 
     template <class List, class Command> void CSkinModelFactory::RunAndClear(List& list, bool* ok)
     {

@@ -222,6 +222,10 @@ namespace Pellam::AppEngine
         bool OnString(const Attributes& attributes);
         bool OnProperty(const Attributes& attributes);
         bool OnConstPropertySelector(const Attributes& attributes);
+
+        // Action, timer, structure and script elements.
+        bool OnTimer(const Attributes& attributes);
+        bool OnActionTrigger(const Attributes& attributes);
         template <class Object> bool ExposePaused(Object& object, const Attributes& attributes, const char* id);
         template <class Object, class I>
         void QueueFormulaInputs(Object& object, Math::TIParametrizedFunction<I>& formula);
