@@ -233,6 +233,17 @@ namespace Pellam::AppEngine
         RegisterStart("PROPERTY", &CSkinModelFactory::OnProperty);
         RegisterStart("CONST_PROPERTY_SELECTOR", &CSkinModelFactory::OnConstPropertySelector);
         RegisterStart("TIMER", &CSkinModelFactory::OnTimer);
+        RegisterStart("PARAM_LINK", &CSkinModelFactory::OnParamLink);
+        RegisterStart("PARAM_TO_STRING_LINK", &CSkinModelFactory::OnParamToStringLink);
+        RegisterStart("PARAM_MULTI_LINK", &CSkinModelFactory::OnParamMultiLink);
+        RegisterStart("PARAM_CONNECTION", &CSkinModelFactory::OnParamConnection);
+        RegisterStart("CURVE_LINK", &CSkinModelFactory::OnCurveLink);
+        RegisterStart("SURFACE_LINK", &CSkinModelFactory::OnSurfaceLink);
+        RegisterStart("CURVE_MULTI_LINK", &CSkinModelFactory::OnCurveMultiLink);
+        RegisterStart("STRING_LINK", &CSkinModelFactory::OnStringLink);
+        RegisterStart("STRING_MULTI_LINK", &CSkinModelFactory::OnStringMultiLink);
+        RegisterStart("PARAM_ANIMATED_LINK", &CSkinModelFactory::OnParamAnimatedLink);
+        RegisterStart("PROPERTY_LINK", &CSkinModelFactory::OnPropertyLink);
         RegisterStart("ACTION_TRIGGER", &CSkinModelFactory::OnActionTrigger);
     }
 
