@@ -1,0 +1,88 @@
+#include "Audio/Plugin/PluginInternalsTestSupport.h"
+#include "Support/AllocationCounter.h"
+
+#include "Pellam/AppEngine/ISkinModel.h"
+#include "Pellam/Audio/Plugin/CAudioPluginFilePathsBase.h"
+#include "Pellam/Audio/Plugin/CAudioPluginModel.h"
+#include "Pellam/Audio/Plugin/CGUIConnections.h"
+#include "Pellam/Serialization/CXmlDataObject.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace AudioPluginModelRealTimeTest
+{
+    namespace Plugin = Pellam::Audio::Plugin;
+
+    class CInstanceModelPaths : public Plugin::CAudioPluginFilePathsBase
+    {
+    public:
+        explicit CInstanceModelPaths(const std::string& root)
+        {
+            PellamTests::MakeFolder(root + "/Model");
+            m_DataPath = root.c_str();
+            m_ModelFilePath = (root + "/Model/model.model").c_str();
+        }
+    };
+
+    class AudioPluginModelRealTimeFixture : public PluginInternalsTestSupport::CPluginTestBase
+    {};
+
+    // The audio thread of a plug-in whose model sees every engine object allocates nothing, while other threads
+    // reconnect the model and save it.
+    TEST_F(AudioPluginModelRealTimeFixture, ProcessingAllocatesNothingWhileTheModelIsReconnectedAndSaved)
+    {
+        Build(new PellamTest::CRampModule());
+        const std::string data = m_Folder.Path() + "/data";
+        CInstanceModelPaths paths(data);
+        std::ofstream(data + "/Model/model.model")
+            << "<MODEL><REQUIRED_OBJECTS object_ids='dsp.*;midi.*'/><PARAM id='own' persistent='true'/></MODEL>";
+        Plugin::CGUIConnections record;
+        record.CopyFrom(&Internals().GetConnections());
+        record.filePaths = &paths;
+
+        Plugin::CAudioPluginModel model(nullptr);
+        model.SetGUIConnections(&record);
+        ASSERT_NE(nullptr, model.GetModel());
+        bool exposed = false;
+        model.RunOnModelThread([&] {
+            exposed = model.GetModel()->GetObjects().GetObject("dsp.input1") != nullptr &&
+                      model.GetModel()->GetObjects().GetObject("dsp.sample_rate") != nullptr &&
+                      model.GetModel()->GetObjects().GetObject("midi.input1.cc") != nullptr;
+        });
+        EXPECT_TRUE(exposed);
+
+        std::atomic<bool> done{false};
+        std::thread reconnecting([&] {
+            while (!done.load())
+                model.SetGUIConnections(&record);
+        });
+        std::thread saving([&] {
+            while (!done.load())
+            {
+                Pellam::Serialization::CXmlDataObject state("State", 0);
+                model.SerializeTo(state);
+            }
+        });
+        int allocations = -1;
+        {
+            PellamTest::CAllocationCounter counter;
+            for (int block = 0; block < 10000; ++block)
+            {
+                if (block % 3 == 0)
+                    Processor().SetParamValue(1, (block % 100) / 100.0);
+                Block(block % 7 == 0 ? 0.0f : 0.5f);
+            }
+            allocations = counter.GetCount();
+        }
+        done.store(true);
+        reconnecting.join();
+        saving.join();
+        EXPECT_EQ(0, allocations);
+        model.SetGUIConnections(nullptr);
+    }
+} // namespace AudioPluginModelRealTimeTest
