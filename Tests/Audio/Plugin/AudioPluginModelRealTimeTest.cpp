@@ -5,11 +5,16 @@
 #include "Pellam/Audio/Plugin/CAudioPluginFilePathsBase.h"
 #include "Pellam/Audio/Plugin/CAudioPluginModel.h"
 #include "Pellam/Audio/Plugin/CGUIConnections.h"
+#include "Pellam/Core/ICommand.h"
+#include "Pellam/DataModel/DataModelTypeInfo.h"
 #include "Pellam/Serialization/CXmlDataObject.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -84,5 +89,58 @@ namespace AudioPluginModelRealTimeTest
         saving.join();
         EXPECT_EQ(0, allocations);
         model.SetGUIConnections(nullptr);
+    }
+    // Records the thread of the first notification.
+    class CThreadRecorder : public Pellam::Core::ICommand
+    {
+    public:
+        void Execute() override
+        {
+            const std::lock_guard<std::mutex> lock(m_Mutex);
+            if (!m_Fired)
+                m_Thread = std::this_thread::get_id();
+            m_Fired = true;
+            m_Condition.notify_all();
+        }
+        bool Wait()
+        {
+            std::unique_lock<std::mutex> lock(m_Mutex);
+            return m_Condition.wait_for(lock, std::chrono::seconds(10), [this] { return m_Fired; });
+        }
+        std::mutex m_Mutex;
+        std::condition_variable m_Condition;
+        bool m_Fired = false;
+        std::thread::id m_Thread;
+    };
+
+    TEST_F(AudioPluginModelRealTimeFixture, AnAutomationChangeReachesTheModelOnItsThread)
+    {
+        Build(new PellamTest::CRampModule());
+        const std::string data = m_Folder.Path() + "/data";
+        CInstanceModelPaths paths(data);
+        std::ofstream(data + "/Model/model.model")
+            << "<MODEL><PARAM id='own' max='1' persistent='true'/><PARAM_LINK from='dsp.input1' to='own'/></MODEL>";
+        Plugin::CGUIConnections record;
+        record.CopyFrom(&Internals().GetConnections());
+        record.filePaths = &paths;
+        Plugin::CAudioPluginModel model(nullptr);
+        model.SetGUIConnections(&record);
+        ASSERT_NE(nullptr, model.GetModel());
+
+        CThreadRecorder changed;
+        model.GetModelChangedEvent().AddListener(changed);
+        Processor().SetParamValue(1, 0.75);
+        ASSERT_TRUE(changed.Wait());
+        std::thread::id modelThread;
+        double own = -1.0;
+        model.RunOnModelThread([&] {
+            modelThread = std::this_thread::get_id();
+            own = model.GetModel()->GetObjects().GetObject<Pellam::DataModel::IConstCaptureParam>("own", false)
+                      ->GetValue();
+        });
+        EXPECT_EQ(modelThread, changed.m_Thread);
+        EXPECT_DOUBLE_EQ(Processor().GetParams().GetItem(1).GetValue(), own);
+        model.SetGUIConnections(nullptr);
+        model.GetModelChangedEvent().RemoveListener(changed);
     }
 } // namespace AudioPluginModelRealTimeTest

@@ -5,6 +5,13 @@
 #include "Pellam/Audio/Plugin/CAudioPluginModel.h"
 #include "Pellam/Audio/Plugin/CGUIConnections.h"
 #include "Pellam/Audio/Plugin/CGlobalModelAutoLoadSaveUtility.h"
+#include "Pellam/Audio/Plugin/ConnectObjectContext.h"
+#include "Pellam/Audio/Plugin/IPreferencesConnect.h"
+#include "Pellam/Runtime/INamedObjectsFactory.h"
+#include "Pellam/Runtime/IDynamicObject.h"
+#include "Pellam/System/CMessageLoopThread.h"
+#include "Pellam/System/TSingletonInstance.h"
+#include "Pellam/System/CCriticalSection.h"
 #include "Pellam/Core/ICommand.h"
 #include "Pellam/DataModel/DataModelTypeInfo.h"
 #include "Pellam/Serialization/CEmptyDataObject.h"
@@ -226,5 +233,61 @@ namespace AudioPluginModelTest
         EXPECT_TRUE(model.IsEnabled());
         EXPECT_GE(enabled.m_Count, 2);
         model.GetEnabledChangedEvent().RemoveListener(enabled);
+    }
+
+    TEST_F(AudioPluginModelFixture, TheThreadLivesWhileAPluginModelUsesIt)
+    {
+        using Holder = Pellam::Core::TSingletonInstance<Pellam::System::CMessageLoopThread,
+                                                        Pellam::System::CCriticalSection>;
+        Write("model.model", "<PARAM id='own'/>");
+        const int before = Holder::GetReferenceCount();
+        {
+            Plugin::CAudioPluginModel first(nullptr);
+            Plugin::CAudioPluginModel idle(nullptr);
+            idle.SetGUIConnections(nullptr);
+            EXPECT_EQ(before, Holder::GetReferenceCount()) << "no model work, no thread";
+            first.SetGUIConnections(&m_Record);
+            EXPECT_EQ(before + 1, Holder::GetReferenceCount());
+        }
+        EXPECT_EQ(before, Holder::GetReferenceCount());
+    }
+
+    // Takes a proxy of the preferences object "pref" and reads it once.
+    class CPreferencesReader : public virtual Pellam::Runtime::IDynamicObject, public Plugin::IPreferencesConnect
+    {
+    public:
+        const void* GetInterface(const char* id) const override
+        {
+            return const_cast<CPreferencesReader*>(this)->GetInterface(id);
+        }
+        void* GetInterface(const char* id) override
+        {
+            return std::strcmp(id, Pellam::Runtime::TTypeInfo<Plugin::IPreferencesConnect>::s_TypeID) == 0
+                       ? static_cast<Plugin::IPreferencesConnect*>(this)
+                       : nullptr;
+        }
+        void Connect(const Pellam::Runtime::INamedObjectsFactory& preferences) override
+        {
+            const char* id = Pellam::Runtime::TTypeInfo<DM::IConstCaptureParam>::s_TypeID;
+            void* proxy = preferences.CreateObject("pref", id, nullptr);
+            if (proxy == nullptr)
+                return;
+            m_Value = static_cast<DM::IConstCaptureParam*>(proxy)->GetValue();
+            preferences.DeleteObject(proxy, id);
+        }
+        void Disconnect() override {}
+        double m_Value = -1.0;
+    };
+
+    TEST_F(AudioPluginModelFixture, ObjectsReachTheGlobalModelThroughThreadSafeProxies)
+    {
+        Write("global.model", "<PARAM id='pref' max='10' default='6' exposed='true'/>");
+        Plugin::CAudioPluginModel model(nullptr);
+        model.SetGUIConnections(&m_Record);
+        ASSERT_NE(nullptr, model.GetPreferencesObjects());
+        CPreferencesReader reader;
+        Plugin::ConnectObjectContext(reader, nullptr, model.GetPreferencesObjects(), model.GetPreferencesThread(),
+                                     nullptr);
+        EXPECT_EQ(6.0, reader.m_Value);
     }
 } // namespace AudioPluginModelTest
