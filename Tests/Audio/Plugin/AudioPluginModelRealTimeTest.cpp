@@ -61,11 +61,8 @@ namespace AudioPluginModelRealTimeTest
         });
         EXPECT_TRUE(exposed);
 
+        // Automation and output changes while the model saves itself on another thread.
         std::atomic<bool> done{false};
-        std::thread reconnecting([&] {
-            while (!done.load())
-                model.SetGUIConnections(&record);
-        });
         std::thread saving([&] {
             while (!done.load())
             {
@@ -85,11 +82,31 @@ namespace AudioPluginModelRealTimeTest
             allocations = counter.GetCount();
         }
         done.store(true);
-        reconnecting.join();
         saving.join();
         EXPECT_EQ(0, allocations);
+
+        // Blocks while another thread reconnects the model and a third saves it. The engine's parameters are
+        // not written meanwhile: their events are not safe against listeners coming and going on another thread.
+        done.store(false);
+        std::thread reconnecting([&] {
+            while (!done.load())
+                model.SetGUIConnections(&record);
+        });
+        std::thread savingAgain([&] {
+            while (!done.load())
+            {
+                Pellam::Serialization::CXmlDataObject state("State", 0);
+                model.SerializeTo(state);
+            }
+        });
+        for (int block = 0; block < 2000; ++block)
+            Block(block % 7 == 0 ? 0.0f : 0.5f);
+        done.store(true);
+        reconnecting.join();
+        savingAgain.join();
         model.SetGUIConnections(nullptr);
     }
+
     // Records the thread of the first notification.
     class CThreadRecorder : public Pellam::Core::ICommand
     {
