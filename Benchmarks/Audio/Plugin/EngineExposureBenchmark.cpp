@@ -82,9 +82,8 @@ namespace EngineExposureBenchmark
 
     void SetCounters(benchmark::State& state, int count)
     {
-        state.counters["per_param"] = benchmark::Counter(static_cast<double>(count),
-                                                         benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+        state.counters["per_param"] = benchmark::Counter(
+            static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     }
 
     void ExposedTick(benchmark::State& state)

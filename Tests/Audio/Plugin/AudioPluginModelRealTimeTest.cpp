@@ -14,8 +14,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -152,7 +152,9 @@ namespace AudioPluginModelRealTimeTest
         double own = -1.0;
         model.RunOnModelThread([&] {
             modelThread = std::this_thread::get_id();
-            own = model.GetModel()->GetObjects().GetObject<Pellam::DataModel::IConstCaptureParam>("own", false)
+            own = model.GetModel()
+                      ->GetObjects()
+                      .GetObject<Pellam::DataModel::IConstCaptureParam>("own", false)
                       ->GetValue();
         });
         EXPECT_EQ(modelThread, changed.m_Thread);

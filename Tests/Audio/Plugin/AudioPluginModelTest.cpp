@@ -7,16 +7,16 @@
 #include "Pellam/Audio/Plugin/CGlobalModelAutoLoadSaveUtility.h"
 #include "Pellam/Audio/Plugin/ConnectObjectContext.h"
 #include "Pellam/Audio/Plugin/IPreferencesConnect.h"
-#include "Pellam/Runtime/INamedObjectsFactory.h"
-#include "Pellam/Runtime/IDynamicObject.h"
-#include "Pellam/System/CMessageLoopThread.h"
-#include "Pellam/System/TSingletonInstance.h"
-#include "Pellam/System/CCriticalSection.h"
 #include "Pellam/Core/ICommand.h"
 #include "Pellam/DataModel/DataModelTypeInfo.h"
+#include "Pellam/Runtime/IDynamicObject.h"
+#include "Pellam/Runtime/INamedObjectsFactory.h"
 #include "Pellam/Serialization/CEmptyDataObject.h"
 #include "Pellam/Serialization/CXmlDataObject.h"
+#include "Pellam/System/CCriticalSection.h"
+#include "Pellam/System/CMessageLoopThread.h"
 #include "Pellam/System/FileUtils.h"
+#include "Pellam/System/TSingletonInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -237,8 +237,8 @@ namespace AudioPluginModelTest
 
     TEST_F(AudioPluginModelFixture, TheThreadLivesWhileAPluginModelUsesIt)
     {
-        using Holder = Pellam::Core::TSingletonInstance<Pellam::System::CMessageLoopThread,
-                                                        Pellam::System::CCriticalSection>;
+        using Holder =
+            Pellam::Core::TSingletonInstance<Pellam::System::CMessageLoopThread, Pellam::System::CCriticalSection>;
         Write("model.model", "<PARAM id='own'/>");
         const int before = Holder::GetReferenceCount();
         {

@@ -6,6 +6,8 @@
 #include "Pellam/Audio/Plugin/CGUIConnections.h"
 #include "Pellam/Audio/Plugin/ExposePluginObjects.h"
 #include "Pellam/Audio/Plugin/ICustomPropertyFactory.h"
+#include "Pellam/Core/CCapture.h"
+#include "Pellam/Core/CEventProvider.h"
 #include "Pellam/Core/ICommand.h"
 #include "Pellam/CoreUtilities/TCollection.h"
 #include "Pellam/DataModel/CCaptureCustomProperty.h"
@@ -13,11 +15,9 @@
 #include "Pellam/DataModel/CCustomPropertyInfo.h"
 #include "Pellam/DataModel/CEmptyDynamicPropertyValue.h"
 #include "Pellam/DataModel/CMTSharedMetadata.h"
-#include "Pellam/DataModel/StandardMetadata.h"
-#include "Pellam/Core/CCapture.h"
-#include "Pellam/Core/CEventProvider.h"
 #include "Pellam/DataModel/CParamInfo.h"
 #include "Pellam/DataModel/DataModelTypeInfo.h"
+#include "Pellam/DataModel/StandardMetadata.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,8 @@ namespace ExposePluginObjectsTest
         DM::ICaptureCustomProperty* CreateCustomProperty() override { return new DMO::CCaptureCustomProperty(); }
     };
 
-    using PropertyFactory = DM::TICaptureObjectFactory<const DMO::IDynamicPropertyValue&, DMO::IConstCustomPropertyInfo>;
+    using PropertyFactory =
+        DM::TICaptureObjectFactory<const DMO::IDynamicPropertyValue&, DMO::IConstCustomPropertyInfo>;
 
     // Custom properties whose values are empty; the first is read-only.
     class CPropertyFactory : public PropertyFactory
@@ -123,8 +124,8 @@ namespace ExposePluginObjectsTest
 
         void Expose(const Pellam::AppEngine::ISkinModelExposure* filter, bool poll = false)
         {
-            Plugin::ExposePluginObjects(m_Record, m_Model, filter, &m_Changed, &m_Changed2, &m_InputMIDI,
-                                        &m_OutputMIDI, poll);
+            Plugin::ExposePluginObjects(m_Record, m_Model, filter, &m_Changed, &m_Changed2, &m_InputMIDI, &m_OutputMIDI,
+                                        poll);
         }
 
         bool Has(const char* id) const { return m_Model.GetObjects().GetObject(id) != nullptr; }
@@ -159,12 +160,26 @@ namespace ExposePluginObjectsTest
     TEST_F(ExposePluginObjectsFixture, WithoutAFilterEveryIdentifierIsPublished)
     {
         Expose(nullptr);
-        for (const char* id :
-             {"dsp.sample_rate", "dsp.max_block_size", "dsp.connected_inputs_count", "dsp.connected_outputs_count",
-              "dsp.input_busses_count", "dsp.output_busses_count", "dsp.input0", "dsp.input3", "dsp.input0.paused",
-              "dsp.input3.paused", "dsp.output0", "dsp.output0.paused", "midi.last_message",
-              "midi.last_message.channel", "midi.last_message.cc", "midi.input0.channel", "midi.input3.cc",
-              "midi.input2.min", "midi.input2.max", "midi.input1.enabled"})
+        for (const char* id : {"dsp.sample_rate",
+                               "dsp.max_block_size",
+                               "dsp.connected_inputs_count",
+                               "dsp.connected_outputs_count",
+                               "dsp.input_busses_count",
+                               "dsp.output_busses_count",
+                               "dsp.input0",
+                               "dsp.input3",
+                               "dsp.input0.paused",
+                               "dsp.input3.paused",
+                               "dsp.output0",
+                               "dsp.output0.paused",
+                               "midi.last_message",
+                               "midi.last_message.channel",
+                               "midi.last_message.cc",
+                               "midi.input0.channel",
+                               "midi.input3.cc",
+                               "midi.input2.min",
+                               "midi.input2.max",
+                               "midi.input1.enabled"})
             EXPECT_TRUE(Has(id)) << id;
         EXPECT_FALSE(Has("dsp.input4"));
         EXPECT_FALSE(Has("dsp.state")) << "the ramp keeps no internal state";
@@ -187,16 +202,21 @@ namespace ExposePluginObjectsTest
         };
         static CStateFactory stateFactory;
         const Case cases[] = {
-            {"no controller: no midi. identifier", [](Plugin::CGUIConnections& r) { r.midiController = nullptr; },
-             {"dsp.input0"}, {"midi.last_message", "midi.input0.channel", "midi.last_message.cc"}},
+            {"no controller: no midi. identifier",
+             [](Plugin::CGUIConnections& r) { r.midiController = nullptr; },
+             {"dsp.input0"},
+             {"midi.last_message", "midi.input0.channel", "midi.last_message.cc"}},
             {"a DSP state factory gives dsp.state",
-             [](Plugin::CGUIConnections& r) { r.dspStateFactory = &stateFactory; }, {"dsp.state"}, {}},
+             [](Plugin::CGUIConnections& r) { r.dspStateFactory = &stateFactory; },
+             {"dsp.state"},
+             {}},
             {"no sample rate, no input parameters",
              [](Plugin::CGUIConnections& r) {
                  r.sampleRate = nullptr;
                  r.inputParams = nullptr;
              },
-             {"dsp.max_block_size", "dsp.output0"}, {"dsp.sample_rate", "dsp.input0", "dsp.input0.paused"}},
+             {"dsp.max_block_size", "dsp.output0"},
+             {"dsp.sample_rate", "dsp.input0", "dsp.input0.paused"}},
         };
         for (const Case& c : cases)
         {

@@ -117,8 +117,8 @@ namespace LoadPluginModelTest
         EXPECT_FALSE(Has("dsp.input0"));
 
         g_HookCalls.clear();
-        EXPECT_FALSE(Plugin::LoadModelFile((m_Folder.Path() + "/missing.model").c_str(), m_Model, &m_Log,
-                                           &RecordingHook));
+        EXPECT_FALSE(
+            Plugin::LoadModelFile((m_Folder.Path() + "/missing.model").c_str(), m_Model, &m_Log, &RecordingHook));
         EXPECT_EQ(1U, g_HookCalls.size());
         m_Model.Clear();
     }
@@ -133,7 +133,8 @@ namespace LoadPluginModelTest
             std::vector<std::string> absent;
         };
         const Case cases[] = {
-            {"the whole plug-in", [](Plugin::CGUIConnections&) {},
+            {"the whole plug-in",
+             [](Plugin::CGUIConnections&) {},
              {{"PLUGIN_NAME", "Ramp Test"},
               {"PLUGIN_MANUFACTURER", "Maker"},
               {"PLUGIN_VERSION", "1.0"},

@@ -578,4 +578,3 @@ namespace PluginInternalsTestSupport
         std::unique_ptr<Plugin::CAudioPluginFromCore> m_Plugin;
     };
 } // namespace PluginInternalsTestSupport
-

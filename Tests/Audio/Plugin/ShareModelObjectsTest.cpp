@@ -81,11 +81,17 @@ namespace ShareModelObjectsTest
             std::vector<const char*> absent;
         };
         const Case cases[] = {
-            {"exposed objects under the model's name, actions included", "g", false, {"g.v", "g.act"},
+            {"exposed objects under the model's name, actions included",
+             "g",
+             false,
+             {"g.v", "g.act"},
              {"g.hidden", "v", "g.v.min"}},
             {"an unnamed model's objects keep their ids", "", false, {"v", "act"}, {"hidden"}},
-            {"an import takes unexposed objects and derived ones", "g", true,
-             {"g.v", "g.hidden", "g.v.min", "g.act"}, {"v"}},
+            {"an import takes unexposed objects and derived ones",
+             "g",
+             true,
+             {"g.v", "g.hidden", "g.v.min", "g.act"},
+             {"v"}},
         };
         for (const Case& c : cases)
         {
@@ -100,7 +106,8 @@ namespace ShareModelObjectsTest
             for (const char* id : c.absent)
                 EXPECT_FALSE(Has(model, id)) << id;
             // Shared, not copied.
-            EXPECT_EQ(model.GetObjects().GetObject(c.name[0] ? "g.v" : "v"), source.m_Model.GetObjects().GetObject("v"));
+            EXPECT_EQ(model.GetObjects().GetObject(c.name[0] ? "g.v" : "v"),
+                      source.m_Model.GetObjects().GetObject("v"));
         }
     }
 

@@ -273,8 +273,8 @@ namespace Pellam::Audio::Plugin
         if (known)
             return;
         const IAudioPluginDataPath* paths = m_Connections.GetFilePaths();
-        const char* folder = paths != nullptr && paths->GetPreferencesPath() != nullptr ? paths->GetPreferencesPath()
-                                                                                         : "";
+        const char* folder =
+            paths != nullptr && paths->GetPreferencesPath() != nullptr ? paths->GetPreferencesPath() : "";
         if (*folder == '\0')
             return;
         System::CreateFolderRecursively(folder);

@@ -10,8 +10,8 @@
 
 namespace Pellam::Audio::Plugin
 {
-    CGlobalModelAutoLoadSaveUtility::CGlobalModelAutoLoadSaveUtility(AppEngine::ISkinModel& model,
-                                                                     const char* filePath, const char* objectName)
+    CGlobalModelAutoLoadSaveUtility::CGlobalModelAutoLoadSaveUtility(AppEngine::ISkinModel& model, const char* filePath,
+                                                                     const char* objectName)
         : m_Model(model), m_FilePath(filePath != nullptr ? filePath : "")
     {
         if (objectName != nullptr && *objectName != '\0')

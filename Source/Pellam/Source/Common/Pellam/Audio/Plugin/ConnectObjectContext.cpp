@@ -13,7 +13,7 @@
 namespace Pellam::Audio::Plugin
 {
     void ConnectObjectInterfaces(Runtime::IDynamicObject& object, const DataModel::IConstObjectInfo* metadataHolder,
-                       const Runtime::INamedObjectsFactory* preferences, const CAudioProcessingState* state)
+                                 const Runtime::INamedObjectsFactory* preferences, const CAudioProcessingState* state)
     {
         const Runtime::IClonableNamedObjectsFactory* metadata =
             metadataHolder != nullptr ? metadataHolder->GetMetadata() : nullptr;

@@ -19,20 +19,20 @@
 #include "Pellam/DataModel/CParamInfo.h"
 #include "Pellam/DataModel/CParamValueToText.h"
 #include "Pellam/DataModel/DataModelTypeInfo.h"
-#include "Pellam/DataModel/ObjectMetadata.h"
-#include "Pellam/DataModel/TCaptureObjectTimerProxy.h"
-#include "Pellam/DataModel/TConstCaptureObjectTimerProxy.h"
 #include "Pellam/DataModel/EParamType.h"
-#include "Pellam/DataModel/IConstCustomPropertyInfo.h"
 #include "Pellam/DataModel/IConstCurveInfo.h"
+#include "Pellam/DataModel/IConstCustomPropertyInfo.h"
 #include "Pellam/DataModel/IConstObjectInfo.h"
 #include "Pellam/DataModel/IConstStringInfo.h"
 #include "Pellam/DataModel/IConstSurfaceInfo.h"
 #include "Pellam/DataModel/IDynamicPropertyValue.h"
+#include "Pellam/DataModel/ObjectMetadata.h"
+#include "Pellam/DataModel/TCaptureObjectTimerProxy.h"
+#include "Pellam/DataModel/TCaptureValueWrapper.h"
+#include "Pellam/DataModel/TConstCaptureObjectTimerProxy.h"
+#include "Pellam/DataModel/TConstCaptureValueWrapper.h"
 #include "Pellam/Math/IBinaryFunction.h"
 #include "Pellam/Math/IFunction.h"
-#include "Pellam/DataModel/TCaptureValueWrapper.h"
-#include "Pellam/DataModel/TConstCaptureValueWrapper.h"
 #include "Pellam/Runtime/CDynamicObject.h"
 #include "Pellam/Runtime/IClonableNamedObjectsFactory.h"
 #include "Pellam/Serialization/IValueSerializable.h"
@@ -91,12 +91,13 @@ namespace Pellam::Audio::Plugin
         // A processing set-up value: a read-only parameter behind a timer proxy.
         template <class T>
         void ExposeSetupValue(ISkinModel& model, const ISkinModelExposure* exposure, const char* id,
-                              Core::TIConstValue<T>* source, const char* name, const char* unit, int type,
-                              double max, bool pollValues)
+                              Core::TIConstValue<T>* source, const char* name, const char* unit, int type, double max,
+                              bool pollValues)
         {
             if (source == nullptr || !Accepts(exposure, id))
                 return;
-            using Wrapper = DM::TConstCaptureValueWrapper<Core::TIConstValue<T>, DMO::IConstParamInfo, DMO::CParamInfo, T>;
+            using Wrapper =
+                DM::TConstCaptureValueWrapper<Core::TIConstValue<T>, DMO::IConstParamInfo, DMO::CParamInfo, T>;
             auto* wrapper = new Wrapper(source, &Core::TIConstValue<T>::GetValue, &source->GetValueChangedEvent());
             Describe(wrapper->GetWritableInfo(), name, unit, type, 0.0, max, 0.0);
             Own(model, wrapper);
@@ -251,8 +252,7 @@ namespace Pellam::Audio::Plugin
         {
             if (!Accepts(exposure, id.c_str()))
                 return;
-            using Wrapper =
-                DM::TCaptureValueWrapper<IMIDICCSetting, DMO::IConstParamInfo, DMO::CParamInfo, TGet, TSet>;
+            using Wrapper = DM::TCaptureValueWrapper<IMIDICCSetting, DMO::IConstParamInfo, DMO::CParamInfo, TGet, TSet>;
             auto* wrapper = new Wrapper(&setting, getter, setter, &setting.GetChangedEvent());
             wrapper->GetWritableInfo() = info;
             Own(model, wrapper);
@@ -266,9 +266,8 @@ namespace Pellam::Audio::Plugin
 
         template <class Param>
         void ExposeAssignments(ISkinModel& model, const ISkinModelExposure* exposure, const char* side,
-                               Containers::IVector<IMIDICCSetting>& settings,
-                               Containers::IVector<Param>* params, const CAssignmentCommands& commands,
-                               bool pollValues)
+                               Containers::IVector<IMIDICCSetting>& settings, Containers::IVector<Param>* params,
+                               const CAssignmentCommands& commands, bool pollValues)
         {
             for (int i = 0; i < settings.GetCount(); ++i)
             {
@@ -276,16 +275,14 @@ namespace Pellam::Audio::Plugin
                 // The parameters come with the controller, one per assignment; guard a shorter list all the same.
                 const DMO::IConstParamInfo* paramInfo =
                     params != nullptr && i < params->GetCount() ? &params->GetItem(i).GetInfo() : nullptr;
-                const std::string name = paramInfo != nullptr && paramInfo->GetName() != nullptr
-                                             ? paramInfo->GetName()
-                                             : "";
+                const std::string name =
+                    paramInfo != nullptr && paramInfo->GetName() != nullptr ? paramInfo->GetName() : "";
                 const std::string prefix = std::string("midi.") + side + std::to_string(i);
 
                 DMO::CParamInfo channel(DM::eParamTypeInteger, 0.0, 16.0, 0.0, (name + " Channel").c_str());
                 channel.SetValueToText(new DMO::CParamValueToText("%.0f", false, "{value}"), true);
-                ExposeAssignmentValue(model, exposure, prefix + ".channel", setting,
-                                      &IMIDICCSetting::GetChannel, &IMIDICCSetting::SetChannel, channel,
-                                      commands, pollValues);
+                ExposeAssignmentValue(model, exposure, prefix + ".channel", setting, &IMIDICCSetting::GetChannel,
+                                      &IMIDICCSetting::SetChannel, channel, commands, pollValues);
 
                 DMO::CParamInfo cc(DM::eParamTypeInteger, 0.0, 127.0, 65.0, (name + " CC").c_str());
                 cc.SetValueToText(new DMO::CParamValueToText("%.0f", false, "{value}"), true);
@@ -303,9 +300,8 @@ namespace Pellam::Audio::Plugin
 
                 DMO::CParamInfo enabled(DM::eParamTypeBoolean, 0.0, 1.0, 0.0, (name + " Enabled").c_str());
                 enabled.SetValueToText(new DMO::CEnumToText("Off;On", 0), true);
-                ExposeAssignmentValue(model, exposure, prefix + ".enabled", setting,
-                                      &IMIDICCSetting::IsMidiEnabled, &IMIDICCSetting::SetMidiEnabled,
-                                      enabled, commands, pollValues);
+                ExposeAssignmentValue(model, exposure, prefix + ".enabled", setting, &IMIDICCSetting::IsMidiEnabled,
+                                      &IMIDICCSetting::SetMidiEnabled, enabled, commands, pollValues);
             }
         }
     } // namespace ExposePluginObjectsDetail
@@ -364,8 +360,8 @@ namespace Pellam::Audio::Plugin
         const double outputBuses =
             info != nullptr ? DSP::ProcessInfoUtils::GetMaxOutputBusesCount(*info) : Detail::kUnboundedCount;
 
-        Detail::ExposeSetupValue<double>(model, exposure, "dsp.sample_rate", connections.GetSampleRate(),
-                                         "Sample Rate", "Hz", DM::eParamTypeReal, kLargest, pollValues);
+        Detail::ExposeSetupValue<double>(model, exposure, "dsp.sample_rate", connections.GetSampleRate(), "Sample Rate",
+                                         "Hz", DM::eParamTypeReal, kLargest, pollValues);
         Detail::ExposeSetupValue<double>(model, exposure, "dsp.max_block_size", connections.GetMaxBlockSize(),
                                          "Max Block Size", "samples", DM::eParamTypeReal, kLargest, pollValues);
         Detail::ExposeSetupValue<int>(model, exposure, "dsp.connected_inputs_count",
@@ -377,8 +373,7 @@ namespace Pellam::Audio::Plugin
         Detail::ExposeSetupValue<int>(model, exposure, "dsp.input_busses_count", connections.GetInputBusesCount(),
                                       "Audio Input Busses", nullptr, DM::eParamTypeInteger, inputBuses, pollValues);
         Detail::ExposeSetupValue<int>(model, exposure, "dsp.output_busses_count", connections.GetOutputBusesCount(),
-                                      "Audio Output Busses", nullptr, DM::eParamTypeInteger, outputBuses,
-                                      pollValues);
+                                      "Audio Output Busses", nullptr, DM::eParamTypeInteger, outputBuses, pollValues);
 
         if (ICustomPropertyFactory* state = connections.GetDSPStateFactory())
             if (Detail::Accepts(exposure, "dsp.state"))
@@ -386,8 +381,7 @@ namespace Pellam::Audio::Plugin
                     model.AddProperty("dsp.state", property, exposure, 1);
 
         if (auto* params = connections.GetInputParams())
-            Detail::ExposeInputParams(model, exposure, *params, valueChangedCommand, valueChangedCommand2,
-                                      pollValues);
+            Detail::ExposeInputParams(model, exposure, *params, valueChangedCommand, valueChangedCommand2, pollValues);
         if (auto* params = connections.GetOutputParams())
             Detail::ExposeOutputParams(model, exposure, "dsp.output%d", *params, pollValues);
         if (auto* params = connections.GetPrivateOutputParams())
@@ -403,40 +397,34 @@ namespace Pellam::Audio::Plugin
                                                          exposure, 1);
                                       });
         if (auto* curves = connections.GetOutputCurves())
-            Detail::ExposeOutputFamily(model, exposure, "dsp.output_curve%d", *curves,
-                                       [&](const std::string& id, auto* proxy) {
-                                           model.AddConstCurve(id.c_str(),
-                                                               static_cast<ISkinModel::ConstCurveTimerProxy*>(proxy),
-                                                               exposure, 1);
-                                       });
+            Detail::ExposeOutputFamily(
+                model, exposure, "dsp.output_curve%d", *curves, [&](const std::string& id, auto* proxy) {
+                    model.AddConstCurve(id.c_str(), static_cast<ISkinModel::ConstCurveTimerProxy*>(proxy), exposure, 1);
+                });
         if (auto* strings = connections.GetInputStrings())
             Detail::ExposeInputFamily(model, exposure, "dsp.input_string%d", *strings, valueChangedCommand,
                                       valueChangedCommand2, [&](const std::string& id, auto&, auto* proxy) {
-                                          model.AddString(id.c_str(),
-                                                          static_cast<ISkinModel::StringTimerProxy*>(proxy),
+                                          model.AddString(id.c_str(), static_cast<ISkinModel::StringTimerProxy*>(proxy),
                                                           exposure, 1);
                                       });
         if (auto* strings = connections.GetOutputStrings())
-            Detail::ExposeOutputFamily(model, exposure, "dsp.output_string%d", *strings,
-                                       [&](const std::string& id, auto* proxy) {
-                                           model.AddConstString(
-                                               id.c_str(), static_cast<ISkinModel::ConstStringTimerProxy*>(proxy),
-                                               exposure, 1);
-                                       });
+            Detail::ExposeOutputFamily(
+                model, exposure, "dsp.output_string%d", *strings, [&](const std::string& id, auto* proxy) {
+                    model.AddConstString(id.c_str(), static_cast<ISkinModel::ConstStringTimerProxy*>(proxy), exposure,
+                                         1);
+                });
         if (auto* surfaces = connections.GetInputSurfaces())
-            Detail::ExposeInputFamily(model, exposure, "dsp.input_surface%d", *surfaces, valueChangedCommand,
-                                      valueChangedCommand2, [&](const std::string& id, auto&, auto* proxy) {
-                                          model.AddSurface(id.c_str(),
-                                                           static_cast<ISkinModel::SurfaceTimerProxy*>(proxy),
-                                                           exposure, 1);
-                                      });
+            Detail::ExposeInputFamily(
+                model, exposure, "dsp.input_surface%d", *surfaces, valueChangedCommand, valueChangedCommand2,
+                [&](const std::string& id, auto&, auto* proxy) {
+                    model.AddSurface(id.c_str(), static_cast<ISkinModel::SurfaceTimerProxy*>(proxy), exposure, 1);
+                });
         if (auto* surfaces = connections.GetOutputSurfaces())
-            Detail::ExposeOutputFamily(model, exposure, "dsp.output_surface%d", *surfaces,
-                                       [&](const std::string& id, auto* proxy) {
-                                           model.AddConstSurface(
-                                               id.c_str(), static_cast<ISkinModel::ConstSurfaceTimerProxy*>(proxy),
-                                               exposure, 1);
-                                       });
+            Detail::ExposeOutputFamily(
+                model, exposure, "dsp.output_surface%d", *surfaces, [&](const std::string& id, auto* proxy) {
+                    model.AddConstSurface(id.c_str(), static_cast<ISkinModel::ConstSurfaceTimerProxy*>(proxy), exposure,
+                                          1);
+                });
         if (auto* properties = connections.GetInputCustomProperties())
             Detail::ExposeInputFamily(
                 model, exposure, "dsp.input_property%d", *properties, valueChangedCommand, valueChangedCommand2,
@@ -444,24 +432,22 @@ namespace Pellam::Audio::Plugin
                     // A read-only property shows as such under its id; skins that must write it use "<id>.rw".
                     if (DM::IsReadOnly(source.GetInfo()))
                     {
-                        auto* shown =
-                            new DM::TConstCaptureObjectTimerProxy<Property, PropertyInfo>(&source, model.GetTimerProvider());
+                        auto* shown = new DM::TConstCaptureObjectTimerProxy<Property, PropertyInfo>(
+                            &source, model.GetTimerProvider());
                         model.AddConstProperty(id.c_str(), static_cast<ISkinModel::ConstPropertyTimerProxy*>(shown),
                                                exposure, 1);
                         model.AddProperty((id + ".rw").c_str(), static_cast<ISkinModel::PropertyTimerProxy*>(proxy),
                                           exposure, 1);
                     }
                     else
-                        model.AddProperty(id.c_str(), static_cast<ISkinModel::PropertyTimerProxy*>(proxy), exposure,
-                                          1);
+                        model.AddProperty(id.c_str(), static_cast<ISkinModel::PropertyTimerProxy*>(proxy), exposure, 1);
                 });
         if (auto* properties = connections.GetOutputCustomProperties())
-            Detail::ExposeOutputFamily(model, exposure, "dsp.output_property%d", *properties,
-                                       [&](const std::string& id, auto* proxy) {
-                                           model.AddConstProperty(
-                                               id.c_str(), static_cast<ISkinModel::ConstPropertyTimerProxy*>(proxy),
-                                               exposure, 1);
-                                       });
+            Detail::ExposeOutputFamily(
+                model, exposure, "dsp.output_property%d", *properties, [&](const std::string& id, auto* proxy) {
+                    model.AddConstProperty(id.c_str(), static_cast<ISkinModel::ConstPropertyTimerProxy*>(proxy),
+                                           exposure, 1);
+                });
 
         IMIDIController* controller = connections.GetMIDIController();
         if (controller == nullptr)

@@ -52,7 +52,8 @@ namespace Pellam::Audio::Plugin
         namespace Detail = LoadPluginModelDetail;
         if (const DSP::IProcessInfo* info = connections.GetProcessInfo())
         {
-            variables.SetVariable("PLUGIN_AUDIO_INPUTS_COUNT", std::to_string(info->GetInputsInfo().GetCount()).c_str());
+            variables.SetVariable("PLUGIN_AUDIO_INPUTS_COUNT",
+                                  std::to_string(info->GetInputsInfo().GetCount()).c_str());
             variables.SetVariable("PLUGIN_AUDIO_OUTPUTS_COUNT",
                                   std::to_string(info->GetOutputsInfo().GetCount()).c_str());
         }

@@ -11,9 +11,9 @@
 #include "Pellam/DataModel/DataModelTypeInfo.h"
 #include "Pellam/DataModel/TCaptureObjectMTProxy.h"
 #include "Pellam/DataModel/TConstCaptureObjectMTProxy.h"
-#include "Pellam/Runtime/CDynamicObject.h"
 #include "Pellam/Math/IBinaryFunction.h"
 #include "Pellam/Math/IFunction.h"
+#include "Pellam/Runtime/CDynamicObject.h"
 #include "Pellam/Runtime/INamedObjectsFactory.h"
 
 #include <memory>
@@ -38,8 +38,7 @@ namespace Pellam::Audio::Plugin
         CEntries EntriesOf(const Runtime::IConstDynamicObjectsDictionary& dictionary)
         {
             CEntries entries;
-            const std::unique_ptr<Containers::IConstValueIterator<const char*>> names(
-                dictionary.CreateNamesIterator());
+            const std::unique_ptr<Containers::IConstValueIterator<const char*>> names(dictionary.CreateNamesIterator());
             if (!names)
                 return entries;
             for (names->MoveToFirst(); !names->IsAtEnd(); names->MoveToNext())
@@ -101,14 +100,12 @@ namespace Pellam::Audio::Plugin
             bool ok = true;
             // A writable object also answers the read-only interface, so writable kinds are asked first.
             ok = TryWritable<DM::ICaptureSurface, DM::IConstCaptureSurface, O::CSurfaceInfo>(
-                object, destination, source, built, [&](DM::ICaptureSurfaceProxy* p) {
-                    return model.AddSurface(id, p, nullptr, 1);
-                });
+                object, destination, source, built,
+                [&](DM::ICaptureSurfaceProxy* p) { return model.AddSurface(id, p, nullptr, 1); });
             if (!built)
                 ok = TryConst<DM::IConstCaptureSurface, O::CSurfaceInfo>(
-                    object, destination, source, built, [&](DM::IConstCaptureSurfaceProxy* p) {
-                        return model.AddConstSurface(id, p, nullptr, 1);
-                    });
+                    object, destination, source, built,
+                    [&](DM::IConstCaptureSurfaceProxy* p) { return model.AddConstSurface(id, p, nullptr, 1); });
             if (!built)
                 ok = TryWritable<DM::ICaptureCurve, DM::IConstCaptureCurve, O::CCurveInfo>(
                     object, destination, source, built,
@@ -123,9 +120,8 @@ namespace Pellam::Audio::Plugin
                     [&](DM::ICaptureCustomPropertyProxy* p) { return model.AddProperty(id, p, nullptr, 1); });
             if (!built)
                 ok = TryConst<DM::IConstCaptureCustomProperty, O::CCustomPropertyInfo>(
-                    object, destination, source, built, [&](DM::IConstCaptureCustomPropertyProxy* p) {
-                        return model.AddConstProperty(id, p, nullptr, 1);
-                    });
+                    object, destination, source, built,
+                    [&](DM::IConstCaptureCustomPropertyProxy* p) { return model.AddConstProperty(id, p, nullptr, 1); });
             if (!built)
                 ok = TryWritable<DM::ICaptureParam, DM::IConstCaptureParam, O::CParamInfo>(
                     object, destination, source, built,
