@@ -8,6 +8,8 @@
 #include "Pellam/AppEngine/CSkinParser.h"
 #include "Pellam/AppEngine/IAppScriptEngine.h"
 #include "Pellam/AppEngine/IAppScriptEngineFactory.h"
+#include "Pellam/Core/CEventProvider.h"
+#include "Pellam/Core/ICapture.h"
 #include "Pellam/Core/ICommand.h"
 #include "Pellam/DataModel/DataModelTypeInfo.h"
 #include "Pellam/DataModel/IConstParamInfo.h"
@@ -50,7 +52,7 @@ namespace SkinModelFactoryTestSupport
         bool RequireInterface(const char*) override { return true; }
         Pellam::Core::ICommand* CreateScriptCommand(const char* code, const char* self, const char*, int) override
         {
-            m_Commands.push_back(std::string(self) + ":" + code);
+            m_Commands.push_back(std::string(self != nullptr ? self : "") + ":" + code);
             return new CCountingScript(m_Runs);
         }
         bool Build(Pellam::Core::IMessageLog*) override
@@ -90,7 +92,7 @@ namespace SkinModelFactoryTestSupport
     {
     public:
         CModelBench()
-            : m_Model(&m_Timers, nullptr, nullptr, &m_Log), m_Parser(&m_Log),
+            : m_Model(&m_Timers, &m_Invoker, nullptr, &m_Log), m_Parser(&m_Log),
               m_Factory(std::make_unique<AE::CSkinModelFactory>(&m_Log, &m_Parser, &m_Model, nullptr))
         {}
         ~CModelBench()
@@ -138,9 +140,37 @@ namespace SkinModelFactoryTestSupport
 
         Pellam::CoreUtilities::CMemMessageLog m_Log;
         PellamTest::CManualTimerProvider m_Timers;
+        PellamTest::CQueueInvoker m_Invoker;
         AE::CSkinModel m_Model;
         AE::CSkinParser m_Parser;
         std::unique_ptr<AE::CSkinModelFactory> m_Factory;
+    };
+
+    // A nesting capture that counts its calls, standing for the GUI's capture.
+    class CCountingCapture : public Pellam::Core::ICapture
+    {
+    public:
+        Pellam::Core::IEventProvider& GetCaptureEvent() override { return m_CaptureEvent; }
+        Pellam::Core::IEventProvider& GetReleaseEvent() override { return m_ReleaseEvent; }
+        bool IsCaptured() const override { return m_Level > 0; }
+        void Capture() override
+        {
+            ++m_Captures;
+            if (m_Level++ == 0)
+                m_CaptureEvent.Notify();
+        }
+        void Release() override
+        {
+            ++m_Releases;
+            if (m_Level > 0 && --m_Level == 0)
+                m_ReleaseEvent.Notify();
+        }
+
+        Pellam::Core::CEventProvider m_CaptureEvent;
+        Pellam::Core::CEventProvider m_ReleaseEvent;
+        int m_Level = 0;
+        int m_Captures = 0;
+        int m_Releases = 0;
     };
 
     inline std::string Model(const std::string& body)

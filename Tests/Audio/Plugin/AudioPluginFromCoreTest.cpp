@@ -314,7 +314,7 @@ namespace AudioPluginFromCoreTest
     TEST_F(AudioPluginFromCoreTest, ReInitAgainstProcessWithAnInternalStateCoreFinishes)
     {
         Build(new CObjectsCore(true));
-        ASSERT_NE(nullptr, Internals().GetConnections().dspState);
+        ASSERT_NE(nullptr, Internals().GetConnections().GetDSPStateFactory());
         std::atomic<bool> done{false};
         std::thread reinit([&] {
             for (int i = 0; i < 200; ++i)

@@ -132,7 +132,7 @@ namespace PluginInternalsTest
         EXPECT_STREQ("Product", Internals().GetProductInfo().GetName());
         EXPECT_STREQ("3.32", Internals().GetProductInfo().GetVersion());
         EXPECT_STREQ("Package", Internals().GetPackageInfo().GetPackageName());
-        EXPECT_STREQ("Package", Internals().GetConnections().packageInfo->GetPackageName());
+        EXPECT_STREQ("Package", Internals().GetPackageInfo().GetPackageName());
     }
 
     TEST_F(PluginInternalsTest, WithoutRecordsTheCoreOnesAndAnEmptyPackageAreReported)
@@ -291,10 +291,11 @@ namespace PluginInternalsTest
         auto* gui = new CRecordingGUI(&deleted);
         Build(new PellamTest::CRampModule(), gui);
         ASSERT_NE(nullptr, gui->m_Connections);
-        EXPECT_EQ(&Internals(), gui->m_Connections->presetsManager);
-        EXPECT_EQ(3, gui->m_Connections->inputParams->GetCount());
-        EXPECT_EQ(nullptr, gui->m_Connections->dspState);
-        EXPECT_EQ(128, gui->m_Connections->options.undoHistorySize);
+        EXPECT_EQ(&Internals(), gui->m_Connections->GetPresetsManager());
+        EXPECT_STREQ("Builtin", gui->m_Connections->GetHostContextName());
+        EXPECT_EQ(3, gui->m_Connections->GetInputParams()->GetCount());
+        EXPECT_EQ(nullptr, gui->m_Connections->GetDSPStateFactory());
+        EXPECT_EQ(128, gui->m_Connections->GetOptions().undoHistorySize);
         Internals().Shutdown();
         EXPECT_EQ("disconnect", gui->m_Calls.back());
         m_Plugin.reset();
@@ -329,7 +330,7 @@ namespace PluginInternalsTest
 
         Build(new PellamTest::CRampModule());
         ASSERT_EQ(2, Internals().GetFactoryPresets().GetCount());
-        EXPECT_EQ(nullptr, Internals().GetConnections().workCommand);
+        EXPECT_EQ(nullptr, Internals().GetConnections().GetPeriodicCommand());
         Internals().GetProgramChangeChannel().SetValue(0);
         CSignalCommand presetChanged;
         Internals().GetCurrentPresetChangedEvent().AddListener(presetChanged);
@@ -375,7 +376,7 @@ namespace PluginInternalsTest
         m_Plugin.reset();
 
         Build(new PellamTest::CRampModule(), new CRecordingGUI());
-        Pellam::Core::ICommand* work = Internals().GetConnections().workCommand;
+        Pellam::Core::ICommand* work = Internals().GetConnections().GetPeriodicCommand();
         ASSERT_NE(nullptr, work);
         Internals().GetProgramChangeChannel().SetValue(0);
         CMIDIEvents midi;

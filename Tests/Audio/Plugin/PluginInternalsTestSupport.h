@@ -118,7 +118,7 @@ namespace PluginInternalsTestSupport
                 *m_Deleted = true;
         }
 
-        void Connect(const Plugin::CGUIConnections* connections) override
+        void Connect(const Plugin::IPluginGUIConnections* connections) override
         {
             m_Calls.push_back(connections != nullptr ? "connect" : "disconnect");
             m_Connections = connections;
@@ -154,7 +154,7 @@ namespace PluginInternalsTestSupport
         }
 
         std::vector<std::string> m_Calls;
-        const Plugin::CGUIConnections* m_Connections = nullptr;
+        const Plugin::IPluginGUIConnections* m_Connections = nullptr;
         Pellam::Core::CEventProvider m_StateChangedEvent;
         Pellam::Core::CEventProvider m_SizeChangedEvent;
         std::int32_t m_Zoom = 100;
@@ -578,4 +578,3 @@ namespace PluginInternalsTestSupport
         std::unique_ptr<Plugin::CAudioPluginFromCore> m_Plugin;
     };
 } // namespace PluginInternalsTestSupport
-

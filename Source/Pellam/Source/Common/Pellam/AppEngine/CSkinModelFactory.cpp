@@ -232,6 +232,19 @@ namespace Pellam::AppEngine
         RegisterStart("STRING", &CSkinModelFactory::OnString);
         RegisterStart("PROPERTY", &CSkinModelFactory::OnProperty);
         RegisterStart("CONST_PROPERTY_SELECTOR", &CSkinModelFactory::OnConstPropertySelector);
+        RegisterStart("TIMER", &CSkinModelFactory::OnTimer);
+        RegisterStart("PARAM_LINK", &CSkinModelFactory::OnParamLink);
+        RegisterStart("PARAM_TO_STRING_LINK", &CSkinModelFactory::OnParamToStringLink);
+        RegisterStart("PARAM_MULTI_LINK", &CSkinModelFactory::OnParamMultiLink);
+        RegisterStart("PARAM_CONNECTION", &CSkinModelFactory::OnParamConnection);
+        RegisterStart("CURVE_LINK", &CSkinModelFactory::OnCurveLink);
+        RegisterStart("SURFACE_LINK", &CSkinModelFactory::OnSurfaceLink);
+        RegisterStart("CURVE_MULTI_LINK", &CSkinModelFactory::OnCurveMultiLink);
+        RegisterStart("STRING_LINK", &CSkinModelFactory::OnStringLink);
+        RegisterStart("STRING_MULTI_LINK", &CSkinModelFactory::OnStringMultiLink);
+        RegisterStart("PARAM_ANIMATED_LINK", &CSkinModelFactory::OnParamAnimatedLink);
+        RegisterStart("PROPERTY_LINK", &CSkinModelFactory::OnPropertyLink);
+        RegisterStart("ACTION_TRIGGER", &CSkinModelFactory::OnActionTrigger);
     }
 
     void CSkinModelFactory::RegisterPreParseElementHandlers()
@@ -373,13 +386,6 @@ namespace Pellam::AppEngine
         return true;
     }
 
-    bool CSkinModelFactory::BeginModel(const Attributes&, bool nested)
-    {
-        m_nested = nested;
-        if (m_model != nullptr)
-            m_model->SetEnabled(false);
-        return true;
-    }
 
     template <class List, class Command> void CSkinModelFactory::RunAndClear(List& list, bool* ok)
     {

@@ -222,6 +222,32 @@ namespace Pellam::AppEngine
         bool OnString(const Attributes& attributes);
         bool OnProperty(const Attributes& attributes);
         bool OnConstPropertySelector(const Attributes& attributes);
+
+        // Action, timer, structure and script elements.
+        bool OnTimer(const Attributes& attributes);
+
+        // Link elements.
+        bool OnParamLink(const Attributes& attributes);
+        bool OnParamToStringLink(const Attributes& attributes);
+        bool OnParamMultiLink(const Attributes& attributes);
+        bool OnParamConnection(const Attributes& attributes);
+        bool OnCurveLink(const Attributes& attributes);
+        bool OnSurfaceLink(const Attributes& attributes);
+        bool OnCurveMultiLink(const Attributes& attributes);
+        bool OnStringLink(const Attributes& attributes);
+        bool OnStringMultiLink(const Attributes& attributes);
+        bool OnParamAnimatedLink(const Attributes& attributes);
+        bool OnPropertyLink(const Attributes& attributes);
+        // Reads the ends and registers the link with its two connections queued; deletes it and answers null
+        // when an end is missing.
+        template <class Link, class Source, class Destination>
+        Link* CreateSingleLink(const Attributes& attributes, Link* link);
+        template <class Link, class Source, class Destination> bool OnPlainLink(const Attributes& attributes);
+        // "formula" + "variable", else "response_curve".
+        template <class Link> bool SetLinkResponse(Link& link, const Attributes& attributes);
+        // <id>.mode, when required.
+        template <class Link> bool OfferLinkMode(Link& link, const Attributes& attributes);
+        bool OnActionTrigger(const Attributes& attributes);
         template <class Object> bool ExposePaused(Object& object, const Attributes& attributes, const char* id);
         template <class Object, class I>
         void QueueFormulaInputs(Object& object, Math::TIParametrizedFunction<I>& formula);

@@ -3,6 +3,8 @@
 #include "Pellam/Core/IEventProvider.h"
 #include "Pellam/Core/StringUtils.h"
 #include "Pellam/DataModel/IObjectsGroup.h"
+#include "Pellam/DataModel/TIConstCaptureObject.h"
+#include "Pellam/Runtime/IDynamicObjectsDictionary.h"
 #include "Pellam/System/OpenWithApplication.h"
 
 #include <memory>

@@ -21,6 +21,8 @@ namespace Pellam::DataModel::Objects
         void Update() override;
         void OnSourceDisconnecting() override;
         void OnSourceConnected() override;
+        // How the number is written; the source's description fills in its range and unit.
+        CParamDataToText& GetTextConverter() { return m_textConverter; }
 
     private:
         void OnConverterChanged();

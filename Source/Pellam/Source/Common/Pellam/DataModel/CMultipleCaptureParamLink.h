@@ -72,6 +72,10 @@ namespace Pellam::DataModel::Objects
         void SetTriggerMax(double max) { m_triggerMax = max; }
         void SetTriggerMinEnabled(bool enabled) { m_useTriggerMin = enabled; }
         void SetTriggerMaxEnabled(bool enabled) { m_useTriggerMax = enabled; }
+        double GetTriggerMin() const { return m_triggerMin; }
+        double GetTriggerMax() const { return m_triggerMax; }
+        bool IsTriggerMinEnabled() const { return m_useTriggerMin; }
+        bool IsTriggerMaxEnabled() const { return m_useTriggerMax; }
 
     private:
         struct CItemToValue;

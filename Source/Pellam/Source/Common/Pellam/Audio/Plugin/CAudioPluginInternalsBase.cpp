@@ -156,7 +156,6 @@ namespace Pellam::Audio::Plugin
 
         if (config.packageInfo != nullptr)
             m_PackageInfo.CopyFrom(*config.packageInfo);
-        m_Connections.packageInfo = &m_PackageInfo;
         if (formatName != nullptr)
             std::strncpy(m_FormatName, formatName, sizeof(m_FormatName) - 1);
         m_FormatName[sizeof(m_FormatName) - 1] = '\0';

@@ -104,11 +104,11 @@ namespace Pellam::Audio::Plugin
     {
         CGUIConnections& connections = m_Connections;
         connections.productInfo = &GetProductInfo();
+        connections.customPropertyInitFactory = &m_CustomPropertyInitFactory;
         connections.processInfo = m_Core != nullptr ? &m_Core->GetProcessInfo() : nullptr;
-        connections.packageInfo = &m_PackageInfo;
-        connections.formatName = m_FormatName;
-        connections.inputsCount = &m_InputsCount;
-        connections.outputsCount = &m_OutputsCount;
+        connections.SetHostContextName(m_FormatName);
+        connections.connectedInputsCount = &m_InputsCount;
+        connections.connectedOutputsCount = &m_OutputsCount;
         connections.inputBusesCount = &m_InputBusesCount;
         connections.outputBusesCount = &m_OutputBusesCount;
         connections.inputParams = inputParams;
@@ -122,27 +122,27 @@ namespace Pellam::Audio::Plugin
         connections.outputCurves = &m_OutputCurves;
         connections.outputSurfaces = &m_OutputSurfaces;
         connections.outputCustomProperties = &m_OutputCustomProperties;
-        connections.model = &m_Model;
-        connections.presetsManager = this;
+        connections.pluginModel = &m_Model;
+        connections.pluginState = this;
         connections.undoHistory = &m_UndoHistory;
         connections.midiController = &GetMIDIController();
         connections.defaultSettings = &m_StaticSettings.GetDefaultSettings();
         connections.midiInputDefault = &GetMIDIInputDefault();
         connections.midiOutputDefault = &GetMIDIOutputDefault();
         connections.programChangeChannel = &GetProgramChangeChannel();
-        connections.dataPaths = &m_StaticSettings.GetDataPaths();
-        connections.customPropertyFactory = this;
+        connections.presetsManager = this;
+        connections.filePaths = &m_StaticSettings.GetDataPaths();
         connections.sampleRate = &m_SampleRate;
         connections.maxBlockSize = &m_MaxBlockSize;
         connections.options = m_Options;
-        connections.customPropertyInitFactory = &m_CustomPropertyInitFactory;
-        // Spelt out: GCC warns about the virtual-base conversion inside a conditional expression.
-        connections.dspState = nullptr;
-        if (m_UsesDSPLock)
-            connections.dspState = this;
-        connections.workCommand = nullptr;
+        connections.periodicCommand = nullptr;
         if (m_CustomPropertiesOnWorkCommand || m_ProgramChangeOnWorkCommand)
-            connections.workCommand = &m_WorkCommand;
+            connections.periodicCommand = &m_WorkCommand;
+        connections.modelStateHolder = nullptr;
+        // Spelt out: GCC warns about the virtual-base conversion inside a conditional expression.
+        connections.dspStateFactory = nullptr;
+        if (m_UsesDSPLock)
+            connections.dspStateFactory = this;
 
         m_InputParams = inputParams;
         m_OutputParams = outputParams;

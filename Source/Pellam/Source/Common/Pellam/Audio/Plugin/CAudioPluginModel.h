@@ -2,9 +2,22 @@
 
 #include "Pellam/Audio/DSP/CPluginCoreConfig.h"
 #include "Pellam/Audio/Plugin/CGUIConnections.h"
+#include "Pellam/Core/CCharString.h"
 #include "Pellam/Core/IEnable.h"
+#include "Pellam/Core/TCommand.h"
 #include "Pellam/Serialization/ISerializable.h"
+#include "Pellam/System/CCriticalSection.h"
 #include "Pellam/System/CMTEventProvider.h"
+#include "Pellam/System/CMessageLoopThread.h"
+#include "Pellam/System/TSingletonInstance.h"
+
+#include <atomic>
+#include <functional>
+
+namespace Pellam::AppEngine
+{
+    class ISkinModel;
+}
 
 namespace Pellam::Runtime
 {
@@ -18,10 +31,10 @@ namespace Pellam::System
 
 namespace Pellam::Audio::Plugin
 {
-    // The plug-in's model files ("model.model", "shared.model", "global.model") and their state in the plug-in
-    // state. The files run on the skin engine's models, which are not part of this build yet: the record holds
-    // the connections and the hook it will hand them, and behaves as a plug-in without model files does. It
-    // writes and reads nothing and reports success, is always enabled and offers no preferences objects.
+    // The plug-in's model files: the instance model ("model.model", saved in the plug-in state), the shared model
+    // ("shared.model", one per file in the process) and the global model ("global.model", one per file, saved to
+    // the preferences folder after each change). All model work runs on one process-wide message-loop thread,
+    // which lives from the first plug-in model that needs it to the last; callers on any thread wait for it.
     class CAudioPluginModel : public virtual Core::IEnable, public virtual Serialization::ISerializable
     {
     public:
@@ -30,17 +43,21 @@ namespace Pellam::Audio::Plugin
         CAudioPluginModel& operator=(const CAudioPluginModel&) = delete;
         ~CAudioPluginModel() override;
 
+        // True without an instance model.
         bool IsEnabled() const override;
         Core::IEventProvider& GetEnabledChangedEvent() override;
-        // Nothing to enable without a model.
         void SetEnabled(bool enabled) override;
 
-        // Notified when an object the models watch changes.
+        AppEngine::ISkinModel* GetModel() const { return m_Model; }
+        AppEngine::ISkinModel* GetSharedModel() const { return m_SharedModel; }
+        AppEngine::ISkinModel* GetGlobalModel() const { return m_GlobalModel; }
+
+        // Notified on the message-loop thread when an object the models watch changes.
         Core::IEventProvider& GetModelChangedEvent();
         Core::IEventProvider& GetModelChangedEvent2();
 
-        // Copies the record; null resets the copy to its defaults (disconnected).
-        void SetGUIConnections(const CGUIConnections* connections);
+        // Copies the record and (re)loads the models it names; null unloads them.
+        void SetGUIConnections(const IPluginGUIConnections* connections);
         const CGUIConnections& GetGUIConnections() const { return m_Connections; }
         bool IsConnected() const { return m_Connected; }
 
@@ -48,22 +65,54 @@ namespace Pellam::Audio::Plugin
         void BeginStateLoad();
         void EndStateLoad();
 
+        // The instance model under its name ("model" when unnamed); success also without a model.
         bool SerializeTo(Serialization::IWriteDataStream& stream) const override;
         bool DeSerializeFrom(const Serialization::IReadDataStream& stream) override;
 
+        void GetModelPath(Core::CCharString& path) const;
+        void GetSharedModelPath(Core::CCharString& path) const;
+        void GetGlobalModelPath(Core::CCharString& path) const;
+
         // The global model's objects, from which new property values take their preferences, and the thread
         // that owns them; null without a global model.
-        const Runtime::IConstDynamicObjectsDictionary* GetPreferencesObjects() const { return nullptr; }
-        System::IThreadInvoker* GetPreferencesThread() const { return nullptr; }
+        const Runtime::IConstDynamicObjectsDictionary* GetPreferencesObjects() const;
+        System::IThreadInvoker* GetPreferencesThread() const;
 
         PluginModelFactoryHook GetFactoryHook() const { return m_FactoryHook; }
 
+        // Runs work on the message-loop thread and waits for it (at once on that thread).
+        void RunOnModelThread(std::function<void()> work) const;
+
     private:
+        void LoadModel();
+        void UnloadModel();
+        void LoadSharedModel();
+        void UnloadSharedModel();
+        void LoadGlobalModel();
+        void UnloadGlobalModel();
+        AppEngine::ISkinModel* LoadRegisteredModel(const Core::CCharString& path);
+        void ReleaseRegisteredModel(const Core::CCharString& path);
+        System::CMessageLoopThread& GetLoop() const;
+
+        void NotifyModelChanged() { m_ModelChangedEvent.Notify(); }
+        void NotifyModelChanged2() { m_ModelChangedEvent2.Notify(); }
+        void NotifyEnabledChanged() { m_EnabledChangedEvent.Notify(); }
+
+        AppEngine::ISkinModel* m_Model = nullptr;
+        std::atomic<AppEngine::ISkinModel*> m_SharedModel{nullptr};
+        std::atomic<AppEngine::ISkinModel*> m_GlobalModel{nullptr};
         CGUIConnections m_Connections;
         bool m_Connected = false;
+        mutable Core::TSingletonInstance<System::CMessageLoopThread, System::CCriticalSection> m_MessageLoop;
+        Core::CCharString m_ModelPath;
+        Core::CCharString m_SharedModelPath;
+        Core::CCharString m_GlobalModelPath;
         System::CMTEventProvider m_ModelChangedEvent;
         System::CMTEventProvider m_ModelChangedEvent2;
         System::CMTEventProvider m_EnabledChangedEvent;
+        Core::TCommand<CAudioPluginModel> m_ModelChangedForward{this, &CAudioPluginModel::NotifyModelChanged};
+        Core::TCommand<CAudioPluginModel> m_ModelChangedForward2{this, &CAudioPluginModel::NotifyModelChanged2};
+        Core::TCommand<CAudioPluginModel> m_EnabledChangedForward{this, &CAudioPluginModel::NotifyEnabledChanged};
         PluginModelFactoryHook m_FactoryHook;
     };
 } // namespace Pellam::Audio::Plugin

@@ -12,8 +12,8 @@
 
 namespace Pellam::Audio::Plugin
 {
-    void ConnectObject(Runtime::IDynamicObject& object, const DataModel::IConstObjectInfo* metadataHolder,
-                       const Runtime::INamedObjectsFactory* preferences, const CAudioProcessingState* state)
+    void ConnectObjectInterfaces(Runtime::IDynamicObject& object, const DataModel::IConstObjectInfo* metadataHolder,
+                                 const Runtime::INamedObjectsFactory* preferences, const CAudioProcessingState* state)
     {
         const Runtime::IClonableNamedObjectsFactory* metadata =
             metadataHolder != nullptr ? metadataHolder->GetMetadata() : nullptr;
@@ -38,10 +38,10 @@ namespace Pellam::Audio::Plugin
     {
         if (preferences == nullptr)
         {
-            ConnectObject(object, metadataHolder, nullptr, state);
+            ConnectObjectInterfaces(object, metadataHolder, nullptr, state);
             return;
         }
         const DataModel::CNamedObjectsMTProxyFactory proxies(preferences, preferencesThread);
-        ConnectObject(object, metadataHolder, &proxies, state);
+        ConnectObjectInterfaces(object, metadataHolder, &proxies, state);
     }
 } // namespace Pellam::Audio::Plugin

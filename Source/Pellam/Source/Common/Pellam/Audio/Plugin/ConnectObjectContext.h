@@ -26,11 +26,11 @@ namespace Pellam::Audio::Plugin
     // In this order: IMetadataConnect receives the holder's metadata (when it has any), IPreferencesConnect the
     // preferences, ISampleRate the state's sample rate (only when it differs from the value's own) and IAudioInit
     // the whole state.
-    void ConnectObject(Runtime::IDynamicObject& object, const DataModel::IConstObjectInfo* metadataHolder,
-                       const Runtime::INamedObjectsFactory* preferences, const CAudioProcessingState* state);
+    void ConnectObjectInterfaces(Runtime::IDynamicObject& object, const DataModel::IConstObjectInfo* metadataHolder,
+                                 const Runtime::INamedObjectsFactory* preferences, const CAudioProcessingState* state);
 
-    // ConnectObject with the preferences objects seen through thread-crossing proxies over the thread that owns
-    // them (preferencesThread), since the value is used on other threads. The proxy factory lives for the call
+    // ConnectObjectInterfaces with the preferences objects seen through thread-crossing proxies over the thread that
+    // owns them (preferencesThread), since the value is used on other threads. The proxy factory lives for the call
     // only. Without preferences objects IPreferencesConnect is not asked for.
     void ConnectObjectContext(Runtime::IDynamicObject& object, const DataModel::IConstObjectInfo* metadataHolder,
                               const Runtime::IConstDynamicObjectsDictionary* preferences,

@@ -10,7 +10,7 @@ namespace Pellam::Core
 
 namespace Pellam::Audio::Plugin
 {
-    struct CGUIConnections;
+    class IPluginGUIConnections;
 
     // The user interface of a plug-in built around a DSP core. The plug-in core owns it, connects it to the
     // plug-in's objects, saves and restores its own state inside the plug-in state, and shows it through the
@@ -18,8 +18,8 @@ namespace Pellam::Audio::Plugin
     class IPluginGUI : public virtual Serialization::ISerializable
     {
     public:
-        // The record and what it points to stay valid until the next Connect; null disconnects.
-        virtual void Connect(const CGUIConnections* connections) = 0;
+        // The GUI copies the record; what it points to stays valid until the next Connect. Null disconnects.
+        virtual void Connect(const IPluginGUIConnections* connections) = 0;
         // Notified when the state the GUI saves changes (its skin, its own settings).
         virtual Core::IEventProvider& GetStateChangedEvent() = 0;
         // Bracket the reading of a whole plug-in state, so that the GUI can hold its updates until it is over.

@@ -232,7 +232,7 @@ namespace Pellam::Audio::PluginHost
         std::unique_ptr<DataModel::Objects::IDynamicPropertyValue> copy(created);
         Plugin::CAudioProcessingState processingState;
         static_cast<DSP::CAudioInitSettings&>(processingState) = settings;
-        Plugin::ConnectObject(*copy, metadataHolder, preferences, &processingState);
+        Plugin::ConnectObjectInterfaces(*copy, metadataHolder, preferences, &processingState);
         copy->DeSerializeFrom(state);
         Plugin::IAudioPlugin* plugin = Runtime::GetInterfaceOf<Plugin::IAudioPlugin>(*copy);
         if (plugin == nullptr || plugin->GetAudioProcessor() == nullptr)

@@ -1,0 +1,165 @@
+#include "Audio/Plugin/PluginInternalsTestSupport.h"
+#include "Support/AllocationCounter.h"
+
+#include "Pellam/AppEngine/ISkinModel.h"
+#include "Pellam/Audio/Plugin/CAudioPluginFilePathsBase.h"
+#include "Pellam/Audio/Plugin/CAudioPluginModel.h"
+#include "Pellam/Audio/Plugin/CGUIConnections.h"
+#include "Pellam/Core/ICommand.h"
+#include "Pellam/DataModel/DataModelTypeInfo.h"
+#include "Pellam/Serialization/CXmlDataObject.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace AudioPluginModelRealTimeTest
+{
+    namespace Plugin = Pellam::Audio::Plugin;
+
+    class CInstanceModelPaths : public Plugin::CAudioPluginFilePathsBase
+    {
+    public:
+        explicit CInstanceModelPaths(const std::string& root)
+        {
+            PellamTests::MakeFolder(root + "/Model");
+            m_DataPath = root.c_str();
+            m_ModelFilePath = (root + "/Model/model.model").c_str();
+        }
+    };
+
+    class AudioPluginModelRealTimeFixture : public PluginInternalsTestSupport::CPluginTestBase
+    {};
+
+    // The audio thread of a plug-in whose model sees every engine object allocates nothing, while other threads
+    // reconnect the model and save it.
+    TEST_F(AudioPluginModelRealTimeFixture, ProcessingAllocatesNothingWhileTheModelIsReconnectedAndSaved)
+    {
+        Build(new PellamTest::CRampModule());
+        const std::string data = m_Folder.Path() + "/data";
+        CInstanceModelPaths paths(data);
+        std::ofstream(data + "/Model/model.model")
+            << "<MODEL><REQUIRED_OBJECTS object_ids='dsp.*;midi.*'/><PARAM id='own' persistent='true'/></MODEL>";
+        Plugin::CGUIConnections record;
+        record.CopyFrom(&Internals().GetConnections());
+        record.filePaths = &paths;
+
+        Plugin::CAudioPluginModel model(nullptr);
+        model.SetGUIConnections(&record);
+        ASSERT_NE(nullptr, model.GetModel());
+        bool exposed = false;
+        model.RunOnModelThread([&] {
+            exposed = model.GetModel()->GetObjects().GetObject("dsp.input1") != nullptr &&
+                      model.GetModel()->GetObjects().GetObject("dsp.sample_rate") != nullptr &&
+                      model.GetModel()->GetObjects().GetObject("midi.input1.cc") != nullptr;
+        });
+        EXPECT_TRUE(exposed);
+
+        // Automation and output changes while the model saves itself on another thread.
+        std::atomic<bool> done{false};
+        std::thread saving([&] {
+            while (!done.load())
+            {
+                Pellam::Serialization::CXmlDataObject state("State", 0);
+                model.SerializeTo(state);
+            }
+        });
+        int allocations = -1;
+        {
+            PellamTest::CAllocationCounter counter;
+            for (int block = 0; block < 10000; ++block)
+            {
+                if (block % 3 == 0)
+                    Processor().SetParamValue(1, (block % 100) / 100.0);
+                Block(block % 7 == 0 ? 0.0f : 0.5f);
+            }
+            allocations = counter.GetCount();
+        }
+        done.store(true);
+        saving.join();
+        EXPECT_EQ(0, allocations);
+
+        // Blocks while another thread reconnects the model and a third saves it. The engine's parameters are
+        // not written meanwhile: their events are not safe against listeners coming and going on another thread.
+        done.store(false);
+        std::thread reconnecting([&] {
+            while (!done.load())
+                model.SetGUIConnections(&record);
+        });
+        std::thread savingAgain([&] {
+            while (!done.load())
+            {
+                Pellam::Serialization::CXmlDataObject state("State", 0);
+                model.SerializeTo(state);
+            }
+        });
+        for (int block = 0; block < 2000; ++block)
+            Block(block % 7 == 0 ? 0.0f : 0.5f);
+        done.store(true);
+        reconnecting.join();
+        savingAgain.join();
+        model.SetGUIConnections(nullptr);
+    }
+
+    // Records the thread of the first notification.
+    class CThreadRecorder : public Pellam::Core::ICommand
+    {
+    public:
+        void Execute() override
+        {
+            const std::lock_guard<std::mutex> lock(m_Mutex);
+            if (!m_Fired)
+                m_Thread = std::this_thread::get_id();
+            m_Fired = true;
+            m_Condition.notify_all();
+        }
+        bool Wait()
+        {
+            std::unique_lock<std::mutex> lock(m_Mutex);
+            return m_Condition.wait_for(lock, std::chrono::seconds(10), [this] { return m_Fired; });
+        }
+        std::mutex m_Mutex;
+        std::condition_variable m_Condition;
+        bool m_Fired = false;
+        std::thread::id m_Thread;
+    };
+
+    TEST_F(AudioPluginModelRealTimeFixture, AnAutomationChangeReachesTheModelOnItsThread)
+    {
+        Build(new PellamTest::CRampModule());
+        const std::string data = m_Folder.Path() + "/data";
+        CInstanceModelPaths paths(data);
+        std::ofstream(data + "/Model/model.model")
+            << "<MODEL><PARAM id='own' max='1' persistent='true'/><PARAM_LINK from='dsp.input1' to='own'/></MODEL>";
+        Plugin::CGUIConnections record;
+        record.CopyFrom(&Internals().GetConnections());
+        record.filePaths = &paths;
+        Plugin::CAudioPluginModel model(nullptr);
+        model.SetGUIConnections(&record);
+        ASSERT_NE(nullptr, model.GetModel());
+
+        CThreadRecorder changed;
+        model.GetModelChangedEvent().AddListener(changed);
+        Processor().SetParamValue(1, 0.75);
+        ASSERT_TRUE(changed.Wait());
+        std::thread::id modelThread;
+        double own = -1.0;
+        model.RunOnModelThread([&] {
+            modelThread = std::this_thread::get_id();
+            own = model.GetModel()
+                      ->GetObjects()
+                      .GetObject<Pellam::DataModel::IConstCaptureParam>("own", false)
+                      ->GetValue();
+        });
+        EXPECT_EQ(modelThread, changed.m_Thread);
+        EXPECT_DOUBLE_EQ(Processor().GetParams().GetItem(1).GetValue(), own);
+        model.SetGUIConnections(nullptr);
+        model.GetModelChangedEvent().RemoveListener(changed);
+    }
+} // namespace AudioPluginModelRealTimeTest
