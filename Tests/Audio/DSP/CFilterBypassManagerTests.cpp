@@ -424,6 +424,53 @@ namespace CFilterBypassManagerTests
                 ASSERT_EQ((*m_outputs)[c][i], i >= 2 ? (*m_inputs)[0][i - 2] : 0.0f) << c << " " << i;
     }
 
+    // In place (the outputs are the inputs' own vector) the dry signal is usually already where it has to come
+    // out; a mono input under a wider output and a latency still need the dry path. The module keeps running on
+    // silence every block either way.
+    TEST_F(BypassManagerTest, SteadyBypassedInPlaceGivesTheDryLayoutAndRunsTheModuleOnSilence)
+    {
+        struct SInPlaceCase
+        {
+            int inputs;
+            int outputs;
+            int latency;
+        };
+        const SInPlaceCase cases[] = {{2, 2, 0}, {1, 1, 0}, {1, 2, 0}, {2, 2, 3}, {1, 2, 2}};
+        const int length = 640;
+        const int blockSize = 64;
+        for (const SInPlaceCase& rig : cases)
+        {
+            SCOPED_TRACE(testing::Message() << rig.inputs << " in, " << rig.outputs << " out, latency " << rig.latency);
+            SetUpRig(rig.inputs, rig.outputs, rig.latency, 44100.0, 10.0, length);
+            // The vector worked in place is as wide as the module's widest side.
+            const int width = std::max(rig.inputs, rig.outputs);
+            m_inputs = std::make_unique<CTestChannels>(width, length);
+            for (int c = 0; c < width; ++c)
+                (*m_inputs)[c] = Noise(length, 41 + c);
+            std::vector<std::vector<float>> original;
+            for (int c = 0; c < width; ++c)
+                original.push_back((*m_inputs)[c]);
+            m_module->m_gain = 0.5f;
+            m_module->m_offset = 0.25f;
+            m_manager->SetBypassed(true);
+            Run(0, length, blockSize, true);
+
+            EXPECT_EQ(m_module->m_processCalls, 0);
+            EXPECT_EQ(m_module->m_silentCalls, length / blockSize);
+            for (int c = 0; c < width; ++c)
+            {
+                // Mono under a wider output: every channel is the one input channel.
+                const std::vector<float>& source = rig.inputs == 1 ? original[0] : original[c];
+                for (int i = 0; i < length; ++i)
+                {
+                    const float expected = i >= rig.latency ? source[i - rig.latency] : 0.0f;
+                    ASSERT_EQ(std::memcmp(&(*m_inputs)[c][i], &expected, sizeof(float)), 0)
+                        << "channel " << c << ", sample " << i;
+                }
+            }
+        }
+    }
+
     // --- Switching ---
 
     TEST_F(BypassManagerTest, SwitchesWithoutAFadeWhenNoRampCanRun)

@@ -112,6 +112,9 @@ namespace Pellam::Audio::DSP
         Containers::IVector<IAudioStream>& PrepareDryStreams(Containers::IVector<IAudioStream>* inputs,
                                                              int samplesCount);
         void SizeWetStreams(int channelsCount, int samplesCount);
+        // The block's outputs are its inputs and hold the dry signal as it is to come out: no latency, the same
+        // vector, channel for channel.
+        bool IsDryInPlace(const CProcessContext& context);
         // The ramp has reached the end it runs towards.
         bool HasRampEnded() const;
 

@@ -82,6 +82,8 @@ namespace Pellam::Audio::DSP
         int m_layoutOutputsCount;
         // Stands for input channels that a context does not provide.
         CEmptyStreams m_missingStreams;
+        // Set while both views map the context's outputs (every sub-filter after the first works in place).
+        bool m_mapsInPlace = false;
         // Inputs and outputs of each sub-filter's configuration (entries 2i and 2i + 1), read by Init after the
         // sub-filters' own Init, the only place their configurations change: blocks do not ask them again.
         Core::TDynamicVector<int, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_subFilterChannels;
