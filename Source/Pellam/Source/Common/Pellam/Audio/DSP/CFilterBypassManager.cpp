@@ -145,10 +145,8 @@ namespace Pellam::Audio::DSP
         m_layout.m_read = false;
     }
 
-    const CFilterBypassManager::CModuleLayout& CFilterBypassManager::GetLayout()
+    const CFilterBypassManager::CModuleLayout& CFilterBypassManager::ReadLayout()
     {
-        if (m_layout.m_read || m_filter == nullptr)
-            return m_layout;
         const IIOConfiguration& configuration = m_filter->GetCurrentIOConfiguration();
         CModuleLayout& layout = m_layout;
         layout.m_inputsCount = configuration.GetInputsInfo().GetCount();

@@ -106,7 +106,11 @@ namespace Pellam::Audio::DSP
 
         void CopyStateFrom(const CFilterBypassManager& source);
         // The bound module's layout, read once per binding.
-        const CModuleLayout& GetLayout();
+        const CModuleLayout& GetLayout()
+        {
+            return m_layout.m_read || m_filter == nullptr ? m_layout : ReadLayout();
+        }
+        const CModuleLayout& ReadLayout();
         void ComputeIncrement();
         void CheckLatency();
         Containers::IVector<IAudioStream>& PrepareDryStreams(Containers::IVector<IAudioStream>* inputs,

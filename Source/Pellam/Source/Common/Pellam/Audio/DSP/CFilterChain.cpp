@@ -142,14 +142,8 @@ namespace Pellam::Audio::DSP
         return std::min(outputsCount, GetOutputsCount());
     }
 
-    void CFilterChain::GetSubFilterChannelsCounts(int index, int& inputsCount, int& outputsCount) const
+    void CFilterChain::ReadSubFilterChannelsCounts(int index, int& inputsCount, int& outputsCount) const
     {
-        if (index >= 0 && 2 * index + 1 < m_subFilterChannels.GetCount())
-        {
-            inputsCount = m_subFilterChannels[2 * index];
-            outputsCount = m_subFilterChannels[2 * index + 1];
-            return;
-        }
         GetChannelsCounts(GetItem(index).GetFilter(), inputsCount, outputsCount);
     }
 
@@ -220,7 +214,8 @@ namespace Pellam::Audio::DSP
         const int capacity = m_channelsCapacity;
         const int samplesCount = context.samplesCount;
 
-        const IConstFilterPropertiesVariations* variations = PrepareItemVariations(item, context);
+        const IConstFilterPropertiesVariations* variations =
+            context.variations != nullptr ? PrepareItemVariations(item, context) : nullptr;
         int subInputs = 0;
         int subOutputs = 0;
         GetSubFilterChannelsCounts(index, subInputs, subOutputs);

@@ -74,7 +74,17 @@ namespace Pellam::Audio::DSP
         bool AcceptsContext(const CProcessContext& context);
         // The channel counts of sub-filter index's current configuration: as Init read them, or read now for a
         // slot Init did not see.
-        void GetSubFilterChannelsCounts(int index, int& inputsCount, int& outputsCount) const;
+        void GetSubFilterChannelsCounts(int index, int& inputsCount, int& outputsCount) const
+        {
+            if (index >= 0 && 2 * index + 1 < m_subFilterChannels.GetCount())
+            {
+                inputsCount = m_subFilterChannels[2 * index];
+                outputsCount = m_subFilterChannels[2 * index + 1];
+                return;
+            }
+            ReadSubFilterChannelsCounts(index, inputsCount, outputsCount);
+        }
+        void ReadSubFilterChannelsCounts(int index, int& inputsCount, int& outputsCount) const;
 
         // The chain's own channel counts as of the last Init: the intermediate streams were sized for them, so
         // the layout of a block never reaches past those streams.
