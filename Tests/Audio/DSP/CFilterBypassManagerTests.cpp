@@ -574,6 +574,34 @@ namespace CFilterBypassManagerTests
         EXPECT_EQ(m_manager->GetIncrement(), -1.0f / 2000.0f);
     }
 
+    // In place without latency the bypassed blocks leave the outputs alone; a latency that appears later, and a
+    // switch back on, take effect at the next block.
+    TEST_F(BypassManagerTest, InPlaceBypassFollowsALatencyChangeAndASwitchOn)
+    {
+        SetUpRig(1, 1, 0, 44100.0, 0.0, 768);
+        FillInputs(35);
+        const std::vector<float> original = (*m_inputs)[0];
+        m_module->m_gain = 0.5f;
+        m_module->m_offset = 0.25f;
+        m_manager->SetBypassed(true);
+        Run(0, 256, 64, true);
+        m_module->SetLatency(3);
+        Run(256, 512, 64, true);
+        EXPECT_EQ(m_manager->GetLatency(), 3);
+        EXPECT_TRUE(m_manager->SetBypassed(false));
+        Run(512, 768, 64, true);
+
+        const std::vector<float>& out = (*m_inputs)[0];
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ(out[i], original[i]) << i;
+        // The dry path had no history of the blocks before the latency.
+        for (int i = 256; i < 512; ++i)
+            ASSERT_EQ(out[i], i - 3 >= 256 ? original[i - 3] : 0.0f) << i;
+        // The module heard only silence while bypassed.
+        for (int i = 512; i < 768; ++i)
+            ASSERT_FLOAT_EQ(out[i], 0.5f * (i - 3 >= 512 ? original[i - 3] : 0.0f) + 0.25f) << i;
+    }
+
     TEST_F(BypassManagerTest, ModulesThatHandleTheirOwnBypassGetEveryBlockUnchanged)
     {
         SetUpRig(1, 1, 4, 44100.0, 10.0, 128);
