@@ -424,6 +424,53 @@ namespace CFilterBypassManagerTests
                 ASSERT_EQ((*m_outputs)[c][i], i >= 2 ? (*m_inputs)[0][i - 2] : 0.0f) << c << " " << i;
     }
 
+    // In place (the outputs are the inputs' own vector) the dry signal is usually already where it has to come
+    // out; a mono input under a wider output and a latency still need the dry path. The module keeps running on
+    // silence every block either way.
+    TEST_F(BypassManagerTest, SteadyBypassedInPlaceGivesTheDryLayoutAndRunsTheModuleOnSilence)
+    {
+        struct SInPlaceCase
+        {
+            int inputs;
+            int outputs;
+            int latency;
+        };
+        const SInPlaceCase cases[] = {{2, 2, 0}, {1, 1, 0}, {1, 2, 0}, {2, 2, 3}, {1, 2, 2}};
+        const int length = 640;
+        const int blockSize = 64;
+        for (const SInPlaceCase& rig : cases)
+        {
+            SCOPED_TRACE(testing::Message() << rig.inputs << " in, " << rig.outputs << " out, latency " << rig.latency);
+            SetUpRig(rig.inputs, rig.outputs, rig.latency, 44100.0, 10.0, length);
+            // The vector worked in place is as wide as the module's widest side.
+            const int width = std::max(rig.inputs, rig.outputs);
+            m_inputs = std::make_unique<CTestChannels>(width, length);
+            for (int c = 0; c < width; ++c)
+                (*m_inputs)[c] = Noise(length, 41 + c);
+            std::vector<std::vector<float>> original;
+            for (int c = 0; c < width; ++c)
+                original.push_back((*m_inputs)[c]);
+            m_module->m_gain = 0.5f;
+            m_module->m_offset = 0.25f;
+            m_manager->SetBypassed(true);
+            Run(0, length, blockSize, true);
+
+            EXPECT_EQ(m_module->m_processCalls, 0);
+            EXPECT_EQ(m_module->m_silentCalls, length / blockSize);
+            for (int c = 0; c < width; ++c)
+            {
+                // Mono under a wider output: every channel is the one input channel.
+                const std::vector<float>& source = rig.inputs == 1 ? original[0] : original[c];
+                for (int i = 0; i < length; ++i)
+                {
+                    const float expected = i >= rig.latency ? source[i - rig.latency] : 0.0f;
+                    ASSERT_EQ(std::memcmp(&(*m_inputs)[c][i], &expected, sizeof(float)), 0)
+                        << "channel " << c << ", sample " << i;
+                }
+            }
+        }
+    }
+
     // --- Switching ---
 
     TEST_F(BypassManagerTest, SwitchesWithoutAFadeWhenNoRampCanRun)
@@ -525,6 +572,34 @@ namespace CFilterBypassManagerTests
         m_module->SetLatency(2000);
         m_manager->UpdateLatency();
         EXPECT_EQ(m_manager->GetIncrement(), -1.0f / 2000.0f);
+    }
+
+    // In place without latency the bypassed blocks leave the outputs alone; a latency that appears later, and a
+    // switch back on, take effect at the next block.
+    TEST_F(BypassManagerTest, InPlaceBypassFollowsALatencyChangeAndASwitchOn)
+    {
+        SetUpRig(1, 1, 0, 44100.0, 0.0, 768);
+        FillInputs(35);
+        const std::vector<float> original = (*m_inputs)[0];
+        m_module->m_gain = 0.5f;
+        m_module->m_offset = 0.25f;
+        m_manager->SetBypassed(true);
+        Run(0, 256, 64, true);
+        m_module->SetLatency(3);
+        Run(256, 512, 64, true);
+        EXPECT_EQ(m_manager->GetLatency(), 3);
+        EXPECT_TRUE(m_manager->SetBypassed(false));
+        Run(512, 768, 64, true);
+
+        const std::vector<float>& out = (*m_inputs)[0];
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ(out[i], original[i]) << i;
+        // The dry path had no history of the blocks before the latency.
+        for (int i = 256; i < 512; ++i)
+            ASSERT_EQ(out[i], i - 3 >= 256 ? original[i - 3] : 0.0f) << i;
+        // The module heard only silence while bypassed.
+        for (int i = 512; i < 768; ++i)
+            ASSERT_FLOAT_EQ(out[i], 0.5f * (i - 3 >= 512 ? original[i - 3] : 0.0f) + 0.25f) << i;
     }
 
     TEST_F(BypassManagerTest, ModulesThatHandleTheirOwnBypassGetEveryBlockUnchanged)

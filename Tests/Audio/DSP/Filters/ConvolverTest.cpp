@@ -463,8 +463,9 @@ namespace ConvolverTest
         EXPECT_EQ(counts.frees, 0);
         EXPECT_EQ(counts.throws, 0);
         EXPECT_EQ(counts.io, 0);
-        // Per block: the block's start and end values handed over, and one look for a publication.
-        EXPECT_EQ(counts.locks, 3 * 1000);
+        // Per block: the block's start and end values handed over. Looking for a publication takes the lock only
+        // when there is one: the loaded response, taken at the first block.
+        EXPECT_EQ(counts.locks, 2 * 1000 + 1);
     }
 
     TEST(ConvolverTest, TheAudioThreadNeitherAllocatesNorFreesWhileChannelsRunOnThePool)

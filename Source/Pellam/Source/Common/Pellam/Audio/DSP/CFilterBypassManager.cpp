@@ -145,10 +145,8 @@ namespace Pellam::Audio::DSP
         m_layout.m_read = false;
     }
 
-    const CFilterBypassManager::CModuleLayout& CFilterBypassManager::GetLayout()
+    const CFilterBypassManager::CModuleLayout& CFilterBypassManager::ReadLayout()
     {
-        if (m_layout.m_read || m_filter == nullptr)
-            return m_layout;
         const IIOConfiguration& configuration = m_filter->GetCurrentIOConfiguration();
         CModuleLayout& layout = m_layout;
         layout.m_inputsCount = configuration.GetInputsInfo().GetCount();
@@ -320,9 +318,25 @@ namespace Pellam::Audio::DSP
 
     void CFilterBypassManager::SizeWetStreams(int channelsCount, int samplesCount)
     {
-        m_wetStreams->m_Elements.SetCount(channelsCount, false);
+        // Usually sized already by the previous block.
+        auto& streams = m_wetStreams->m_Elements;
+        if (streams.GetCount() != channelsCount)
+            streams.SetCount(channelsCount, false);
         for (int i = 0; i < channelsCount; ++i)
-            m_wetStreams->m_Elements[i].SetSamplesCount(samplesCount, false);
+            if (streams[i].GetSamplesCount() != samplesCount)
+                streams[i].SetSamplesCount(samplesCount, false);
+    }
+
+    bool CFilterBypassManager::IsDryInPlace(const CProcessContext& context)
+    {
+        if (m_latency > 0 || context.inputs == nullptr || context.inputs != context.outputs)
+            return false;
+        // As PrepareDryStreams decides: the dry signal is the inputs themselves, channel for channel.
+        const CModuleLayout& layout = GetLayout();
+        const int sourceCount = context.inputs->GetCount();
+        if (layout.m_dryInputsCount == 1 && layout.m_dryOutputsCount > 1 && sourceCount >= 1)
+            return false;
+        return std::min(sourceCount, layout.m_dryChannelsLimit) == sourceCount;
     }
 
     Containers::IVector<IAudioStream>&
@@ -421,6 +435,20 @@ namespace Pellam::Audio::DSP
             // Nothing reads the dry signal here, and without latency it keeps no history to feed.
             m_drySilentSamples = context.inputs != nullptr ? 0 : SaturatingSum(m_drySilentSamples, samplesCount);
             m_filter->Process(context);
+            return;
+        }
+
+        if (m_state == kSteady && !m_active && IsDryInPlace(context))
+        {
+            // Bypassed in place without latency: the outputs already hold the dry signal, so only the module
+            // runs, on silence, as below.
+            CProcessContext wet = context;
+            RouteMidiAround(context, wet);
+            m_drySilentSamples = 0;
+            SizeWetStreams(GetLayout().m_outputsCount, samplesCount);
+            wet.inputs = nullptr;
+            wet.outputs = m_wetStreams;
+            m_filter->ProcessSilentInput(wet);
             return;
         }
 

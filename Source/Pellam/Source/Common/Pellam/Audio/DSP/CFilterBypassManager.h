@@ -106,12 +106,19 @@ namespace Pellam::Audio::DSP
 
         void CopyStateFrom(const CFilterBypassManager& source);
         // The bound module's layout, read once per binding.
-        const CModuleLayout& GetLayout();
+        const CModuleLayout& GetLayout()
+        {
+            return m_layout.m_read || m_filter == nullptr ? m_layout : ReadLayout();
+        }
+        const CModuleLayout& ReadLayout();
         void ComputeIncrement();
         void CheckLatency();
         Containers::IVector<IAudioStream>& PrepareDryStreams(Containers::IVector<IAudioStream>* inputs,
                                                              int samplesCount);
         void SizeWetStreams(int channelsCount, int samplesCount);
+        // The block's outputs are its inputs and hold the dry signal as it is to come out: no latency, the same
+        // vector, channel for channel.
+        bool IsDryInPlace(const CProcessContext& context);
         // The ramp has reached the end it runs towards.
         bool HasRampEnded() const;
 

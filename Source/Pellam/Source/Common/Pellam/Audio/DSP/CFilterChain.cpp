@@ -30,6 +30,13 @@ namespace Pellam::Audio::DSP
         {
             return value > INT_MAX ? INT_MAX : static_cast<int>(value);
         }
+
+        // Most sub-filters take the whole channel capacity: the count is only touched when it differs.
+        void SetMapCount(CFilterChain::CStreamsMap& map, int count)
+        {
+            if (map.m_Map.GetCount() != count)
+                map.m_Map.SetCount(count, false);
+        }
     } // namespace
 
     CFilterChain::CFilterChain(int filtersCapacity)
@@ -135,14 +142,8 @@ namespace Pellam::Audio::DSP
         return std::min(outputsCount, GetOutputsCount());
     }
 
-    void CFilterChain::GetSubFilterChannelsCounts(int index, int& inputsCount, int& outputsCount) const
+    void CFilterChain::ReadSubFilterChannelsCounts(int index, int& inputsCount, int& outputsCount) const
     {
-        if (index >= 0 && 2 * index + 1 < m_subFilterChannels.GetCount())
-        {
-            inputsCount = m_subFilterChannels[2 * index];
-            outputsCount = m_subFilterChannels[2 * index + 1];
-            return;
-        }
         GetChannelsCounts(GetItem(index).GetFilter(), inputsCount, outputsCount);
     }
 
@@ -213,20 +214,29 @@ namespace Pellam::Audio::DSP
         const int capacity = m_channelsCapacity;
         const int samplesCount = context.samplesCount;
 
-        const IConstFilterPropertiesVariations* variations = PrepareItemVariations(item, context);
+        const IConstFilterPropertiesVariations* variations =
+            context.variations != nullptr ? PrepareItemVariations(item, context) : nullptr;
         int subInputs = 0;
         int subOutputs = 0;
         GetSubFilterChannelsCounts(index, subInputs, subOutputs);
 
         CProcessContext subContext = context;
         subContext.variations = variations;
+        // Both views name the same channels: the sub-filter gets one vector for both, which also tells a bypassed
+        // sub-filter's manager that its dry signal is already in place.
+        bool sameView = false;
         if (capacity > 0)
         {
             // A configuration wider than the one Init saw cannot be given more channels than there are.
-            m_inputMap.m_Map.SetCount(std::min(subInputs, capacity), false);
-            m_outputMap.m_Map.SetCount(std::min(subOutputs, capacity), false);
-            subContext.inputs = &m_inputMap;
+            const int inputsCount = std::min(subInputs, capacity);
+            const int outputsCount = std::min(subOutputs, capacity);
+            sameView = m_mapsInPlace && inputsCount == outputsCount;
+            SetMapCount(m_inputMap, inputsCount);
+            SetMapCount(m_outputMap, outputsCount);
             subContext.outputs = &m_outputMap;
+            subContext.inputs = &m_inputMap;
+            if (sameView)
+                subContext.inputs = subContext.outputs;
         }
         else
         {
@@ -238,14 +248,17 @@ namespace Pellam::Audio::DSP
 
         if (capacity > 0)
         {
-            m_inputMap.m_Map.SetCount(capacity, false);
-            m_outputMap.m_Map.SetCount(capacity, false);
+            SetMapCount(m_inputMap, capacity);
+            SetMapCount(m_outputMap, capacity);
         }
         if (variations != nullptr)
             GetVariationsHandOver().ReleaseItems();
 
+        // In place, every channel above the sub-filter's outputs already holds its input.
+        if (capacity <= 0 || m_mapsInPlace)
+            return;
         const int inputsCount = m_inputMap.GetCount();
-        const int outputsCount = capacity > 0 ? m_outputMap.GetCount() : 0;
+        const int outputsCount = m_outputMap.GetCount();
         // The counts read above stand for GetSubFilterOutputsCount (index), which would read them again.
         for (int k = std::max(0, std::min(subOutputs, GetOutputsCount())); k < outputsCount; ++k)
         {
@@ -262,6 +275,7 @@ namespace Pellam::Audio::DSP
             return;
         const int capacity = m_channelsCapacity;
         PrepareIntermediateStreams(context.samplesCount);
+        m_mapsInPlace = false;
         if (capacity > 0)
         {
             BuildMap(m_inputMap, context.inputs, m_layoutInputsCount);
@@ -271,7 +285,10 @@ namespace Pellam::Audio::DSP
         {
             // From the second sub-filter on, every sub-filter reads what the previous ones wrote.
             if (index == 1 && capacity > 0)
+            {
                 BuildMap(m_inputMap, context.outputs, m_layoutOutputsCount);
+                m_mapsInPlace = true;
+            }
             ProcessItem(index, context);
         }
     }
@@ -288,6 +305,7 @@ namespace Pellam::Audio::DSP
             BuildMap(m_inputMap, context.outputs, m_layoutOutputsCount);
             BuildMap(m_outputMap, context.outputs, m_layoutOutputsCount);
         }
+        m_mapsInPlace = capacity > 0;
 
         // Silent phase: every sub-filter reads the context's silent inputs until one of them reports output.
         bool any = false;
@@ -304,7 +322,7 @@ namespace Pellam::Audio::DSP
             subContext.variations = variations;
             if (capacity > 0)
             {
-                m_outputMap.m_Map.SetCount(std::min(subOutputs, capacity), false);
+                SetMapCount(m_outputMap, std::min(subOutputs, capacity));
                 subContext.outputs = &m_outputMap;
             }
 
@@ -312,9 +330,10 @@ namespace Pellam::Audio::DSP
             if (variations != nullptr)
                 GetVariationsHandOver().ReleaseItems();
 
+            if (capacity > 0)
+                SetMapCount(m_outputMap, capacity);
             if (index == 0 && capacity > 0)
             {
-                m_outputMap.m_Map.SetCount(capacity, false);
                 for (int k = std::max(0, GetSubFilterOutputsCount(0)); k < capacity; ++k)
                     ClearAudioStream(m_outputMap.GetItem(k), samplesCount);
             }

@@ -74,7 +74,17 @@ namespace Pellam::Audio::DSP
         bool AcceptsContext(const CProcessContext& context);
         // The channel counts of sub-filter index's current configuration: as Init read them, or read now for a
         // slot Init did not see.
-        void GetSubFilterChannelsCounts(int index, int& inputsCount, int& outputsCount) const;
+        void GetSubFilterChannelsCounts(int index, int& inputsCount, int& outputsCount) const
+        {
+            if (index >= 0 && 2 * index + 1 < m_subFilterChannels.GetCount())
+            {
+                inputsCount = m_subFilterChannels[2 * index];
+                outputsCount = m_subFilterChannels[2 * index + 1];
+                return;
+            }
+            ReadSubFilterChannelsCounts(index, inputsCount, outputsCount);
+        }
+        void ReadSubFilterChannelsCounts(int index, int& inputsCount, int& outputsCount) const;
 
         // The chain's own channel counts as of the last Init: the intermediate streams were sized for them, so
         // the layout of a block never reaches past those streams.
@@ -82,6 +92,8 @@ namespace Pellam::Audio::DSP
         int m_layoutOutputsCount;
         // Stands for input channels that a context does not provide.
         CEmptyStreams m_missingStreams;
+        // Set while both views map the context's outputs (every sub-filter after the first works in place).
+        bool m_mapsInPlace = false;
         // Inputs and outputs of each sub-filter's configuration (entries 2i and 2i + 1), read by Init after the
         // sub-filters' own Init, the only place their configurations change: blocks do not ask them again.
         Core::TDynamicVector<int, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_subFilterChannels;

@@ -336,7 +336,7 @@ namespace Pellam::Audio::DSP::Filters
             delete std::exchange(m_newSpectrum, nullptr);
             delete std::exchange(m_newWaveform, nullptr);
         }
-        else if (m_published != m_taken && !m_pendingConvolvers.empty())
+        else if (m_published.load(std::memory_order_relaxed) != m_taken && !m_pendingConvolvers.empty())
         {
             // A publication not taken yet is put in place without a cross-fade.
             DeleteConvolvers(m_convolvers[m_active]);
@@ -361,7 +361,7 @@ namespace Pellam::Audio::DSP::Filters
 
         DeleteConvolvers(m_pendingConvolvers);
         m_pendingConvolvers.assign(static_cast<std::size_t>(channels), nullptr);
-        m_published = 0;
+        m_published.store(0, std::memory_order_relaxed);
         UpdateTail();
 
         m_worker.ReleaseDeferred();
@@ -381,13 +381,17 @@ namespace Pellam::Audio::DSP::Filters
 
     bool CConvolver::TakePublication()
     {
+        // The usual block: nothing new, no lock.
+        if (m_published.load(std::memory_order_acquire) == m_taken)
+            return false;
         bool changed = false;
         Core::CAutoLock lock(m_worker.m_outputLock);
-        if (m_published == m_taken)
+        const int published = m_published.load(std::memory_order_relaxed);
+        if (published == m_taken)
             return false;
         // Before any audio has flowed the switch is immediate.
         m_fadePosition = m_hadSamples ? 0.0f : 1.0f;
-        m_taken = m_published;
+        m_taken = published;
         m_active = 1 - m_active;
         CConvolvers& active = m_convolvers[m_active];
         const std::size_t count = std::min(m_pendingConvolvers.size(), active.size());
@@ -583,7 +587,7 @@ namespace Pellam::Audio::DSP::Filters
                 m_worker.DeferRelease(m_pendingConvolvers[i], &ConvolverModule::ReleaseConvolver);
             m_pendingConvolvers[i] = std::exchange(convolvers[i], nullptr);
         }
-        ++m_published;
+        m_published.fetch_add(1, std::memory_order_release);
     }
 
     void CConvolver::PublishCurves(Math::IFunction* waveform, Math::IFunction* spectrum)

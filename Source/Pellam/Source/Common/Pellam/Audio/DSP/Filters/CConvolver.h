@@ -118,9 +118,10 @@ namespace Pellam::Audio::DSP::Filters
         System::CCriticalSection m_taskLock;
         double m_storedSampleRate;
         int m_maxBlockSize;
-        // Published by the job, taken by the audio thread; under the output lock.
+        // Published by the job, taken by the audio thread; under the output lock. The count is raised after the
+        // slots are filled, so that a block finding it unchanged takes nothing and needs no lock.
         CConvolvers m_pendingConvolvers;
-        int m_published;
+        std::atomic<int> m_published;
         Math::IFunction* m_newSpectrum;
         Math::IFunction* m_newWaveform;
         CProcessInfo m_processInfo;
