@@ -245,6 +245,18 @@ namespace Pellam::AppEngine
         RegisterStart("PARAM_ANIMATED_LINK", &CSkinModelFactory::OnParamAnimatedLink);
         RegisterStart("PROPERTY_LINK", &CSkinModelFactory::OnPropertyLink);
         RegisterStart("ACTION_TRIGGER", &CSkinModelFactory::OnActionTrigger);
+        RegisterStart("FUNCTION_INVOKE_ACTION", &CSkinModelFactory::OnFunctionInvokeAction);
+        RegisterStart("ACTION", &CSkinModelFactory::OnAction);
+        RegisterStart("PERSISTENT_PARAMS", &CSkinModelFactory::OnPersistentIds);
+        RegisterStart("PERSISTENT_OBJECTS", &CSkinModelFactory::OnPersistentIds);
+        RegisterStart("EXPOSED_OBJECTS", &CSkinModelFactory::OnExposedObjects);
+        RegisterStart("COLLECTION", &CSkinModelFactory::OnCollectionStart);
+        RegisterEnd("COLLECTION", &CSkinModelFactory::OnCollectionEnd);
+        RegisterStart("FOREACH", &CSkinModelFactory::OnForEachStart);
+        RegisterEnd("FOREACH", &CSkinModelFactory::OnForEachEnd);
+        RegisterStart("GROUP", &CSkinModelFactory::OnGroup);
+        RegisterStart("SCRIPT", &CSkinModelFactory::OnScript);
+        RegisterStart("SCRIPT_OBJECT_CLASS", &CSkinModelFactory::OnScriptObjectClass);
     }
 
     void CSkinModelFactory::RegisterPreParseElementHandlers()
