@@ -106,8 +106,9 @@ namespace SkinModelFactoryTestSupport
     class CModelBench
     {
     public:
-        CModelBench()
-            : m_Model(&m_Timers, &m_Invoker, nullptr, &m_Log), m_Parser(&m_Log),
+        // A null invoker is the bench's own queue.
+        explicit CModelBench(Pellam::System::IThreadInvoker* invoker = nullptr)
+            : m_Model(&m_Timers, invoker != nullptr ? invoker : &m_Invoker, nullptr, &m_Log), m_Parser(&m_Log),
               m_Factory(std::make_unique<AE::CSkinModelFactory>(&m_Log, &m_Parser, &m_Model, nullptr))
         {}
         ~CModelBench()

@@ -3,6 +3,7 @@
 #include "Pellam/AppEngine/CAppObjectsDictionary.h"
 #include "Pellam/AppEngine/CCustomActionTypes.h"
 #include "Pellam/AppEngine/CModelState.h"
+#include "Pellam/AppEngine/CScanDirectoryAction.h"
 #include "Pellam/AppEngine/CSkinCollection.h"
 #include "Pellam/AppEngine/CSkinParser.h"
 #include "Pellam/AppEngine/IAppScriptEngine.h"
@@ -79,6 +80,7 @@ namespace Pellam::AppEngine
           m_actionTypes(std::make_unique<CCustomActionTypes>(*m_actionHost))
     {
         TakeModelViews();
+        RegisterBuiltInActionFactory("ScanDirectory", new CScanDirectoryActionFactory(), true);
         // The default script engine is the owner's to give (SetScriptEngineFactory): the engine lives in a layer
         // above this one.
         if (m_parser != nullptr)
