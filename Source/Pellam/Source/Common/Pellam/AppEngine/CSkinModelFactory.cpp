@@ -3,6 +3,7 @@
 #include "Pellam/AppEngine/CAppObjectsDictionary.h"
 #include "Pellam/AppEngine/CCustomActionTypes.h"
 #include "Pellam/AppEngine/CModelState.h"
+#include "Pellam/AppEngine/CPCAActions.h"
 #include "Pellam/AppEngine/CScanDirectoryAction.h"
 #include "Pellam/AppEngine/CSkinCollection.h"
 #include "Pellam/AppEngine/CSkinParser.h"
@@ -80,6 +81,9 @@ namespace Pellam::AppEngine
           m_actionTypes(std::make_unique<CCustomActionTypes>(*m_actionHost))
     {
         TakeModelViews();
+        RegisterBuiltInActionFactory("PCAnalyze", new ModelActions::CPCAnalyzeActionFactory(), true);
+        RegisterBuiltInActionFactory("PCSynthesize", new ModelActions::CPCSynthesizeActionFactory(), true);
+        RegisterBuiltInActionFactory("PCProject", new ModelActions::CPCProjectActionFactory(), true);
         RegisterBuiltInActionFactory("ScanDirectory", new CScanDirectoryActionFactory(), true);
         // The default script engine is the owner's to give (SetScriptEngineFactory): the engine lives in a layer
         // above this one.
