@@ -269,7 +269,8 @@ namespace PCAActionsTest
         EXPECT_EQ(m_Bench.Param("x")->GetValue(), 0.3);
 
         CModelBench other;
-        EXPECT_FALSE(other.Parse(
+        // The action connects without the unresolved entry, which is reported.
+        EXPECT_TRUE(other.Parse(
             ModelText(R"(<ACTION type="PCSynthesize" id="synth" property_id="pca" x_param_id="x" y_param_id="y")"
                       R"( param_ids="p0;nope;p2"/>)")));
         EXPECT_TRUE(other.Logged("nope: Unknown identifier (object does not exist)."));
