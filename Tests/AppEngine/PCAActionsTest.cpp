@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -221,6 +222,29 @@ namespace PCAActionsTest
         m_Bench.Get<DMO::IConstAction>("project")->Execute();
         EXPECT_NEAR(m_Bench.Param("x")->GetValue(), map(preset, 2), 1e-9);
         EXPECT_NEAR(m_Bench.Param("y")->GetValue(), map(preset, 1), 1e-9);
+    }
+
+    TEST(PCASynthesis, PositionsNearTheEndsOrTheDefaultSnapToThem)
+    {
+        CModelBench bench;
+        ASSERT_TRUE(bench.Parse(Model(R"(<PARAM id="p0" max="1"/><PARAM id="p1" max="1" default="0.5"/>)"
+                                      R"(<PROPERTY id="pca"/><PARAM id="x" max="1"/><PARAM id="y" max="1"/>)"
+                                      R"(<ACTION type="PCSynthesize" id="synth" property_id="pca" x_param_id="x")"
+                                      R"( y_param_id="y" param_ids="p0;p1"/>)")));
+        // Four presets on a rectangle: the axes are those of p0 (the wider) and p1, whatever their signs.
+        CPCADataPropertyValue value;
+        value.GetModel().SetDimension(2);
+        for (const auto& row : {std::array<double, 2>{0.0, 0.4}, std::array<double, 2>{1.0, 0.4},
+                                std::array<double, 2>{0.0, 0.6}, std::array<double, 2>{1.0, 0.6}})
+            value.GetModel().AddSample(row.data());
+        value.Update();
+        bench.Get<DM::ICaptureCustomProperty>("pca")->SetValue(value);
+        bench.Param("x")->SetValue(0.99999999995);
+        bench.Param("y")->SetValue(0.50000000002);
+        bench.Get<DMO::IConstAction>("synth")->Execute();
+        const double p0 = bench.Param("p0")->GetValue();
+        EXPECT_TRUE(p0 == 0.0 || p0 == 1.0) << p0;
+        EXPECT_EQ(bench.Param("p1")->GetValue(), 0.5);
     }
 
     TEST_F(PCAActions, ADragIsOneCaptureOfEveryTarget)
