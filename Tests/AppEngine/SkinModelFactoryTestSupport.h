@@ -47,8 +47,16 @@ namespace SkinModelFactoryTestSupport
     public:
         explicit CCountingEngine(int& runs) : m_Runs(runs) {}
         void Disconnect() override {}
-        bool AddScriptFile(const char*, Pellam::Core::IMessageLog*) override { return true; }
-        bool AddScriptSection(const char*, const char*, Pellam::Core::IMessageLog*, int) override { return true; }
+        bool AddScriptFile(const char* path, Pellam::Core::IMessageLog*) override
+        {
+            m_Files.emplace_back(path != nullptr ? path : "");
+            return true;
+        }
+        bool AddScriptSection(const char* name, const char* code, Pellam::Core::IMessageLog*, int) override
+        {
+            m_Sections.push_back(std::string(name != nullptr ? name : "") + "=" + (code != nullptr ? code : ""));
+            return true;
+        }
         bool RequireInterface(const char*) override { return true; }
         Pellam::Core::ICommand* CreateScriptCommand(const char* code, const char* self, const char*, int) override
         {
@@ -60,7 +68,11 @@ namespace SkinModelFactoryTestSupport
             ++m_Builds;
             return true;
         }
-        bool AddObjectClass(const char*, const char*) override { return true; }
+        bool AddObjectClass(const char* pattern, const char* name) override
+        {
+            m_Classes.push_back(std::string(pattern != nullptr ? pattern : "") + "=" + (name != nullptr ? name : ""));
+            return true;
+        }
         bool DeclareObjects(const Pellam::Runtime::IConstDynamicObjectsDictionary&, Pellam::Core::IMessageLog*) override
         {
             ++m_Declares;
@@ -69,6 +81,9 @@ namespace SkinModelFactoryTestSupport
         bool SetObjectsDictionary(Pellam::Runtime::IConstDynamicObjectsDictionary*) override { return true; }
 
         std::vector<std::string> m_Commands;
+        std::vector<std::string> m_Files;
+        std::vector<std::string> m_Sections;
+        std::vector<std::string> m_Classes;
         int m_Builds = 0;
         int m_Declares = 0;
 
@@ -91,8 +106,9 @@ namespace SkinModelFactoryTestSupport
     class CModelBench
     {
     public:
-        CModelBench()
-            : m_Model(&m_Timers, &m_Invoker, nullptr, &m_Log), m_Parser(&m_Log),
+        // A null invoker is the bench's own queue.
+        explicit CModelBench(Pellam::System::IThreadInvoker* invoker = nullptr)
+            : m_Model(&m_Timers, invoker != nullptr ? invoker : &m_Invoker, nullptr, &m_Log), m_Parser(&m_Log),
               m_Factory(std::make_unique<AE::CSkinModelFactory>(&m_Log, &m_Parser, &m_Model, nullptr))
         {}
         ~CModelBench()

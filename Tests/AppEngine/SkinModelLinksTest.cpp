@@ -94,7 +94,9 @@ namespace SkinModelLinksTest
             EXPECT_FALSE(bench.Parse(Model(std::string(kObjects) + c.m_Link)));
             EXPECT_FALSE(bench.Texts(0).empty());
             if (c.m_Message != nullptr)
+            {
                 EXPECT_TRUE(bench.Logged(c.m_Message));
+            }
         }
     }
 

@@ -76,7 +76,9 @@ namespace SkinModelTriggersTest
             const bool runs = !std::isnan(value) && value != 0.0;
             EXPECT_EQ(bench.Runs(), runs ? 1 : 0);
             if (runs)
+            {
                 EXPECT_EQ(bench.m_LevelAtRun, 2);
+            }
             EXPECT_EQ(bench.m_Gui.m_Captures, 2);
             EXPECT_EQ(bench.m_Gui.m_Releases, 1);
             EXPECT_EQ(bench.m_Gui.m_Level, 1);

@@ -3,6 +3,8 @@
 #include "Pellam/AppEngine/CAppObjectsDictionary.h"
 #include "Pellam/AppEngine/CCustomActionTypes.h"
 #include "Pellam/AppEngine/CModelState.h"
+#include "Pellam/AppEngine/CPCAActions.h"
+#include "Pellam/AppEngine/CScanDirectoryAction.h"
 #include "Pellam/AppEngine/CSkinCollection.h"
 #include "Pellam/AppEngine/CSkinParser.h"
 #include "Pellam/AppEngine/IAppScriptEngine.h"
@@ -79,6 +81,10 @@ namespace Pellam::AppEngine
           m_actionTypes(std::make_unique<CCustomActionTypes>(*m_actionHost))
     {
         TakeModelViews();
+        RegisterBuiltInActionFactory("PCAnalyze", new ModelActions::CPCAnalyzeActionFactory(), true);
+        RegisterBuiltInActionFactory("PCSynthesize", new ModelActions::CPCSynthesizeActionFactory(), true);
+        RegisterBuiltInActionFactory("PCProject", new ModelActions::CPCProjectActionFactory(), true);
+        RegisterBuiltInActionFactory("ScanDirectory", new CScanDirectoryActionFactory(), true);
         // The default script engine is the owner's to give (SetScriptEngineFactory): the engine lives in a layer
         // above this one.
         if (m_parser != nullptr)
@@ -245,6 +251,18 @@ namespace Pellam::AppEngine
         RegisterStart("PARAM_ANIMATED_LINK", &CSkinModelFactory::OnParamAnimatedLink);
         RegisterStart("PROPERTY_LINK", &CSkinModelFactory::OnPropertyLink);
         RegisterStart("ACTION_TRIGGER", &CSkinModelFactory::OnActionTrigger);
+        RegisterStart("FUNCTION_INVOKE_ACTION", &CSkinModelFactory::OnFunctionInvokeAction);
+        RegisterStart("ACTION", &CSkinModelFactory::OnAction);
+        RegisterStart("PERSISTENT_PARAMS", &CSkinModelFactory::OnPersistentIds);
+        RegisterStart("PERSISTENT_OBJECTS", &CSkinModelFactory::OnPersistentIds);
+        RegisterStart("EXPOSED_OBJECTS", &CSkinModelFactory::OnExposedObjects);
+        RegisterStart("COLLECTION", &CSkinModelFactory::OnCollectionStart);
+        RegisterEnd("COLLECTION", &CSkinModelFactory::OnCollectionEnd);
+        RegisterStart("FOREACH", &CSkinModelFactory::OnForEachStart);
+        RegisterEnd("FOREACH", &CSkinModelFactory::OnForEachEnd);
+        RegisterStart("GROUP", &CSkinModelFactory::OnGroup);
+        RegisterStart("SCRIPT", &CSkinModelFactory::OnScript);
+        RegisterStart("SCRIPT_OBJECT_CLASS", &CSkinModelFactory::OnScriptObjectClass);
     }
 
     void CSkinModelFactory::RegisterPreParseElementHandlers()

@@ -226,6 +226,20 @@ namespace Pellam::AppEngine
         // Action, timer, structure and script elements.
         bool OnTimer(const Attributes& attributes);
 
+        bool OnFunctionInvokeAction(const Attributes& attributes);
+        bool OnAction(const Attributes& attributes);
+        bool OnPersistentIds(const Attributes& attributes);
+        bool OnExposedObjects(const Attributes& attributes);
+        bool OnCollectionStart(const Attributes& attributes);
+        bool OnForEachStart(const Attributes& attributes);
+        bool OnCollectionEnd();
+        bool OnForEachEnd();
+        bool OnGroup(const Attributes& attributes);
+        bool OnScript(const Attributes& attributes);
+        bool OnScriptObjectClass(const Attributes& attributes);
+        // The recorded content in a new item factory; null when nothing was recorded.
+        ISkinCollectionItemFactory* EndRecordingIntoItemFactory();
+
         // Link elements.
         bool OnParamLink(const Attributes& attributes);
         bool OnParamToStringLink(const Attributes& attributes);

@@ -72,6 +72,11 @@ namespace Pellam::DataModel
         AddBoolean(metadata, false, "persistent", "Persistent", "Object not saved if false", "No;Yes", persistent);
     }
 
+    void AddPersistencePriorityMetadata(CMTSharedMetadata& metadata)
+    {
+        AddBoolean(metadata, false, "persistence_priority", "Priority", "", "Off;On", true);
+    }
+
     void AddPersistenceContextMetadata(CMTSharedMetadata& metadata, const char* contexts)
     {
         AddText(metadata, false, "persistence_context", "Persistence Context", contexts);

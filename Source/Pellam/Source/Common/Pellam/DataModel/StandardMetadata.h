@@ -28,6 +28,8 @@ namespace Pellam::DataModel
     void AddWritableLockContextMetadata(Objects::CMTSharedMetadata& metadata, const char* contexts);
     // "persistent", read-only: false keeps the object out of every stream.
     void AddPersistentMetadata(Objects::CMTSharedMetadata& metadata, bool persistent);
+    // "persistence_priority" On: the object is restored before the others of its group.
+    void AddPersistencePriorityMetadata(Objects::CMTSharedMetadata& metadata);
     // "persistence_context", read-only: the contexts in which the object is written and read.
     void AddPersistenceContextMetadata(Objects::CMTSharedMetadata& metadata, const char* contexts);
     // "read_only", read-only, on.
