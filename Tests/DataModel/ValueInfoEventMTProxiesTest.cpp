@@ -538,7 +538,8 @@ namespace ValueInfoEventMTProxiesTest
         ASSERT_TRUE(m_sourceThreadInvoker.AsyncInvoke(new CCountingCommand(batch), 1));
         int proxies = 0;
         std::size_t read = 0;
-        while (!done)
+        // At least one round: an optimised writer can finish every batch before this thread first looks.
+        do
         {
             CThreadLog log;
             auto listener = NewListener(log);
@@ -552,7 +553,7 @@ namespace ValueInfoEventMTProxiesTest
             Pump();
             EXPECT_EQ(log.m_onSource + log.m_elsewhere, 0);
             ++proxies;
-        }
+        } while (!done);
         Pump();
 
         EXPECT_EQ(lastingLog.Total(), lastingLog.m_onInterface);
