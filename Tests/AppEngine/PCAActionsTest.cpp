@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <locale>
 #include <random>
 #include <sstream>
 
@@ -99,6 +100,8 @@ namespace PCAActionsTest
                 const double c = 0.5 * a + 0.3 * uniform(random);
                 const double d = uniform(random);
                 std::ostringstream text;
+                // Preset files hold numbers with a point, whatever the user's locale.
+                text.imbue(std::locale::classic());
                 text.precision(17);
                 if (i == 6)
                     text << "<Preset a=\"" << a << "\"><b c=\"" << c << "\"/></Preset>"; // "d" missing
