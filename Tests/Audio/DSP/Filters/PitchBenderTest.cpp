@@ -3,6 +3,7 @@
 // tail while the wet signal sounds, and the harness's block sizes and ramps.
 
 #include "FilterModuleTestSupport.h"
+#include "PitchModuleTestSupport.h"
 
 #include "Pellam/Audio/DSP/Filters/CPitchBender.h"
 
@@ -254,26 +255,9 @@ namespace PitchBenderTest
     TEST(PitchBenderHarness, RampsOfEveryParameterAreRealTimeSafe)
     {
         CPitchBender module(2);
-        ModuleTest::CModuleHarness harness(module);
-        harness.Init(48000.0, 512);
-        harness.SetBlockSizes({64, 1, 13, 256, 37, 512});
-        harness.SetSilentBlocks(true);
-        const auto& params = module.GetParamsInfo();
         const CSignals noise = {ModuleTest::Noise(12000, 3), ModuleTest::Noise(12000, 4)};
-        for (int round = 0; harness.GetBlocksCount() < 1000; ++round)
-        {
-            for (int i = 0; i < params.GetCount(); ++i)
-            {
-                const auto& info = params.GetItem(i);
-                const bool up = (round + i) % 2 == 0;
-                harness.RampParam(i, up ? info.GetMax() : info.GetMin(), 3000 + 700 * (i % 5));
-            }
-            const CSignals out = harness.Process(noise);
-            for (const CSignal& channel : out)
-                for (const float sample : channel)
-                    ASSERT_TRUE(std::isfinite(sample)) << "round " << round;
-            harness.ProcessSilence(2000);
-        }
-        EXPECT_TRUE(harness.GetRealTimeCounts().IsClean());
+        EXPECT_TRUE(PitchModuleTestSupport::RampEveryParameter(module, [&](ModuleTest::CModuleHarness& harness, int) {
+                        return harness.Process(noise);
+                    }).IsClean());
     }
 } // namespace PitchBenderTest
