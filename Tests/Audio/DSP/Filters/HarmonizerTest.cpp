@@ -187,18 +187,6 @@ namespace HarmonizerTest
         EXPECT_EQ(module.GetTailSize(), 0);
     }
 
-    // Until the first parameter update the voices have no span: a block then gives silence, never NaN.
-    TEST(Harmonizer, ABlockBeforeAnyParameterGivesNoNaN)
-    {
-        CSimpleHarmonizer module(2);
-        ModuleTest::CModuleHarness harness(module);
-        harness.Init(kRate, 512, -1, -1, false);
-        const CSignals out = harness.Process({ModuleTest::Sine(4000, 220.0, kRate), ModuleTest::Noise(4000, 5)});
-        for (const CSignal& channel : out)
-            for (const float sample : channel)
-                ASSERT_TRUE(std::isfinite(sample));
-    }
-
     // The voices lag the input by up to their span: that lag is the tail, and it plays out through silent blocks.
     TEST(Harmonizer, TheVoicesLagIsTheTail)
     {
@@ -302,17 +290,6 @@ namespace HarmonizerTest
         EXPECT_EQ(multi.GetTailSize(), single.GetTailSize());
     }
 
-    TEST(HarmonizerMultiMono, ABlockBeforeAnyParameterGivesNoNaN)
-    {
-        CSimpleHarmonizerMultiMono module(2);
-        ModuleTest::CModuleHarness harness(module);
-        harness.Init(kRate, 512, -1, -1, false);
-        const CSignals out = harness.Process({ModuleTest::Sine(4000, 220.0, kRate), ModuleTest::Noise(4000, 5)});
-        for (const CSignal& channel : out)
-            for (const float sample : channel)
-                ASSERT_TRUE(std::isfinite(sample));
-    }
-
     // What a change leaves in the voices' lines, heard through silence right after it: a change of the number of
     // heads clears the harmonizer's lines (not the multichannel one's), "Antialias" clears both, a mode with as
     // many heads clears nothing.
@@ -400,6 +377,18 @@ namespace HarmonizerTest
         EXPECT_TRUE(PitchModuleTestSupport::RampEveryParameter(
                         *module, [&](ModuleTest::CModuleHarness& harness, int) { return harness.Process(input); }, true)
                         .IsClean());
+    }
+
+    // Until the first parameter update the voices have no span: a block then gives silence, never NaN.
+    TEST_P(HarmonizerHarness, ABlockBeforeAnyParameterGivesNoNaN)
+    {
+        std::unique_ptr<Pellam::Audio::DSP::IFilter> module = GetParam().make();
+        ModuleTest::CModuleHarness harness(*module);
+        harness.Init(kRate, 512, -1, -1, false);
+        const CSignals out = harness.Process({ModuleTest::Sine(4000, 220.0, kRate), ModuleTest::Noise(4000, 5)});
+        for (const CSignal& channel : out)
+            for (const float sample : channel)
+                ASSERT_TRUE(std::isfinite(sample));
     }
 
     INSTANTIATE_TEST_SUITE_P(BothHarmonizers, HarmonizerHarness,
