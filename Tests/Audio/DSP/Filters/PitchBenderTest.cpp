@@ -21,18 +21,12 @@ namespace PitchBenderTest
 
     constexpr double kRate = 44100.0;
 
-    using CSettings = std::vector<std::pair<int, double>>;
+    using PitchModuleTestSupport::CSettings;
 
     CSignals RunBender(const CSettings& settings, const CSignals& inputs, int channels, int blockSize = 512,
                        int inputsCount = -1)
     {
-        CPitchBender module(channels);
-        ModuleTest::CModuleHarness harness(module);
-        harness.Init(kRate, 512, inputsCount);
-        for (const auto& [index, value] : settings)
-            harness.SetParam(index, value);
-        harness.SetBlockSizes({blockSize});
-        return harness.Process(inputs);
+        return PitchModuleTestSupport::Run<CPitchBender>(kRate, settings, inputs, channels, blockSize, inputsCount);
     }
 
     struct CBendCase
@@ -169,15 +163,7 @@ namespace PitchBenderTest
             {{{CPitchBender::kLookahead, 5.5}}, 486},
         };
         for (const CTailCase& c : cases)
-        {
-            CPitchBender module(2);
-            ModuleTest::CModuleHarness harness(module);
-            harness.Init(kRate, 512);
-            for (const auto& [index, value] : c.settings)
-                harness.SetParam(index, value);
-            harness.Process({ModuleTest::Silence(1), ModuleTest::Silence(1)});
-            EXPECT_EQ(module.GetTailSize(), c.tail);
-        }
+            EXPECT_EQ(PitchModuleTestSupport::TailWith<CPitchBender>(kRate, c.settings), c.tail);
     }
 
     // Silence after a burst: the heads play the burst out before the module is left idle, so a later block does

@@ -11,9 +11,40 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace PitchModuleTestSupport
 {
+    // Parameter values by index, set in order.
+    using CSettings = std::vector<std::pair<int, double>>;
+
+    // A fresh module of `channels` channels at `rate` with `settings`, processing `inputs` in blocks of blockSize.
+    template <class TModule>
+    ModuleTest::CSignals Run(double rate, const CSettings& settings, const ModuleTest::CSignals& inputs, int channels,
+                             int blockSize = 512, int inputsCount = -1)
+    {
+        TModule module(channels);
+        ModuleTest::CModuleHarness harness(module);
+        harness.Init(rate, 512, inputsCount);
+        for (const auto& [index, value] : settings)
+            harness.SetParam(index, value);
+        harness.SetBlockSizes({blockSize});
+        return harness.Process(inputs);
+    }
+
+    // The tail a fresh two-channel module reports once it has processed a sample with `settings`.
+    template <class TModule> int TailWith(double rate, const CSettings& settings)
+    {
+        TModule module(2);
+        ModuleTest::CModuleHarness harness(module);
+        harness.Init(rate, 512);
+        for (const auto& [index, value] : settings)
+            harness.SetParam(index, value);
+        harness.Process({ModuleTest::Silence(1), ModuleTest::Silence(1)});
+        return module.GetTailSize();
+    }
+
     // Each round ramps every parameter, then lets processRound(harness, round) process and return what came out,
     // which must be finite, then 2000 samples of silence; with refreshOutputs the outputs are refreshed after
     // each round. Returns what the audio thread did meanwhile.

@@ -23,19 +23,13 @@ namespace PitchShifterTest
     // trunc (25 ms · 44.1 kHz).
     constexpr int kLookahead = 1102;
 
-    using CSettings = std::vector<std::pair<int, double>>;
+    using PitchModuleTestSupport::CSettings;
 
     // The outputs of a new module of `channels` channels over the inputs, the settings applied before the first
     // block (after Init and its reset).
     CSignals RunShifter(const CSettings& settings, const CSignals& inputs, int channels, int blockSize = 512)
     {
-        CSimplePitchShifter module(channels);
-        ModuleTest::CModuleHarness harness(module);
-        harness.Init(kRate, 512);
-        for (const auto& [index, value] : settings)
-            harness.SetParam(index, value);
-        harness.SetBlockSizes({blockSize});
-        return harness.Process(inputs);
+        return PitchModuleTestSupport::Run<CSimplePitchShifter>(kRate, settings, inputs, channels, blockSize);
     }
 
     bool IsVoiceClear(const CSimplePitchShifter& module, int voice)
@@ -224,15 +218,7 @@ namespace PitchShifterTest
             {{{CSimplePitchShifter::kLookahead, 80.0}}, 2 * 3528},
         };
         for (const CTailCase& c : cases)
-        {
-            CSimplePitchShifter module(2);
-            ModuleTest::CModuleHarness harness(module);
-            harness.Init(kRate, 512);
-            for (const auto& [index, value] : c.settings)
-                harness.SetParam(index, value);
-            harness.Process({ModuleTest::Silence(1), ModuleTest::Silence(1)});
-            EXPECT_EQ(module.GetTailSize(), c.tail);
-        }
+            EXPECT_EQ(PitchModuleTestSupport::TailWith<CSimplePitchShifter>(kRate, c.settings), c.tail);
     }
 
     // Silence after a burst: the silent blocks keep coming until the voices have played the burst out.
