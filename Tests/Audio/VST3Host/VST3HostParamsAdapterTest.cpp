@@ -1,12 +1,10 @@
 #include "Audio/VST3Host/VST3ProcessorTestSupport.h"
 
-#include "Pellam/Core/ICommand.h"
 #include "Pellam/DataModel/EParamType.h"
 #include "Pellam/DataModel/IParamValueToText.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
 
 namespace VST3HostParamsAdapterTest
@@ -15,38 +13,8 @@ namespace VST3HostParamsAdapterTest
     namespace VST3 = Pellam::Platform::VST3;
     namespace Protocol = ProcessorTestPluginProtocol;
     using Pellam::Audio::VST3Host::CVST3HostParamsAdapter;
-
-    class CCounter : public Pellam::Core::ICommand
-    {
-    public:
-        void Execute() override { ++m_count; }
-        std::atomic<int> m_count{0};
-    };
-
-    // Hands the plug-in's edits to the parameters, as the component handler does.
-    class CEditForwarder : public VST3::IComponentHandler
-    {
-    public:
-        explicit CEditForwarder(CVST3HostParamsAdapter& params) : m_params(params) {}
-        VST3::tresult queryInterface(const VST3::TUID, void** obj) override
-        {
-            *obj = nullptr;
-            return VST3::kNoInterface;
-        }
-        VST3::uint32 addRef() override { return 1; }
-        VST3::uint32 release() override { return 1; }
-        VST3::tresult beginEdit(VST3::ParamID) override { return VST3::kResultOk; }
-        VST3::tresult performEdit(VST3::ParamID id, VST3::ParamValue value) override
-        {
-            m_params.OnPluginEdit(id, value);
-            return VST3::kResultOk;
-        }
-        VST3::tresult endEdit(VST3::ParamID) override { return VST3::kResultOk; }
-        VST3::tresult restartComponent(VST3::int32) override { return VST3::kResultOk; }
-
-    private:
-        CVST3HostParamsAdapter& m_params;
-    };
+    using Support::CCounter;
+    using Support::CEditForwarder;
 
     TEST(VST3HostParamsAdapterTest, ParametersUpToTheLastAutomatableOneAreExposedAndEveryOneIsSent)
     {

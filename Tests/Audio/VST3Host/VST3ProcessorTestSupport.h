@@ -5,12 +5,16 @@
 #include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/CProcessingSettings.h"
 #include "Pellam/Audio/VST3Host/CVST3AudioProcessor.h"
+#include "Pellam/Audio/VST3Host/CVST3HostParamsAdapter.h"
+#include "Pellam/Core/ICommand.h"
 #include "Pellam/System/ModuleLoading.h"
+#include "Platform/VST3/IEditController.h"
 #include "Platform/VST3/IPluginFactory.h"
 #include "System/TimerTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -187,4 +191,36 @@ namespace VST3ProcessorTestSupport
         }
         return settings;
     }
+    // Counts how often it runs.
+    class CCounter : public Pellam::Core::ICommand
+    {
+    public:
+        void Execute() override { ++m_count; }
+        std::atomic<int> m_count{0};
+    };
+
+    // Hands the plug-in's edits to the parameters, as the component handler does.
+    class CEditForwarder : public VST3::IComponentHandler
+    {
+    public:
+        explicit CEditForwarder(Pellam::Audio::VST3Host::CVST3HostParamsAdapter& params) : m_params(params) {}
+        VST3::tresult queryInterface(const VST3::TUID, void** obj) override
+        {
+            *obj = nullptr;
+            return VST3::kNoInterface;
+        }
+        VST3::uint32 addRef() override { return 1; }
+        VST3::uint32 release() override { return 1; }
+        VST3::tresult beginEdit(VST3::ParamID) override { return VST3::kResultOk; }
+        VST3::tresult performEdit(VST3::ParamID id, VST3::ParamValue value) override
+        {
+            m_params.OnPluginEdit(id, value);
+            return VST3::kResultOk;
+        }
+        VST3::tresult endEdit(VST3::ParamID) override { return VST3::kResultOk; }
+        VST3::tresult restartComponent(VST3::int32) override { return VST3::kResultOk; }
+
+    private:
+        Pellam::Audio::VST3Host::CVST3HostParamsAdapter& m_params;
+    };
 } // namespace VST3ProcessorTestSupport

@@ -34,14 +34,6 @@ namespace VSTAudioProcessorTest
         bool m_playing = false;
     };
 
-    // Counts the events it is told about.
-    class CCounter : public Pellam::Core::ICommand
-    {
-    public:
-        void Execute() override { ++m_count; }
-        std::atomic<int> m_count{0};
-    };
-
     class VSTAudioProcessorTest : public CTestPluginFixture
     {
     protected:

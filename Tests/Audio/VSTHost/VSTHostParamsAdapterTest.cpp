@@ -1,6 +1,5 @@
 #include "Audio/VSTHost/VSTHostTestSupport.h"
 
-#include "Pellam/Core/ICommand.h"
 #include "Pellam/DataModel/IParamValueToText.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +11,6 @@
 namespace VSTHostParamsAdapterTest
 {
     using namespace VSTHostTestSupport;
-
-    class CCounter : public Pellam::Core::ICommand
-    {
-    public:
-        void Execute() override { ++m_count; }
-        int m_count = 0;
-    };
 
     class VSTHostParamsAdapterTest : public CTestPluginFixture
     {};
@@ -54,19 +46,19 @@ namespace VSTHostParamsAdapterTest
         const int before = RecordOf(*adapter).setParameterCalls;
         param.SetValue(param.GetValue());
         EXPECT_EQ(RecordOf(*adapter).setParameterCalls, before);
-        EXPECT_EQ(changed.m_count, 0);
+        EXPECT_EQ(changed.m_count.load(), 0);
         param.SetValue(0.75);
-        EXPECT_EQ(changed.m_count, 1);
+        EXPECT_EQ(changed.m_count.load(), 1);
         EXPECT_FLOAT_EQ(static_cast<float>(param.GetValue()), 0.75f);
         param.SetValue(std::numeric_limits<double>::quiet_NaN());
         param.SetValue(7.0);
         EXPECT_EQ(param.GetValue(), 1.0);
-        EXPECT_EQ(changed.m_count, 2);
+        EXPECT_EQ(changed.m_count.load(), 2);
         // The plug-in's own editor automating through the callback raises the same event; bad indexes nothing.
         CVSTPluginAdapter::HostCallback(adapter->GetEffect(), VST2::kHostAutomate, 1, 0, nullptr, 0.5f);
         CVSTPluginAdapter::HostCallback(adapter->GetEffect(), VST2::kHostAutomate, -1, 0, nullptr, 0.5f);
         CVSTPluginAdapter::HostCallback(adapter->GetEffect(), VST2::kHostAutomate, 3, 0, nullptr, 0.5f);
-        EXPECT_EQ(changed.m_count, 3);
+        EXPECT_EQ(changed.m_count.load(), 3);
         param.GetValueChangedEvent().RemoveListener(changed);
     }
 
@@ -81,16 +73,16 @@ namespace VSTHostParamsAdapterTest
         param.Capture();
         param.Capture();
         EXPECT_TRUE(param.IsCaptured());
-        EXPECT_EQ(captured.m_count, 1);
+        EXPECT_EQ(captured.m_count.load(), 1);
         param.Release();
         param.Release();
         EXPECT_FALSE(param.IsCaptured());
-        EXPECT_EQ(released.m_count, 1);
+        EXPECT_EQ(released.m_count.load(), 1);
         CVSTPluginAdapter::HostCallback(adapter->GetEffect(), VST2::kHostBeginEdit, 0, 0, nullptr, 0.0f);
         EXPECT_TRUE(param.IsCaptured());
         CVSTPluginAdapter::HostCallback(adapter->GetEffect(), VST2::kHostEndEdit, 0, 0, nullptr, 0.0f);
         EXPECT_FALSE(param.IsCaptured());
-        EXPECT_EQ(captured.m_count, 2);
+        EXPECT_EQ(captured.m_count.load(), 2);
         param.GetCaptureEvent().RemoveListener(captured);
         param.GetReleaseEvent().RemoveListener(released);
     }

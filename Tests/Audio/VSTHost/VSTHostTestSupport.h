@@ -5,11 +5,13 @@
 #include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/CProcessingSettings.h"
 #include "Pellam/Audio/VSTHost/CVSTPluginAdapter.h"
+#include "Pellam/Core/ICommand.h"
 #include "Pellam/System/ModuleLoading.h"
 #include "Support/ForeignLeaks.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -115,4 +117,11 @@ namespace VSTHostTestSupport
     inline const std::string kFreeverb = "/usr/lib/vst/MaFreeverb-vst.so";
     inline const std::string kCompDelay = "/usr/lib/vst/lsp-plugins/comp-delay-mono.so";
     inline const std::string kLimiter = "/usr/lib/vst/lsp-plugins/limiter-mono.so";
+    // Counts how often it runs.
+    class CCounter : public Pellam::Core::ICommand
+    {
+    public:
+        void Execute() override { ++m_count; }
+        std::atomic<int> m_count{0};
+    };
 } // namespace VSTHostTestSupport

@@ -3,6 +3,7 @@
 // block sizes, copies and real-time blocks with ramps of every parameter.
 
 #include "FilterModuleTestSupport.h"
+#include "PitchModuleTestSupport.h"
 
 #include "Pellam/Audio/DSP/Filters/CSimpleFrequencyShifter.h"
 #include "Pellam/DataModel/IParamPositionMapper.h"
@@ -388,30 +389,15 @@ namespace FrequencyShifterTest
     TEST(FrequencyShifterHarness, RampsAndModeChangesAreRealTimeSafe)
     {
         CSimpleFrequencyShifter module(2);
-        ModuleTest::CModuleHarness harness(module);
-        harness.Init(48000.0, 512);
-        harness.SetBlockSizes({64, 1, 13, 256, 37, 512});
-        harness.SetSilentBlocks(true);
-        const auto& params = module.GetParamsInfo();
         const CSignals noise = {ModuleTest::Noise(12000, 3), ModuleTest::Noise(12000, 4)};
-        for (int round = 0; harness.GetBlocksCount() < 1000; ++round)
-        {
-            for (int i = 0; i < params.GetCount(); ++i)
-            {
-                const auto& info = params.GetItem(i);
-                const bool up = (round + i) % 2 == 0;
-                harness.RampParam(i, up ? info.GetMax() : info.GetMin(), 3000 + 700 * (i % 5));
-            }
+        const auto processRound = [&](ModuleTest::CModuleHarness& harness, int round) {
             CSignals out = harness.Process(noise);
             harness.SetParam(CSimpleFrequencyShifter::kMode, round % 2);
             const CSignals jumped = harness.Process(noise);
             out.insert(out.end(), jumped.begin(), jumped.end());
-            for (const CSignal& channel : out)
-                for (const float sample : channel)
-                    ASSERT_TRUE(std::isfinite(sample)) << "round " << round;
-            harness.ProcessSilence(2000);
-        }
-        EXPECT_TRUE(harness.GetRealTimeCounts().IsClean());
+            return out;
+        };
+        EXPECT_TRUE(PitchModuleTestSupport::RampEveryParameter(module, processRound).IsClean());
     }
 
     // A ramp ends exactly where a jump to its end value would have put the module.

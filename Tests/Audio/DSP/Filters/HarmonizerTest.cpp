@@ -3,6 +3,7 @@
 // carries on, and the harness's block sizes and real-time ramps.
 
 #include "FilterModuleTestSupport.h"
+#include "PitchModuleTestSupport.h"
 
 #include "Pellam/Audio/DSP/Filters/CSimpleHarmonizer.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleHarmonizerMultiMono.h"
@@ -186,18 +187,6 @@ namespace HarmonizerTest
         EXPECT_EQ(module.GetTailSize(), 0);
     }
 
-    // Until the first parameter update the voices have no span: a block then gives silence, never NaN.
-    TEST(Harmonizer, ABlockBeforeAnyParameterGivesNoNaN)
-    {
-        CSimpleHarmonizer module(2);
-        ModuleTest::CModuleHarness harness(module);
-        harness.Init(kRate, 512, -1, -1, false);
-        const CSignals out = harness.Process({ModuleTest::Sine(4000, 220.0, kRate), ModuleTest::Noise(4000, 5)});
-        for (const CSignal& channel : out)
-            for (const float sample : channel)
-                ASSERT_TRUE(std::isfinite(sample));
-    }
-
     // The voices lag the input by up to their span: that lag is the tail, and it plays out through silent blocks.
     TEST(Harmonizer, TheVoicesLagIsTheTail)
     {
@@ -301,17 +290,6 @@ namespace HarmonizerTest
         EXPECT_EQ(multi.GetTailSize(), single.GetTailSize());
     }
 
-    TEST(HarmonizerMultiMono, ABlockBeforeAnyParameterGivesNoNaN)
-    {
-        CSimpleHarmonizerMultiMono module(2);
-        ModuleTest::CModuleHarness harness(module);
-        harness.Init(kRate, 512, -1, -1, false);
-        const CSignals out = harness.Process({ModuleTest::Sine(4000, 220.0, kRate), ModuleTest::Noise(4000, 5)});
-        for (const CSignal& channel : out)
-            for (const float sample : channel)
-                ASSERT_TRUE(std::isfinite(sample));
-    }
-
     // What a change leaves in the voices' lines, heard through silence right after it: a change of the number of
     // heads clears the harmonizer's lines (not the multichannel one's), "Antialias" clears both, a mode with as
     // many heads clears nothing.
@@ -395,34 +373,22 @@ namespace HarmonizerTest
     TEST_P(HarmonizerHarness, RampsOfEveryParameterAreRealTimeSafe)
     {
         std::unique_ptr<Pellam::Audio::DSP::IFilter> module = GetParam().make();
-        ModuleTest::CModuleHarness harness(*module);
-        harness.Init(48000.0, 512);
-        harness.SetBlockSizes({64, 1, 13, 256, 37, 512});
-        harness.SetSilentBlocks(true);
-        const auto& params = module->GetParamsInfo();
         const CSignals input = {ModuleTest::Sine(12000, 220.0, 48000.0, 0.5), ModuleTest::Noise(12000, 4, 0.3f)};
-        for (int round = 0; harness.GetBlocksCount() < 1000; ++round)
-        {
-            for (int i = 0; i < params.GetCount(); ++i)
-            {
-                const auto& info = params.GetItem(i);
-                const bool up = (round + i) % 2 == 0;
-                harness.RampParam(i, up ? info.GetMax() : info.GetMin(), 3000 + 700 * (i % 5));
-            }
-            const CSignals out = harness.Process(input);
-            for (const CSignal& channel : out)
-                for (const float sample : channel)
-                    ASSERT_TRUE(std::isfinite(sample)) << "round " << round;
-            harness.ProcessSilence(2000);
-            harness.UpdateOutputs();
-            module->UpdateOutputObjects();
-        }
-        const ModuleTest::CRealTimeCounts& counts = harness.GetRealTimeCounts();
-        EXPECT_EQ(counts.allocations, 0);
-        EXPECT_EQ(counts.frees, 0);
-        EXPECT_EQ(counts.locks, 0);
-        EXPECT_EQ(counts.throws, 0);
-        EXPECT_EQ(counts.io, 0);
+        EXPECT_TRUE(PitchModuleTestSupport::RampEveryParameter(
+                        *module, [&](ModuleTest::CModuleHarness& harness, int) { return harness.Process(input); }, true)
+                        .IsClean());
+    }
+
+    // Until the first parameter update the voices have no span: a block then gives silence, never NaN.
+    TEST_P(HarmonizerHarness, ABlockBeforeAnyParameterGivesNoNaN)
+    {
+        std::unique_ptr<Pellam::Audio::DSP::IFilter> module = GetParam().make();
+        ModuleTest::CModuleHarness harness(*module);
+        harness.Init(kRate, 512, -1, -1, false);
+        const CSignals out = harness.Process({ModuleTest::Sine(4000, 220.0, kRate), ModuleTest::Noise(4000, 5)});
+        for (const CSignal& channel : out)
+            for (const float sample : channel)
+                ASSERT_TRUE(std::isfinite(sample));
     }
 
     INSTANTIATE_TEST_SUITE_P(BothHarmonizers, HarmonizerHarness,

@@ -3,6 +3,7 @@
 // tail while the wet signal sounds, and the harness's block sizes and ramps.
 
 #include "FilterModuleTestSupport.h"
+#include "PitchModuleTestSupport.h"
 
 #include "Pellam/Audio/DSP/Filters/CPitchBender.h"
 
@@ -20,18 +21,12 @@ namespace PitchBenderTest
 
     constexpr double kRate = 44100.0;
 
-    using CSettings = std::vector<std::pair<int, double>>;
+    using PitchModuleTestSupport::CSettings;
 
     CSignals RunBender(const CSettings& settings, const CSignals& inputs, int channels, int blockSize = 512,
                        int inputsCount = -1)
     {
-        CPitchBender module(channels);
-        ModuleTest::CModuleHarness harness(module);
-        harness.Init(kRate, 512, inputsCount);
-        for (const auto& [index, value] : settings)
-            harness.SetParam(index, value);
-        harness.SetBlockSizes({blockSize});
-        return harness.Process(inputs);
+        return PitchModuleTestSupport::Run<CPitchBender>(kRate, settings, inputs, channels, blockSize, inputsCount);
     }
 
     struct CBendCase
@@ -168,15 +163,7 @@ namespace PitchBenderTest
             {{{CPitchBender::kLookahead, 5.5}}, 486},
         };
         for (const CTailCase& c : cases)
-        {
-            CPitchBender module(2);
-            ModuleTest::CModuleHarness harness(module);
-            harness.Init(kRate, 512);
-            for (const auto& [index, value] : c.settings)
-                harness.SetParam(index, value);
-            harness.Process({ModuleTest::Silence(1), ModuleTest::Silence(1)});
-            EXPECT_EQ(module.GetTailSize(), c.tail);
-        }
+            EXPECT_EQ(PitchModuleTestSupport::TailWith<CPitchBender>(kRate, c.settings), c.tail);
     }
 
     // Silence after a burst: the heads play the burst out before the module is left idle, so a later block does
@@ -254,26 +241,9 @@ namespace PitchBenderTest
     TEST(PitchBenderHarness, RampsOfEveryParameterAreRealTimeSafe)
     {
         CPitchBender module(2);
-        ModuleTest::CModuleHarness harness(module);
-        harness.Init(48000.0, 512);
-        harness.SetBlockSizes({64, 1, 13, 256, 37, 512});
-        harness.SetSilentBlocks(true);
-        const auto& params = module.GetParamsInfo();
         const CSignals noise = {ModuleTest::Noise(12000, 3), ModuleTest::Noise(12000, 4)};
-        for (int round = 0; harness.GetBlocksCount() < 1000; ++round)
-        {
-            for (int i = 0; i < params.GetCount(); ++i)
-            {
-                const auto& info = params.GetItem(i);
-                const bool up = (round + i) % 2 == 0;
-                harness.RampParam(i, up ? info.GetMax() : info.GetMin(), 3000 + 700 * (i % 5));
-            }
-            const CSignals out = harness.Process(noise);
-            for (const CSignal& channel : out)
-                for (const float sample : channel)
-                    ASSERT_TRUE(std::isfinite(sample)) << "round " << round;
-            harness.ProcessSilence(2000);
-        }
-        EXPECT_TRUE(harness.GetRealTimeCounts().IsClean());
+        EXPECT_TRUE(PitchModuleTestSupport::RampEveryParameter(module, [&](ModuleTest::CModuleHarness& harness, int) {
+                        return harness.Process(noise);
+                    }).IsClean());
     }
 } // namespace PitchBenderTest

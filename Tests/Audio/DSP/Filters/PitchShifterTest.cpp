@@ -3,6 +3,7 @@
 // changes clear the voices, the tail while the voices sound, and the harness's block sizes and ramps.
 
 #include "FilterModuleTestSupport.h"
+#include "PitchModuleTestSupport.h"
 
 #include "Pellam/Audio/DSP/Filters/CSimplePitchShifter.h"
 
@@ -22,19 +23,13 @@ namespace PitchShifterTest
     // trunc (25 ms · 44.1 kHz).
     constexpr int kLookahead = 1102;
 
-    using CSettings = std::vector<std::pair<int, double>>;
+    using PitchModuleTestSupport::CSettings;
 
     // The outputs of a new module of `channels` channels over the inputs, the settings applied before the first
     // block (after Init and its reset).
     CSignals RunShifter(const CSettings& settings, const CSignals& inputs, int channels, int blockSize = 512)
     {
-        CSimplePitchShifter module(channels);
-        ModuleTest::CModuleHarness harness(module);
-        harness.Init(kRate, 512);
-        for (const auto& [index, value] : settings)
-            harness.SetParam(index, value);
-        harness.SetBlockSizes({blockSize});
-        return harness.Process(inputs);
+        return PitchModuleTestSupport::Run<CSimplePitchShifter>(kRate, settings, inputs, channels, blockSize);
     }
 
     bool IsVoiceClear(const CSimplePitchShifter& module, int voice)
@@ -223,15 +218,7 @@ namespace PitchShifterTest
             {{{CSimplePitchShifter::kLookahead, 80.0}}, 2 * 3528},
         };
         for (const CTailCase& c : cases)
-        {
-            CSimplePitchShifter module(2);
-            ModuleTest::CModuleHarness harness(module);
-            harness.Init(kRate, 512);
-            for (const auto& [index, value] : c.settings)
-                harness.SetParam(index, value);
-            harness.Process({ModuleTest::Silence(1), ModuleTest::Silence(1)});
-            EXPECT_EQ(module.GetTailSize(), c.tail);
-        }
+            EXPECT_EQ(PitchModuleTestSupport::TailWith<CSimplePitchShifter>(kRate, c.settings), c.tail);
     }
 
     // Silence after a burst: the silent blocks keep coming until the voices have played the burst out.
@@ -314,26 +301,9 @@ namespace PitchShifterTest
     TEST(PitchShifterHarness, RampsOfEveryParameterAreRealTimeSafe)
     {
         CSimplePitchShifter module(2);
-        ModuleTest::CModuleHarness harness(module);
-        harness.Init(48000.0, 512);
-        harness.SetBlockSizes({64, 1, 13, 256, 37, 512});
-        harness.SetSilentBlocks(true);
-        const auto& params = module.GetParamsInfo();
         const CSignals noise = {ModuleTest::Noise(12000, 3), ModuleTest::Noise(12000, 4)};
-        for (int round = 0; harness.GetBlocksCount() < 1000; ++round)
-        {
-            for (int i = 0; i < params.GetCount(); ++i)
-            {
-                const auto& info = params.GetItem(i);
-                const bool up = (round + i) % 2 == 0;
-                harness.RampParam(i, up ? info.GetMax() : info.GetMin(), 3000 + 700 * (i % 5));
-            }
-            const CSignals out = harness.Process(noise);
-            for (const CSignal& channel : out)
-                for (const float sample : channel)
-                    ASSERT_TRUE(std::isfinite(sample)) << "round " << round;
-            harness.ProcessSilence(2000);
-        }
-        EXPECT_TRUE(harness.GetRealTimeCounts().IsClean());
+        EXPECT_TRUE(PitchModuleTestSupport::RampEveryParameter(module, [&](ModuleTest::CModuleHarness& harness, int) {
+                        return harness.Process(noise);
+                    }).IsClean());
     }
 } // namespace PitchShifterTest

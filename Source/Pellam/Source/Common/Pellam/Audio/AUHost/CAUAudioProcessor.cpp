@@ -9,6 +9,7 @@
 #include "Pellam/Audio/MIDI/CMIDIEvent.h"
 #include "Pellam/Audio/MIDI/IConstMIDIEvent.h"
 #include "Pellam/Audio/MIDI/IMIDITarget.h"
+#include "Pellam/Audio/PluginHost/HostedLatency.h"
 #include "Pellam/Core/CAutoLock.h"
 #include "Platform/AudioUnit/AudioComponent.h"
 
@@ -597,14 +598,7 @@ namespace Pellam::Audio::AUHost
         const int samplesCount = std::max(context.samplesCount, 0);
         if (!m_hasBypassProperty)
         {
-            int latency = GetLatency();
-            if (latency > m_latencyCapacity)
-            {
-                latency = m_latencyCapacity;
-                m_latencyCut = true;
-            }
-            for (int c = 0; c < m_latencyDelay.GetChannelsCount(); ++c)
-                m_latencyDelay.SetChannelDelay(c, latency);
+            PluginHost::SetBypassLatency(m_latencyDelay, GetLatency(), m_latencyCapacity, m_latencyCut);
             if (m_bypassed.load())
             {
                 m_latencyDelay.Process(context);

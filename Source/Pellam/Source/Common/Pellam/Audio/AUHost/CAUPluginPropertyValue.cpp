@@ -165,15 +165,7 @@ namespace Pellam::Audio::AUHost
     {
         namespace AU = Platform::AudioUnit;
         const bool incremental = stream.IsIncremental();
-        DSP::CProcessorIOMap map = m_ioMap;
-        if (!stream.ReadObject("ioMap", map) && !incremental)
-            map = DSP::CProcessorIOMap();
-        bool routingChanged = false;
-        if (map != m_ioMap)
-        {
-            m_ioMap = map;
-            routingChanged = true;
-        }
+        bool routingChanged = ReadIOMap(stream);
         char* text = nullptr;
         const bool typeRead = stream.ReadString("type", text);
         delete[] text;

@@ -193,4 +193,15 @@ namespace Pellam::Audio::PluginHost
         if (item != nullptr)
             item->Release();
     }
+
+    bool CAudioPluginPropertyValue::ReadIOMap(const Serialization::IReadDataStream& stream)
+    {
+        DSP::CProcessorIOMap map = m_ioMap;
+        if (!stream.ReadObject("ioMap", map) && !stream.IsIncremental())
+            map = DSP::CProcessorIOMap();
+        if (map == m_ioMap)
+            return false;
+        m_ioMap = map;
+        return true;
+    }
 } // namespace Pellam::Audio::PluginHost

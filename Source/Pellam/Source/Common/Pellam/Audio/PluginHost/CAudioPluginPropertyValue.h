@@ -3,6 +3,7 @@
 #include "Pellam/Audio/DSP/CAudioInitSettings.h"
 #include "Pellam/Audio/DSP/CProcessorIOMap.h"
 #include "Pellam/Audio/PluginHost/IAudioPluginPropertyValue.h"
+#include "Pellam/Serialization/IReadDataStream.h"
 
 namespace Pellam::Audio::DSP
 {
@@ -85,6 +86,9 @@ namespace Pellam::Audio::PluginHost
         void ReleasePlugin();
 
         static DSP::CAudioInitSettings DefaultSettings();
+        // Reads the map from `stream`: a full read without one gives the default map, an incremental one keeps it.
+        // True when the map changed.
+        bool ReadIOMap(const Serialization::IReadDataStream& stream);
 
         DSP::CAudioInitSettings m_effectiveSettings;
         DSP::CAudioInitSettings m_requestedSettings;

@@ -158,15 +158,7 @@ namespace Pellam::Audio::PluginHost
         namespace Detail = BuiltInPluginPropertyValueDetail;
         const bool incremental = stream.IsIncremental();
         bool ok = true;
-        DSP::CProcessorIOMap map = m_ioMap;
-        if (!stream.ReadObject("ioMap", map) && !incremental)
-            map = DSP::CProcessorIOMap();
-        bool mapChanged = false;
-        if (map != m_ioMap)
-        {
-            m_ioMap = map;
-            mapChanged = true;
-        }
+        bool mapChanged = ReadIOMap(stream);
         char* type = nullptr;
         if (!stream.ReadString("type", type))
             ok = false;

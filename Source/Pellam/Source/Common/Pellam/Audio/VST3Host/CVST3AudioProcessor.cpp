@@ -7,6 +7,7 @@
 #include "Pellam/Audio/MIDI/CMIDIEvent.h"
 #include "Pellam/Audio/MIDI/IConstMIDIEvent.h"
 #include "Pellam/Audio/MIDI/IMIDITarget.h"
+#include "Pellam/Audio/PluginHost/HostedLatency.h"
 #include "Pellam/Core/CAutoLock.h"
 #include "Pellam/System/ITimerProvider.h"
 
@@ -351,14 +352,8 @@ namespace Pellam::Audio::VST3Host
                 int latency = 0;
                 if (hostBypass)
                 {
-                    latency = ClampedLatency();
-                    if (latency > m_latencyCapacity)
-                    {
-                        latency = m_latencyCapacity;
-                        m_latencyCut = true;
-                    }
-                    for (int c = 0; c < m_bypassDelay.GetChannelsCount(); ++c)
-                        m_bypassDelay.SetChannelDelay(c, latency);
+                    latency =
+                        PluginHost::SetBypassLatency(m_bypassDelay, ClampedLatency(), m_latencyCapacity, m_latencyCut);
                 }
                 if (hostBypass && m_bypassed.load())
                 {

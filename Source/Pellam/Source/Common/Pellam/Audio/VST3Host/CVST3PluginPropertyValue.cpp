@@ -228,15 +228,7 @@ namespace Pellam::Audio::VST3Host
     {
         namespace Detail = VST3PluginPropertyValueDetail;
         const bool incremental = stream.IsIncremental();
-        DSP::CProcessorIOMap map = m_ioMap;
-        if (!stream.ReadObject("ioMap", map) && !incremental)
-            map = DSP::CProcessorIOMap();
-        bool mapChanged = false;
-        if (map != m_ioMap)
-        {
-            m_ioMap = map;
-            mapChanged = true;
-        }
+        bool mapChanged = ReadIOMap(stream);
         char* type = nullptr;
         stream.ReadString("type", type);
         delete[] type;

@@ -7,6 +7,7 @@
 #include "Pellam/Audio/MIDI/CMIDIEvent.h"
 #include "Pellam/Audio/MIDI/IConstMIDIEvent.h"
 #include "Pellam/Audio/MIDI/IMIDITarget.h"
+#include "Pellam/Audio/PluginHost/HostedLatency.h"
 #include "Pellam/Core/CAutoLock.h"
 #include "Pellam/System/CPreciseCPUWatch.h"
 
@@ -416,14 +417,7 @@ namespace Pellam::Audio::VSTHost
         bool skipPlugin = false;
         if (!m_selfBypass)
         {
-            int latency = ClampedLatency();
-            if (latency > m_latencyCapacity)
-            {
-                latency = m_latencyCapacity;
-                m_latencyCut = true;
-            }
-            for (int c = 0; c < m_latencyDelay.GetChannelsCount(); ++c)
-                m_latencyDelay.SetChannelDelay(c, latency);
+            PluginHost::SetBypassLatency(m_latencyDelay, ClampedLatency(), m_latencyCapacity, m_latencyCut);
             if (m_bypassed.load())
             {
                 m_latencyDelay.Process(context);

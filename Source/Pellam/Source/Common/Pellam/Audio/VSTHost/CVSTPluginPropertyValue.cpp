@@ -226,15 +226,7 @@ namespace Pellam::Audio::VSTHost
     {
         namespace Detail = VSTPluginPropertyValueDetail;
         const bool incremental = stream.IsIncremental();
-        DSP::CProcessorIOMap map = m_ioMap;
-        if (!stream.ReadObject("ioMap", map) && !incremental)
-            map = DSP::CProcessorIOMap();
-        bool routingChanged = false;
-        if (map != m_ioMap)
-        {
-            m_ioMap = map;
-            routingChanged = true;
-        }
+        bool routingChanged = ReadIOMap(stream);
         char* type = nullptr;
         stream.ReadString("type", type);
         delete[] type;

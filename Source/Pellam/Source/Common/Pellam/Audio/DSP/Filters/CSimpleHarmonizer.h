@@ -45,8 +45,8 @@ namespace Pellam::Audio::DSP::Filters
 
         // What the analysis and the voices stand at.
         int GetAnalysisStagesCount() const { return m_decimator.GetStagesCount(); }
-        double GetDecimatedRate() const { return m_decimatedRate; }
-        int GetEndLag() const { return m_endLag; }
+        double GetDecimatedRate() const { return m_analysis.decimatedRate; }
+        int GetEndLag() const { return m_analysis.endLag; }
         const CAutocorrelationPitchTracker& GetTracker() const { return m_tracker; }
         double GetIncrement(int voice) const { return Voice(voice).m_increment; }
         double GetSpan(int voice) const { return Voice(voice).m_span; }
@@ -76,12 +76,8 @@ namespace Pellam::Audio::DSP::Filters
         TFrameProcessor<double> m_frameProcessor;
         CProcessInfo m_processInfo;
         CPitchDecimator m_decimator;
-        int m_firstLag = 1;
-        int m_endLag = 0;
-        double m_threshold = 0.9;
-        std::vector<double> m_smoothing;
+        HarmonizerModule::CAnalysisBounds m_analysis;
         CAutocorrelationPitchTracker m_tracker;
-        double m_decimatedRate = 0.0;
         int m_key = 0;
         CHarmonizerSettings m_settings;
         Algorithm::COversampler m_oversampler;

@@ -20,11 +20,10 @@ namespace Pellam::Audio::DSP::Filters
 
     CSimpleHarmonizerMultiMono::CSimpleHarmonizerMultiMono(const CSimpleHarmonizerMultiMono& source)
         : IFilter(source), CBaseCoreDSPFilter(source), m_frameProcessor(source.m_frameProcessor),
-          m_processInfo(source.m_processInfo), m_decimator(source.m_decimator), m_firstLag(source.m_firstLag),
-          m_endLag(source.m_endLag), m_threshold(source.m_threshold), m_smoothing(source.m_smoothing),
-          m_tracker(source.m_tracker), m_decimatedRate(source.m_decimatedRate), m_key(source.m_key),
-          m_settings(source.m_settings), m_oversampler(source.m_oversampler), m_voice1(source.m_voice1),
-          m_voice2(source.m_voice2), m_voice1On(source.m_voice1On), m_voice2On(source.m_voice2On),
+          m_processInfo(source.m_processInfo), m_decimator(source.m_decimator), m_analysis(source.m_analysis),
+          m_tracker(source.m_tracker), m_key(source.m_key), m_settings(source.m_settings),
+          m_oversampler(source.m_oversampler), m_voice1(source.m_voice1), m_voice2(source.m_voice2),
+          m_voice1On(source.m_voice1On), m_voice2On(source.m_voice2On),
           m_oversamplingFactor(source.m_oversamplingFactor), m_gains(source.m_gains)
     {}
 
@@ -105,12 +104,7 @@ namespace Pellam::Audio::DSP::Filters
             HarmonizerModule::GetRangeAnalysisWindow(m_sampleRate, ToIntegerParam(values.GetValue(kRange), 0, 3), lags);
         for (CPitchDecimator& decimator : m_decimator)
             decimator.SetStagesCount(window.stagesCount);
-        m_decimatedRate = window.decimatedRate;
-        m_firstLag = 1;
-        m_endLag = window.endLag;
-        m_threshold = 0.9;
-        std::fill(m_smoothing.begin(), m_smoothing.begin() + std::min(m_endLag, static_cast<int>(m_smoothing.size())),
-                  window.smoothing);
+        m_analysis.Apply(window);
 
         const bool voice1On = values.GetValue(kVoice1) > 0.5;
         if (voice1On != m_voice1On)
@@ -132,12 +126,7 @@ namespace Pellam::Audio::DSP::Filters
         const int factor = values.GetValue(kAntialias) > 0.5 ? 2 : 1;
         if (factor != m_oversamplingFactor)
         {
-            for (int s = 0; s < m_oversampler.GetStagesCount(); ++s)
-            {
-                Algorithm::COversamplingStage& stage = m_oversampler.GetStage(s);
-                stage.m_up.SetDesign(3, true);
-                stage.m_down.SetDesign(3, true);
-            }
+            HarmonizerModule::DesignVoicesOversampler(m_oversampler);
             m_oversamplingFactor = factor;
             m_oversampler.ResetStages();
             ResetChannels(m_voice1);
@@ -171,22 +160,15 @@ namespace Pellam::Audio::DSP::Filters
             decimator.SetStagesCount(size.stagesCount);
             decimator.SetFilterOrder(3);
         }
-        m_decimatedRate = size.decimatedRate;
+        m_analysis.Init(size);
         m_tracker.resize(count);
-        m_smoothing.assign(static_cast<std::size_t>(size.lagsCount), size.smoothing);
         for (CAutocorrelationPitchTracker& tracker : m_tracker)
             tracker.SetSize(size.lagsCount);
-        m_endLag = std::min(m_endLag, size.lagsCount);
 
         // One 2x stage whether or not "Antialias" uses it, so that switching
         // allocates nothing.
         m_oversampler.Setup(channels, 1);
-        for (int s = 0; s < m_oversampler.GetStagesCount(); ++s)
-        {
-            Algorithm::COversamplingStage& stage = m_oversampler.GetStage(s);
-            stage.m_up.SetDesign(3, true);
-            stage.m_down.SetDesign(3, true);
-        }
+        HarmonizerModule::DesignVoicesOversampler(m_oversampler);
 
         const int lineLength = HarmonizerModule::GetVoiceLineLength(m_sampleRate);
         for (std::vector<Algorithm::CPitchShiftVoice>* voices : {&m_voice1, &m_voice2})
@@ -237,8 +219,7 @@ namespace Pellam::Audio::DSP::Filters
             double x = frame[i];
             if (!m_decimator[c].Process(x))
                 continue;
-            const int pitchClass = HarmonizerModule::TrackPitchClass(m_tracker[c], x, m_smoothing.data(), m_firstLag,
-                                                                     m_endLag, m_threshold, m_decimatedRate, m_key);
+            const int pitchClass = m_analysis.Track(m_tracker[c], x, m_key);
             if (pitchClass < 0)
                 continue;
             if (m_voice1On)

@@ -41,8 +41,8 @@ namespace Pellam::Audio::DSP::Filters
         {
             return m_decimator[static_cast<std::size_t>(channel)].GetStagesCount();
         }
-        double GetDecimatedRate() const { return m_decimatedRate; }
-        int GetEndLag() const { return m_endLag; }
+        double GetDecimatedRate() const { return m_analysis.decimatedRate; }
+        int GetEndLag() const { return m_analysis.endLag; }
         int GetChannelsCount() const { return static_cast<int>(m_voice1.size()); }
         double GetIncrement(int voice, int channel) const { return Voice(voice, channel).m_increment; }
         double GetSpan(int voice, int channel) const { return Voice(voice, channel).m_span; }
@@ -73,12 +73,8 @@ namespace Pellam::Audio::DSP::Filters
         TFrameProcessor<double> m_frameProcessor;
         CProcessInfo m_processInfo;
         std::vector<CPitchDecimator> m_decimator;
-        int m_firstLag = 1;
-        int m_endLag = 0;
-        double m_threshold = 0.9;
-        std::vector<double> m_smoothing;
+        HarmonizerModule::CAnalysisBounds m_analysis;
         std::vector<CAutocorrelationPitchTracker> m_tracker;
-        double m_decimatedRate = 0.0;
         int m_key = 0;
         CHarmonizerSettings m_settings;
         Algorithm::COversampler m_oversampler;

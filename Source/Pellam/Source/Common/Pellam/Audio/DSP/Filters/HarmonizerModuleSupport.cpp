@@ -206,5 +206,15 @@ namespace Pellam::Audio::DSP::Filters
             const double samples = std::ceil(span / oversamplingFactor);
             return samples < static_cast<double>(INT_MAX) ? static_cast<int>(samples) : INT_MAX;
         }
+
+        void DesignVoicesOversampler(Algorithm::COversampler& oversampler)
+        {
+            for (int s = 0; s < oversampler.GetStagesCount(); ++s)
+            {
+                Algorithm::COversamplingStage& stage = oversampler.GetStage(s);
+                stage.m_up.SetDesign(3, true);
+                stage.m_down.SetDesign(3, true);
+            }
+        }
     } // namespace HarmonizerModule
 } // namespace Pellam::Audio::DSP::Filters

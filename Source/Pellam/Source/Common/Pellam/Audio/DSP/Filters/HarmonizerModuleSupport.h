@@ -3,10 +3,12 @@
 // What the two harmonizers share: their parameter table, the settings rows with their ramp, the pan law of the
 // dry signal and the voices, the analysis rates and the step from a detected period to the voices' increments.
 
+#include "Pellam/Audio/DSP/Algorithm/COversampler.h"
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
 #include "Pellam/Audio/DSP/Filters/CAutocorrelationPitchTracker.h"
 #include "Pellam/Containers/IConstValueVector.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Pellam::Audio::DSP::Filters
@@ -119,5 +121,39 @@ namespace Pellam::Audio::DSP::Filters
 
         // The voices' lag in host samples, rounded up, for a span at the voices' rate.
         int GetVoicesTail(double span, int oversamplingFactor);
+
+        // The design every 2x stage of the voices' oversampler is given.
+        void DesignVoicesOversampler(Algorithm::COversampler& oversampler);
+
+        // The lags, threshold and memory the trackers search with, and the analysis rate they run at.
+        struct CAnalysisBounds
+        {
+            // Sized for every range; a narrower end lag of an earlier range is kept.
+            void Init(const CAnalysisSize& size)
+            {
+                decimatedRate = size.decimatedRate;
+                smoothing.assign(static_cast<std::size_t>(size.lagsCount), size.smoothing);
+                endLag = std::min(endLag, size.lagsCount);
+            }
+            void Apply(const CAnalysisWindow& window)
+            {
+                decimatedRate = window.decimatedRate;
+                firstLag = 1;
+                endLag = window.endLag;
+                threshold = 0.9;
+                std::fill(smoothing.begin(), smoothing.begin() + std::min(endLag, static_cast<int>(smoothing.size())),
+                          window.smoothing);
+            }
+            int Track(CAutocorrelationPitchTracker& tracker, double x, int key) const
+            {
+                return TrackPitchClass(tracker, x, smoothing.data(), firstLag, endLag, threshold, decimatedRate, key);
+            }
+
+            int firstLag = 1;
+            int endLag = 0;
+            double threshold = 0.9;
+            std::vector<double> smoothing;
+            double decimatedRate = 0.0;
+        };
     } // namespace HarmonizerModule
 } // namespace Pellam::Audio::DSP::Filters
