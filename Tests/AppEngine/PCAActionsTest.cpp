@@ -81,6 +81,16 @@ namespace PCAActionsTest
         EXPECT_TRUE(empty.DeSerializeFrom(none));
     }
 
+    // The results text writes numbers with a point, whatever the user's locale.
+    double ReadNumber(const std::string& text)
+    {
+        std::istringstream in(text);
+        in.imbue(std::locale::classic());
+        double value = 0.0;
+        in >> value;
+        return value;
+    }
+
     // Presets with three analysed attributes under a folder tree.
     class PCAActions : public ::testing::Test
     {
@@ -190,8 +200,8 @@ namespace PCAActionsTest
             ASSERT_NE(second, std::string::npos);
             const std::string xText = line.substr(first + 1, second - first - 1);
             EXPECT_EQ(xText.size() - xText.find('.') - 1, 20u) << xText;
-            const double x = std::stod(xText);
-            const double y = std::stod(line.substr(second + 1));
+            const double x = ReadNumber(xText);
+            const double y = ReadNumber(line.substr(second + 1));
             EXPECT_NEAR(x, projection(count, 2), 1e-9);
             EXPECT_NEAR(y, projection(count, 1), 1e-9);
             ++count;

@@ -398,7 +398,7 @@ namespace Pellam::Audio::DSP::Algorithm
         template <int TileBits = kTileBits, class T, class LoadTile>
         void BitReverseTiled(T* a, int points, const LoadTile& loadTile)
         {
-            constexpr int Side = 1 << TileBits;
+            static constexpr int Side = 1 << TileBits;
             const int bits = Log2(points);
             const int middleBits = bits - 2 * TileBits;
             const int rowShift = bits - TileBits;
@@ -477,7 +477,7 @@ namespace Pellam::Audio::DSP::Algorithm
         template <int TileBits, class T, class LoadRows>
         void BitReverseTiledInOrder(T* a, int points, const LoadRows& loadRows)
         {
-            constexpr int Side = 1 << TileBits;
+            static constexpr int Side = 1 << TileBits;
             const int bits = Log2(points);
             const int middleBits = bits - 2 * TileBits;
             const int rowShift = bits - TileBits;
