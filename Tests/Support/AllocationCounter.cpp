@@ -3,11 +3,12 @@
 #include <cstdlib>
 #include <new>
 
-// GCC announces AddressSanitizer with a macro, Clang through __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
+// GCC announces the sanitizers with macros, Clang through __has_feature. Clang links the thread sanitizer's
+// runtime statically, operators new and delete included, so they cannot be replaced there either.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define PELLAM_TEST_SANITIZER_HOOKS 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define PELLAM_TEST_SANITIZER_HOOKS 1
 #endif
 #endif

@@ -1,7 +1,7 @@
 #pragma once
 
 // Counts the heap allocations and frees of the calling thread while a CAllocationCounter lives. Under
-// AddressSanitizer it listens to the sanitizer's allocation hooks; otherwise it replaces the global operators new
+// AddressSanitizer or ThreadSanitizer it listens to the sanitizer's allocation hooks; otherwise it replaces the global operators new
 // and delete of the test program that links it, which a program can do only once, so tests that need counts share
 // this one.
 namespace PellamTest

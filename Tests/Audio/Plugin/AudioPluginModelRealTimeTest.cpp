@@ -1,5 +1,6 @@
 #include "Audio/Plugin/PluginInternalsTestSupport.h"
 #include "Support/AllocationCounter.h"
+#include "Support/RealTimeProbe.h"
 
 #include "Pellam/AppEngine/ISkinModel.h"
 #include "Pellam/Audio/Plugin/CAudioPluginFilePathsBase.h"
@@ -16,6 +17,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <pthread.h>
 #include <string>
 #include <thread>
 
@@ -34,11 +36,66 @@ namespace AudioPluginModelRealTimeTest
         }
     };
 
-    class AudioPluginModelRealTimeFixture : public PluginInternalsTestSupport::CPluginTestBase
-    {};
+    // What the audio thread did during some blocks, over one or more probes.
+    struct CAudioThreadRecord
+    {
+        int allocations = 0;
+        int locks = 0;
+        int locksNotAllowed = 0;
+        const void* firstNotAllowed = nullptr;
+        int waits = 0;
+        int throws = 0;
+        int fileOperations = 0;
+    };
 
-    // The audio thread of a plug-in whose model sees every engine object allocates nothing, while other threads
-    // reconnect the model and save it.
+    class AudioPluginModelRealTimeFixture : public PluginInternalsTestSupport::CPluginTestBase
+    {
+    protected:
+        // The mutex of the core's processing lock: the one lock that taking it takes.
+        const void* FindCoreLock()
+        {
+            if (!PellamTest::CRealTimeProbe::IsActive())
+                return nullptr;
+            PellamTest::CRealTimeProbe probe;
+            Internals().LockProcessing();
+            Internals().UnlockProcessing();
+            EXPECT_EQ(1, probe.GetLocks()) << "taking the processing lock takes that lock and nothing else";
+            return probe.GetFirstLockNotAllowed();
+        }
+
+        // Runs the blocks under an allocation counter and a probe that allows only the core's lock.
+        template <class Blocks> void Watch(const void* coreLock, CAudioThreadRecord& record, Blocks blocks)
+        {
+            PellamTest::CRealTimeProbe probe;
+            if (coreLock != nullptr)
+                probe.AllowLocksWithin(coreLock, sizeof(pthread_mutex_t));
+            PellamTest::CAllocationCounter counter;
+            blocks();
+            record.allocations += counter.GetCount();
+            record.locks += probe.GetLocks();
+            record.locksNotAllowed += probe.GetLocksNotAllowed();
+            if (record.firstNotAllowed == nullptr)
+                record.firstNotAllowed = probe.GetFirstLockNotAllowed();
+            record.waits += probe.GetWaits();
+            record.throws += probe.GetThrows();
+            record.fileOperations += probe.GetFileOperations();
+        }
+
+        static void ExpectRealTimeSafe(const CAudioThreadRecord& record)
+        {
+            EXPECT_EQ(0, record.allocations);
+            if (!PellamTest::CRealTimeProbe::IsActive())
+                return;
+            EXPECT_GT(record.locks, 0) << "the probe sees the core's lock";
+            EXPECT_EQ(0, record.locksNotAllowed) << record.firstNotAllowed;
+            EXPECT_EQ(0, record.waits);
+            EXPECT_EQ(0, record.throws);
+            EXPECT_EQ(0, record.fileOperations);
+        }
+    };
+
+    // The audio thread of a plug-in whose model sees every engine object allocates nothing and takes no lock but
+    // the core's, while other threads reconnect the model, save it and write parameters.
     TEST_F(AudioPluginModelRealTimeFixture, ProcessingAllocatesNothingWhileTheModelIsReconnectedAndSaved)
     {
         Build(new PellamTest::CRampModule());
@@ -70,23 +127,22 @@ namespace AudioPluginModelRealTimeTest
                 model.SerializeTo(state);
             }
         });
-        int allocations = -1;
-        {
-            PellamTest::CAllocationCounter counter;
+        const void* coreLock = FindCoreLock();
+        CAudioThreadRecord steady;
+        Watch(coreLock, steady, [&] {
             for (int block = 0; block < 10000; ++block)
             {
                 if (block % 3 == 0)
                     Processor().SetParamValue(1, (block % 100) / 100.0);
                 Block(block % 7 == 0 ? 0.0f : 0.5f);
             }
-            allocations = counter.GetCount();
-        }
+        });
         done.store(true);
         saving.join();
-        EXPECT_EQ(0, allocations);
+        ExpectRealTimeSafe(steady);
 
-        // Blocks while another thread reconnects the model and a third saves it. The engine's parameters are
-        // not written meanwhile: their events are not safe against listeners coming and going on another thread.
+        // Blocks with automation while another thread reconnects the model, a third saves it and a fourth, the
+        // host's, writes another parameter: listeners of the parameters come and go while they are notified.
         done.store(false);
         std::thread reconnecting([&] {
             while (!done.load())
@@ -99,11 +155,23 @@ namespace AudioPluginModelRealTimeTest
                 model.SerializeTo(state);
             }
         });
-        for (int block = 0; block < 2000; ++block)
-            Block(block % 7 == 0 ? 0.0f : 0.5f);
+        std::thread automating([&] {
+            for (int step = 0; !done.load(); ++step)
+                Processor().SetParamValue(2, (step % 50) / 50.0);
+        });
+        CAudioThreadRecord reconnected;
+        Watch(coreLock, reconnected, [&] {
+            for (int block = 0; block < 2000; ++block)
+            {
+                Processor().SetParamValue(1, (block % 100) / 100.0);
+                Block(block % 7 == 0 ? 0.0f : 0.5f);
+            }
+        });
         done.store(true);
         reconnecting.join();
         savingAgain.join();
+        automating.join();
+        ExpectRealTimeSafe(reconnected);
         model.SetGUIConnections(nullptr);
     }
 

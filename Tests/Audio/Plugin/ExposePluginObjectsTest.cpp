@@ -14,15 +14,19 @@
 #include "Pellam/DataModel/CCaptureParam.h"
 #include "Pellam/DataModel/CCustomPropertyInfo.h"
 #include "Pellam/DataModel/CEmptyDynamicPropertyValue.h"
+#include "Pellam/DataModel/CMTCaptureParam.h"
 #include "Pellam/DataModel/CMTSharedMetadata.h"
 #include "Pellam/DataModel/CParamInfo.h"
 #include "Pellam/DataModel/DataModelTypeInfo.h"
 #include "Pellam/DataModel/StandardMetadata.h"
+#include "Pellam/Runtime/TTypeInfo.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace ExposePluginObjectsTest
@@ -73,6 +77,9 @@ namespace ExposePluginObjectsTest
                 m_Info.SetMetadata(&m_Metadata);
             }
         }
+        // The description keeps a copy of the set.
+        void SetMetadata(const DMO::CMTSharedMetadata& metadata) { m_Info.SetMetadata(&metadata); }
+        const DMO::CCustomPropertyInfo& GetDescription() const { return m_Info; }
         DMO::IDynamicPropertyValue* CreateValue() const override { return new DMO::CEmptyDynamicPropertyValue(); }
         void SetValue(const DMO::IDynamicPropertyValue&) override { ++m_Writes; }
         const DMO::IConstCustomPropertyInfo& GetInfo() const override { return m_Info; }
@@ -385,6 +392,114 @@ namespace ExposePluginObjectsTest
         EXPECT_STREQ("hello", copy.get());
         m_Timers.TickAll();
         EXPECT_STREQ("hello", name->GetValue());
+        m_Model.Clear();
+    }
+
+    // Writes a writable parameter entry of a metadata set through the proxy that the set hands out.
+    void SetEntry(const Pellam::Runtime::IClonableNamedObjectsFactory* metadata, const char* name, double value)
+    {
+        ASSERT_NE(nullptr, metadata);
+        const char* id = Pellam::Runtime::TTypeInfo<DM::ICaptureParam>::s_TypeID;
+        auto* entry = static_cast<DM::ICaptureParam*>(metadata->CreateObject(name, id, nullptr));
+        ASSERT_NE(nullptr, entry) << name;
+        entry->SetValue(value);
+        metadata->DeleteObject(entry, id);
+    }
+
+    // A description whose metadata the test changes: a writable entry "level" and an entry "range" whose own
+    // description carries a writable entry "inner".
+    class MetadataListenersFixture : public ExposePluginObjectsFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            ExposePluginObjectsFixture::SetUp();
+            m_Level = m_Metadata.AddParam("level", DMO::CParamInfo(2, 0.0, 1.0, 0.0, "Level"));
+            DMO::CParamInfo rangeInfo(2, 0.0, 1.0, 0.0, "Range");
+            m_Inner.AddParam("inner", DMO::CParamInfo(2, 0.0, 1.0, 0.0, "Inner"));
+            rangeInfo.SetMetadataPointer(&m_Inner, false);
+            // The entry keeps a copy of the nested set: changes are made to the copy.
+            m_Range = m_Metadata.AddParam("range", rangeInfo);
+            m_Info.SetMetadataPointer(&m_Metadata, false);
+        }
+
+        // Writes the entry "inner" of the copy that the entry "range" holds.
+        void SetInner(double value) { SetEntry(m_Range->GetInfo().GetMetadata(), "inner", value); }
+
+        // Runs what reached the model's invoker; the counts of both commands.
+        std::pair<int, int> Delivered()
+        {
+            m_Invoker.RunQueued();
+            return {m_Changed.m_Count, m_Changed2.m_Count};
+        }
+
+        DMO::CMTSharedMetadata m_Metadata;
+        DMO::CMTSharedMetadata m_Inner;
+        DMO::CMTCaptureParam* m_Level = nullptr;
+        DMO::CMTCaptureParam* m_Range = nullptr;
+        DMO::CParamInfo m_Info{2, 0.0, 1.0, 0.0, "Described"};
+    };
+
+    TEST_F(MetadataListenersFixture, ChangedEntriesRunTheCommandsOnTheModelsThread)
+    {
+        Plugin::ConnectMetadataListeners(m_Model, m_Info, &m_Changed, &m_Changed2);
+        const std::pair<int, int> none{0, 0};
+        EXPECT_EQ(none, Delivered()) << "connecting notifies nothing";
+
+        struct Case
+        {
+            const char* what;
+            std::function<void()> change;
+            std::pair<int, int> added;
+        };
+        const Case cases[] = {
+            {"an entry of the description", [this] { m_Level->SetValue(0.5); }, {1, 1}},
+            {"the same value again", [this] { m_Level->SetValue(0.5); }, {0, 0}},
+            {"an entry of a nested description", [this] { SetInner(0.25); }, {1, 1}},
+            {"the nesting entry itself", [this] { m_Range->SetValue(1.0); }, {1, 1}},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            const std::pair<int, int> before = Delivered();
+            c.change();
+            const std::pair<int, int> after = Delivered();
+            EXPECT_EQ(c.added.first, after.first - before.first);
+            EXPECT_EQ(c.added.second, after.second - before.second);
+        }
+        m_Model.Clear();
+        m_Level->SetValue(0.0);
+        EXPECT_EQ(std::make_pair(3, 3), Delivered()) << "the subscriptions end with the model";
+    }
+
+    TEST_F(MetadataListenersFixture, EachGivenCommandIsSubscribedAndNothingWithoutCommandsOrMetadata)
+    {
+        // Only the second command.
+        Plugin::ConnectMetadataListeners(m_Model, m_Info, nullptr, &m_Changed2);
+        m_Level->SetValue(1.0);
+        EXPECT_EQ(std::make_pair(0, 1), Delivered());
+        m_Model.Clear();
+
+        // No command, or a description without metadata: nothing is made for the model to own.
+        m_Changed2.m_Count = 0;
+        Plugin::ConnectMetadataListeners(m_Model, m_Info, nullptr, nullptr);
+        Plugin::ConnectMetadataListeners(m_Model, DMO::CParamInfo(2, 0.0, 1.0, 0.0, "Plain"), &m_Changed, &m_Changed2);
+        m_Level->SetValue(0.0);
+        SetInner(1.0);
+        EXPECT_EQ(std::make_pair(0, 0), Delivered());
+        m_Model.Clear();
+    }
+
+    // Through the exposure: a writable engine object's metadata reaches the value-changed commands.
+    TEST_F(MetadataListenersFixture, TheExposureConnectsTheMetadataOfWritableObjects)
+    {
+        m_Properties.m_Plain.SetMetadata(m_Metadata);
+        m_Record.inputCustomProperties = &m_Properties;
+        Expose(nullptr);
+        m_Invoker.RunQueued();
+        m_Changed.m_Count = m_Changed2.m_Count = 0;
+        SetEntry(m_Properties.m_Plain.GetDescription().GetMetadata(), "level", 0.75);
+        EXPECT_EQ(std::make_pair(1, 1), Delivered());
         m_Model.Clear();
     }
 } // namespace ExposePluginObjectsTest

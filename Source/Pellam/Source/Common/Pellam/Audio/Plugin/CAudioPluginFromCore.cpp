@@ -91,7 +91,7 @@ namespace Pellam::Audio::Plugin
             const DataModel::Objects::IConstParamInfo& info =
                 i < m_InputsCount ? m_Internals->GetPublicParamsInfo().GetItem(i)
                                   : m_Internals->GetOutputParamsInfo().GetItem(i - m_InputsCount);
-            DataModel::Objects::CCaptureParam& param = m_Params[i];
+            CParam& param = m_Params[i];
             param.GetWritableInfo().CopyFrom(info);
             param.SetValue(info.GetDefault());
         }

@@ -12,7 +12,7 @@
 #include "Pellam/Core/TCommand.h"
 #include "Pellam/Core/TNCDynamicVector.h"
 #include "Pellam/Core/TOwnership.h"
-#include "Pellam/DataModel/CCaptureParam.h"
+#include "Pellam/DataModel/CRealTimeCaptureParam.h"
 #include "Pellam/System/CMTEventProvider.h"
 
 #include <atomic>
@@ -85,11 +85,12 @@ namespace Pellam::Audio::Plugin
             void SetParamValue(int index, double value) override;
 
         private:
-            using CParams = Core::TNCDynamicVector<DataModel::Objects::CCaptureParam, Core::CStepGrowthStrategy>;
-            using CParamsView =
-                Containers::TVectorAdapter<DataModel::Objects::CCaptureParam, DataModel::ICaptureParam, CParams>;
-            using CConstParamsView =
-                Containers::TVectorAdapter<DataModel::Objects::CCaptureParam, DataModel::IConstCaptureParam, CParams>;
+            // Written on the audio thread and by the host while the interface and the plug-in model listen to
+            // them from their own threads, connecting and disconnecting at any time.
+            using CParam = DataModel::Objects::CRealTimeCaptureParam;
+            using CParams = Core::TNCDynamicVector<CParam, Core::CStepGrowthStrategy>;
+            using CParamsView = Containers::TVectorAdapter<CParam, DataModel::ICaptureParam, CParams>;
+            using CConstParamsView = Containers::TVectorAdapter<CParam, DataModel::IConstCaptureParam, CParams>;
             using CStreamsMap = Containers::TVectorMapper<DSP::IAudioStream>;
 
             void OnParamChanged() {}

@@ -1,0 +1,39 @@
+#include "Pellam/DataModel/CRealTimeCaptureParam.h"
+
+namespace Pellam::DataModel::Objects
+{
+    CRealTimeCaptureParam::CRealTimeCaptureParam()
+        : m_infoChangedCommand(this, &CRealTimeCaptureParam::OnInfoChanged)
+    {
+        m_info.GetEventProvider().AddListener(m_infoChangedCommand);
+    }
+
+    CRealTimeCaptureParam::CRealTimeCaptureParam(const CRealTimeCaptureParam& other)
+        : TCaptureObject(other), m_infoChangedCommand(this, &CRealTimeCaptureParam::OnInfoChanged)
+    {
+        m_info.GetEventProvider().AddListener(m_infoChangedCommand);
+    }
+
+    CRealTimeCaptureParam::~CRealTimeCaptureParam()
+    {
+        m_info.GetEventProvider().RemoveListener(m_infoChangedCommand);
+    }
+
+    void CRealTimeCaptureParam::StoreValue(double value)
+    {
+        const double min = m_info.GetMin();
+        const double max = m_info.GetMax();
+        if (value < min)
+            value = min;
+        if (!(value <= max))
+            value = max;
+        TCaptureObject::StoreValue(value);
+    }
+
+    // A range that changes under a stored value pulls the value back inside it, as the next SetValue would, and
+    // tells the value's listeners; a value already inside stores and notifies nothing.
+    void CRealTimeCaptureParam::OnInfoChanged()
+    {
+        StoreValue(GetStoredValue());
+    }
+} // namespace Pellam::DataModel::Objects

@@ -1,0 +1,265 @@
+#include "Pellam/System/CRealTimeEventProvider.h"
+
+#include "Pellam/Core/CAutoLock.h"
+
+#include <thread>
+
+namespace Pellam::System
+{
+    namespace RealTimeEventProviderDetail
+    {
+        // One per notification in progress, on the notifying thread's stack, innermost first, whatever the event.
+        struct CNotificationFrame
+        {
+            const void* m_Provider;
+            Core::ICommand* m_Current;
+            bool m_Stopped;
+            CNotificationFrame* m_Outer;
+        };
+
+        // Static TLS even in a loaded bundle: the audio thread's first notification must not allocate.
+#if defined(__GNUC__)
+        thread_local CNotificationFrame* t_RealTimeEventFrames __attribute__((tls_model("initial-exec"))) = nullptr;
+#else
+        thread_local CNotificationFrame* t_RealTimeEventFrames = nullptr;
+#endif
+
+        bool IsRunningOnThisThread(const void* provider, const Core::ICommand* listener,
+                                   const CNotificationFrame* frames)
+        {
+            for (const CNotificationFrame* frame = frames; frame != nullptr; frame = frame->m_Outer)
+                if (frame->m_Provider == provider && frame->m_Current == listener)
+                    return true;
+            return false;
+        }
+    } // namespace RealTimeEventProviderDetail
+
+    // Counts the notification as in progress before its list is read, and on every way out (a listener's
+    // exception included) leaves the thread's chain, ends the outer notifications of the same event and stops
+    // counting.
+    class CRealTimeEventProvider::CNotificationScope
+    {
+    public:
+        using CFrame = RealTimeEventProviderDetail::CNotificationFrame;
+
+        CNotificationScope(const CRealTimeEventProvider& provider, CFrame& frame) : m_Provider(provider), m_Frame(frame)
+        {
+            // Sequentially consistent with Publish: either the publisher sees this notification counted, or this
+            // notification reads the list published.
+            m_Provider.m_Notifying.fetch_add(1, std::memory_order_seq_cst);
+            RealTimeEventProviderDetail::t_RealTimeEventFrames = &m_Frame;
+        }
+        CNotificationScope(const CNotificationScope&) = delete;
+        CNotificationScope& operator=(const CNotificationScope&) = delete;
+        ~CNotificationScope()
+        {
+            RealTimeEventProviderDetail::t_RealTimeEventFrames = m_Frame.m_Outer;
+            for (CFrame* outer = m_Frame.m_Outer; outer != nullptr; outer = outer->m_Outer)
+                if (outer->m_Provider == &m_Provider)
+                    outer->m_Stopped = true;
+            m_Provider.m_Notifying.fetch_sub(1, std::memory_order_release);
+        }
+
+    private:
+        const CRealTimeEventProvider& m_Provider;
+        CFrame& m_Frame;
+    };
+
+    CRealTimeEventProvider::~CRealTimeEventProvider()
+    {
+        FreeList(m_List.exchange(nullptr));
+        while (m_Retired != nullptr)
+        {
+            CRetired* next = m_Retired->m_Next;
+            FreeList(m_Retired->m_List);
+            delete m_Retired;
+            m_Retired = next;
+        }
+    }
+
+    CRealTimeEventProvider::CList* CRealTimeEventProvider::MakeList(int count)
+    {
+        return new CList{count, count > 0 ? new Core::ICommand*[static_cast<unsigned>(count)] : nullptr};
+    }
+
+    void CRealTimeEventProvider::FreeList(CList* list)
+    {
+        if (list == nullptr)
+            return;
+        delete[] list->m_Items;
+        delete list;
+    }
+
+    bool CRealTimeEventProvider::Contains(const CList* list, const Core::ICommand* listener)
+    {
+        if (list == nullptr)
+            return false;
+        for (int i = 0; i < list->m_Count; ++i)
+            if (list->m_Items[i] == listener)
+                return true;
+        return false;
+    }
+
+    int CRealTimeEventProvider::CountOwnNotifications() const
+    {
+        int count = 0;
+        for (const auto* frame = RealTimeEventProviderDetail::t_RealTimeEventFrames; frame != nullptr;
+             frame = frame->m_Outer)
+            if (frame->m_Provider == this)
+                ++count;
+        return count;
+    }
+
+    void CRealTimeEventProvider::AddListener(Core::ICommand* listener)
+    {
+        if (listener == nullptr)
+            return;
+        CList* next = nullptr;
+        {
+            Core::CAutoLock lock(m_PublishLock);
+            const CList* current = m_List.load(std::memory_order_relaxed);
+            const int count = current != nullptr ? current->m_Count : 0;
+            next = MakeList(count + 1);
+            for (int i = 0; i < count; ++i)
+                next->m_Items[i] = current->m_Items[i];
+            next->m_Items[count] = listener;
+        }
+        Publish(next);
+    }
+
+    void CRealTimeEventProvider::AddListener(Core::ICommand& listener)
+    {
+        AddListener(&listener);
+    }
+
+    void CRealTimeEventProvider::RemoveListener(Core::ICommand*& listener, bool destroy)
+    {
+        if (listener == nullptr)
+            return;
+        CList* next = nullptr;
+        {
+            Core::CAutoLock lock(m_PublishLock);
+            const CList* current = m_List.load(std::memory_order_relaxed);
+            if (Contains(current, listener))
+            {
+                next = MakeList(current->m_Count - 1);
+                int kept = 0;
+                bool removed = false;
+                for (int i = 0; i < current->m_Count; ++i)
+                {
+                    if (!removed && current->m_Items[i] == listener)
+                        removed = true;
+                    else
+                        next->m_Items[kept++] = current->m_Items[i];
+                }
+            }
+        }
+        if (next != nullptr)
+            Publish(next);
+        if (destroy)
+        {
+            delete listener;
+            listener = nullptr;
+        }
+    }
+
+    void CRealTimeEventProvider::RemoveListener(Core::ICommand& listener)
+    {
+        CList* next = nullptr;
+        {
+            Core::CAutoLock lock(m_PublishLock);
+            const CList* current = m_List.load(std::memory_order_relaxed);
+            if (Contains(current, &listener))
+            {
+                int kept = 0;
+                for (int i = 0; i < current->m_Count; ++i)
+                    kept += current->m_Items[i] != &listener ? 1 : 0;
+                next = MakeList(kept);
+                kept = 0;
+                for (int i = 0; i < current->m_Count; ++i)
+                    if (current->m_Items[i] != &listener)
+                        next->m_Items[kept++] = current->m_Items[i];
+            }
+        }
+        if (next != nullptr)
+            Publish(next);
+    }
+
+    void CRealTimeEventProvider::Publish(CList* next)
+    {
+        unsigned published = 0;
+        {
+            Core::CAutoLock lock(m_PublishLock);
+            CList* previous = m_List.exchange(next, std::memory_order_seq_cst);
+            published = ++m_Sequence;
+            if (previous != nullptr)
+                m_Retired = new CRetired{previous, published, m_Retired};
+        }
+
+        // Not under the lock: a listener running meanwhile on another thread may itself add or remove.
+        const int own = CountOwnNotifications();
+        while (m_Notifying.load(std::memory_order_seq_cst) > own)
+            std::this_thread::yield();
+
+        // The notifications of this thread may still walk any older list; the next publication frees them.
+        if (own > 0)
+            return;
+        // Every list retired up to this publication was read, if at all, by a notification counted before it
+        // was replaced, and none was counted just now.
+        CRetired* freed = nullptr;
+        {
+            Core::CAutoLock lock(m_PublishLock);
+            CRetired** link = &m_Retired;
+            while (*link != nullptr)
+            {
+                CRetired* retired = *link;
+                if (static_cast<int>(published - retired->m_Sequence) >= 0)
+                {
+                    *link = retired->m_Next;
+                    retired->m_Next = freed;
+                    freed = retired;
+                }
+                else
+                {
+                    link = &retired->m_Next;
+                }
+            }
+        }
+        while (freed != nullptr)
+        {
+            CRetired* next = freed->m_Next;
+            FreeList(freed->m_List);
+            delete freed;
+            freed = next;
+        }
+    }
+
+    void CRealTimeEventProvider::Notify() const
+    {
+        RealTimeEventProviderDetail::CNotificationFrame frame{this, nullptr, false,
+                                                              RealTimeEventProviderDetail::t_RealTimeEventFrames};
+        CNotificationScope scope(*this, frame);
+        const CList* list = m_List.load(std::memory_order_seq_cst);
+        if (list == nullptr)
+            return;
+        for (int i = 0; i < list->m_Count && !frame.m_Stopped; ++i)
+        {
+            Core::ICommand* listener = list->m_Items[i];
+            if (RealTimeEventProviderDetail::IsRunningOnThisThread(this, listener, frame.m_Outer))
+                continue;
+            // Removed since this notification started: its remover may delete it as soon as it returns.
+            const CList* current = m_List.load(std::memory_order_seq_cst);
+            if (current != list && !Contains(current, listener))
+                continue;
+            frame.m_Current = listener;
+            listener->Execute();
+            frame.m_Current = nullptr;
+        }
+    }
+
+    bool CRealTimeEventProvider::HasListeners() const
+    {
+        const CList* list = m_List.load(std::memory_order_acquire);
+        return list != nullptr && list->m_Count > 0;
+    }
+} // namespace Pellam::System

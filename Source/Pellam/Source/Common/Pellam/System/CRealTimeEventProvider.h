@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Pellam/Core/ICommand.h"
+#include "Pellam/Core/IEventProvider.h"
+#include "Pellam/Core/INotify.h"
+#include "Pellam/System/CCriticalSection.h"
+
+#include <atomic>
+
+namespace Pellam::System
+{
+    // The event of an object that the audio thread changes while other threads come and go as listeners.
+    //
+    // Notify takes no lock, allocates nothing and may run on several threads at once: it walks the list of
+    // listeners published when it started. Adding and removing listeners publish a new list (they allocate, and
+    // take a lock that Notify never takes); a removal then waits, yielding, until the notifications in progress on
+    // other threads are over, so that a listener is never called once RemoveListener has returned and may be
+    // deleted at once. A listener must therefore never wait for a thread that adds or removes listeners of the
+    // same event.
+    //
+    // Listeners run on the notifying thread, in insertion order. As with the single-threaded event, a
+    // notification started from inside a listener skips the listeners running on that thread, calls the others,
+    // and ends the notifications it is nested in; a listener removed during a notification is not called after
+    // its removal. A listener added during a notification is called from the next one.
+    class CRealTimeEventProvider : public virtual Core::IEventProvider, public virtual Core::INotify
+    {
+    public:
+        CRealTimeEventProvider() = default;
+        CRealTimeEventProvider(const CRealTimeEventProvider&) = delete;
+        CRealTimeEventProvider& operator=(const CRealTimeEventProvider&) = delete;
+        // No notification may be in progress.
+        ~CRealTimeEventProvider() override;
+
+        // A null listener is not listed.
+        void AddListener(Core::ICommand* listener) override;
+        void AddListener(Core::ICommand& listener) override;
+        void RemoveListener(Core::ICommand*& listener, bool destroy) override;
+        void RemoveListener(Core::ICommand& listener) override;
+
+        void Notify() const override;
+
+        bool HasListeners() const;
+
+    private:
+        // Immutable once published.
+        struct CList
+        {
+            int m_Count;
+            Core::ICommand** m_Items;
+        };
+
+        // A list no longer published, freed once no notification can be walking it.
+        struct CRetired
+        {
+            CList* m_List;
+            unsigned m_Sequence;
+            CRetired* m_Next;
+        };
+
+        class CNotificationScope;
+
+        static CList* MakeList(int count);
+        static void FreeList(CList* list);
+        static bool Contains(const CList* list, const Core::ICommand* listener);
+
+        // Publishes next (taking it over) in place of the current list; then waits for other threads'
+        // notifications and frees the lists nobody can walk any more.
+        void Publish(CList* next);
+        // Notifications of this event in progress on the calling thread.
+        int CountOwnNotifications() const;
+
+        std::atomic<CList*> m_List{nullptr};
+        mutable std::atomic<int> m_Notifying{0};
+        // Serialises the publishers and guards the retired lists; never taken by Notify.
+        CCriticalSection m_PublishLock;
+        CRetired* m_Retired = nullptr;
+        unsigned m_Sequence = 0;
+    };
+} // namespace Pellam::System
