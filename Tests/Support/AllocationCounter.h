@@ -1,9 +1,9 @@
 #pragma once
 
 // Counts the heap allocations and frees of the calling thread while a CAllocationCounter lives. Under
-// AddressSanitizer or ThreadSanitizer it listens to the sanitizer's allocation hooks; otherwise it replaces the global operators new
-// and delete of the test program that links it, which a program can do only once, so tests that need counts share
-// this one.
+// AddressSanitizer or ThreadSanitizer it listens to the sanitizer's allocation hooks; otherwise it replaces the global
+// operators new and delete of the test program that links it, which a program can do only once, so tests that need
+// counts share this one.
 namespace PellamTest
 {
     class CAllocationCounter

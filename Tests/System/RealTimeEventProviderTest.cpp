@@ -76,14 +76,15 @@ namespace RealTimeEventProviderTest
              },
              "ABAC"},
             {"a listener removed by an earlier one is not called",
-             [](Event& e, Notify&, CLetter& a, CLetter&, CLetter& c) { a.m_Action = [&e, &c] { e.RemoveListener(c); }; },
+             [](Event& e, Notify&, CLetter& a, CLetter&, CLetter& c) {
+                 a.m_Action = [&e, &c] { e.RemoveListener(c); };
+             },
              "AB"},
             {"a listener may remove itself",
              [](Event& e, Notify&, CLetter&, CLetter& b, CLetter&) { b.m_Action = [&e, &b] { e.RemoveListener(b); }; },
              "ABC"},
             {"removed before the notification",
-             [](Event& e, Notify&, CLetter& a, CLetter&, CLetter&) { e.RemoveListener(a); },
-             "BC"},
+             [](Event& e, Notify&, CLetter& a, CLetter&, CLetter&) { e.RemoveListener(a); }, "BC"},
         };
         for (const CScenario& scenario : scenarios)
         {

@@ -3,10 +3,13 @@
 #include "Support/RealTimeProbe.h"
 
 #include "Pellam/AppEngine/ISkinModel.h"
+#include "Pellam/Audio/DSP/CParamsValues.h"
 #include "Pellam/Audio/Plugin/CAudioPluginFilePathsBase.h"
 #include "Pellam/Audio/Plugin/CAudioPluginModel.h"
 #include "Pellam/Audio/Plugin/CGUIConnections.h"
 #include "Pellam/Core/ICommand.h"
+#include "Pellam/CoreUtilities/TCollection.h"
+#include "Pellam/DataModel/CParamInfo.h"
 #include "Pellam/DataModel/DataModelTypeInfo.h"
 #include "Pellam/Serialization/CXmlDataObject.h"
 
@@ -34,6 +37,54 @@ namespace AudioPluginModelRealTimeTest
             m_DataPath = root.c_str();
             m_ModelFilePath = (root + "/Model/model.model").c_str();
         }
+    };
+
+    // The ramp with an output parameter "Level" and a private output parameter "Peak", both changed at every
+    // output refresh.
+    class CMeterCore : public PellamTest::CRampModule
+    {
+    public:
+        CMeterCore() : m_Levels(1, nullptr), m_Peaks(1, nullptr) { SetOutputParamsInfo(Infos("Level")); }
+
+        Pellam::Audio::DSP::IFilter* Clone() const override { return new CMeterCore(); }
+        const Pellam::Containers::IConstValueVector<double>& GetOutputParamsValues() const override { return m_Levels; }
+        const Pellam::Containers::IConstVector<Pellam::DataModel::Objects::IConstParamInfo>&
+        GetPrivateOutputParamsInfo() const override
+        {
+            return Infos("Peak");
+        }
+        const Pellam::Containers::IConstValueVector<double>& GetPrivateOutputParamsValues() const override
+        {
+            return m_Peaks;
+        }
+
+    protected:
+        void OnUpdateOutputs() override
+        {
+            PellamTest::CRampModule::OnUpdateOutputs();
+            ++m_Refreshes;
+            m_Levels.SetValue(0, (m_Refreshes % 10) / 10.0);
+            m_Peaks.SetValue(0, (m_Refreshes % 7) / 7.0);
+        }
+
+    private:
+        using CInfos = Pellam::CoreUtilities::TCollection<
+            Pellam::DataModel::Objects::CParamInfo, Pellam::DataModel::Objects::IConstParamInfo,
+            Pellam::Containers::IConstVector<Pellam::DataModel::Objects::IConstParamInfo>>;
+
+        // One description in [0, 1] per name, made once.
+        static const CInfos& Infos(const char* name)
+        {
+            static const Pellam::DataModel::Objects::CParamInfo level(2, 0.0, 1.0, 0.0, "Level");
+            static const Pellam::DataModel::Objects::CParamInfo peak(2, 0.0, 1.0, 0.0, "Peak");
+            static const CInfos levels(&level, 1);
+            static const CInfos peaks(&peak, 1);
+            return name[0] == 'L' ? levels : peaks;
+        }
+
+        Pellam::Audio::DSP::CParamsValues m_Levels;
+        Pellam::Audio::DSP::CParamsValues m_Peaks;
+        int m_Refreshes = 0;
     };
 
     // What the audio thread did during some blocks, over one or more probes.
@@ -98,7 +149,7 @@ namespace AudioPluginModelRealTimeTest
     // the core's, while other threads reconnect the model, save it and write parameters.
     TEST_F(AudioPluginModelRealTimeFixture, ProcessingAllocatesNothingWhileTheModelIsReconnectedAndSaved)
     {
-        Build(new PellamTest::CRampModule());
+        Build(new CMeterCore());
         const std::string data = m_Folder.Path() + "/data";
         CInstanceModelPaths paths(data);
         std::ofstream(data + "/Model/model.model")
@@ -113,6 +164,8 @@ namespace AudioPluginModelRealTimeTest
         bool exposed = false;
         model.RunOnModelThread([&] {
             exposed = model.GetModel()->GetObjects().GetObject("dsp.input1") != nullptr &&
+                      model.GetModel()->GetObjects().GetObject("dsp.output0") != nullptr &&
+                      model.GetModel()->GetObjects().GetObject("dsp.private_output0") != nullptr &&
                       model.GetModel()->GetObjects().GetObject("dsp.sample_rate") != nullptr &&
                       model.GetModel()->GetObjects().GetObject("midi.input1.cc") != nullptr;
         });

@@ -2,8 +2,7 @@
 
 namespace Pellam::DataModel::Objects
 {
-    CRealTimeCaptureParam::CRealTimeCaptureParam()
-        : m_infoChangedCommand(this, &CRealTimeCaptureParam::OnInfoChanged)
+    CRealTimeCaptureParam::CRealTimeCaptureParam() : m_infoChangedCommand(this, &CRealTimeCaptureParam::OnInfoChanged)
     {
         m_info.GetEventProvider().AddListener(m_infoChangedCommand);
     }

@@ -241,7 +241,7 @@ namespace Pellam::Audio::Plugin
         m_PrivateOutputParams.m_Elements.SetCount(count, false);
         for (int i = 0; i < count; ++i)
         {
-            DataModel::Objects::CMTCaptureParam& param = m_PrivateOutputParams.m_Elements[i];
+            DataModel::Objects::CRealTimeCaptureParam& param = m_PrivateOutputParams.m_Elements[i];
             param.GetWritableInfo().CopyFrom(infos.GetItem(i));
             param.SetValue(infos.GetItem(i).GetDefault());
         }

@@ -23,8 +23,8 @@
 #include "Pellam/Core/TNCDynamicVector.h"
 #include "Pellam/CoreUtilities/TCollection.h"
 #include "Pellam/CoreUtilities/TDynamicCollection.h"
-#include "Pellam/DataModel/CMTCaptureParam.h"
 #include "Pellam/DataModel/CParamInfo.h"
+#include "Pellam/DataModel/CRealTimeCaptureParam.h"
 #include "Pellam/DataModel/TValue.h"
 #include "Pellam/Serialization/CIncrementalHistoryManager.h"
 #include "Pellam/Serialization/ISerializable.h"
@@ -103,10 +103,12 @@ namespace Pellam::Audio::Plugin
         using CParamsInfo = Containers::IConstVector<DataModel::Objects::IConstParamInfo>;
         using CIntValue = Core::TValue<int, System::CMTEventProvider, std::equal_to<int>>;
         using CDoubleValue = Core::TValue<double, System::CMTEventProvider, std::equal_to<double>>;
+        // Written after blocks on the audio thread (or by the idle duties, under the processing lock too) while
+        // the interface and the plug-in model listen from their own threads.
         using CPrivateOutputParams = CoreUtilities::TDynamicCollection<
-            DataModel::Objects::CMTCaptureParam, DataModel::ICaptureParam,
+            DataModel::Objects::CRealTimeCaptureParam, DataModel::ICaptureParam,
             Containers::IVector<DataModel::ICaptureParam>,
-            Core::TNCDynamicVector<DataModel::Objects::CMTCaptureParam, Core::CStepGrowthStrategy>>;
+            Core::TNCDynamicVector<DataModel::Objects::CRealTimeCaptureParam, Core::CStepGrowthStrategy>>;
         using COutputStrings =
             TConstMTCaptureObjectFactories<DataModel::Objects::IConstStringInfo, DataModel::Objects::CStringInfo>;
         using COutputCurves =
