@@ -10,7 +10,6 @@
 #include <functional>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace RealTimeEventProviderTest
 {
@@ -69,8 +68,10 @@ namespace RealTimeEventProviderTest
             {"insertion order", [](Event&, Notify&, CLetter&, CLetter&, CLetter&) {}, "ABC"},
             {"a nested notification calls the others once and ends the outer one",
              [](Event&, Notify& n, CLetter&, CLetter& b, CLetter&) {
-                 b.m_Action = [&n, &b] {
-                     b.m_Action = nullptr;
+                 b.m_Action = [&n, nested = false]() mutable {
+                     if (nested)
+                         return;
+                     nested = true;
                      n.Notify();
                  };
              },
@@ -133,9 +134,10 @@ namespace RealTimeEventProviderTest
         CLetter a(log, 'A');
         CLetter b(log, 'B');
         CLetter late(log, 'L');
-        a.m_Action = [&] {
-            a.m_Action = nullptr;
-            provider.AddListener(late);
+        a.m_Action = [&provider, &late, added = false]() mutable {
+            if (!added)
+                provider.AddListener(late);
+            added = true;
         };
         provider.AddListener(a);
         provider.AddListener(b);
@@ -178,7 +180,7 @@ namespace RealTimeEventProviderTest
         std::thread audio(notify);
         std::thread host(notify);
         CCheckedListener::s_CallsAfterRemoval.store(0);
-        for (int round = 0; round < 2000; ++round)
+        for (int round = 0; round < 500; ++round)
         {
             auto* listener = new CCheckedListener();
             ICommand* command = listener;

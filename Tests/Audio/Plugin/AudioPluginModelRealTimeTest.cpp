@@ -197,15 +197,21 @@ namespace AudioPluginModelRealTimeTest
         // Blocks with automation while another thread reconnects the model, a third saves it and a fourth, the
         // host's, writes another parameter: listeners of the parameters come and go while they are notified.
         done.store(false);
+        std::atomic<int> reconnections{0};
+        std::atomic<int> saves{0};
         std::thread reconnecting([&] {
             while (!done.load())
+            {
                 model.SetGUIConnections(&record);
+                reconnections.fetch_add(1);
+            }
         });
         std::thread savingAgain([&] {
             while (!done.load())
             {
                 Pellam::Serialization::CXmlDataObject state("State", 0);
                 model.SerializeTo(state);
+                saves.fetch_add(1);
             }
         });
         std::thread automating([&] {
@@ -214,7 +220,8 @@ namespace AudioPluginModelRealTimeTest
         });
         CAudioThreadRecord reconnected;
         Watch(coreLock, reconnected, [&] {
-            for (int block = 0; block < 2000; ++block)
+            // However fast the blocks run, the model is reconnected and saved a few times meanwhile.
+            for (int block = 0; block < 2000 || reconnections.load() < 3 || saves.load() < 3; ++block)
             {
                 Processor().SetParamValue(1, (block % 100) / 100.0);
                 Block(block % 7 == 0 ? 0.0f : 0.5f);

@@ -14,6 +14,7 @@ namespace Pellam::System
             const void* m_Provider;
             Core::ICommand* m_Current;
             bool m_Stopped;
+            unsigned m_Parity;
             CNotificationFrame* m_Outer;
         };
 
@@ -44,9 +45,10 @@ namespace Pellam::System
 
         CNotificationScope(const CRealTimeEventProvider& provider, CFrame& frame) : m_Provider(provider), m_Frame(frame)
         {
-            // Sequentially consistent with Publish: either the publisher sees this notification counted, or this
-            // notification reads the list published.
-            m_Provider.m_Notifying.fetch_add(1, std::memory_order_seq_cst);
+            // Sequentially consistent with the removals' waits: either a waiting removal sees this notification
+            // counted, or this notification reads a list published before the wait.
+            m_Frame.m_Parity = m_Provider.m_Epoch.load(std::memory_order_seq_cst) & 1U;
+            m_Provider.m_Readers[m_Frame.m_Parity].fetch_add(1, std::memory_order_seq_cst);
             RealTimeEventProviderDetail::t_RealTimeEventFrames = &m_Frame;
         }
         CNotificationScope(const CNotificationScope&) = delete;
@@ -57,7 +59,7 @@ namespace Pellam::System
             for (CFrame* outer = m_Frame.m_Outer; outer != nullptr; outer = outer->m_Outer)
                 if (outer->m_Provider == &m_Provider)
                     outer->m_Stopped = true;
-            m_Provider.m_Notifying.fetch_sub(1, std::memory_order_release);
+            m_Provider.m_Readers[m_Frame.m_Parity].fetch_sub(1, std::memory_order_release);
         }
 
     private:
@@ -102,10 +104,15 @@ namespace Pellam::System
 
     int CRealTimeEventProvider::CountOwnNotifications() const
     {
+        return CountOwnNotifications(0) + CountOwnNotifications(1);
+    }
+
+    int CRealTimeEventProvider::CountOwnNotifications(unsigned parity) const
+    {
         int count = 0;
         for (const auto* frame = RealTimeEventProviderDetail::t_RealTimeEventFrames; frame != nullptr;
              frame = frame->m_Outer)
-            if (frame->m_Provider == this)
+            if (frame->m_Provider == this && frame->m_Parity == parity)
                 ++count;
         return count;
     }
@@ -124,6 +131,7 @@ namespace Pellam::System
                 next->m_Items[i] = current->m_Items[i];
             next->m_Items[count] = listener;
         }
+        // The list replaced is freed by a later removal: adding never waits.
         Publish(next);
     }
 
@@ -155,7 +163,7 @@ namespace Pellam::System
             }
         }
         if (next != nullptr)
-            Publish(next);
+            WaitAndReclaim(Publish(next));
         if (destroy)
         {
             delete listener;
@@ -182,30 +190,45 @@ namespace Pellam::System
             }
         }
         if (next != nullptr)
-            Publish(next);
+            WaitAndReclaim(Publish(next));
     }
 
-    void CRealTimeEventProvider::Publish(CList* next)
+    unsigned CRealTimeEventProvider::Publish(CList* next)
     {
-        unsigned published = 0;
+        Core::CAutoLock lock(m_PublishLock);
+        CList* previous = m_List.exchange(next, std::memory_order_seq_cst);
+        const unsigned published = ++m_Sequence;
+        if (previous != nullptr)
+            m_Retired = new CRetired{previous, published, m_Retired};
+        return published;
+    }
+
+    void CRealTimeEventProvider::WaitForReaders(unsigned parity) const
+    {
+        const int own = CountOwnNotifications(parity);
+        while (m_Readers[parity].load(std::memory_order_seq_cst) > own)
+            std::this_thread::yield();
+    }
+
+    void CRealTimeEventProvider::WaitAndReclaim(unsigned published)
+    {
+        // A listener of this event removing one: its own notification walks an older list, and another thread's
+        // listener may be removing one too while this thread waits for it.
+        if (CountOwnNotifications() > 0)
+            return;
         {
-            Core::CAutoLock lock(m_PublishLock);
-            CList* previous = m_List.exchange(next, std::memory_order_seq_cst);
-            published = ++m_Sequence;
-            if (previous != nullptr)
-                m_Retired = new CRetired{previous, published, m_Retired};
+            // Not under the publishers' lock: a listener running meanwhile on another thread may add listeners.
+            Core::CAutoLock grace(m_GraceLock);
+            // Notifications counted under the other parity started before the previous flip; then flip, so that
+            // those starting from now on are counted apart, and wait for the ones that started before.
+            const unsigned epoch = m_Epoch.load(std::memory_order_relaxed);
+            WaitForReaders((epoch + 1U) & 1U);
+            m_Epoch.store(epoch + 1U, std::memory_order_seq_cst);
+            WaitForReaders(epoch & 1U);
         }
 
-        // Not under the lock: a listener running meanwhile on another thread may itself add or remove.
-        const int own = CountOwnNotifications();
-        while (m_Notifying.load(std::memory_order_seq_cst) > own)
-            std::this_thread::yield();
-
-        // The notifications of this thread may still walk any older list; the next publication frees them.
-        if (own > 0)
-            return;
-        // Every list retired up to this publication was read, if at all, by a notification counted before it
-        // was replaced, and none was counted just now.
+        // Every list retired up to this publication was read, if at all, by a notification counted before the
+        // flip, and all of those are over.
         CRetired* freed = nullptr;
         {
             Core::CAutoLock lock(m_PublishLock);
@@ -236,7 +259,7 @@ namespace Pellam::System
 
     void CRealTimeEventProvider::Notify() const
     {
-        RealTimeEventProviderDetail::CNotificationFrame frame{this, nullptr, false,
+        RealTimeEventProviderDetail::CNotificationFrame frame{this, nullptr, false, 0U,
                                                               RealTimeEventProviderDetail::t_RealTimeEventFrames};
         CNotificationScope scope(*this, frame);
         const CList* list = m_List.load(std::memory_order_seq_cst);

@@ -13,10 +13,12 @@ namespace Pellam::System
     //
     // Notify takes no lock, allocates nothing and may run on several threads at once: it walks the list of
     // listeners published when it started. Adding and removing listeners publish a new list (they allocate, and
-    // take a lock that Notify never takes); a removal then waits, yielding, until the notifications in progress on
-    // other threads are over, so that a listener is never called once RemoveListener has returned and may be
-    // deleted at once. A listener must therefore never wait for a thread that adds or removes listeners of the
-    // same event.
+    // take locks that Notify never takes); a removal then waits, yielding, until the notifications that started
+    // before it on other threads are over, so that a listener is never called once RemoveListener has returned and
+    // may be deleted at once. Notifications that start meanwhile do not hold the removal up. A listener must
+    // therefore never wait for a thread that removes listeners of the same event. A removal made by a listener
+    // during a notification of the same event does not wait: other threads' notifications may still call the
+    // removed listener until they end.
     //
     // Listeners run on the notifying thread, in insertion order. As with the single-threaded event, a
     // notification started from inside a listener skips the listeners running on that thread, calls the others,
@@ -63,16 +65,26 @@ namespace Pellam::System
         static void FreeList(CList* list);
         static bool Contains(const CList* list, const Core::ICommand* listener);
 
-        // Publishes next (taking it over) in place of the current list; then waits for other threads'
-        // notifications and frees the lists nobody can walk any more.
-        void Publish(CList* next);
-        // Notifications of this event in progress on the calling thread.
+        // Publishes next (taking it over) in place of the current list; the list replaced is retired. Returns the
+        // publication's sequence number.
+        unsigned Publish(CList* next);
+        // Waits until no notification that started before the call is in progress on another thread, then frees
+        // the lists retired up to the given publication. Does nothing on a thread that is notifying this event.
+        void WaitAndReclaim(unsigned published);
+        void WaitForReaders(unsigned parity) const;
+        // Notifications of this event in progress on the calling thread; with a parity, those counted under it.
         int CountOwnNotifications() const;
+        int CountOwnNotifications(unsigned parity) const;
 
         std::atomic<CList*> m_List{nullptr};
-        mutable std::atomic<int> m_Notifying{0};
+        // Notifications in progress, counted under the parity of the epoch they started in: a removal flips the
+        // epoch and waits for the old parity only, so that notifications starting meanwhile cannot hold it up.
+        std::atomic<unsigned> m_Epoch{0};
+        mutable std::atomic<int> m_Readers[2] = {0, 0};
         // Serialises the publishers and guards the retired lists; never taken by Notify.
         CCriticalSection m_PublishLock;
+        // Serialises the waits of removals; never taken by Notify.
+        CCriticalSection m_GraceLock;
         CRetired* m_Retired = nullptr;
         unsigned m_Sequence = 0;
     };
