@@ -42,7 +42,7 @@ namespace RealTimeEventProviderTest
         const char* expected;
     };
 
-    template <class Provider> std::string Run(const CScenario& scenario)
+    template <class Provider> std::string Deliver(const CScenario& scenario)
     {
         Provider provider;
         std::string log;
@@ -90,9 +90,9 @@ namespace RealTimeEventProviderTest
         for (const CScenario& scenario : scenarios)
         {
             SCOPED_TRACE(scenario.what);
-            const std::string expected = Run<Pellam::Core::CEventProvider>(scenario);
+            const std::string expected = Deliver<Pellam::Core::CEventProvider>(scenario);
             EXPECT_EQ(scenario.expected, expected);
-            EXPECT_EQ(expected, Run<CRealTimeEventProvider>(scenario));
+            EXPECT_EQ(expected, Deliver<CRealTimeEventProvider>(scenario));
         }
     }
 
@@ -180,7 +180,10 @@ namespace RealTimeEventProviderTest
         std::thread audio(notify);
         std::thread host(notify);
         CCheckedListener::s_CallsAfterRemoval.store(0);
-        for (int round = 0; round < 500; ++round)
+        // The notifiers are running before the listeners start coming and going, and keep running meanwhile.
+        while (resident.m_Calls.load() < 2)
+            std::this_thread::yield();
+        for (int round = 0; round < 500 || resident.m_Calls.load() < 1000; ++round)
         {
             auto* listener = new CCheckedListener();
             ICommand* command = listener;
@@ -195,7 +198,6 @@ namespace RealTimeEventProviderTest
         audio.join();
         host.join();
         EXPECT_EQ(0, CCheckedListener::s_CallsAfterRemoval.load());
-        EXPECT_GT(resident.m_Calls.load(), 0);
         EXPECT_EQ(0, notifierAllocations.load());
         provider.RemoveListener(resident);
     }
