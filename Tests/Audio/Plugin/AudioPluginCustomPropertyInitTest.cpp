@@ -1,10 +1,14 @@
+#include "Pellam/AppEngine/CSkinModel.h"
 #include "Pellam/Audio/DSP/IAudioInit.h"
 #include "Pellam/Audio/DSP/ISampleRate.h"
 #include "Pellam/Audio/Plugin/CAudioPluginCustomPropertyInit.h"
 #include "Pellam/Audio/Plugin/CAudioProcessingState.h"
+#include "Pellam/Audio/Plugin/IAudioPluginModel.h"
 #include "Pellam/Audio/Plugin/IAudioPluginPropertyContext.h"
 #include "Pellam/Audio/Plugin/IMetadataConnect.h"
 #include "Pellam/Audio/Plugin/IPreferencesConnect.h"
+#include "Pellam/Core/CCharString.h"
+#include "Pellam/Core/CEventProvider.h"
 #include "Pellam/DataModel/CCustomPropertyInfo.h"
 #include "Pellam/DataModel/CExposureContext.h"
 #include "Pellam/DataModel/CMTCaptureString.h"
@@ -13,7 +17,6 @@
 #include "Pellam/DataModel/IDynamicPropertyValue.h"
 #include "Pellam/DataModel/StandardMetadata.h"
 #include "Pellam/Runtime/CDynamicObject.h"
-#include "Pellam/Runtime/CDynamicObjectsDictionary.h"
 #include "Pellam/Runtime/INamedObjectsFactory.h"
 #include "Pellam/Serialization/IReadDataStream.h"
 #include "Pellam/Serialization/IWriteDataStream.h"
@@ -130,8 +133,36 @@ namespace CustomPropertyInitTest
         CPreferencesSide m_PreferencesSide{*this};
     };
 
-    // The internals' side: a processing state and a preferences model owned by a thread of its own (here,
-    // whoever holds the invoker's lock).
+    // A plug-in model with nothing but a global model.
+    class CGlobalOnlyPluginModel : public Pellam::Audio::Plugin::IAudioPluginModel
+    {
+    public:
+        explicit CGlobalOnlyPluginModel(Pellam::AppEngine::ISkinModel& global) : m_Global(global) {}
+
+        bool IsEnabled() const override { return true; }
+        Pellam::Core::IEventProvider& GetEnabledChangedEvent() override { return m_Event; }
+        void SetEnabled(bool) override {}
+        const Pellam::AppEngine::ISkinModel* GetModel() const override { return nullptr; }
+        Pellam::AppEngine::ISkinModel* GetModel() override { return nullptr; }
+        const Pellam::AppEngine::ISkinModel* GetSharedModel() const override { return nullptr; }
+        Pellam::AppEngine::ISkinModel* GetSharedModel() override { return nullptr; }
+        const Pellam::AppEngine::ISkinModel* GetGlobalModel() const override { return &m_Global; }
+        Pellam::AppEngine::ISkinModel* GetGlobalModel() override { return &m_Global; }
+        Pellam::Core::IEventProvider& GetModelChangedEvent() override { return m_Event; }
+        Pellam::Core::IEventProvider& GetModelChangedEvent2() override { return m_Event; }
+        bool SerializeTo(Pellam::Serialization::IWriteDataStream&) const override { return true; }
+        bool DeSerializeFrom(const Pellam::Serialization::IReadDataStream&) override { return true; }
+        void GetModelPath(Pellam::Core::CCharString& path) const override { path = ""; }
+        void GetSharedModelPath(Pellam::Core::CCharString& path) const override { path = ""; }
+        void GetGlobalModelPath(Pellam::Core::CCharString& path) const override { path = ""; }
+
+    private:
+        Pellam::AppEngine::ISkinModel& m_Global;
+        Pellam::Core::CEventProvider m_Event;
+    };
+
+    // The internals' side: a processing state and a plug-in model whose global model belongs to a thread of its
+    // own (here, whoever holds the invoker's lock).
     class CTestContext : public Pellam::Audio::Plugin::IAudioPluginPropertyContext
     {
     public:
@@ -145,10 +176,11 @@ namespace CustomPropertyInitTest
             m_State.outputBusesCount = 4;
             m_Folder.SetValue("/plugins");
             const Pellam::DataModel::CExposureContext exposure;
-            m_Objects.AddObject("vst_plugins_path",
-                                Pellam::DataModel::ExposeCaptureObject(
-                                    exposure, static_cast<Pellam::DataModel::ICaptureString*>(&m_Folder), false, 0),
-                                1);
+            m_Global.GetObjects().AddObject(
+                "vst_plugins_path",
+                Pellam::DataModel::ExposeCaptureObject(
+                    exposure, static_cast<Pellam::DataModel::ICaptureString*>(&m_Folder), false, 0),
+                1);
         }
 
         void GetProcessingState(CAudioProcessingState& state) const override
@@ -156,11 +188,10 @@ namespace CustomPropertyInitTest
             ++m_StateReads;
             state = m_State;
         }
-        const Pellam::Runtime::IConstDynamicObjectsDictionary* GetPreferencesObjects() const override
+        const Pellam::Audio::Plugin::IAudioPluginModel* GetPluginModel() const override
         {
-            return m_WithPreferences ? &m_Objects : nullptr;
+            return m_WithPreferences ? &m_PluginModel : nullptr;
         }
-        Pellam::System::IThreadInvoker* GetPreferencesThread() const override { return &m_Thread; }
 
         CAudioProcessingState m_State;
         bool m_WithPreferences = true;
@@ -168,7 +199,8 @@ namespace CustomPropertyInitTest
         mutable Pellam::System::CMutexThreadInvoker m_Thread;
         Pellam::DataModel::Objects::CMTCaptureString m_Folder;
         // Goes first, with the exposure it owns.
-        Pellam::Runtime::CDynamicObjectsDictionary m_Objects;
+        Pellam::AppEngine::CSkinModel m_Global{nullptr, &m_Thread, nullptr, nullptr};
+        CGlobalOnlyPluginModel m_PluginModel{m_Global};
     };
 
     TEST(CustomPropertyInitTest, ANullValueIsLeftAloneWithoutAskingTheContext)

@@ -13,6 +13,7 @@
 #include "Pellam/Runtime/INamedObjectsFactory.h"
 #include "Pellam/Serialization/CEmptyDataObject.h"
 #include "Pellam/Serialization/CXmlDataObject.h"
+#include "Pellam/Serialization/IDeSerialize.h"
 #include "Pellam/System/CCriticalSection.h"
 #include "Pellam/System/CMessageLoopThread.h"
 #include "Pellam/System/FileUtils.h"
@@ -21,8 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -47,6 +50,13 @@ namespace AudioPluginModelTest
         }
     };
 
+    // modelAttributes go into the MODEL element (" id='name'").
+    void WriteModel(const std::string& root, const char* file, const std::string& body,
+                    const std::string& modelAttributes)
+    {
+        std::ofstream(root + "/Model/" + file) << "<MODEL" << modelAttributes << ">" << body << "</MODEL>";
+    }
+
     class CCountingCommand : public Pellam::Core::ICommand
     {
     public:
@@ -59,9 +69,9 @@ namespace AudioPluginModelTest
     protected:
         void SetUp() override { m_Record.filePaths = &m_Paths; }
 
-        void Write(const char* file, const std::string& body)
+        void Write(const char* file, const std::string& body, const std::string& modelAttributes = "")
         {
-            std::ofstream(m_Folder.Path() + "/Model/" + file) << "<MODEL>" << body << "</MODEL>";
+            WriteModel(m_Folder.Path(), file, body, modelAttributes);
         }
 
         static DM::ICaptureParam* Param(Pellam::AppEngine::ISkinModel* model, const char* id)
@@ -103,7 +113,7 @@ namespace AudioPluginModelTest
         Pellam::Serialization::CXmlDataObject state("State", 0);
         EXPECT_TRUE(model.SerializeTo(state));
         EXPECT_TRUE(model.DeSerializeFrom(state));
-        EXPECT_EQ(nullptr, model.GetPreferencesObjects());
+        EXPECT_EQ(nullptr, model.GetGlobalModel());
     }
 
     TEST_F(AudioPluginModelFixture, AFileWithAnErrorLeavesNoModel)
@@ -154,7 +164,6 @@ namespace AudioPluginModelTest
             Plugin::CAudioPluginModel model(nullptr);
             model.SetGUIConnections(&m_Record);
             ASSERT_NE(nullptr, model.GetGlobalModel());
-            EXPECT_NE(nullptr, model.GetPreferencesObjects());
             EXPECT_FALSE(Pellam::System::FileExists(file.c_str()));
             Set(model, model.GetGlobalModel(), "volume", 7.0);
             ASSERT_TRUE(Pellam::System::FileExists(file.c_str()));
@@ -175,41 +184,126 @@ namespace AudioPluginModelTest
             const char* expected;
         };
         for (const Case& c : {Case{"", "/prefs/global.model.xml"}, Case{"prefs", "/prefs/prefs.xml"},
-                              Case{"a/b", "/prefs/global.model.xml"}, Case{"../escape", "/prefs/global.model.xml"}})
+                              Case{"a/b", "/prefs/global.model.xml"}, Case{"../escape", "/prefs/global.model.xml"},
+                              Case{"my prefs", "/prefs/global.model.xml"}, Case{"2nd", "/prefs/global.model.xml"}})
             EXPECT_STREQ(c.expected,
                          Plugin::GetGlobalModelStateFilePath("/prefs", c.name, "/data/Model/global.model").GetCString())
                 << c.name;
     }
 
-    TEST_F(AudioPluginModelFixture, TheStateTravelsUnderModelAndAMissingEntryResetsOnlyACompleteRead)
+    // Answers whether a stream holds the object it is read from.
+    class CPresenceProbe : public Pellam::Serialization::IDeSerialize
     {
-        Write("model.model", "<PARAM id='own' max='10' persistent='true'/>");
+    public:
+        bool DeSerializeFrom(const Pellam::Serialization::IReadDataStream&) override { return true; }
+    };
+
+    TEST_F(AudioPluginModelFixture, TheStateTravelsUnderTheModelsNameAndAMissingEntryResetsOnlyACompleteRead)
+    {
+        struct Named
+        {
+            const char* modelAttributes;
+            const char* entry;
+            const char* absentEntry;
+        };
+        for (const Named& n : {Named{"", "model", "inst"}, Named{" id='inst'", "inst", "model"}})
+        {
+            SCOPED_TRACE(n.entry);
+            Write("model.model", "<PARAM id='own' max='10' persistent='true'/>", n.modelAttributes);
+            Plugin::CAudioPluginModel model(nullptr);
+            model.SetGUIConnections(&m_Record);
+            ASSERT_NE(nullptr, model.GetModel());
+            Set(model, model.GetModel(), "own", 4.0);
+            Pellam::Serialization::CXmlDataObject state("State", 0);
+            ASSERT_TRUE(model.SerializeTo(state));
+            CPresenceProbe probe;
+            EXPECT_TRUE(state.ReadObject(n.entry, probe));
+            EXPECT_FALSE(state.ReadObject(n.absentEntry, probe));
+
+            Set(model, model.GetModel(), "own", 9.0);
+            EXPECT_TRUE(model.DeSerializeFrom(state));
+            EXPECT_EQ(4.0, Read(model, model.GetModel(), "own"));
+
+            struct Case
+            {
+                bool incremental;
+                double expected;
+            };
+            for (const Case& c : {Case{true, 9.0}, Case{false, 0.0}})
+            {
+                Set(model, model.GetModel(), "own", 9.0);
+                const Pellam::Serialization::CEmptyDataObject empty(c.incremental, nullptr);
+                EXPECT_TRUE(model.DeSerializeFrom(empty));
+                EXPECT_EQ(c.expected, Read(model, model.GetModel(), "own")) << c.incremental;
+            }
+        }
+    }
+
+    // The MODEL's id names the global model's preferences file and the object inside it, unless it would name a
+    // file elsewhere or an object the file cannot hold.
+    TEST_F(AudioPluginModelFixture, ANamedGlobalModelIsKeptUnderItsNameInsideThePreferencesFolder)
+    {
+        struct Case
+        {
+            const char* name;
+            const char* file;
+            const char* object;
+        };
+        for (const Case& c :
+             {Case{"prefs", "prefs.xml", "prefs"}, Case{"a/b", "global.model.xml", "global.model"},
+              Case{"../x", "global.model.xml", "global.model"}, Case{"my prefs", "global.model.xml", "global.model"}})
+        {
+            SCOPED_TRACE(c.name);
+            PellamTests::CTestFolder folder;
+            CModelPaths paths(folder.Path());
+            Plugin::CGUIConnections record;
+            record.filePaths = &paths;
+            WriteModel(folder.Path(), "global.model", "<PARAM id='volume' max='10' persistent='true'/>",
+                       std::string(" id='") + c.name + "'");
+            {
+                Plugin::CAudioPluginModel model(nullptr);
+                model.SetGUIConnections(&record);
+                ASSERT_NE(nullptr, model.GetGlobalModel());
+                EXPECT_STREQ(c.name, model.GetGlobalModel()->GetName()) << "the model keeps its name";
+                Set(model, model.GetGlobalModel(), "volume", 7.0);
+            }
+
+            // One file, inside the preferences folder, holding the model under the object name.
+            std::set<std::string> written;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path() + "/Preferences"))
+                written.insert(std::filesystem::relative(entry.path(), folder.Path()).string());
+            EXPECT_EQ(written, (std::set<std::string>{"Preferences/Deep", std::string("Preferences/Deep/") + c.file}));
+            Pellam::Serialization::CXmlDataObject document("Global", 0);
+            ASSERT_TRUE(document.LoadFromFile((folder.Path() + "/Preferences/Deep/" + c.file).c_str()));
+            CPresenceProbe probe;
+            EXPECT_TRUE(document.ReadObject(c.object, probe));
+
+            // Read back at the next first load.
+            Plugin::CAudioPluginModel again(nullptr);
+            again.SetGUIConnections(&record);
+            EXPECT_EQ(7.0, Read(again, again.GetGlobalModel(), "volume"));
+        }
+    }
+
+    // Scripts of plug-in model files run on the process's script engine: here on a change of a model parameter,
+    // on the model thread.
+    TEST_F(AudioPluginModelFixture, ScriptsOfTheInstanceAndTheSharedModelRun)
+    {
+        const std::string body = "<PARAM id='source' max='100' exposed='true'/>"
+                                 "<PARAM id='doubled' max='100' exposed='true'/>"
+                                 "<SCRIPT script='void Twice() { doubled = source * 2; }'/>"
+                                 "<ACTION_TRIGGER event_id='source.value_changed' script='Twice();'/>";
+        Write("model.model", body);
+        Write("shared.model", body, " id='shared'");
         Plugin::CAudioPluginModel model(nullptr);
         model.SetGUIConnections(&m_Record);
         ASSERT_NE(nullptr, model.GetModel());
-        Set(model, model.GetModel(), "own", 4.0);
-        Pellam::Serialization::CXmlDataObject state("State", 0);
-        ASSERT_TRUE(model.SerializeTo(state));
-        char* text = nullptr;
-        ASSERT_TRUE(state.SaveToString(text));
-        const std::unique_ptr<char[]> owned(text);
-        EXPECT_NE(nullptr, std::strstr(text, "<model")) << text;
-
-        Set(model, model.GetModel(), "own", 9.0);
-        EXPECT_TRUE(model.DeSerializeFrom(state));
-        EXPECT_EQ(4.0, Read(model, model.GetModel(), "own"));
-
-        struct Case
+        ASSERT_NE(nullptr, model.GetSharedModel());
+        for (Pellam::AppEngine::ISkinModel* skin : {model.GetModel(), model.GetSharedModel()})
         {
-            bool incremental;
-            double expected;
-        };
-        for (const Case& c : {Case{true, 9.0}, Case{false, 0.0}})
-        {
-            Set(model, model.GetModel(), "own", 9.0);
-            const Pellam::Serialization::CEmptyDataObject empty(c.incremental, nullptr);
-            EXPECT_TRUE(model.DeSerializeFrom(empty));
-            EXPECT_EQ(c.expected, Read(model, model.GetModel(), "own")) << c.incremental;
+            SCOPED_TRACE(skin->GetName());
+            Set(model, skin, "source", 3.0);
+            EXPECT_EQ(6.0, Read(model, skin, "doubled"));
         }
     }
 
@@ -227,9 +321,9 @@ namespace AudioPluginModelTest
 
         CCountingCommand enabled;
         model.GetEnabledChangedEvent().AddListener(enabled);
-        model.BeginStateLoad();
+        model.SetEnabled(false);
         EXPECT_FALSE(model.IsEnabled());
-        model.EndStateLoad();
+        model.SetEnabled(true);
         EXPECT_TRUE(model.IsEnabled());
         EXPECT_GE(enabled.m_Count, 2);
         model.GetEnabledChangedEvent().RemoveListener(enabled);
@@ -284,10 +378,10 @@ namespace AudioPluginModelTest
         Write("global.model", "<PARAM id='pref' max='10' default='6' exposed='true'/>");
         Plugin::CAudioPluginModel model(nullptr);
         model.SetGUIConnections(&m_Record);
-        ASSERT_NE(nullptr, model.GetPreferencesObjects());
+        const Plugin::IAudioPluginModel& plugin = model;
+        ASSERT_NE(nullptr, plugin.GetGlobalModel());
         CPreferencesReader reader;
-        Plugin::ConnectObjectContext(reader, nullptr, model.GetPreferencesObjects(), model.GetPreferencesThread(),
-                                     nullptr);
+        Plugin::ConnectObjectContext(reader, nullptr, plugin.GetGlobalModel(), nullptr);
         EXPECT_EQ(6.0, reader.m_Value);
     }
 } // namespace AudioPluginModelTest

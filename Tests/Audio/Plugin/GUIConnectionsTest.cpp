@@ -75,7 +75,7 @@ namespace GUIConnectionsTest
         {
             return Entry<COutputCustomPropertyFactories>(18);
         }
-        Plugin::CAudioPluginModel* GetPluginModel() const override { return Entry<Plugin::CAudioPluginModel>(19); }
+        Plugin::IAudioPluginModel* GetPluginModel() const override { return Entry<Plugin::IAudioPluginModel>(19); }
         Pellam::Serialization::ISerializable* GetPluginState() const override
         {
             return Entry<Pellam::Serialization::ISerializable>(20);

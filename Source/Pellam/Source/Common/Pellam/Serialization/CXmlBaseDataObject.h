@@ -78,10 +78,10 @@ namespace Pellam::Serialization
         // Null without an element.
         const char* GetElementName() const;
 
-    protected:
         // Whether the XML parser reads the name back; a name it refuses makes the whole document unreadable.
         static bool IsXmlName(const char* name);
 
+    protected:
         void SetElement(tinyxml2::XMLElement* element);
         tinyxml2::XMLElement* GetElement() const { return m_Element; }
         int GetLayout() const { return m_Layout; }

@@ -2,6 +2,7 @@
 
 #include "Pellam/Audio/Plugin/CAudioProcessingState.h"
 #include "Pellam/Audio/Plugin/ConnectObjectContext.h"
+#include "Pellam/Audio/Plugin/IAudioPluginModel.h"
 #include "Pellam/Audio/Plugin/IAudioPluginPropertyContext.h"
 #include "Pellam/DataModel/IConstCustomPropertyInfo.h"
 #include "Pellam/DataModel/IDynamicPropertyValue.h"
@@ -14,8 +15,8 @@ namespace Pellam::Audio::Plugin
             return;
         CAudioProcessingState state;
         m_Context.GetProcessingState(state);
-        ConnectObjectContext(*value, m_Info, m_Context.GetPreferencesObjects(), m_Context.GetPreferencesThread(),
-                             &state);
+        const IAudioPluginModel* model = m_Context.GetPluginModel();
+        ConnectObjectContext(*value, m_Info, model != nullptr ? model->GetGlobalModel() : nullptr, &state);
     }
 
     DataModel::Objects::ICustomPropertyInit* CAudioCustomPropInitFactory::CreateInit()

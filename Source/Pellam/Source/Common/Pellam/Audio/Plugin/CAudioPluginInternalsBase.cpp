@@ -371,16 +371,6 @@ namespace Pellam::Audio::Plugin
         return m_MIDIControl.SendMIDIFeedback(outputIndex, event);
     }
 
-    const Runtime::IConstDynamicObjectsDictionary* CAudioPluginInternalsBase::GetPreferencesObjects() const
-    {
-        return m_Model.GetPreferencesObjects();
-    }
-
-    System::IThreadInvoker* CAudioPluginInternalsBase::GetPreferencesThread() const
-    {
-        return m_Model.GetPreferencesThread();
-    }
-
     // ---- Message-loop work.
 
     void CAudioPluginInternalsBase::OnStateChanged()

@@ -139,7 +139,7 @@ namespace Pellam::Audio::Plugin
         const IPackageInfo& GetPackageInfo() const { return m_PackageInfo; }
         const CPluginCoreOptions& GetOptions() const { return m_Options; }
         IStaticSettings& GetStaticSettings() const { return m_StaticSettings; }
-        CAudioPluginModel& GetModel() { return m_Model; }
+        IAudioPluginModel& GetModel() { return m_Model; }
         const CGUIConnections& GetConnections() const { return m_Connections; }
         Serialization::CIncrementalHistoryManager& GetUndoHistory() { return m_UndoHistory; }
         // Fired when an input object other than a parameter, the model or the GUI state changes.
@@ -278,8 +278,7 @@ namespace Pellam::Audio::Plugin
 
         // ---- Property context of new custom property values.
 
-        const Runtime::IConstDynamicObjectsDictionary* GetPreferencesObjects() const override;
-        System::IThreadInvoker* GetPreferencesThread() const override;
+        const IAudioPluginModel* GetPluginModel() const override { return &m_Model; }
 
     private:
         using CBypassParamsInfo =

@@ -141,7 +141,8 @@ namespace Pellam::Audio::Plugin
         m_MIDIControl.ResetFeedbackValues();
         if (m_GUI != nullptr)
             m_GUI->BeginStateLoad();
-        m_Model.BeginStateLoad();
+        // The model's scripts and timers must not react to a half-read state.
+        m_Model.SetEnabled(false);
 
         std::int32_t version = 0;
         stream.ReadInt32("version", version);
@@ -251,7 +252,7 @@ namespace Pellam::Audio::Plugin
         if (m_GUI != nullptr)
             Detail::ReadOrReset(stream, "GUI", *m_GUI, empty);
 
-        m_Model.EndStateLoad();
+        m_Model.SetEnabled(true);
         if (m_GUI != nullptr)
             m_GUI->EndStateLoad();
         ReleaseInputs();

@@ -292,16 +292,6 @@ namespace Pellam::Audio::Plugin
         m_GlobalModelPath = "";
     }
 
-    void CAudioPluginModel::BeginStateLoad()
-    {
-        SetEnabled(false);
-    }
-
-    void CAudioPluginModel::EndStateLoad()
-    {
-        SetEnabled(true);
-    }
-
     bool CAudioPluginModel::SerializeTo(Serialization::IWriteDataStream& stream) const
     {
         if (!m_MessageLoop.HasReference())
@@ -346,16 +336,5 @@ namespace Pellam::Audio::Plugin
     {
         const IAudioPluginDataPath* paths = m_Connections.GetFilePaths();
         path = paths != nullptr && paths->GetGlobalModelFilePath() != nullptr ? paths->GetGlobalModelFilePath() : "";
-    }
-
-    const Runtime::IConstDynamicObjectsDictionary* CAudioPluginModel::GetPreferencesObjects() const
-    {
-        AppEngine::ISkinModel* model = m_GlobalModel.load();
-        return model != nullptr ? &model->GetObjects() : nullptr;
-    }
-
-    System::IThreadInvoker* CAudioPluginModel::GetPreferencesThread() const
-    {
-        return m_GlobalModel.load() != nullptr ? &GetLoop() : nullptr;
     }
 } // namespace Pellam::Audio::Plugin

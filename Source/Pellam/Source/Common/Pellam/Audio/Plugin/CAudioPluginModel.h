@@ -2,8 +2,8 @@
 
 #include "Pellam/Audio/DSP/CPluginCoreConfig.h"
 #include "Pellam/Audio/Plugin/CGUIConnections.h"
+#include "Pellam/Audio/Plugin/IAudioPluginModel.h"
 #include "Pellam/Core/CCharString.h"
-#include "Pellam/Core/IEnable.h"
 #include "Pellam/Core/TCommand.h"
 #include "Pellam/Serialization/ISerializable.h"
 #include "Pellam/System/CCriticalSection.h"
@@ -19,23 +19,13 @@ namespace Pellam::AppEngine
     class ISkinModel;
 }
 
-namespace Pellam::Runtime
-{
-    class IConstDynamicObjectsDictionary;
-}
-
-namespace Pellam::System
-{
-    class IThreadInvoker;
-}
-
 namespace Pellam::Audio::Plugin
 {
     // The plug-in's model files: the instance model ("model.model", saved in the plug-in state), the shared model
     // ("shared.model", one per file in the process) and the global model ("global.model", one per file, saved to
     // the preferences folder after each change). All model work runs on one process-wide message-loop thread,
     // which lives from the first plug-in model that needs it to the last; callers on any thread wait for it.
-    class CAudioPluginModel : public virtual Core::IEnable, public virtual Serialization::ISerializable
+    class CAudioPluginModel : public virtual IAudioPluginModel, public virtual Serialization::ISerializable
     {
     public:
         explicit CAudioPluginModel(PluginModelFactoryHook factoryHook);
@@ -48,35 +38,27 @@ namespace Pellam::Audio::Plugin
         Core::IEventProvider& GetEnabledChangedEvent() override;
         void SetEnabled(bool enabled) override;
 
-        AppEngine::ISkinModel* GetModel() const { return m_Model; }
-        AppEngine::ISkinModel* GetSharedModel() const { return m_SharedModel; }
-        AppEngine::ISkinModel* GetGlobalModel() const { return m_GlobalModel; }
+        const AppEngine::ISkinModel* GetModel() const override { return m_Model; }
+        AppEngine::ISkinModel* GetModel() override { return m_Model; }
+        const AppEngine::ISkinModel* GetSharedModel() const override { return m_SharedModel.load(); }
+        AppEngine::ISkinModel* GetSharedModel() override { return m_SharedModel.load(); }
+        const AppEngine::ISkinModel* GetGlobalModel() const override { return m_GlobalModel.load(); }
+        AppEngine::ISkinModel* GetGlobalModel() override { return m_GlobalModel.load(); }
 
-        // Notified on the message-loop thread when an object the models watch changes.
-        Core::IEventProvider& GetModelChangedEvent();
-        Core::IEventProvider& GetModelChangedEvent2();
+        Core::IEventProvider& GetModelChangedEvent() override;
+        Core::IEventProvider& GetModelChangedEvent2() override;
+
+        bool SerializeTo(Serialization::IWriteDataStream& stream) const override;
+        bool DeSerializeFrom(const Serialization::IReadDataStream& stream) override;
+
+        void GetModelPath(Core::CCharString& path) const override;
+        void GetSharedModelPath(Core::CCharString& path) const override;
+        void GetGlobalModelPath(Core::CCharString& path) const override;
 
         // Copies the record and (re)loads the models it names; null unloads them.
         void SetGUIConnections(const IPluginGUIConnections* connections);
         const CGUIConnections& GetGUIConnections() const { return m_Connections; }
         bool IsConnected() const { return m_Connected; }
-
-        // The plug-in state is read with the models disabled.
-        void BeginStateLoad();
-        void EndStateLoad();
-
-        // The instance model under its name ("model" when unnamed); success also without a model.
-        bool SerializeTo(Serialization::IWriteDataStream& stream) const override;
-        bool DeSerializeFrom(const Serialization::IReadDataStream& stream) override;
-
-        void GetModelPath(Core::CCharString& path) const;
-        void GetSharedModelPath(Core::CCharString& path) const;
-        void GetGlobalModelPath(Core::CCharString& path) const;
-
-        // The global model's objects, from which new property values take their preferences, and the thread
-        // that owns them; null without a global model.
-        const Runtime::IConstDynamicObjectsDictionary* GetPreferencesObjects() const;
-        System::IThreadInvoker* GetPreferencesThread() const;
 
         PluginModelFactoryHook GetFactoryHook() const { return m_FactoryHook; }
 

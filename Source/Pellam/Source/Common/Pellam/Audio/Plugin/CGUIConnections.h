@@ -50,7 +50,7 @@ namespace Pellam::Audio::Plugin
         COutputCurveFactories* GetOutputCurves() const override { return outputCurves; }
         COutputSurfaceFactories* GetOutputSurfaces() const override { return outputSurfaces; }
         COutputCustomPropertyFactories* GetOutputCustomProperties() const override { return outputCustomProperties; }
-        CAudioPluginModel* GetPluginModel() const override { return pluginModel; }
+        IAudioPluginModel* GetPluginModel() const override { return pluginModel; }
         Serialization::ISerializable* GetPluginState() const override { return pluginState; }
         Serialization::IHistoryManager* GetUndoHistory() const override { return undoHistory; }
         IMIDIController* GetMIDIController() const override { return midiController; }
@@ -85,7 +85,7 @@ namespace Pellam::Audio::Plugin
         COutputCurveFactories* outputCurves = nullptr;
         COutputSurfaceFactories* outputSurfaces = nullptr;
         COutputCustomPropertyFactories* outputCustomProperties = nullptr;
-        CAudioPluginModel* pluginModel = nullptr;
+        IAudioPluginModel* pluginModel = nullptr;
         Serialization::ISerializable* pluginState = nullptr;
         Serialization::IHistoryManager* undoHistory = nullptr;
         IMIDIController* midiController = nullptr;

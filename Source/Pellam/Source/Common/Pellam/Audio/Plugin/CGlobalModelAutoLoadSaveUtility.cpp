@@ -5,7 +5,6 @@
 #include "Pellam/Serialization/CXmlDataObject.h"
 #include "Pellam/System/PathUtils.h"
 
-#include <cstring>
 #include <memory>
 
 namespace Pellam::Audio::Plugin
@@ -14,7 +13,8 @@ namespace Pellam::Audio::Plugin
                                                                      const char* objectName)
         : m_Model(model), m_FilePath(filePath != nullptr ? filePath : "")
     {
-        if (objectName != nullptr && *objectName != '\0')
+        // A name the file cannot hold an object under would make every save fail: such a name is taken as empty.
+        if (objectName != nullptr && *objectName != '\0' && Serialization::CXmlDataObject::IsXmlName(objectName))
             m_ObjectName = objectName;
         else if (const std::unique_ptr<char[]> name(System::GetFileNameWithoutExtension(m_FilePath)); name)
             m_ObjectName = name.get();
@@ -50,8 +50,9 @@ namespace Pellam::Audio::Plugin
                                                   const char* globalModelPath)
     {
         Core::CCharString fileName;
-        // A name with a "/" would write into a folder nobody made, or outside the preferences.
-        if (modelName != nullptr && *modelName != '\0' && std::strchr(modelName, '/') == nullptr)
+        // The name must also name the object in the file, or no save would ever succeed; such a name holds no
+        // "/" either, which would write into a folder nobody made, or outside the preferences.
+        if (modelName != nullptr && Serialization::CXmlDataObject::IsXmlName(modelName))
             fileName = modelName;
         else if (const std::unique_ptr<char[]> name(
                      System::GetFileName(Core::CCharString(globalModelPath != nullptr ? globalModelPath : "")));

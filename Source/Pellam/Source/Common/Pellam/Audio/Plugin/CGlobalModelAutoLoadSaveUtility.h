@@ -16,7 +16,8 @@ namespace Pellam::Audio::Plugin
     class CGlobalModelAutoLoadSaveUtility
     {
     public:
-        // An empty objectName takes the file's name without its extension.
+        // An empty objectName, or one that cannot name an object in the file ("a/b"), takes the file's name
+        // without its extension.
         CGlobalModelAutoLoadSaveUtility(AppEngine::ISkinModel& model, const char* filePath, const char* objectName);
         CGlobalModelAutoLoadSaveUtility(const CGlobalModelAutoLoadSaveUtility&) = delete;
         CGlobalModelAutoLoadSaveUtility& operator=(const CGlobalModelAutoLoadSaveUtility&) = delete;
@@ -37,7 +38,8 @@ namespace Pellam::Audio::Plugin
     };
 
     // The file a global model is kept in: the preferences folder joined with the model's name and ".xml", or, when
-    // the name is empty or would name another folder, the global model file's own name and ".xml".
+    // the name is empty, would name another folder or cannot name the object in the file, the global model file's
+    // own name and ".xml".
     Core::CCharString GetGlobalModelStateFilePath(const char* preferencesFolder, const char* modelName,
                                                   const char* globalModelPath);
 } // namespace Pellam::Audio::Plugin

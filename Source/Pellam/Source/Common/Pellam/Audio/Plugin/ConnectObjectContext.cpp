@@ -1,5 +1,6 @@
 #include "Pellam/Audio/Plugin/ConnectObjectContext.h"
 
+#include "Pellam/AppEngine/ISkinModel.h"
 #include "Pellam/Audio/DSP/IAudioInit.h"
 #include "Pellam/Audio/DSP/ISampleRate.h"
 #include "Pellam/Audio/Plugin/CAudioProcessingState.h"
@@ -33,15 +34,15 @@ namespace Pellam::Audio::Plugin
     }
 
     void ConnectObjectContext(Runtime::IDynamicObject& object, const DataModel::IConstObjectInfo* metadataHolder,
-                              const Runtime::IConstDynamicObjectsDictionary* preferences,
-                              System::IThreadInvoker* preferencesThread, const CAudioProcessingState* state)
+                              const AppEngine::ISkinModel* globalModel, const CAudioProcessingState* state)
     {
-        if (preferences == nullptr)
+        if (globalModel == nullptr)
         {
             ConnectObjectInterfaces(object, metadataHolder, nullptr, state);
             return;
         }
-        const DataModel::CNamedObjectsMTProxyFactory proxies(preferences, preferencesThread);
+        const DataModel::CNamedObjectsMTProxyFactory proxies(&globalModel->GetObjects(),
+                                                             globalModel->GetThreadInvoker());
         ConnectObjectInterfaces(object, metadataHolder, &proxies, state);
     }
 } // namespace Pellam::Audio::Plugin

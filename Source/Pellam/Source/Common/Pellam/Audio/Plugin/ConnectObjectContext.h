@@ -1,5 +1,10 @@
 #pragma once
 
+namespace Pellam::AppEngine
+{
+    class ISkinModel;
+}
+
 namespace Pellam::DataModel
 {
     class IConstObjectInfo;
@@ -7,15 +12,9 @@ namespace Pellam::DataModel
 
 namespace Pellam::Runtime
 {
-    class IConstDynamicObjectsDictionary;
     class IDynamicObject;
     class INamedObjectsFactory;
 } // namespace Pellam::Runtime
-
-namespace Pellam::System
-{
-    class IThreadInvoker;
-}
 
 // How a newly created custom property value is given its context before it is used. Each step runs only when the
 // value offers the interface and the argument is given; a value offering none of them is left alone.
@@ -29,10 +28,9 @@ namespace Pellam::Audio::Plugin
     void ConnectObjectInterfaces(Runtime::IDynamicObject& object, const DataModel::IConstObjectInfo* metadataHolder,
                                  const Runtime::INamedObjectsFactory* preferences, const CAudioProcessingState* state);
 
-    // ConnectObjectInterfaces with the preferences objects seen through thread-crossing proxies over the thread that
-    // owns them (preferencesThread), since the value is used on other threads. The proxy factory lives for the call
-    // only. Without preferences objects IPreferencesConnect is not asked for.
+    // ConnectObjectInterfaces with the global model's objects as the preferences, seen through thread-crossing
+    // proxies over the model's thread invoker, since the value is used on other threads. The proxy factory lives
+    // for the call only. Without a global model IPreferencesConnect is not asked for.
     void ConnectObjectContext(Runtime::IDynamicObject& object, const DataModel::IConstObjectInfo* metadataHolder,
-                              const Runtime::IConstDynamicObjectsDictionary* preferences,
-                              System::IThreadInvoker* preferencesThread, const CAudioProcessingState* state);
+                              const AppEngine::ISkinModel* globalModel, const CAudioProcessingState* state);
 } // namespace Pellam::Audio::Plugin

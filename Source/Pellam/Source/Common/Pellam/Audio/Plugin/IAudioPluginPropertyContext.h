@@ -1,29 +1,18 @@
 #pragma once
 
-namespace Pellam::Runtime
-{
-    class IConstDynamicObjectsDictionary;
-}
-
-namespace Pellam::System
-{
-    class IThreadInvoker;
-}
-
 namespace Pellam::Audio::Plugin
 {
+    class IAudioPluginModel;
     struct CAudioProcessingState;
 
     // What the plug-in internals hand to the custom property values they create: their current processing set-up
-    // and the objects that values take their preferences from.
+    // and the plug-in model whose global model the values take their preferences from.
     class IAudioPluginPropertyContext
     {
     public:
         virtual void GetProcessingState(CAudioProcessingState& state) const = 0;
-        // The preferences objects (the global model's), or null when there are none yet.
-        virtual const Runtime::IConstDynamicObjectsDictionary* GetPreferencesObjects() const = 0;
-        // The thread that owns the preferences objects.
-        virtual System::IThreadInvoker* GetPreferencesThread() const = 0;
+        // Null when there is none.
+        virtual const IAudioPluginModel* GetPluginModel() const = 0;
         virtual ~IAudioPluginPropertyContext() = default;
     };
 } // namespace Pellam::Audio::Plugin

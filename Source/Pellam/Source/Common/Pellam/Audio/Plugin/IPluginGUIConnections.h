@@ -35,7 +35,7 @@ namespace Pellam::Audio::DSP
 
 namespace Pellam::Audio::Plugin
 {
-    class CAudioPluginModel;
+    class IAudioPluginModel;
     class IAudioPluginDataPath;
     class IAudioPluginDefaultSettings;
     class ICustomPropertyFactory;
@@ -95,7 +95,7 @@ namespace Pellam::Audio::Plugin
         virtual COutputCurveFactories* GetOutputCurves() const = 0;
         virtual COutputSurfaceFactories* GetOutputSurfaces() const = 0;
         virtual COutputCustomPropertyFactories* GetOutputCustomProperties() const = 0;
-        virtual CAudioPluginModel* GetPluginModel() const = 0;
+        virtual IAudioPluginModel* GetPluginModel() const = 0;
         // 20
         virtual Serialization::ISerializable* GetPluginState() const = 0;
         virtual Serialization::IHistoryManager* GetUndoHistory() const = 0;

@@ -3,6 +3,7 @@
 #include "Pellam/AppEngine/CSkinModelFactory.h"
 #include "Pellam/AppEngine/CSkinParser.h"
 #include "Pellam/AppEngine/ISkinModel.h"
+#include "Pellam/AppEngineAngelScript/CASAppScriptEngineFactory.h"
 #include "Pellam/Audio/DSP/IConstFilterProductInfo.h"
 #include "Pellam/Audio/DSP/IProcessInfo.h"
 #include "Pellam/Audio/Plugin/ExposePluginObjects.h"
@@ -17,13 +18,16 @@ namespace Pellam::Audio::Plugin
 {
     namespace LoadPluginModelDetail
     {
-        // Parser first, factory on top of it: the factory goes first on every path.
+        // Parser first, factory on top of it: the factory goes first on every path. The model's SCRIPT elements
+        // and script actions run on the process's one script engine factory.
         struct CLoader
         {
             CLoader(AppEngine::ISkinModel& model, Core::IMessageLog* log)
                 : m_Parser(std::make_unique<AppEngine::CSkinParser>(log)),
                   m_Factory(std::make_unique<AppEngine::CSkinModelFactory>(log, m_Parser.get(), &model, nullptr))
-            {}
+            {
+                m_Factory->SetScriptEngineFactory(&AppEngineAngelScript::CASAppScriptEngineFactory::GetInstance());
+            }
             ~CLoader()
             {
                 m_Factory.reset();
