@@ -130,10 +130,11 @@ namespace Pellam::Audio::DSP
         virtual void CoreProcess(const CProcessContext& context);
         // True for a module that makes sound without input, so that it keeps running on silent blocks.
         virtual bool ShouldProcessWhileSilent();
-        // Asked after ProcessSilence of a skipped block (a tail run out, no processing while silent): true when
-        // further silent blocks would change nothing in the module until its next block of input, reset, Init
-        // or parameter change (its state is cleared and nothing in it moves on its own). The default answers
-        // false: such a module's silent blocks always run.
+        // Asked after ProcessSilence, when a silent block went unprocessed (the tail run out, no processing while
+        // silent): true when further silent blocks would change nothing in the module until its next block of
+        // input, reset, Init or parameter change (its state is cleared, nothing in it moves on its own, and its
+        // tail, latency and silence handling stay as they are). The default answers false: such a module's
+        // silent blocks always run.
         virtual bool IsIdleAfterSilence();
         // Runs before CoreProcess when the block has both input and output vectors.
         virtual void PreProcess(Containers::IVector<IAudioStream>* inputs, Containers::IVector<IAudioStream>* outputs,
