@@ -4,6 +4,7 @@
 #include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Pellam/Audio/DSP/CEmptyStreams.h"
 #include "Pellam/Audio/DSP/CFilterBypassManager.h"
+#include "Pellam/Audio/DSP/CFilterPropertiesVariations.h"
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
 #include "Pellam/Audio/MIDI/CMIDIEvent.h"
@@ -80,6 +81,8 @@ namespace CFilterBypassManagerTests
         }
 
         void SetProcessWhileSilent(bool process) { m_processWhileSilent = process; }
+        // Silence clears the history, and the module then says its silent blocks change nothing.
+        void SetIdleAfterSilence(bool idle) { m_idleAfterSilence = idle; }
         bool IsBypassed() const { return m_bypassed; }
 
         float m_gain = 1.0f;
@@ -99,6 +102,14 @@ namespace CFilterBypassManagerTests
         }
 
         bool ShouldProcessWhileSilent() override { return m_processWhileSilent; }
+
+        void ProcessSilence(int samplesCount) override
+        {
+            if (m_idleAfterSilence && samplesCount > 0)
+                OnReset();
+        }
+
+        bool IsIdleAfterSilence() override { return m_idleAfterSilence; }
 
         void CoreProcess(const DSP::CProcessContext& context) override
         {
@@ -137,6 +148,7 @@ namespace CFilterBypassManagerTests
         std::vector<float> m_history;
         int m_historyPosition = 0;
         bool m_processWhileSilent = false;
+        bool m_idleAfterSilence = false;
     };
 
     class CRecordingTarget : public MIDI::IMIDITarget
@@ -468,6 +480,136 @@ namespace CFilterBypassManagerTests
                         << "channel " << c << ", sample " << i;
                 }
             }
+        }
+    }
+
+    // --- Switched-off modules at rest ---
+
+    // One module and its manager over whole signals, for runs side by side.
+    struct CSideRig
+    {
+        CSideRig(int latency, bool idleAfterSilence, int length)
+            : module(1, 1), inputs(1, length), outputs(1, length), silence(1, 0)
+        {
+            module.SetLatency(latency);
+            module.SetIdleAfterSilence(idleAfterSilence);
+            module.m_gain = 0.5f;
+            module.m_offset = 0.25f;
+            inputs[0] = Noise(length, 77);
+            manager.SetFadeTime(1.0);
+            DSP::CProcessingSettings settings;
+            settings.maxBlockSize = 64;
+            module.Init(44100.0, settings);
+            manager.Init(&module, 44100.0, 64);
+            variations.Setup(module, 1);
+        }
+
+        void Block(int first, int count, bool inPlace, bool silentInput, bool withVariations)
+        {
+            inputs.View(first, count);
+            outputs.View(first, count);
+            silence.SetSamplesCount(count);
+            DSP::CProcessContext context;
+            context.inputs = &inputs.GetStreams();
+            context.outputs = inPlace ? &inputs.GetStreams() : &outputs.GetStreams();
+            context.samplesCount = count;
+            if (withVariations)
+                context.variations = &variations;
+            if (silentInput)
+            {
+                context.inputs = &silence;
+                manager.ProcessSilentInput(context);
+            }
+            else
+            {
+                manager.Process(context);
+            }
+        }
+
+        CDelayModule module;
+        CFilterBypassManager manager;
+        CTestChannels inputs;
+        CTestChannels outputs;
+        DSP::CEmptyStreams silence;
+        DSP::CFilterPropertiesVariations variations;
+    };
+
+    // A switched-off module that says its silent blocks change nothing runs the first of them only; a block with
+    // variations, a reset and a switch back on bring it back at once, and every sample is the same as with a
+    // module whose silent blocks always run (its history included, when it is switched on again).
+    TEST_F(BypassManagerTest, ASwitchedOffModuleAtRestIsLeftOutOfSilentBlocksUntilSomethingChanges)
+    {
+        struct SSkipCase
+        {
+            int latency;
+            bool inPlace;
+            bool silentInput;
+        };
+        const SSkipCase cases[] = {{0, true, false}, {0, false, false}, {2, true, false}, {0, false, true},
+                                   {2, false, true}};
+        constexpr int kBlock = 32;
+        constexpr int kLength = 64 * kBlock;
+        for (const SSkipCase& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "latency " << c.latency << (c.inPlace ? ", in place" : "")
+                                            << (c.silentInput ? ", silent input" : ""));
+            CSideRig skipping(c.latency, true, kLength);
+            CSideRig reference(c.latency, false, kLength);
+            int block = 0;
+            auto run = [&](int blocks, bool withVariations = false) {
+                for (int i = 0; i < blocks; ++i, ++block)
+                    for (CSideRig* rig : {&skipping, &reference})
+                        rig->Block(block * kBlock, kBlock, c.inPlace, c.silentInput, withVariations);
+            };
+            auto bypass = [&](bool bypassed) {
+                skipping.manager.SetBypassed(bypassed);
+                reference.manager.SetBypassed(bypassed);
+            };
+
+            // Active for a while, then switched off: the fades run, then the steady state.
+            run(4);
+            bypass(true);
+            run(8);
+            const int silentCalls = skipping.module.m_silentCalls;
+            const int referenceSilentCalls = reference.module.m_silentCalls;
+            run(6);
+            EXPECT_EQ(skipping.module.m_silentCalls, silentCalls);
+            EXPECT_EQ(reference.module.m_silentCalls, referenceSilentCalls + 6);
+
+            // A block with variations runs: the module follows its values.
+            run(1, true);
+            EXPECT_EQ(skipping.module.m_silentCalls, silentCalls + 1);
+            run(3);
+            EXPECT_EQ(skipping.module.m_silentCalls, silentCalls + 1);
+
+            // After a reset the first silent block runs again.
+            skipping.manager.Reset();
+            skipping.module.Reset();
+            reference.manager.Reset();
+            reference.module.Reset();
+            run(2);
+            EXPECT_EQ(skipping.module.m_silentCalls, silentCalls + 2);
+
+            // Switched back on: the module runs from the very next block.
+            const int processCalls = skipping.module.m_processCalls;
+            const int silentBefore = skipping.module.m_silentCalls;
+            bypass(false);
+            run(1);
+            EXPECT_EQ(skipping.module.m_processCalls + skipping.module.m_silentCalls, processCalls + silentBefore + 1);
+            run(40 - block);
+            // Off again after blocks of input: the first steady block runs (the module's history has to be
+            // cleared), the later ones are left out.
+            const int silentBeforeOff = skipping.module.m_silentCalls;
+            bypass(true);
+            run(16);
+            if (!c.silentInput)
+                EXPECT_EQ(skipping.module.m_silentCalls, silentBeforeOff + 1);
+            bypass(false);
+            run(64 - block);
+
+            EXPECT_EQ(skipping.module.m_processCalls, reference.module.m_processCalls);
+            EXPECT_EQ(std::memcmp(skipping.outputs[0].data(), reference.outputs[0].data(), kLength * sizeof(float)), 0);
+            EXPECT_EQ(std::memcmp(skipping.inputs[0].data(), reference.inputs[0].data(), kLength * sizeof(float)), 0);
         }
     }
 

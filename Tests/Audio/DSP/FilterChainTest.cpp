@@ -198,6 +198,73 @@ namespace FilterChainTest
         }
     }
 
+    // A sub-filter as wide as the chain gets the block's own vectors when they hold exactly the chain's channels;
+    // a wider output vector, a host working in place (for the first sub-filter) or a layout with an intermediate
+    // buffer give it views instead. The samples are the same either way.
+    TEST(FilterChainTest, SubFiltersAsWideAsTheChainGetTheBlockVectorsWhenTheyFit)
+    {
+        struct SVectorsCase
+        {
+            const char* name;
+            // Channels of the context's output vector, and whether the host works in place.
+            int outputVectorChannels;
+            bool hostInPlace;
+            // A 3-channel pass-through among them: Init sizes an intermediate buffer.
+            bool widerSubFilter;
+            bool firstDirect;
+            bool laterDirect;
+        };
+        const SVectorsCase cases[] = {{"the chain's channels", 2, false, false, true, true},
+                                      {"a wider output vector", 3, false, false, false, false},
+                                      {"a host in place", 2, true, false, false, true},
+                                      {"an intermediate buffer", 2, false, true, false, false}};
+        constexpr int kSamples = 32;
+        const SSubFilter swap = {2, 2, {{0, 2}, {3, 0}}};
+        const SSubFilter mix = {2, 2, {{1, 1}, {1, -1}}};
+        const SSubFilter wide = {3, 3, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+        for (const SVectorsCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            std::unique_ptr<CTestChain> chain =
+                c.widerSubFilter ? MakeChain(2, 2, {swap, mix, wide, swap}) : MakeChain(2, 2, {swap, mix, swap});
+            chain->Init(48000.0, Settings(64));
+            auto* first = dynamic_cast<CMatrixModule*>(chain->GetItem(0).GetFilter());
+            auto* last = dynamic_cast<CMatrixModule*>(chain->GetItem(chain->GetItemsCount() - 1).GetFilter());
+            ASSERT_NE(first, nullptr);
+            ASSERT_NE(last, nullptr);
+
+            CTestChannels inputs(2, kSamples);
+            CTestChannels outputs(c.outputVectorChannels, kSamples);
+            FillTagged(inputs, 2, kSamples);
+            FillStale(outputs, c.outputVectorChannels, 12345.0f);
+            DSP::CProcessContext context = Context(inputs, outputs, kSamples);
+            if (c.hostInPlace)
+                context.outputs = context.inputs;
+            chain->Process(context);
+
+            EXPECT_EQ(first->m_lastInputs == context.inputs && first->m_lastOutputs == context.outputs, c.firstDirect);
+            EXPECT_EQ(last->m_lastInputs == context.outputs && last->m_lastOutputs == context.outputs, c.laterDirect);
+            EXPECT_EQ(first->m_lastOutputsCount, 2);
+            EXPECT_EQ(last->m_lastInputsCount, 2);
+            // swap, mix, swap: out0 = 2 (3 in0 - 2 in1), out1 = 3 (2 in1 + 3 in0) (the wide pass-through changes
+            // nothing).
+            CTestChannels& result = c.hostInPlace ? inputs : outputs;
+            for (int i = 0; i < kSamples; ++i)
+            {
+                const float in0 = Tag(0, i);
+                const float in1 = Tag(1, i);
+                const float a = 2.0f * in1;
+                const float b = 3.0f * in0;
+                const float mixed0 = a + b;
+                const float mixed1 = a - b;
+                ASSERT_EQ(result[0][i], 2.0f * mixed1) << i;
+                ASSERT_EQ(result[1][i], 3.0f * mixed0) << i;
+            }
+            if (c.outputVectorChannels > 2)
+                EXPECT_EQ(outputs[2][0], 12345.0f);
+        }
+    }
+
     TEST(FilterChainTest, SubFilterOutputsCountIsLimitedByTheChainOutputs)
     {
         std::unique_ptr<CTestChain> chain =

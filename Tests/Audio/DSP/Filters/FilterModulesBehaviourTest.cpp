@@ -4,6 +4,7 @@
 
 #include "FilterModuleTestSupport.h"
 
+#include "Pellam/Audio/DSP/IIdleOnSilence.h"
 #include "Pellam/Core/IDirty.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,49 @@ namespace FilterModulesBehaviourTest
             return;
         EXPECT_FALSE(RunSilent(*module, 1));
         EXPECT_EQ(Run(*module, ring), ModuleTest::Silence(300));
+    }
+
+    // After a silent block of samples the memories are clear, so the module says its next silent blocks change
+    // nothing, until input, new values or a reset come. The comb, which rings on through its tail, never says so.
+    // Blocks it was spared give the same samples afterwards as blocks it ran.
+    TEST_P(FilterModulesBehaviour, SaysItsSilentBlocksChangeNothingOnlyWhileAtRest)
+    {
+        std::unique_ptr<DSP::IFilter> module = Make(1);
+        Start(*module, 48000.0, RingingValues());
+        std::unique_ptr<DSP::IFilter> unskipped(module->Clone());
+        auto* idle = dynamic_cast<DSP::IIdleOnSilence*>(module.get());
+        ASSERT_NE(idle, nullptr);
+        const bool atRest = GetParam().family != EFamily::kComb;
+        const CSignal impulse = ModuleTest::Impulse(64, 0);
+
+        EXPECT_FALSE(idle->SkipSilentBlock(64));
+        Run(*module, impulse);
+        Run(*unskipped, impulse);
+        RunSilent(*module, 0);
+        EXPECT_FALSE(idle->SkipSilentBlock(64));
+        RunSilent(*module, 32);
+        RunSilent(*unskipped, 32);
+        EXPECT_EQ(idle->SkipSilentBlock(64), atRest);
+        RunSilent(*unskipped, 64);
+        if (!atRest)
+            RunSilent(*module, 64);
+
+        // New values, a reset and input each end it.
+        SetParams(*module, RingingValues());
+        SetParams(*unskipped, RingingValues());
+        EXPECT_FALSE(idle->SkipSilentBlock(64));
+        RunSilent(*module, 16);
+        RunSilent(*unskipped, 16);
+        EXPECT_EQ(idle->SkipSilentBlock(64), atRest);
+        module->Reset();
+        unskipped->Reset();
+        EXPECT_FALSE(idle->SkipSilentBlock(64));
+        RunSilent(*module, 16);
+        RunSilent(*unskipped, 16);
+        EXPECT_EQ(Run(*module, impulse), Run(*unskipped, impulse));
+        EXPECT_FALSE(idle->SkipSilentBlock(64));
+        const CSignal ring = ModuleTest::Silence(300);
+        EXPECT_EQ(Run(*module, ring), Run(*unskipped, ring));
     }
 
     // With one input and two outputs one channel is filtered and the second output is 0; with two inputs and one

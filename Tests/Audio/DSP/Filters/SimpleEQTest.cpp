@@ -3,6 +3,7 @@
 
 #include "FilterModuleTestSupport.h"
 
+#include "Pellam/Audio/DSP/CFilterPropertiesVariations.h"
 #include "Pellam/Audio/DSP/Filters/CSimpleEQ.h"
 #include "Pellam/Core/IDirty.h"
 #include "Pellam/DataModel/IConstCurveInfo.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -207,6 +209,146 @@ namespace SimpleEQTest
         {
             const double measured = TodB(std::abs(TransformAt(response, frequency, kRate)));
             EXPECT_NEAR(measured, OverallCurve(*module, frequency), 0.1) << frequency << " Hz";
+        }
+    }
+
+    // The equalizer driven straight through IFilter in blocks of 64, values set between blocks. Without variations
+    // the switched-off bands at rest are left out of the blocks; its twin gets with every block a variations record
+    // that changes nothing, so that every band's silent block runs.
+    class CDirectEQ
+    {
+    public:
+        CDirectEQ(bool withVariations, int length)
+            : m_module(MakeEQ(3, 2)), m_withVariations(withVariations), m_inputs(2, length), m_outputs(2, length)
+        {
+            DSP::CProcessingSettings settings;
+            settings.maxBlockSize = kBlock;
+            settings.maxVariationsCount = 1;
+            settings.applyDefaults = true;
+            m_module->Init(kRate, settings);
+            m_properties.SetupFromFilter(*m_module);
+            m_properties.ClearDirtyFlags();
+            m_variations.Setup(*m_module, 1);
+            m_variations.GetStartProperties().ClearDirtyFlags();
+            for (int c = 0; c < 2; ++c)
+                m_inputs[c] = ModuleTest::Noise(length, 5 + c, 0.5f);
+        }
+
+        void Set(const std::string& name, double value)
+        {
+            const int index = FindParam(*m_module, name);
+            ASSERT_GE(index, 0) << name;
+            m_properties.GetParamsValues().SetValue(index, value);
+            m_properties.GetDirtyFlags(DSP::kParams).GetItem(index).SetDirty();
+            m_module->SetInputProperties(m_properties);
+            m_properties.ClearDirtyFlags();
+            for (DSP::CFilterProperties* snapshot :
+                 {&m_variations.GetStartProperties(), &m_variations.GetEndProperties()})
+            {
+                snapshot->GetParamsValues().SetValue(index, value);
+                snapshot->ClearDirtyFlags();
+            }
+        }
+
+        // Blocks from first on; silent ones go through ProcessSilentInput with silent inputs.
+        void Run(int first, int blocks, bool silent = false)
+        {
+            for (int b = 0; b < blocks; ++b)
+            {
+                const int start = first + b * kBlock;
+                m_inputs.View(start, kBlock);
+                m_outputs.View(start, kBlock);
+                DSP::CProcessContext context;
+                context.inputs = &m_inputs.GetStreams();
+                context.outputs = &m_outputs.GetStreams();
+                context.samplesCount = kBlock;
+                if (m_withVariations)
+                    context.variations = &m_variations;
+                if (silent)
+                {
+                    for (int c = 0; c < 2; ++c)
+                        std::fill_n(m_inputs[c].begin() + start, kBlock, 0.0f);
+                    m_module->ProcessSilentInput(context);
+                }
+                else
+                {
+                    m_module->Process(context);
+                }
+            }
+        }
+
+        const CSignal& Output(int channel) { return m_outputs[channel]; }
+        CSimpleEQ& GetModule() { return *m_module; }
+
+        static constexpr int kBlock = 64;
+
+    private:
+        std::unique_ptr<CSimpleEQ> m_module;
+        bool m_withVariations;
+        DSP::CFilterProperties m_properties;
+        DSP::CFilterPropertiesVariations m_variations;
+        PellamTest::CTestChannels m_inputs;
+        PellamTest::CTestChannels m_outputs;
+    };
+
+    // Bands left out while switched off and at rest come back exactly as bands that ran every silent block: a
+    // band switched on, a new frequency for a band still off, silence, a reset and a band switched off again give
+    // the same samples (a band switched off with its memories full and back on again included), and a band switched
+    // on changes the output within its fades.
+    TEST(SimpleEQBands, BandsLeftOutWhileOffComeBackAsBandsThatRan)
+    {
+        constexpr int kBlock = CDirectEQ::kBlock;
+        constexpr int kLength = 200 * kBlock;
+        CDirectEQ skipping(false, kLength);
+        CDirectEQ reference(true, kLength);
+        int block = 0;
+        auto run = [&](int blocks, bool silent = false) {
+            skipping.Run(block * kBlock, blocks, silent);
+            reference.Run(block * kBlock, blocks, silent);
+            block += blocks;
+        };
+        auto set = [&](const std::string& name, double value) {
+            skipping.Set(name, value);
+            reference.Set(name, value);
+        };
+
+        run(20);
+        const int switchedOn = block;
+        set("P2 Gain", 9.0);
+        run(40);
+        set("P1 Frequency", 300.0);
+        set("HS Frequency", 5000.0);
+        run(10);
+        set("P1 Gain", -6.0);
+        set("HC Slope", 2.0);
+        set("HC Frequency", 3000.0);
+        run(30);
+        run(20, true);
+        skipping.GetModule().Reset();
+        reference.GetModule().Reset();
+        set("P2 Gain", 0.0);
+        set("LC Slope", 3.0);
+        run(40);
+        set("LC Slope", 0.0);
+        run(20);
+        set("LC Slope", 2.0);
+        run(20);
+
+        for (int c = 0; c < 2; ++c)
+        {
+            SCOPED_TRACE(c);
+            EXPECT_EQ(std::memcmp(skipping.Output(c).data(), reference.Output(c).data(), kLength * sizeof(float)), 0);
+            // Before, everything off, the input comes out; band 2 is in within its two 20 ms fades (30 blocks of 64
+            // at 48 kHz).
+            const CSignal input = ModuleTest::Noise(kLength, 5 + c, 0.5f);
+            const auto part = [](const CSignal& signal, int firstBlock, int lastBlock) {
+                return CSignal(signal.begin() + firstBlock * kBlock, signal.begin() + lastBlock * kBlock);
+            };
+            EXPECT_LT(ModuleTest::MaxDifference(part(skipping.Output(c), 0, switchedOn), part(input, 0, switchedOn)),
+                      1e-6);
+            EXPECT_GT(ModuleTest::MaxDifference(part(skipping.Output(c), switchedOn + 30, switchedOn + 40),
+                                                part(input, switchedOn + 30, switchedOn + 40)),
+                      0.05);
         }
     }
 

@@ -67,6 +67,7 @@ namespace Pellam::Audio::DSP
 
     void CBaseCoreDSPFilter::Init(double sampleRate, const CProcessingSettings& settings)
     {
+        m_idleOnSilence = false;
         m_ioConfigurationIndex = settings.ioConfigurationIndex;
         m_inputsCount = settings.inputsCount;
         m_outputsCount = settings.outputsCount;
@@ -127,7 +128,11 @@ namespace Pellam::Audio::DSP
     void CBaseCoreDSPFilter::SetInputProperties(const IConstFilterProperties& values)
     {
         if (IsAnyPropertyDirty(values, kParams))
+        {
+            // A new value may change the tail or start something that moves on its own.
+            m_idleOnSilence = false;
             OnParamsChanged(values.GetParamsValues());
+        }
     }
 
     const IIOConfiguration& CBaseCoreDSPFilter::GetCurrentIOConfiguration() const
@@ -151,6 +156,7 @@ namespace Pellam::Audio::DSP
 
     void CBaseCoreDSPFilter::Process(const CProcessContext& context)
     {
+        m_idleOnSilence = false;
         m_silentSamplesCount = 0;
         if (context.samplesCount > 0)
             m_hasProcessed = true;
@@ -169,6 +175,7 @@ namespace Pellam::Audio::DSP
         const bool process = tail < 0 || (m_silentSamplesCount < tail && m_hasProcessed) || ShouldProcessWhileSilent();
         if (process)
         {
+            m_idleOnSilence = false;
             AddSilentSamples(m_silentSamplesCount, context.samplesCount);
             CEmptyStreams inputs(GetCurrentIOConfiguration().GetInputsInfo().GetCount(), context.samplesCount);
             PreProcess(&inputs, context.outputs, context.samplesCount, context.variations);
@@ -182,6 +189,8 @@ namespace Pellam::Audio::DSP
         if (context.variations != nullptr)
             SetInputProperties(context.variations->GetStartProperties());
         ProcessSilence(context.samplesCount);
+        if (context.samplesCount > 0)
+            m_idleOnSilence = IsIdleAfterSilence();
         ClearAudioStreams(*context.outputs);
         AddSilentSamples(m_silentSamplesCount, context.samplesCount);
         if (context.variations != nullptr)
@@ -191,7 +200,16 @@ namespace Pellam::Audio::DSP
 
     void CBaseCoreDSPFilter::Reset()
     {
+        m_idleOnSilence = false;
         OnReset();
+    }
+
+    bool CBaseCoreDSPFilter::SkipSilentBlock(int samplesCount)
+    {
+        if (!m_idleOnSilence)
+            return false;
+        AddSilentSamples(m_silentSamplesCount, samplesCount);
+        return true;
     }
 
     bool CBaseCoreDSPFilter::HandlesBypass() const
@@ -362,6 +380,11 @@ namespace Pellam::Audio::DSP
     void CBaseCoreDSPFilter::CoreProcess(const CProcessContext&) {}
 
     bool CBaseCoreDSPFilter::ShouldProcessWhileSilent()
+    {
+        return false;
+    }
+
+    bool CBaseCoreDSPFilter::IsIdleAfterSilence()
     {
         return false;
     }

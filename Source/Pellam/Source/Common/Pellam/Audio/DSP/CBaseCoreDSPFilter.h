@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pellam/Audio/DSP/IFilter.h"
+#include "Pellam/Audio/DSP/IIdleOnSilence.h"
 #include "Pellam/Containers/IConstVector.h"
 #include "Pellam/CoreUtilities/TDynamicCollection.h"
 #include "Pellam/DataModel/CCurveInfo.h"
@@ -20,8 +21,9 @@ namespace Pellam::Audio::DSP
     // GetProductInfo, GetProcessInfo) and reduces the rest to a few hooks: a module fills its descriptors in its
     // constructor, overrides CoreProcess and whichever hooks it needs. The base keeps the channel counts and the
     // configuration, applies default values, skips silent blocks once the tail has run out and hands out shared
-    // empty output vectors.
-    class CBaseCoreDSPFilter : public virtual IFilter
+    // empty output vectors. A module whose silence leaves it at rest says so with IsIdleAfterSilence, so that an
+    // owner may leave out its silent blocks while nothing changes.
+    class CBaseCoreDSPFilter : public virtual IFilter, public IIdleOnSilence
     {
     public:
         using CParamsInfoCollection =
@@ -67,6 +69,10 @@ namespace Pellam::Audio::DSP
         void Process(const CProcessContext& context) override;
         bool ProcessSilentInput(const CProcessContext& context) override;
         void Reset() override;
+
+        // True only while IsIdleAfterSilence said so after the last silent block and no block of input, reset,
+        // Init or parameter change came since.
+        bool SkipSilentBlock(int samplesCount) override;
 
         bool HandlesBypass() const override;
         void SetBypassed(bool bypassed) override;
@@ -124,6 +130,12 @@ namespace Pellam::Audio::DSP
         virtual void CoreProcess(const CProcessContext& context);
         // True for a module that makes sound without input, so that it keeps running on silent blocks.
         virtual bool ShouldProcessWhileSilent();
+        // Asked after ProcessSilence, when a silent block went unprocessed (the tail run out, no processing while
+        // silent): true when further silent blocks would change nothing in the module until its next block of
+        // input, reset, Init or parameter change (its state is cleared, nothing in it moves on its own, and its
+        // tail, latency and silence handling stay as they are). The default answers false: such a module's
+        // silent blocks always run.
+        virtual bool IsIdleAfterSilence();
         // Runs before CoreProcess when the block has both input and output vectors.
         virtual void PreProcess(Containers::IVector<IAudioStream>* inputs, Containers::IVector<IAudioStream>* outputs,
                                 int samplesCount, const IConstFilterPropertiesVariations* variations);
@@ -151,5 +163,10 @@ namespace Pellam::Audio::DSP
         // A block of real input went through Process since Init: only then does a tail need flushing.
         bool m_hasProcessed;
         int m_ioConfigurationIndex;
+
+    private:
+        // Set by a skipped silent block when IsIdleAfterSilence agrees; cleared by everything that can change
+        // what a silent block does.
+        bool m_idleOnSilence = false;
     };
 } // namespace Pellam::Audio::DSP

@@ -4,6 +4,7 @@
 #include "Pellam/Audio/DSP/CCrossFader.h"
 #include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/IFilter.h"
+#include "Pellam/Audio/DSP/IIdleOnSilence.h"
 #include "Pellam/Audio/DSP/IIOConfiguration.h"
 #include "Pellam/Audio/MIDI/CMIDIEvent.h"
 #include "Pellam/Audio/MIDI/IConstMIDIEvent.h"
@@ -103,7 +104,7 @@ namespace Pellam::Audio::DSP
         : CFilterBypassManager()
     {
         CopyStateFrom(source);
-        m_filter = filter;
+        BindFilter(filter);
         if (m_filter != nullptr)
             m_filter->SetBypassed(!m_active);
     }
@@ -170,9 +171,20 @@ namespace Pellam::Audio::DSP
         return layout;
     }
 
-    void CFilterBypassManager::Init(IFilter* filter, double sampleRate, int maxBlockSize)
+    void CFilterBypassManager::BindFilter(IFilter* filter)
     {
         m_filter = filter;
+        m_idleFilter = dynamic_cast<IIdleOnSilence*>(filter);
+    }
+
+    bool CFilterBypassManager::SkipsSilentBlock(const CProcessContext& context, int samplesCount)
+    {
+        return context.variations == nullptr && m_idleFilter != nullptr && m_idleFilter->SkipSilentBlock(samplesCount);
+    }
+
+    void CFilterBypassManager::Init(IFilter* filter, double sampleRate, int maxBlockSize)
+    {
+        BindFilter(filter);
         m_layout = CModuleLayout();
         int inputsCount = 0;
         int outputsCount = 0;
@@ -445,6 +457,8 @@ namespace Pellam::Audio::DSP
             CProcessContext wet = context;
             RouteMidiAround(context, wet);
             m_drySilentSamples = 0;
+            if (SkipsSilentBlock(context, samplesCount))
+                return;
             SizeWetStreams(GetLayout().m_outputsCount, samplesCount);
             wet.inputs = nullptr;
             wet.outputs = m_wetStreams;
@@ -521,11 +535,14 @@ namespace Pellam::Audio::DSP
             else
             {
                 // The module keeps running on silence, so that its state drains and its outputs stay current.
-                SizeWetStreams(outputsCount, samplesCount);
-                CProcessContext wet = local;
-                wet.inputs = nullptr;
-                wet.outputs = m_wetStreams;
-                m_filter->ProcessSilentInput(wet);
+                if (!SkipsSilentBlock(local, samplesCount))
+                {
+                    SizeWetStreams(outputsCount, samplesCount);
+                    CProcessContext wet = local;
+                    wet.inputs = nullptr;
+                    wet.outputs = m_wetStreams;
+                    m_filter->ProcessSilentInput(wet);
+                }
                 CopyAudioStreamsAndClearRest(dry, outputs, samplesCount);
             }
             break;
@@ -608,10 +625,13 @@ namespace Pellam::Audio::DSP
         }
         else
         {
-            SizeWetStreams(outputsCount, samplesCount);
-            CProcessContext wet = local;
-            wet.outputs = m_wetStreams;
-            result = m_filter->ProcessSilentInput(wet);
+            if (!SkipsSilentBlock(local, samplesCount))
+            {
+                SizeWetStreams(outputsCount, samplesCount);
+                CProcessContext wet = local;
+                wet.outputs = m_wetStreams;
+                result = m_filter->ProcessSilentInput(wet);
+            }
             CopyAudioStreamsAndClearRest(dry, outputs, samplesCount);
             result = result || dryDraining;
         }

@@ -11,6 +11,7 @@ namespace Pellam::Audio::DSP
 {
     struct CProcessContext;
     class IFilter;
+    class IIdleOnSilence;
 
     // Scratch channels that keep their buffers when their count or length goes down.
     using CDynamicAudioStreams =
@@ -121,6 +122,11 @@ namespace Pellam::Audio::DSP
         bool IsDryInPlace(const CProcessContext& context);
         // The ramp has reached the end it runs towards.
         bool HasRampEnded() const;
+        // Binds the module and, where it can tell that its silent blocks change nothing, that side of it.
+        void BindFilter(IFilter* filter);
+        // True when the switched-off module's silent block is left out: no variations to follow, and the module
+        // says the block would change nothing in it (nothing reads its outputs while it is switched off).
+        bool SkipsSilentBlock(const CProcessContext& context, int samplesCount);
 
         double m_sampleRate;
         int m_state;
@@ -129,6 +135,8 @@ namespace Pellam::Audio::DSP
         double m_fadeTime;
         bool m_active;
         IFilter* m_filter;
+        // The bound module as one that can tell its silent blocks change nothing; null when it cannot.
+        IIdleOnSilence* m_idleFilter = nullptr;
         CDynamicAudioStreams m_delayLines;
         CStreamsMapper m_dryMap;
         int m_latency;

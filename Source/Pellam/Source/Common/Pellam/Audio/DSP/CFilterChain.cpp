@@ -49,6 +49,7 @@ namespace Pellam::Audio::DSP
           m_channelsCapacity(source.m_channelsCapacity), m_layoutInputsCount(source.m_layoutInputsCount),
           m_layoutOutputsCount(source.m_layoutOutputsCount), m_missingStreams(1, 0)
     {
+        m_contextLayout = source.m_contextLayout;
         // The clones are configured as their sources were.
         m_subFilterChannels.SetCount(source.m_subFilterChannels.GetCount(), false);
         for (int i = 0; i < m_subFilterChannels.GetCount(); ++i)
@@ -89,6 +90,7 @@ namespace Pellam::Audio::DSP
         m_channelsCapacity = capacity;
         m_layoutInputsCount = inputsCount;
         m_layoutOutputsCount = outputsCount;
+        m_contextLayout = capacity > 0 && capacity == inputsCount && capacity == outputsCount;
 
         m_inputMap.m_Map.SetCount(capacity, false);
         m_outputMap.m_Map.SetCount(capacity, false);
@@ -198,6 +200,16 @@ namespace Pellam::Audio::DSP
         return true;
     }
 
+    void CFilterChain::CheckDirectVectors(const CProcessContext& context)
+    {
+        const int capacity = m_channelsCapacity;
+        m_directOutputs = m_contextLayout && context.outputs->GetCount() == capacity;
+        // A host working in place hands one vector for both: the first sub-filter then gets its views, as the
+        // two sides stay two vectors for it.
+        m_directInputs = m_directOutputs && context.inputs != nullptr && context.inputs != context.outputs &&
+                         context.inputs->GetCount() == capacity;
+    }
+
     const IConstFilterPropertiesVariations* CFilterChain::PrepareItemVariations(CFilterItem& item,
                                                                                 const CProcessContext& context)
     {
@@ -225,6 +237,18 @@ namespace Pellam::Audio::DSP
         // Both views name the same channels: the sub-filter gets one vector for both, which also tells a bypassed
         // sub-filter's manager that its dry signal is already in place.
         bool sameView = false;
+        if (capacity > 0 && subInputs == capacity && subOutputs == capacity && m_directOutputs &&
+            (m_mapsInPlace || m_directInputs))
+        {
+            // The views would name the context's streams one for one: the vectors go as they are, and every
+            // channel is the sub-filter's own.
+            subContext.outputs = context.outputs;
+            subContext.inputs = m_mapsInPlace ? context.outputs : context.inputs;
+            item.Process(subContext);
+            if (variations != nullptr)
+                GetVariationsHandOver().ReleaseItems();
+            return;
+        }
         if (capacity > 0)
         {
             // A configuration wider than the one Init saw cannot be given more channels than there are.
@@ -275,6 +299,7 @@ namespace Pellam::Audio::DSP
             return;
         const int capacity = m_channelsCapacity;
         PrepareIntermediateStreams(context.samplesCount);
+        CheckDirectVectors(context);
         m_mapsInPlace = false;
         if (capacity > 0)
         {
@@ -300,6 +325,7 @@ namespace Pellam::Audio::DSP
         const int capacity = m_channelsCapacity;
         const int samplesCount = context.samplesCount;
         PrepareIntermediateStreams(samplesCount);
+        CheckDirectVectors(context);
         if (capacity > 0)
         {
             BuildMap(m_inputMap, context.outputs, m_layoutOutputsCount);

@@ -72,6 +72,8 @@ namespace Pellam::Audio::DSP
                                                                       const CProcessContext& context);
         // A context whose outputs cannot hold the chain's channels is refused: its outputs are cleared.
         bool AcceptsContext(const CProcessContext& context);
+        // Whether the block's vectors can go to sub-filters as they are (m_directOutputs, m_directInputs).
+        void CheckDirectVectors(const CProcessContext& context);
         // The channel counts of sub-filter index's current configuration: as Init read them, or read now for a
         // slot Init did not see.
         void GetSubFilterChannelsCounts(int index, int& inputsCount, int& outputsCount) const
@@ -94,6 +96,12 @@ namespace Pellam::Audio::DSP
         CEmptyStreams m_missingStreams;
         // Set while both views map the context's outputs (every sub-filter after the first works in place).
         bool m_mapsInPlace = false;
+        // Init's layout has no intermediate streams: every channel of the chain is one of the context's.
+        bool m_contextLayout = false;
+        // For the block: the context's output (input) vector holds exactly the chain's channels, so that a
+        // sub-filter as wide as the chain gets the vector itself instead of a view naming each of its streams.
+        bool m_directOutputs = false;
+        bool m_directInputs = false;
         // Inputs and outputs of each sub-filter's configuration (entries 2i and 2i + 1), read by Init after the
         // sub-filters' own Init, the only place their configurations change: blocks do not ask them again.
         Core::TDynamicVector<int, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_subFilterChannels;

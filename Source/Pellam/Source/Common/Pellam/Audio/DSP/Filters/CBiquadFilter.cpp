@@ -145,6 +145,11 @@ namespace Pellam::Audio::DSP::Filters
             m_section.ClearMemories();
     }
 
+    bool CBiquadFilter::IsIdleAfterSilence()
+    {
+        return true;
+    }
+
     void CBiquadFilter::OnInit(const CProcessingSettings&)
     {
         m_inverseSampleRate = HasSampleRate(m_sampleRate) ? 1.0 / m_sampleRate : 0.0;

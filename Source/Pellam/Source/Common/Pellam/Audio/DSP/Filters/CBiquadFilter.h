@@ -127,6 +127,8 @@ namespace Pellam::Audio::DSP::Filters
         // A count of 0 changes nothing; any other clears the memories, so that a resonance does not ring on into
         // the block after a silence.
         void ProcessSilence(int samplesCount) override;
+        // The silence cleared the memories, and nothing else moves between blocks.
+        bool IsIdleAfterSilence() override;
         void OnInit(const CProcessingSettings& settings) override;
         void OnReset() override;
 

@@ -209,6 +209,11 @@ namespace Pellam::Audio::DSP::Filters
             OnReset();
     }
 
+    bool CButterworthFilter::IsIdleAfterSilence()
+    {
+        return true;
+    }
+
     void CButterworthFilter::OnInit(const CProcessingSettings&)
     {
         if (HasSampleRate(m_sampleRate))

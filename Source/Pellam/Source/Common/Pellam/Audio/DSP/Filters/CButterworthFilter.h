@@ -83,6 +83,8 @@ namespace Pellam::Audio::DSP::Filters
 
         // A count of 0 changes nothing; any other clears the memories.
         void ProcessSilence(int samplesCount) override;
+        // The silence cleared the memories, and nothing else moves between blocks.
+        bool IsIdleAfterSilence() override;
         void OnInit(const CProcessingSettings& settings) override;
         void OnReset() override;
 

@@ -95,6 +95,11 @@ namespace Pellam::Audio::DSP::Filters
             OnReset();
     }
 
+    bool CMonoQuadFilter::IsIdleAfterSilence()
+    {
+        return true;
+    }
+
     void CMonoQuadFilter::OnInit(const CProcessingSettings&)
     {
         m_inverseSampleRate = HasSampleRate(m_sampleRate) ? 1.0 / m_sampleRate : 0.0;
