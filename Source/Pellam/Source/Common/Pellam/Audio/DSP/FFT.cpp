@@ -505,8 +505,12 @@ namespace Pellam::Audio::DSP::Algorithm
                 }
                 else
                     loadRows(bufferRows, rowsC);
-                for (int row = 0; row < Side; ++row)
-                    std::memcpy(rowsC[row], buffer[row], sizeof buffer[row]);
+                // A loader on wider registers than this function's copies the buffer back itself.
+                if constexpr (requires { loadRows.CopyBack(rowsC, buffer); })
+                    loadRows.CopyBack(rowsC, buffer);
+                else
+                    for (int row = 0; row < Side; ++row)
+                        std::memcpy(rowsC[row], buffer[row], sizeof buffer[row]);
             }
         }
 
@@ -719,6 +723,19 @@ namespace Pellam::Audio::DSP::Algorithm
             {
                 using Type = CDoubleLanes;
             };
+
+            // f(k) for k = 0 .. N - 1, k a compile-time constant: arrays of vectors indexed by k then stay in
+            // registers at every optimisation level, where a loop would keep them in memory until the late unrolling.
+            template <class F, int... K>
+            __attribute__((always_inline)) inline void UnrolledCalls(const F& f, std::integer_sequence<int, K...>)
+            {
+                (f(std::integral_constant<int, K>{}), ...);
+            }
+
+            template <int N, class F> __attribute__((always_inline)) inline void Unrolled(const F& f)
+            {
+                UnrolledCalls(f, std::make_integer_sequence<int, N>{});
+            }
 
             // One radix-4 step on complex vectors x0..x3 (real and imaginary parts apart), in place, before the
             // twiddles: y0 = x0 + x1 + x2 + x3, y1 = x0 - x1 + x2 - x3, y2 = (x0 - x2) ± i·(x1 - x3),
@@ -1025,19 +1042,19 @@ namespace Pellam::Audio::DSP::Algorithm
                 if constexpr (B == 16)
                 {
                     const V zero = V{};
-#pragma GCC unroll 4
-                    for (int j = 0; j < 4; ++j)
-                    {
+                    Unrolled<4>([&](auto j) __attribute__((always_inline)) {
                         Radix4<Positive>(re[j], im[j], re[j + 4], im[j + 4], re[j + 8], im[j + 8], re[j + 12],
                                          im[j + 12]);
-                        Rotate<Positive>(re[j + 4], im[j + 4], zero + quarter[8 + j], zero + quarter[12 + j]);
-                        Rotate<Positive>(re[j + 8], im[j + 8], zero + quarter[j], zero + quarter[4 + j]);
-                        Rotate<Positive>(re[j + 12], im[j + 12], zero + quarter[16 + j], zero + quarter[20 + j]);
-                    }
-#pragma GCC unroll 4
-                    for (int m = 0; m < 16; m += 4)
+                        // x - 0 is x for every x, so it folds to a broadcast (0 + x does not: -0 + 0 = +0).
+                        Rotate<Positive>(re[j + 4], im[j + 4], quarter[8 + j] - zero, quarter[12 + j] - zero);
+                        Rotate<Positive>(re[j + 8], im[j + 8], quarter[j] - zero, quarter[4 + j] - zero);
+                        Rotate<Positive>(re[j + 12], im[j + 12], quarter[16 + j] - zero, quarter[20 + j] - zero);
+                    });
+                    Unrolled<4>([&](auto g) __attribute__((always_inline)) {
+                        constexpr int m = 4 * g;
                         Radix4<Positive>(re[m], im[m], re[m + 1], im[m + 1], re[m + 2], im[m + 2], re[m + 3],
                                          im[m + 3]);
+                    });
                 }
                 else if constexpr (B == 4)
                 {
@@ -1054,16 +1071,15 @@ namespace Pellam::Audio::DSP::Algorithm
                     Rotate<Positive>(re[3], im[3], zero, one);
                     Rotate<Positive>(re[5], im[5], r, r);
                     Rotate<Positive>(re[7], im[7], zero - r, r);
-#pragma GCC unroll 8
-                    for (int k = 0; k < 8; k += 2)
-                    {
+                    Unrolled<4>([&](auto pair) __attribute__((always_inline)) {
+                        constexpr int k = 2 * pair;
                         const V dr = re[k] - re[k + 1];
                         const V di = im[k] - im[k + 1];
                         re[k] = re[k] + re[k + 1];
                         im[k] = im[k] + im[k + 1];
                         re[k + 1] = dr;
                         im[k + 1] = di;
-                    }
+                    });
                 }
             }
 
@@ -1077,36 +1093,31 @@ namespace Pellam::Audio::DSP::Algorithm
                 using V = typename L::V;
                 constexpr int W = L::kWidth;
                 static_assert(B >= W && B % W == 0);
-                // The loops run fully unrolled, so that the arrays stay in registers.
                 V re[B];
                 V im[B];
-#pragma GCC unroll 8
-                for (int k0 = 0; k0 < B; k0 += W)
-                {
-#pragma GCC unroll 8
-                    for (int b = 0; b < W; ++b)
+                Unrolled<B / W>([&](auto run) __attribute__((always_inline)) {
+                    constexpr int k0 = W * run;
+                    Unrolled<W>([&](auto b) __attribute__((always_inline)) {
                         LoadPoints<L, kRuns>(in[b] + 2 * k0, re[k0 + b], im[k0 + b]);
+                    });
                     L::Transpose(re + k0);
                     L::Transpose(im + k0);
-                }
+                });
                 TailButterflies<typename L::T, Positive, B>(re, im, quarter);
                 if constexpr (ByPoint)
                 {
-#pragma GCC unroll 8
-                    for (int k = 0; k < B; ++k)
-                        L::StoreSplit(out[k], re[k], im[k]);
+                    Unrolled<B>([&](auto k) __attribute__((always_inline)) { L::StoreSplit(out[k], re[k], im[k]); });
                 }
                 else
                 {
-#pragma GCC unroll 8
-                    for (int k0 = 0; k0 < B; k0 += W)
-                    {
+                    Unrolled<B / W>([&](auto run) __attribute__((always_inline)) {
+                        constexpr int k0 = W * run;
                         L::Transpose(re + k0);
                         L::Transpose(im + k0);
-#pragma GCC unroll 8
-                        for (int b = 0; b < W; ++b)
+                        Unrolled<W>([&](auto b) __attribute__((always_inline)) {
                             L::StoreSplit(out[b] + 2 * k0, re[k0 + b], im[k0 + b]);
-                    }
+                        });
+                    });
                 }
             }
 
@@ -1298,6 +1309,18 @@ namespace Pellam::Audio::DSP::Algorithm
             }
 
 #if defined(PELLAM_FFT_WIDE)
+            // Unrolled for functions on the wide registers, whose f may use their instructions.
+            template <class F, int... K>
+            PELLAM_FFT_WIDE_INLINE inline void WideUnrolledCalls(const F& f, std::integer_sequence<int, K...>)
+            {
+                (f(std::integral_constant<int, K>{}), ...);
+            }
+
+            template <int N, class F> PELLAM_FFT_WIDE_INLINE inline void WideUnrolled(const F& f)
+            {
+                WideUnrolledCalls(f, std::make_integer_sequence<int, N>{});
+            }
+
             // Passes on 256-bit registers (8 floats, 4 doubles) for processors that have them; the narrow passes
             // and the tails finish the transform. The arithmetic is that of the narrow form.
             struct CWideFloatLanes
@@ -1378,23 +1401,22 @@ namespace Pellam::Audio::DSP::Algorithm
                 {
                     V t[8];
                     V u[8];
-                    for (int k = 0; k < 8; k += 2)
-                    {
+                    WideUnrolled<4>([&](auto pair) PELLAM_FFT_WIDE_INLINE {
+                        constexpr int k = 2 * pair;
                         t[k] = _mm256_unpacklo_ps(v[k], v[k + 1]);
                         t[k + 1] = _mm256_unpackhi_ps(v[k], v[k + 1]);
-                    }
-                    for (int k = 0; k < 8; k += 4)
-                    {
+                    });
+                    WideUnrolled<2>([&](auto quad) PELLAM_FFT_WIDE_INLINE {
+                        constexpr int k = 4 * quad;
                         u[k] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(1, 0, 1, 0));
                         u[k + 1] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(3, 2, 3, 2));
                         u[k + 2] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(1, 0, 1, 0));
                         u[k + 3] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(3, 2, 3, 2));
-                    }
-                    for (int k = 0; k < 4; ++k)
-                    {
+                    });
+                    WideUnrolled<4>([&](auto k) PELLAM_FFT_WIDE_INLINE {
                         v[k] = _mm256_permute2f128_ps(u[k], u[k + 4], 0x20);
                         v[k + 4] = _mm256_permute2f128_ps(u[k], u[k + 4], 0x31);
-                    }
+                    });
                 }
                 // The table holds groups of four: lanes j .. j + 3 and j + 4 .. j + 7 are two groups apart.
                 PELLAM_FFT_WIDE_INLINE static void Twiddles(const CFloatTwiddleSource::CPass& source, int j, V& c1,
@@ -1621,9 +1643,9 @@ namespace Pellam::Audio::DSP::Algorithm
                            _mm256_permute2f128_ps(a3, b3, 0x20), _mm256_permute2f128_ps(a3, b3, 0x31)};
                 // The table's group for j = 0..3, in both halves.
                 V w[6];
-#pragma GCC unroll 6
-                for (int k = 0; k < 6; ++k)
+                WideUnrolled<6>([&](auto k) PELLAM_FFT_WIDE_INLINE {
                     w[k] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(table + 4 * k));
+                });
                 Radix4<Positive>(re[0], im[0], re[1], im[1], re[2], im[2], re[3], im[3]);
                 Rotate<Positive>(re[1], im[1], w[2], w[3]);
                 Rotate<Positive>(re[2], im[2], w[0], w[1]);
@@ -1633,14 +1655,12 @@ namespace Pellam::Audio::DSP::Algorithm
                 TailButterflies<float, Positive, 4>(re, im, static_cast<const float*>(nullptr));
                 L::TransposeHalves(re);
                 L::TransposeHalves(im);
-#pragma GCC unroll 4
-                for (int m = 0; m < 4; ++m)
-                {
+                WideUnrolled<4>([&](auto m) PELLAM_FFT_WIDE_INLINE {
                     const V lo = _mm256_unpacklo_ps(re[m], im[m]);
                     const V hi = _mm256_unpackhi_ps(re[m], im[m]);
                     L::Store(outA + 8 * m, _mm256_permute2f128_ps(lo, hi, 0x20));
                     L::Store(outB + 8 * m, _mm256_permute2f128_ps(lo, hi, 0x31));
-                }
+                });
             }
 
             // TailBlocks on the wide registers.
@@ -1653,33 +1673,29 @@ namespace Pellam::Audio::DSP::Algorithm
                 static_assert(B >= W && B % W == 0);
                 V re[B];
                 V im[B];
-#pragma GCC unroll 8
-                for (int k0 = 0; k0 < B; k0 += W)
-                {
-#pragma GCC unroll 8
-                    for (int b = 0; b < W; ++b)
+                WideUnrolled<B / W>([&](auto run) PELLAM_FFT_WIDE_INLINE {
+                    constexpr int k0 = W * run;
+                    WideUnrolled<W>([&](auto b) PELLAM_FFT_WIDE_INLINE {
                         L::template LoadPoints<kRuns>(in[b] + 2 * k0, re[k0 + b], im[k0 + b]);
+                    });
                     L::Transpose(re + k0);
                     L::Transpose(im + k0);
-                }
+                });
                 TailButterflies<typename L::T, Positive, B>(re, im, quarter);
                 if constexpr (ByPoint)
                 {
-#pragma GCC unroll 8
-                    for (int k = 0; k < B; ++k)
-                        L::StoreSplit(out[k], re[k], im[k]);
+                    WideUnrolled<B>([&](auto k) PELLAM_FFT_WIDE_INLINE { L::StoreSplit(out[k], re[k], im[k]); });
                 }
                 else
                 {
-#pragma GCC unroll 8
-                    for (int k0 = 0; k0 < B; k0 += W)
-                    {
+                    WideUnrolled<B / W>([&](auto run) PELLAM_FFT_WIDE_INLINE {
+                        constexpr int k0 = W * run;
                         L::Transpose(re + k0);
                         L::Transpose(im + k0);
-#pragma GCC unroll 8
-                        for (int b = 0; b < W; ++b)
+                        WideUnrolled<W>([&](auto b) PELLAM_FFT_WIDE_INLINE {
                             L::StoreSplit(out[b] + 2 * k0, re[k0 + b], im[k0 + b]);
-                    }
+                        });
+                    });
                 }
             }
 
@@ -1714,6 +1730,16 @@ namespace Pellam::Audio::DSP::Algorithm
                         TailGroup<T, W, B, TileBits>(outRows, rows, group, in, out);
                         WideTailBlocks<L, Positive, B, true>(in, out, m_Quarter);
                     }
+                }
+
+                PELLAM_FFT_WIDE void CopyBack(T* const* rows, const TTile<T, 1 << TileBits>& buffer) const
+                {
+                    constexpr int side = 1 << TileBits;
+                    constexpr int perRegister = 32 / static_cast<int>(sizeof(T));
+                    for (int row = 0; row < side; ++row)
+                        WideUnrolled<2 * side / perRegister>([&](auto k) PELLAM_FFT_WIDE_INLINE {
+                            L::Store(rows[row] + perRegister * k, L::Load(buffer[row] + perRegister * k));
+                        });
                 }
             };
 
