@@ -17,10 +17,10 @@ set(PELLAM_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
 set(PELLAM_TEST_DEBUG_FLAGS -g1 CACHE STRING "Debug-information flags of test and benchmark programs")
 
 # The standard headers nearly every unit of the framework parses, precompiled once for all of them: the owner is an
-# empty unit compiled with the framework's flags, and every area, library, bundle, fuzz replay and benchmark reuses
-# its header (the test programs have their own, with GoogleTest). Clang reads a precompiled header lazily and halves
-# the time of an unoptimised framework unit so; GCC loads the whole image, which costs about what parsing these
-# headers does, so it parses them.
+# empty unit compiled with the framework's flags, and every area, bundle and product unit reuses its header. The
+# test programs have their own, with GoogleTest; other programs are position-independent executables, which Clang
+# does not let share it. Clang reads a precompiled header lazily, and it halves the time of an unoptimised framework
+# unit; GCC loads the whole image, which costs about what parsing these headers does, so it parses them.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     set(_pellam_framework_pch_default ON)
 else()
@@ -197,7 +197,6 @@ function(pellam_benchmark area)
     set(exe ${area}Benchmarks)
     add_executable(${exe} ${B_SOURCES})
     _pellam_unity(${exe})
-    _pellam_framework_pch(${exe})
     target_compile_options(${exe} PRIVATE ${PELLAM_TEST_DEBUG_FLAGS})
     pellam_link_areas(${exe} ${B_AREAS})
     target_link_libraries(${exe} PRIVATE benchmark::benchmark benchmark::benchmark_main)
