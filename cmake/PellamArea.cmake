@@ -8,9 +8,14 @@
 # files keep theirs in a namespace named after the file. PELLAM_UNITY_BUILD=OFF compiles file by file, which shows
 # a source that does not include what it uses.
 option(PELLAM_UNITY_BUILD "Compile each target in unity batches" ON)
-# Each batch parses the shared headers and compiles the inline code they bring once more: 16 sources keep a batch of
-# the largest test programs under about 1.5 GB at -O2.
-set(PELLAM_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
+# Each batch parses the shared headers and instantiates their templates once more. Clang's unoptimised sanitizer
+# builds spend most of their time there and gain from batches of 16 sources (about 1.5 GB for the largest);
+# GCC's optimised builds spend it in code generation, and take the same time with 8 or 16.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(PELLAM_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
+else()
+    set(PELLAM_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+endif()
 # Test and benchmark code needs only line tables, for the backtraces of failures and sanitizer reports: full
 # debug information of large optimised batches costs about a third of their compile time. The framework's own
 # code keeps the configuration's flags. Empty keeps the configuration's flags everywhere.
