@@ -8,11 +8,43 @@
 # files keep theirs in a namespace named after the file. PELLAM_UNITY_BUILD=OFF compiles file by file, which shows
 # a source that does not include what it uses.
 option(PELLAM_UNITY_BUILD "Compile each target in unity batches" ON)
-set(PELLAM_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+# Each batch parses the shared headers and instantiates their templates once more. Clang's unoptimised sanitizer
+# builds spend most of their time there and gain from batches of 16 sources (about 1.5 GB for the largest);
+# GCC's optimised builds spend it in code generation, and take the same time with 8 or 16.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(PELLAM_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
+else()
+    set(PELLAM_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+endif()
 # Test and benchmark code needs only line tables, for the backtraces of failures and sanitizer reports: full
 # debug information of large optimised batches costs about a third of their compile time. The framework's own
 # code keeps the configuration's flags. Empty keeps the configuration's flags everywhere.
 set(PELLAM_TEST_DEBUG_FLAGS -g1 CACHE STRING "Debug-information flags of test and benchmark programs")
+
+# The standard headers nearly every unit of the framework parses, precompiled once for all of them: the owner is an
+# empty unit compiled with the framework's flags, and every area, bundle and product unit reuses its header. The
+# test programs have their own, with GoogleTest; other programs are position-independent executables, which Clang
+# does not let share it. Clang reads a precompiled header lazily, and it halves the time of an unoptimised framework
+# unit; GCC loads the whole image, which costs about what parsing these headers does, so it parses them.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(_pellam_framework_pch_default ON)
+else()
+    set(_pellam_framework_pch_default OFF)
+endif()
+option(PELLAM_FRAMEWORK_PCH "Precompile the standard headers of the framework's units" ${_pellam_framework_pch_default})
+function(_pellam_framework_pch target)
+    if(NOT PELLAM_FRAMEWORK_PCH)
+        return()
+    endif()
+    if(NOT TARGET pellam_framework_pch)
+        add_library(pellam_framework_pch OBJECT "${PROJECT_SOURCE_DIR}/Source/PrecompiledHeaderOwner.cpp")
+        target_link_libraries(pellam_framework_pch PRIVATE pellam_options)
+        target_precompile_headers(pellam_framework_pch PRIVATE <algorithm> <array> <atomic> <cassert> <cmath>
+            <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <limits> <memory> <string> <string_view>
+            <system_error> <tuple> <unordered_map> <utility> <vector> <boost/unordered/unordered_map_fwd.hpp>)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM pellam_framework_pch)
+endfunction()
 
 # A unit that defines type records (PELLAM_DEFINE_TYPE_INFO) compiles alone: GCC rejects a record's declaration
 # that follows its definition in one translation unit, which a later file of a batch would bring.
@@ -38,6 +70,9 @@ function(pellam_area name)
     if(A_SOURCES)
         add_library(${name} OBJECT ${A_SOURCES})
         _pellam_unity(${name})
+        if(A_SOURCES MATCHES "\\.cpp(;|$)")
+            _pellam_framework_pch(${name})
+        endif()
         target_link_libraries(${name} PUBLIC pellam_options ${A_DEPENDS} ${A_LIBS})
     else()
         add_library(${name} INTERFACE)
@@ -62,6 +97,7 @@ endfunction()
 function(pellam_shared_library name)
     cmake_parse_arguments(L "" "" "SOURCES;EXPORTS;LIBS" ${ARGN})
     add_library(${name} SHARED ${L_SOURCES})
+    # Not the framework's precompiled header: Clang refuses one built with another default visibility.
     _pellam_unity(${name})
     set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     _pellam_version_script(${name} "${L_EXPORTS}")
@@ -80,6 +116,9 @@ function(pellam_bundle name)
     cmake_parse_arguments(B "" "" "SOURCES;AREAS;EXPORTS" ${ARGN})
     add_library(${name} MODULE ${B_SOURCES})
     _pellam_unity(${name})
+    if(B_SOURCES MATCHES "\\.cpp(;|$)")
+        _pellam_framework_pch(${name})
+    endif()
     pellam_link_areas(${name} ${B_AREAS})
     target_link_libraries(${name} PRIVATE pellam_options PellamPlatformBundle PellamPlatform)
     _pellam_version_script(${name} "${B_EXPORTS}")

@@ -36,6 +36,7 @@ function(zarvelo_product_unit build)
     set(target ZarveloProduct${build})
     add_library(${target} OBJECT "${PROJECT_SOURCE_DIR}/Source/PluginsFilters/Product/ProductDefinition.cpp")
     target_link_libraries(${target} PUBLIC PluginsFilters)
+    _pellam_framework_pch(${target})
     target_compile_definitions(${target} PRIVATE
         "ZARVELO_PRODUCT_NAME=\"Quenmar's Zarvelo 2 (${variant})\""
         "ZARVELO_PRODUCT_SHORT_NAME=\"QM Zarvelo 2 (${variant})\""

@@ -1,0 +1,1 @@
+// Owner of the framework's shared precompiled header; it defines nothing.
