@@ -164,7 +164,7 @@ namespace Pellam::Audio::DSP
     {
         const int capacity = m_channelsCapacity;
         const int available = streams != nullptr ? streams->GetCount() : 0;
-        map.m_Map.SetCount(capacity, false);
+        SetMapCount(map, capacity);
         for (int k = 0; k < capacity; ++k)
         {
             CStreamsMap::CDataMapItem& entry = map.m_Map[k];
