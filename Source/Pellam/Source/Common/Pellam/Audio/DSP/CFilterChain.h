@@ -76,8 +76,8 @@ namespace Pellam::Audio::DSP
         // The variations the sub-filter gets, prepared into the hand-over; null when the block has none.
         const IConstFilterPropertiesVariations* PrepareItemVariations(CFilterItem& item,
                                                                       const CProcessContext& context);
-        // The block of a sub-filter run in place whose bypass manager keeps it switched off at rest: true when the
-        // manager left it out, which is all its block would have done.
+        // The block of a sub-filter whose bypass manager keeps it switched off at rest, given the vectors ProcessItem
+        // would hand it: true when the manager did the block (left out, or the inputs copied for the first one).
         bool SkipsItemAtRest(int index, CFilterBypassManager& manager, const CProcessContext& context);
         // A context whose outputs cannot hold the chain's channels is refused: its outputs are cleared.
         bool AcceptsContext(const CProcessContext& context);
