@@ -4,6 +4,8 @@
 
 #include "Pellam/Audio/DSP/CFilterBypassManager.h"
 #include "Pellam/Audio/DSP/CFilterChain.h"
+#include "Pellam/Audio/DSP/CFilterProperties.h"
+#include "Pellam/Audio/DSP/CFilterPropertiesVariations.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
 #include "Pellam/Core/CCharString.h"
 #include "Pellam/Core/RefCountItem.h"
@@ -465,6 +467,176 @@ namespace FilterChainTest
                 faded = faded || chain.GetItem(m).GetBypassManager()->GetState() != DSP::CFilterBypassManager::kSteady;
         }
         EXPECT_TRUE(faded);
+    }
+
+    // --- Switched-off sub-filters at rest ---
+
+    // A ramp module whose silence leaves it at rest, counting the blocks it gets.
+    class CRestingModule : public PellamTest::CRampModule
+    {
+    public:
+        explicit CRestingModule(int channelsCount) : PellamTest::CRampModule(channelsCount) {}
+        CRestingModule(const CRestingModule&) = default;
+
+        IFilter* Clone() const override { return new CRestingModule(*this); }
+
+        void Process(const DSP::CProcessContext& context) override
+        {
+            ++m_processCalls;
+            PellamTest::CRampModule::Process(context);
+        }
+
+        bool ProcessSilentInput(const DSP::CProcessContext& context) override
+        {
+            ++m_silentCalls;
+            return PellamTest::CRampModule::ProcessSilentInput(context);
+        }
+
+        int m_processCalls = 0;
+        int m_silentCalls = 0;
+
+    protected:
+        bool IsIdleAfterSilence() override { return true; }
+    };
+
+    // Two switched-off sub-filters ahead of an identity: the first one takes the chain's inputs (its block copies
+    // them), the second one works in place. Once at rest they are left out of the blocks, and every change reaches
+    // them at the very next block: variations, a new value, a reset, switching on and off again; blocks of silence
+    // and of new input come out exactly as input.
+    TEST(FilterChainTest, SwitchedOffSubFiltersAtRestFollowEveryChangeAtTheNextBlock)
+    {
+        struct SRestCase
+        {
+            int channels;
+            bool hostInPlace;
+        };
+        const SRestCase cases[] = {{1, false}, {2, false}, {1, true}, {2, true}};
+        constexpr int kBlock = 32;
+        for (const SRestCase& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.channels << " channels" << (c.hostInPlace ? ", host in place" : ""));
+            CTestChain chain(3);
+            CRestingModule* modules[2] = {new CRestingModule(c.channels), new CRestingModule(c.channels)};
+            int gainParams[2] = {-1, -1};
+            int switchParams[2] = {-1, -1};
+            for (int m = 0; m < 2; ++m)
+            {
+                chain.AddFilter(modules[m], 1);
+                gainParams[m] = chain.MapInputParam(PellamTest::CRampModule::kGain, nullptr);
+                switchParams[m] = chain.AddBypassParam(m == 0 ? "A On" : "B On", false, nullptr);
+            }
+            chain.AddFilter(new CIdentityModule(c.channels), 1);
+            chain.SetProcessInfo(DSP::CProcessInfo(c.channels, c.channels));
+            chain.SetBypassFadeTime(0.0);
+            chain.Init(48000.0, Settings(kBlock));
+            ASSERT_GE(gainParams[1], 0);
+            ASSERT_GE(switchParams[1], 0);
+
+            // The values, and a variations record of blocks that change nothing, kept alike.
+            DSP::CFilterProperties values;
+            values.SetupFromFilter(chain);
+            values.ClearDirtyFlags();
+            DSP::CFilterPropertiesVariations variations;
+            variations.Setup(chain, 1);
+            variations.GetStartProperties().ClearDirtyFlags();
+            variations.GetEndProperties().ClearDirtyFlags();
+            auto set = [&](int index, double value) {
+                values.GetParamsValues().SetValue(index, value);
+                values.GetDirtyFlags(DSP::kParams).GetItem(index).SetDirty();
+                chain.SetInputProperties(values);
+                values.ClearDirtyFlags();
+                for (DSP::CFilterProperties* snapshot :
+                     {&variations.GetStartProperties(), &variations.GetEndProperties()})
+                    snapshot->GetParamsValues().SetValue(index, value);
+            };
+
+            CTestChannels inputs(c.channels, kBlock);
+            CTestChannels separate(c.channels, kBlock);
+            CTestChannels& outputs = c.hostInPlace ? inputs : separate;
+            CTestChannels expected(c.channels, kBlock);
+            std::uint32_t seed = 5;
+            int block = 0;
+            // One block of new input (or silence); the chain's output must be gain × input.
+            auto run = [&](bool withVariations = false, bool silent = false, float gain = 1.0f) {
+                FillRandomNormals(inputs, c.channels, kBlock, seed);
+                for (int ch = 0; ch < c.channels; ++ch)
+                    for (int i = 0; i < kBlock; ++i)
+                        expected[ch][i] = silent ? 0.0f : gain * inputs[ch][i];
+                DSP::CProcessContext context = Context(inputs, outputs, kBlock);
+                if (withVariations)
+                    context.variations = &variations;
+                if (silent)
+                {
+                    for (int ch = 0; ch < c.channels; ++ch)
+                        std::fill(inputs[ch].begin(), inputs[ch].end(), 0.0f);
+                    chain.ProcessSilentInput(context);
+                }
+                else
+                {
+                    chain.Process(context);
+                }
+                EXPECT_TRUE(BitEqual(expected, outputs, c.channels, kBlock)) << "block " << block;
+                ++block;
+            };
+            auto silentCalls = [&](int m) { return modules[m]->m_silentCalls; };
+
+            // The first block runs each module's silence once; from then on they rest.
+            run();
+            EXPECT_EQ(silentCalls(0), 1);
+            EXPECT_EQ(silentCalls(1), 1);
+            run();
+            run();
+            EXPECT_EQ(silentCalls(0), 1);
+            EXPECT_EQ(silentCalls(1), 1);
+
+            // Variations: both run in that block, then rest again.
+            run(true);
+            EXPECT_EQ(silentCalls(0), 2);
+            EXPECT_EQ(silentCalls(1), 2);
+            run();
+            EXPECT_EQ(silentCalls(0), 2);
+            EXPECT_EQ(silentCalls(1), 2);
+
+            // A new value reaches only its own module, at the next block.
+            for (int m = 0; m < 2; ++m)
+            {
+                set(gainParams[m], 0.5);
+                run();
+                EXPECT_EQ(silentCalls(m), 3);
+                EXPECT_EQ(silentCalls(1 - m), m == 0 ? 2 : 3);
+                run();
+                EXPECT_EQ(silentCalls(m), 3);
+            }
+
+            // Silence and new input pass as before and leave the modules at rest.
+            run(false, true);
+            run();
+            EXPECT_EQ(silentCalls(0), 3);
+            EXPECT_EQ(silentCalls(1), 3);
+
+            // A reset: both run their silence again at the next block.
+            chain.Reset();
+            run();
+            EXPECT_EQ(silentCalls(0), 4);
+            EXPECT_EQ(silentCalls(1), 4);
+
+            // Switched on: the module processes the very next block, at the gain set while it was off.
+            for (int m = 0; m < 2; ++m)
+            {
+                const int processCalls = modules[m]->m_processCalls;
+                set(switchParams[m], 1.0);
+                run(false, false, 0.5f);
+                EXPECT_EQ(modules[m]->m_processCalls, processCalls + 1);
+                // Off again: its next block is a silent one, then it rests.
+                set(switchParams[m], 0.0);
+                const int calls = silentCalls(m);
+                run();
+                EXPECT_EQ(silentCalls(m), calls + 1);
+                run();
+                EXPECT_EQ(silentCalls(m), calls + 1);
+                EXPECT_EQ(modules[m]->m_processCalls, processCalls + 1);
+            }
+        }
     }
 
     // --- Tail and latency ---

@@ -142,6 +142,7 @@ namespace Pellam::Audio::DSP
         m_latency = source.m_latency;
         m_hasProcessed = source.m_hasProcessed;
         m_drySilentSamples = source.m_drySilentSamples;
+        m_atRest = false;
         // The layout is the bound module's, read again at the next block.
         m_layout.m_read = false;
     }
@@ -175,6 +176,7 @@ namespace Pellam::Audio::DSP
     {
         m_filter = filter;
         m_idleFilter = dynamic_cast<IIdleOnSilence*>(filter);
+        m_atRest = false;
     }
 
     bool CFilterBypassManager::SkipsSilentBlock(const CProcessContext& context, int samplesCount)
@@ -226,11 +228,13 @@ namespace Pellam::Audio::DSP
         m_state = kSteady;
         m_position = m_active ? 1.0f : 0.0f;
         m_hasProcessed = false;
+        m_atRest = false;
     }
 
     void CFilterBypassManager::SetFadeTime(double milliseconds)
     {
         m_fadeTime = milliseconds;
+        m_atRest = false;
         ComputeIncrement();
     }
 
@@ -269,6 +273,7 @@ namespace Pellam::Audio::DSP
         if (active == m_active)
             return m_active;
         m_active = active;
+        m_atRest = false;
         const float previous = m_increment;
         m_increment = -m_increment;
         // Without a fade time, or before any sound went through, the switch is immediate; during a fade the
@@ -295,6 +300,7 @@ namespace Pellam::Audio::DSP
         m_state = kSteady;
         m_position = m_active ? 1.0f : 0.0f;
         m_hasProcessed = false;
+        m_atRest = false;
         // The module drops its history with this Reset: the dry path must not replay audio from before it.
         ClearAudioStreams(m_delayLines);
         m_drySilentSamples = std::max(m_latency, 0);
@@ -318,6 +324,7 @@ namespace Pellam::Audio::DSP
         if (latency == m_latency)
             return;
         m_latency = latency;
+        m_atRest = false;
         ComputeIncrement();
     }
 
@@ -433,6 +440,7 @@ namespace Pellam::Audio::DSP
         const int samplesCount = std::max(context.samplesCount, 0);
         if (samplesCount > 0)
             m_hasProcessed = true;
+        m_atRest = false;
         if (m_filter == nullptr)
             return;
         if (m_filter->HandlesBypass())
@@ -458,7 +466,12 @@ namespace Pellam::Audio::DSP
             RouteMidiAround(context, wet);
             m_drySilentSamples = 0;
             if (SkipsSilentBlock(context, samplesCount))
+            {
+                m_atRest = true;
+                m_restCopies = false;
+                m_restChannelsCount = context.inputs->GetCount();
                 return;
+            }
             SizeWetStreams(GetLayout().m_outputsCount, samplesCount);
             wet.inputs = nullptr;
             wet.outputs = m_wetStreams;
@@ -535,7 +548,16 @@ namespace Pellam::Audio::DSP
             else
             {
                 // The module keeps running on silence, so that its state drains and its outputs stay current.
-                if (!SkipsSilentBlock(local, samplesCount))
+                if (SkipsSilentBlock(local, samplesCount))
+                {
+                    // The next blocks may do the same through SkipBlockAtRest while the dry signal is the inputs.
+                    m_atRest = m_latency <= 0 && context.inputs != nullptr && &dry == context.inputs &&
+                               context.outputs != nullptr && context.outputs != context.inputs;
+                    m_restCopies = true;
+                    if (m_atRest)
+                        m_restChannelsCount = context.inputs->GetCount();
+                }
+                else
                 {
                     SizeWetStreams(outputsCount, samplesCount);
                     CProcessContext wet = local;
@@ -549,8 +571,28 @@ namespace Pellam::Audio::DSP
         }
     }
 
+    bool CFilterBypassManager::SkipBlockAtRest(const CProcessContext& context,
+                                               Containers::IVector<IAudioStream>* inputs,
+                                               Containers::IVector<IAudioStream>* outputs, int inputsCount)
+    {
+        // At rest the latency has not changed: a module stays idle only while its latency stays put.
+        if (!m_atRest || inputsCount != m_restChannelsCount || inputs == nullptr || outputs == nullptr ||
+            (inputs != outputs) != m_restCopies || context.variations != nullptr || context.midiOutput != nullptr)
+            return false;
+        const int samplesCount = std::max(context.samplesCount, 0);
+        if (!m_idleFilter->SkipSilentBlock(samplesCount))
+            return false;
+        if (samplesCount > 0)
+            m_hasProcessed = true;
+        m_drySilentSamples = 0;
+        if (m_restCopies)
+            CopyAudioStreamsAndClearRest(*inputs, *outputs, samplesCount);
+        return true;
+    }
+
     bool CFilterBypassManager::ProcessSilentInput(const CProcessContext& context)
     {
+        m_atRest = false;
         if (m_filter == nullptr)
             return false;
         if (m_filter->HandlesBypass())

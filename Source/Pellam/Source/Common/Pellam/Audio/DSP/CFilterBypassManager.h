@@ -81,6 +81,16 @@ namespace Pellam::Audio::DSP
         // delayed dry signal still draining from the dry path.
         bool ProcessSilentInput(const CProcessContext& context);
 
+        // For an owner that hands the block inputs and outputs (one vector for both when it runs the module in
+        // place; inputsCount channels of input) with the rest of context: true when the block was done as Process
+        // would do it, the switched-off module at rest and nothing changed since the manager's last block, which
+        // left out the module's silent block the same way. Process's only other work is then the dry copy when
+        // the outputs are not the inputs. False changes nothing, and the owner then calls Process.
+        bool SkipBlockAtRest(const CProcessContext& context, Containers::IVector<IAudioStream>* inputs,
+                             Containers::IVector<IAudioStream>* outputs, int inputsCount);
+
+        // The last block left out the switched-off module's silent block: SkipBlockAtRest may answer true.
+        bool IsAtRest() const { return m_atRest; }
         IFilter* GetFilter() const { return m_filter; }
         bool IsActive() const { return m_active; }
         int GetState() const { return m_state; }
@@ -137,6 +147,13 @@ namespace Pellam::Audio::DSP
         IFilter* m_filter;
         // The bound module as one that can tell its silent blocks change nothing; null when it cannot.
         IIdleOnSilence* m_idleFilter = nullptr;
+        // Set by a block of Process that left out the switched-off module's silent block (steady, no latency, the
+        // dry signal the inputs themselves), with the input channel count of that block and whether its outputs
+        // were another vector, which took a copy of the inputs; cleared by every other block and by anything that
+        // changes the manager's state or binding.
+        bool m_atRest = false;
+        bool m_restCopies = false;
+        int m_restChannelsCount = 0;
         CDynamicAudioStreams m_delayLines;
         CStreamsMapper m_dryMap;
         int m_latency;

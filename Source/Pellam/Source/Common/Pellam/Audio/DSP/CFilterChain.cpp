@@ -1,6 +1,7 @@
 #include "Pellam/Audio/DSP/CFilterChain.h"
 
 #include "Pellam/Audio/DSP/AudioStreamOperations.h"
+#include "Pellam/Audio/DSP/CFilterBypassManager.h"
 #include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/IIOConfiguration.h"
 
@@ -163,7 +164,7 @@ namespace Pellam::Audio::DSP
     {
         const int capacity = m_channelsCapacity;
         const int available = streams != nullptr ? streams->GetCount() : 0;
-        map.m_Map.SetCount(capacity, false);
+        SetMapCount(map, capacity);
         for (int k = 0; k < capacity; ++k)
         {
             CStreamsMap::CDataMapItem& entry = map.m_Map[k];
@@ -183,6 +184,30 @@ namespace Pellam::Audio::DSP
                 entry.m_Index = 0;
             }
         }
+    }
+
+    void CFilterChain::BuildViews(const CProcessContext& context)
+    {
+        if (!m_outputMapBuilt)
+        {
+            BuildMap(m_outputMap, context.outputs, m_layoutOutputsCount);
+            m_outputMapBuilt = true;
+        }
+        if (!m_inputMapBuilt)
+        {
+            if (m_mapsInPlace)
+                BuildMap(m_inputMap, context.outputs, m_layoutOutputsCount);
+            else
+                BuildMap(m_inputMap, context.inputs, m_layoutInputsCount);
+            m_inputMapBuilt = true;
+        }
+    }
+
+    void CFilterChain::SetMapsInPlace(const CProcessContext& context)
+    {
+        m_mapsInPlace = true;
+        m_inPlaceContext = context;
+        m_inPlaceContext.inputs = context.outputs;
     }
 
     bool CFilterChain::AcceptsContext(const CProcessContext& context)
@@ -220,9 +245,35 @@ namespace Pellam::Audio::DSP
         return &handOver;
     }
 
+    bool CFilterChain::SkipsItemAtRest(int index, CFilterBypassManager& manager, const CProcessContext& context)
+    {
+        const int capacity = m_channelsCapacity;
+        if (capacity <= 0)
+            return false;
+        int subInputs = 0;
+        int subOutputs = 0;
+        GetSubFilterChannelsCounts(index, subInputs, subOutputs);
+        // The vectors ProcessItem would hand over, and their input channel count.
+        if (subInputs == capacity && subOutputs == capacity && m_directOutputs)
+        {
+            if (m_mapsInPlace)
+                return manager.SkipBlockAtRest(context, context.outputs, context.outputs, capacity);
+            return m_directInputs && manager.SkipBlockAtRest(context, context.inputs, context.outputs, capacity);
+        }
+        const int channelsCount = std::min(subOutputs, capacity);
+        if (!m_mapsInPlace || std::min(subInputs, capacity) != channelsCount)
+            return false;
+        return manager.SkipBlockAtRest(context, &m_outputMap, &m_outputMap, channelsCount);
+    }
+
     void CFilterChain::ProcessItem(int index, const CProcessContext& context)
     {
         CFilterItem& item = GetItem(index);
+        // A switched-off band at rest costs one flag here while nothing changes.
+        CFilterBypassManager* manager = item.GetBypassManager();
+        if (manager != nullptr && manager->IsAtRest() && context.variations == nullptr && item.GetFilter() != nullptr &&
+            SkipsItemAtRest(index, *manager, context))
+            return;
         const int capacity = m_channelsCapacity;
         const int samplesCount = context.samplesCount;
 
@@ -231,6 +282,14 @@ namespace Pellam::Audio::DSP
         int subInputs = 0;
         int subOutputs = 0;
         GetSubFilterChannelsCounts(index, subInputs, subOutputs);
+
+        if (capacity > 0 && subInputs == capacity && subOutputs == capacity && m_directOutputs && m_mapsInPlace &&
+            context.variations == nullptr)
+        {
+            // As below, with the block's in-place context made once for every such sub-filter.
+            item.Process(m_inPlaceContext);
+            return;
+        }
 
         CProcessContext subContext = context;
         subContext.variations = variations;
@@ -255,6 +314,7 @@ namespace Pellam::Audio::DSP
             const int inputsCount = std::min(subInputs, capacity);
             const int outputsCount = std::min(subOutputs, capacity);
             sameView = m_mapsInPlace && inputsCount == outputsCount;
+            BuildViews(context);
             SetMapCount(m_inputMap, inputsCount);
             SetMapCount(m_outputMap, outputsCount);
             subContext.outputs = &m_outputMap;
@@ -301,18 +361,16 @@ namespace Pellam::Audio::DSP
         PrepareIntermediateStreams(context.samplesCount);
         CheckDirectVectors(context);
         m_mapsInPlace = false;
-        if (capacity > 0)
-        {
-            BuildMap(m_inputMap, context.inputs, m_layoutInputsCount);
-            BuildMap(m_outputMap, context.outputs, m_layoutOutputsCount);
-        }
+        // The views are built when a sub-filter first needs them.
+        m_inputMapBuilt = false;
+        m_outputMapBuilt = false;
         for (int index = 0; index < GetItemsCount(); ++index)
         {
             // From the second sub-filter on, every sub-filter reads what the previous ones wrote.
             if (index == 1 && capacity > 0)
             {
-                BuildMap(m_inputMap, context.outputs, m_layoutOutputsCount);
-                m_mapsInPlace = true;
+                m_inputMapBuilt = false;
+                SetMapsInPlace(context);
             }
             ProcessItem(index, context);
         }
@@ -330,8 +388,14 @@ namespace Pellam::Audio::DSP
         {
             BuildMap(m_inputMap, context.outputs, m_layoutOutputsCount);
             BuildMap(m_outputMap, context.outputs, m_layoutOutputsCount);
+            SetMapsInPlace(context);
         }
-        m_mapsInPlace = capacity > 0;
+        else
+        {
+            m_mapsInPlace = false;
+        }
+        m_inputMapBuilt = true;
+        m_outputMapBuilt = true;
 
         // Silent phase: every sub-filter reads the context's silent inputs until one of them reports output.
         bool any = false;

@@ -3,6 +3,7 @@
 #include "Pellam/Audio/DSP/CAggregateFilter.h"
 #include "Pellam/Audio/DSP/CDynamicAudioStream.h"
 #include "Pellam/Audio/DSP/CEmptyStreams.h"
+#include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/IAudioStream.h"
 #include "Pellam/Containers/IConstVector.h"
 #include "Pellam/Containers/TVectorMapper.h"
@@ -64,12 +65,20 @@ namespace Pellam::Audio::DSP
         // Entries 0 .. channelsCount - 1 from streams, the rest of the capacity from the intermediate streams.
         // Channels the streams lack read a silent stream.
         void BuildMap(CStreamsMap& map, Containers::IVector<IAudioStream>* streams, int channelsCount);
+        // Builds the views the block has not built yet: the input view over the chain's inputs before the maps
+        // work in place, over its outputs afterwards.
+        void BuildViews(const CProcessContext& context);
+        // From here on every sub-filter reads what the previous ones wrote.
+        void SetMapsInPlace(const CProcessContext& context);
         // One sub-filter of a block: its variations, its channel views, then the pass-through of the channels
         // above what it produces.
         void ProcessItem(int index, const CProcessContext& context);
         // The variations the sub-filter gets, prepared into the hand-over; null when the block has none.
         const IConstFilterPropertiesVariations* PrepareItemVariations(CFilterItem& item,
                                                                       const CProcessContext& context);
+        // The block of a sub-filter whose bypass manager keeps it switched off at rest, given the vectors ProcessItem
+        // would hand it: true when the manager did the block (left out, or the inputs copied for the first one).
+        bool SkipsItemAtRest(int index, CFilterBypassManager& manager, const CProcessContext& context);
         // A context whose outputs cannot hold the chain's channels is refused: its outputs are cleared.
         bool AcceptsContext(const CProcessContext& context);
         // Whether the block's vectors can go to sub-filters as they are (m_directOutputs, m_directInputs).
@@ -96,6 +105,12 @@ namespace Pellam::Audio::DSP
         CEmptyStreams m_missingStreams;
         // Set while both views map the context's outputs (every sub-filter after the first works in place).
         bool m_mapsInPlace = false;
+        // Whether the block has built each view yet.
+        bool m_inputMapBuilt = false;
+        bool m_outputMapBuilt = false;
+        // While the maps work in place: the block's context with the outputs as inputs, for the sub-filters that
+        // get the block's vectors without variations.
+        CProcessContext m_inPlaceContext;
         // Init's layout has no intermediate streams: every channel of the chain is one of the context's.
         bool m_contextLayout = false;
         // For the block: the context's output (input) vector holds exactly the chain's channels, so that a
