@@ -1,5 +1,7 @@
 #include "Pellam/DataModel/CCaptureParam.h"
 
+#include "Pellam/DataModel/ParamRange.h"
+
 namespace Pellam::DataModel::Objects
 {
     CCaptureParam::CCaptureParam() : m_infoChangedCommand(this, &CCaptureParam::OnInfoChanged)
@@ -20,13 +22,7 @@ namespace Pellam::DataModel::Objects
 
     void CCaptureParam::StoreValue(double value)
     {
-        const double min = m_info.GetMin();
-        const double max = m_info.GetMax();
-        if (value < min)
-            value = min;
-        if (!(value <= max))
-            value = max;
-        TCaptureObject::StoreValue(value);
+        TCaptureObject::StoreValue(ClampToParamRange(m_info, value));
     }
 
     // A range that changes under a stored value pulls the value back inside it, as the next SetValue would,

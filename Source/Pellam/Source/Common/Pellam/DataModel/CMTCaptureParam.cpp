@@ -1,5 +1,7 @@
 #include "Pellam/DataModel/CMTCaptureParam.h"
 
+#include "Pellam/DataModel/ParamRange.h"
+
 namespace Pellam::DataModel::Objects
 {
     CMTCaptureParam::CMTCaptureParam(Core::ILock* lock)
@@ -21,13 +23,7 @@ namespace Pellam::DataModel::Objects
 
     void CMTCaptureParam::StoreValue(double value)
     {
-        const double min = m_info.GetMin();
-        const double max = m_info.GetMax();
-        if (value < min)
-            value = min;
-        if (!(value <= max))
-            value = max;
-        TCaptureObject::StoreValue(value);
+        TCaptureObject::StoreValue(ClampToParamRange(m_info, value));
     }
 
     // A range that changes under a stored value pulls the value back inside it, under the lock, as the next
