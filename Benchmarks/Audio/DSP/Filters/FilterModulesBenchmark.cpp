@@ -662,12 +662,13 @@ namespace FilterModulesBenchmark
         CBareDecimator decimators[kMaxChannels];
         auto loop = [&decimators](CBuffers& buffers, int count) {
             const double q = 2048.0;
+            const double step = 1.0 / q;
             const int channels = static_cast<int>(buffers.in.size());
             for (int i = 0; i < count; ++i)
                 for (int c = 0; c < channels; ++c)
                 {
                     const double x = buffers.in[c][i];
-                    const double r = std::trunc(q * x + (x >= 0.0 ? 0.5 : -0.5)) / q;
+                    const double r = std::trunc(q * x + (x >= 0.0 ? 0.5 : -0.5)) * step;
                     buffers.out[c][i] = FlushFloat(static_cast<float>(FlushDouble(decimators[c].Process(r))));
                 }
         };

@@ -107,8 +107,8 @@ namespace Pellam::Audio::DSP::Filters
     // The record comes along, so that a ramp of the copy's first block starts from the source's values.
     CSimpleBitCrusher::CSimpleBitCrusher(const CSimpleBitCrusher& source)
         : IFilter(source), CBaseCoreDSPFilter(source), m_frameProcessor(source.m_frameProcessor),
-          m_processInfo(source.m_processInfo), m_quantiser(source.m_quantiser), m_channels(source.m_channels),
-          m_rateOffset(source.m_rateOffset)
+          m_processInfo(source.m_processInfo), m_quantiser(source.m_quantiser), m_step(source.m_step),
+          m_channels(source.m_channels), m_rateOffset(source.m_rateOffset)
     {
         std::copy(&source.m_values[0][0], &source.m_values[0][0] + kLevels * kParamsCount, &m_values[0][0]);
     }
@@ -154,6 +154,7 @@ namespace Pellam::Audio::DSP::Filters
     {
         const int bits = ToIntegerParam(m_values[0][kBitDepth], 1, 32);
         m_quantiser = bits >= 32 ? 0.0 : std::ldexp(1.0, bits - 1);
+        m_step = bits >= 32 ? 1.0 : std::ldexp(1.0, 1 - bits);
     }
 
     void CSimpleBitCrusher::OnParamsChanged(const Containers::IConstValueVector<double>& values)
@@ -199,8 +200,9 @@ namespace Pellam::Audio::DSP::Filters
             const float* input = channels.in[c];
             float* output = channels.out[c];
             const double q = m_quantiser;
+            const double step = m_step;
             for (int i = 0; i < channels.samplesCount; ++i)
-                output[i] = FlushFloat(static_cast<float>(ProcessSample(channel, input[i], q)));
+                output[i] = FlushFloat(static_cast<float>(ProcessSample(channel, input[i], q, step)));
         }
     }
 

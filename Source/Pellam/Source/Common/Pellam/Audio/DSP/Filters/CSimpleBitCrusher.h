@@ -84,7 +84,7 @@ namespace Pellam::Audio::DSP::Filters
         {
             const int count = static_cast<int>(m_channels.size());
             for (int c = 0; c < count; ++c)
-                frame[c] = ProcessSample(m_channels[static_cast<std::size_t>(c)], frame[c], m_quantiser);
+                frame[c] = ProcessSample(m_channels[static_cast<std::size_t>(c)], frame[c], m_quantiser, m_step);
         }
         // A block without ramps on plain arrays (see RunPlainBlock), channel after channel.
         void ProcessPlain(const CPlainChannels& channels);
@@ -101,13 +101,14 @@ namespace Pellam::Audio::DSP::Filters
     private:
         static constexpr int kLevels = 3;
 
-        // One sample of one channel: rounded to the quantiser q (none for 0), decimated, flushed.
-        static double ProcessSample(CBitCrusherChannel& channel, double x, double q)
+        // One sample of one channel: rounded to the quantiser q (none for 0), decimated, flushed. The step is 1 / q,
+        // exact for the powers of two q takes, so multiplying by it gives the quotient bit for bit.
+        static double ProcessSample(CBitCrusherChannel& channel, double x, double q, double step)
         {
             if (q > 0.0)
             {
                 // Halves away from zero, in double: no integer to overflow for large samples.
-                x = std::trunc(q * x + (x >= 0.0 ? 0.5 : -0.5)) / q;
+                x = std::trunc(q * x + (x >= 0.0 ? 0.5 : -0.5)) * step;
             }
             channel.Process(&x);
             return FlushDouble(x);
@@ -122,6 +123,7 @@ namespace Pellam::Audio::DSP::Filters
         double m_values[kLevels][kParamsCount] = {{32.0, 0.0, 0.0}};
         // 0: the quantiser is off.
         double m_quantiser = 1.0;
+        double m_step = 1.0;
         std::vector<CBitCrusherChannel> m_channels;
         int m_rateOffset = 0;
     };
