@@ -62,14 +62,13 @@ namespace Pellam::Audio::DSP::Filters
 
     void CBitCrusherChannel::Reset()
     {
-        for (int i = 0; i < kMaxStages; ++i)
-        {
-            m_stages[static_cast<std::size_t>(i)].Reset();
-            m_pairs[i].SetCount(2);
-            m_queues[i].SetCount(1024 >> i);
-            m_pairCounters[i] = 0;
-            m_queueCounts[i] = 0;
-        }
+        for (Algorithm::COversamplingStage& stage : m_stages)
+            stage.Reset();
+        std::fill(std::begin(m_firstOfPair), std::end(m_firstOfPair), 0.0);
+        std::fill(std::begin(m_pairCounters), std::end(m_pairCounters), 0);
+        std::fill(std::begin(m_queuePositions), std::end(m_queuePositions), 0);
+        std::fill(std::begin(m_queueCounts), std::end(m_queueCounts), 0);
+        std::fill(std::begin(m_queues), std::end(m_queues), 0.0);
     }
 
     void CBitCrusherChannel::SetAntiAlias(int level)
@@ -191,18 +190,27 @@ namespace Pellam::Audio::DSP::Filters
             channel.Reset();
     }
 
+    template <bool kAntiAlias>
+    void CSimpleBitCrusher::RunChannel(CBitCrusherChannel& channel, const float* input, float* output, int samplesCount,
+                                       double q, double step)
+    {
+        for (int i = 0; i < samplesCount; ++i)
+        {
+            const double y = channel.Run<kAntiAlias>(Quantise(input[i], q, step));
+            output[i] = FlushFloat(static_cast<float>(FlushDouble(y)));
+        }
+    }
+
     void CSimpleBitCrusher::ProcessPlain(const CPlainChannels& channels)
     {
         const int count = std::min(channels.count, static_cast<int>(m_channels.size()));
         for (int c = 0; c < count; ++c)
         {
             CBitCrusherChannel& channel = m_channels[static_cast<std::size_t>(c)];
-            const float* input = channels.in[c];
-            float* output = channels.out[c];
-            const double q = m_quantiser;
-            const double step = m_step;
-            for (int i = 0; i < channels.samplesCount; ++i)
-                output[i] = FlushFloat(static_cast<float>(ProcessSample(channel, input[i], q, step)));
+            if (channel.IsAntiAliased())
+                RunChannel<true>(channel, channels.in[c], channels.out[c], channels.samplesCount, m_quantiser, m_step);
+            else
+                RunChannel<false>(channel, channels.in[c], channels.out[c], channels.samplesCount, m_quantiser, m_step);
         }
     }
 

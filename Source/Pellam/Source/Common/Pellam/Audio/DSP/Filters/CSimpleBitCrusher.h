@@ -5,7 +5,6 @@
 #include "Pellam/Audio/DSP/CProcessInfo.h"
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
 #include "Pellam/Audio/DSP/Filters/PlainChannels.h"
-#include "Pellam/Audio/DSP/TCircularBuffer.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
 
 #include <algorithm>
@@ -17,7 +16,8 @@ namespace Pellam::Audio::DSP::Filters
     // The rate reduction of one channel: a cascade of up to ten octave stages. On the way down each stage keeps
     // one sample of every pair (the newer one, or with anti-aliasing the first of the pair after a half-band
     // low-pass); the deepest value then goes back up, each stage doubling it (held, or zero-stuffed and low-passed)
-    // into the queue of the stage above, and queue 0 hands out one sample per input sample.
+    // into the queue of the stage above, and queue 0 hands out one sample per input sample. Every buffer lives in
+    // the record itself, sized for ten stages: nothing is allocated after construction.
     class CBitCrusherChannel
     {
     public:
@@ -26,10 +26,13 @@ namespace Pellam::Audio::DSP::Filters
         // No stage in use, no anti-aliasing, reset.
         CBitCrusherChannel();
 
-        // One sample in place. Without stages it passes unchanged.
-        void Process(double* sample);
+        // One sample. Without stages, and until the first value comes back up, the input itself.
+        double Process(double x) { return m_antiAlias ? Run<true>(x) : Run<false>(x); }
+        // Process for a block that knows whether anti-aliasing is on (IsAntiAliased).
+        template <bool kAntiAlias> double Run(double x);
         // Anti-aliasing on for a level above 0, with half-band filters of order min(level, 6) in every stage.
         void SetAntiAlias(int level);
+        bool IsAntiAliased() const { return m_antiAlias; }
         // The stages in use, 0 to 10; the counters of the stages given up start over.
         void SetStagesCount(int count);
         int GetStagesCount() const { return m_stagesCount; }
@@ -37,19 +40,28 @@ namespace Pellam::Audio::DSP::Filters
         void Reset();
 
     private:
+        // Queue j holds 1024 >> j samples, as many as reach it at once with ten stages; the queues lie one after
+        // another in m_queues.
+        static constexpr int kQueuesSize = 2 * 1024 - 2;
+        static constexpr int QueueMask(int j) { return (1024 >> j) - 1; }
+        static constexpr int QueueOffset(int j) { return 2048 - (2048 >> j); }
+
         // The value v of stage j's output as two samples of its queue: held (v, v), or (v, 0) through its up
         // filter with anti-aliasing.
-        void PushUp(int j, double v);
+        template <bool kAntiAlias> void PushUp(int j, double v);
         // The oldest sample waiting in queue j.
         double PopQueue(int j);
 
         int m_stagesCount = 0;
         bool m_antiAlias = false;
         std::vector<Algorithm::COversamplingStage> m_stages;
-        Core::TCircularBuffer<double> m_pairs[kMaxStages];
-        Core::TCircularBuffer<double> m_queues[kMaxStages];
+        // The first sample of the pair a stage is filling, kept once its counter reaches 1.
+        double m_firstOfPair[kMaxStages] = {};
         int m_pairCounters[kMaxStages] = {};
+        // The most recently written sample of every queue, and how many wait in it.
+        int m_queuePositions[kMaxStages] = {};
         int m_queueCounts[kMaxStages] = {};
+        double m_queues[kQueuesSize] = {};
     };
 
     // The built-in "Bit Crusher": every sample rounded to a grid of 2^(n-1) steps per unit for a bit depth n, then
@@ -101,18 +113,23 @@ namespace Pellam::Audio::DSP::Filters
     private:
         static constexpr int kLevels = 3;
 
-        // One sample of one channel: rounded to the quantiser q (none for 0), decimated, flushed. The step is 1 / q,
-        // exact for the powers of two q takes, so multiplying by it gives the quotient bit for bit.
+        // A sample rounded to the quantiser q (none for 0). The step is 1 / q, exact for the powers of two q takes,
+        // so multiplying by it gives the quotient bit for bit.
+        static double Quantise(double x, double q, double step)
+        {
+            // Halves away from zero, in double: no integer to overflow for large samples.
+            return q > 0.0 ? std::trunc(q * x + (x >= 0.0 ? 0.5 : -0.5)) * step : x;
+        }
+        // One sample of one channel: rounded, decimated, flushed.
         static double ProcessSample(CBitCrusherChannel& channel, double x, double q, double step)
         {
-            if (q > 0.0)
-            {
-                // Halves away from zero, in double: no integer to overflow for large samples.
-                x = std::trunc(q * x + (x >= 0.0 ? 0.5 : -0.5)) * step;
-            }
-            channel.Process(&x);
-            return FlushDouble(x);
+            return FlushDouble(channel.Process(Quantise(x, q, step)));
         }
+
+        // One channel's block without ramps, with the anti-aliasing known for the whole of it.
+        template <bool kAntiAlias>
+        static void RunChannel(CBitCrusherChannel& channel, const float* input, float* output, int samplesCount,
+                               double q, double step);
 
         // The quantiser's factor from the bit depth of level 0: 2^(n - 1), or 0 for "Off".
         void UpdateQuantiser();
@@ -128,71 +145,64 @@ namespace Pellam::Audio::DSP::Filters
         int m_rateOffset = 0;
     };
 
-    inline void CBitCrusherChannel::PushUp(int j, double v)
+    template <bool kAntiAlias> inline void CBitCrusherChannel::PushUp(int j, double v)
     {
         double first = v;
         double second = v;
-        if (m_antiAlias)
+        if constexpr (kAntiAlias)
         {
             Algorithm::CHalfBandFilter& up = m_stages[static_cast<std::size_t>(j)].m_up;
             second = 0.0;
             up.Process(up.m_states[0], &first);
             up.Process(up.m_states[0], &second);
         }
-        Core::TCircularBuffer<double>& queue = m_queues[j];
-        queue.m_position = (queue.m_position + 1) & queue.m_mask;
-        queue.m_data[queue.m_position] = first;
-        queue.m_position = (queue.m_position + 1) & queue.m_mask;
-        queue.m_data[queue.m_position] = second;
+        const int mask = QueueMask(j);
+        double* queue = m_queues + QueueOffset(j);
+        int position = (m_queuePositions[j] + 1) & mask;
+        queue[position] = first;
+        position = (position + 1) & mask;
+        queue[position] = second;
+        m_queuePositions[j] = position;
         // A queue never reports more than it holds: after a change of the stage count the oldest samples give way.
-        m_queueCounts[j] = std::min(m_queueCounts[j] + 2, queue.m_size);
+        m_queueCounts[j] = std::min(m_queueCounts[j] + 2, mask + 1);
     }
 
     inline double CBitCrusherChannel::PopQueue(int j)
     {
-        const Core::TCircularBuffer<double>& queue = m_queues[j];
-        const double v = queue.m_data[(queue.m_position - (m_queueCounts[j] - 1)) & queue.m_mask];
-        --m_queueCounts[j];
-        return v;
+        const int count = m_queueCounts[j];
+        m_queueCounts[j] = count - 1;
+        return m_queues[QueueOffset(j) + ((m_queuePositions[j] - (count - 1)) & QueueMask(j))];
     }
 
-    inline void CBitCrusherChannel::Process(double* sample)
+    template <bool kAntiAlias> inline double CBitCrusherChannel::Run(double x)
     {
         const int a = m_stagesCount;
         if (a == 0)
-            return;
-        double x = *sample;
-        bool reachedBottom = true;
+            return x;
+        double kept = x;
         for (int i = 0; i < a; ++i)
         {
-            Core::TCircularBuffer<double>& pair = m_pairs[i];
-            pair.m_position = (pair.m_position + 1) & pair.m_mask;
-            pair.m_data[pair.m_position] = x;
             if (++m_pairCounters[i] != 2)
             {
-                reachedBottom = false;
-                break;
+                m_firstOfPair[i] = kept;
+                return m_queueCounts[0] > 0 ? PopQueue(0) : x;
             }
             m_pairCounters[i] = 0;
-            if (m_antiAlias)
+            if constexpr (kAntiAlias)
             {
                 Algorithm::CHalfBandFilter& down = m_stages[static_cast<std::size_t>(i)].m_down;
-                double first = pair.m_data[(pair.m_position - 1) & pair.m_mask];
-                double second = x;
+                double first = m_firstOfPair[i];
+                double second = kept;
                 down.Process(down.m_states[0], &first);
                 down.Process(down.m_states[0], &second);
-                x = first;
+                kept = first;
             }
         }
-        if (reachedBottom)
-        {
-            PushUp(a - 1, x);
-            for (int j = a - 2; j >= 0; --j)
-                while (m_queueCounts[j + 1] > 0)
-                    PushUp(j, PopQueue(j + 1));
-        }
-        if (m_queueCounts[0] > 0)
-            *sample = PopQueue(0);
+        PushUp<kAntiAlias>(a - 1, kept);
+        for (int j = a - 2; j >= 0; --j)
+            while (m_queueCounts[j + 1] > 0)
+                PushUp<kAntiAlias>(j, PopQueue(j + 1));
+        return m_queueCounts[0] > 0 ? PopQueue(0) : x;
     }
 
 } // namespace Pellam::Audio::DSP::Filters
