@@ -53,4 +53,29 @@ namespace PellamTest
         int m_FileOperations = 0;
         CRealTimeProbe* m_Outer;
     };
+
+    // What a thread did under several probes one after another, added up (allocations from a counter the caller
+    // reads).
+    struct CRealTimeRecord
+    {
+        // The probe's counts added; the first lock not allowed is the earliest probe's.
+        void Add(const CRealTimeProbe& probe)
+        {
+            locks += probe.GetLocks();
+            locksNotAllowed += probe.GetLocksNotAllowed();
+            if (firstNotAllowed == nullptr)
+                firstNotAllowed = probe.GetFirstLockNotAllowed();
+            waits += probe.GetWaits();
+            throws += probe.GetThrows();
+            fileOperations += probe.GetFileOperations();
+        }
+
+        int allocations = 0;
+        int locks = 0;
+        int locksNotAllowed = 0;
+        const void* firstNotAllowed = nullptr;
+        int waits = 0;
+        int throws = 0;
+        int fileOperations = 0;
+    };
 } // namespace PellamTest

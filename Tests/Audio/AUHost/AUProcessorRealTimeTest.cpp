@@ -51,13 +51,7 @@ namespace AUProcessorRealTimeTest
             ASSERT_EQ(probe.GetLocks(), 1) << "a parameter change takes the queue's lock and nothing else";
         }
 
-        int allocations = 0;
-        int locks = 0;
-        int locksNotAllowed = 0;
-        const void* firstNotAllowed = nullptr;
-        int waits = 0;
-        int throws = 0;
-        int fileOperations = 0;
+        PellamTest::CRealTimeRecord record;
         int received = 0;
         {
             PellamTest::CAllocationCounter counter;
@@ -76,25 +70,19 @@ namespace AUProcessorRealTimeTest
                     probe.AllowLocksWithin(queueLock, sizeof(std::mutex));
                 processor->SetParamValue(0, (block % 10) / 10.0);
                 RunBlock(*processor, &in, &out, 64, &transport, &input.GetEvents(), &output);
-                locks += probe.GetLocks();
-                locksNotAllowed += probe.GetLocksNotAllowed();
-                if (firstNotAllowed == nullptr)
-                    firstNotAllowed = probe.GetFirstLockNotAllowed();
-                waits += probe.GetWaits();
-                throws += probe.GetThrows();
-                fileOperations += probe.GetFileOperations();
+                record.Add(probe);
                 received += output.GetEvents().GetCount();
             }
-            allocations = counter.GetCount();
+            record.allocations = counter.GetCount();
         }
-        EXPECT_EQ(allocations, 0);
+        EXPECT_EQ(record.allocations, 0);
         if (PellamTest::CRealTimeProbe::IsActive())
         {
-            EXPECT_GT(locks, 0) << "the probe sees the MIDI lock";
-            EXPECT_EQ(locksNotAllowed, 0) << firstNotAllowed;
-            EXPECT_EQ(waits, 0);
-            EXPECT_EQ(throws, 0);
-            EXPECT_EQ(fileOperations, 0);
+            EXPECT_GT(record.locks, 0) << "the probe sees the MIDI lock";
+            EXPECT_EQ(record.locksNotAllowed, 0) << record.firstNotAllowed;
+            EXPECT_EQ(record.waits, 0);
+            EXPECT_EQ(record.throws, 0);
+            EXPECT_EQ(record.fileOperations, 0);
         }
         // Half the blocks ran the unit, which echoed the note of each.
         EXPECT_EQ(RecordOf(*processor).renderCalls, 5000);

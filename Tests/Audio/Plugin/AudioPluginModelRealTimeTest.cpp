@@ -87,18 +87,6 @@ namespace AudioPluginModelRealTimeTest
         int m_Refreshes = 0;
     };
 
-    // What the audio thread did during some blocks, over one or more probes.
-    struct CAudioThreadRecord
-    {
-        int allocations = 0;
-        int locks = 0;
-        int locksNotAllowed = 0;
-        const void* firstNotAllowed = nullptr;
-        int waits = 0;
-        int throws = 0;
-        int fileOperations = 0;
-    };
-
     class AudioPluginModelRealTimeFixture : public PluginInternalsTestSupport::CPluginTestBase
     {
     protected:
@@ -115,7 +103,7 @@ namespace AudioPluginModelRealTimeTest
         }
 
         // Runs the blocks under an allocation counter and a probe that allows only the core's lock.
-        template <class Blocks> void Watch(const void* coreLock, CAudioThreadRecord& record, Blocks blocks)
+        template <class Blocks> void Watch(const void* coreLock, PellamTest::CRealTimeRecord& record, Blocks blocks)
         {
             PellamTest::CRealTimeProbe probe;
             if (coreLock != nullptr)
@@ -123,16 +111,10 @@ namespace AudioPluginModelRealTimeTest
             PellamTest::CAllocationCounter counter;
             blocks();
             record.allocations += counter.GetCount();
-            record.locks += probe.GetLocks();
-            record.locksNotAllowed += probe.GetLocksNotAllowed();
-            if (record.firstNotAllowed == nullptr)
-                record.firstNotAllowed = probe.GetFirstLockNotAllowed();
-            record.waits += probe.GetWaits();
-            record.throws += probe.GetThrows();
-            record.fileOperations += probe.GetFileOperations();
+            record.Add(probe);
         }
 
-        static void ExpectRealTimeSafe(const CAudioThreadRecord& record)
+        static void ExpectRealTimeSafe(const PellamTest::CRealTimeRecord& record)
         {
             EXPECT_EQ(0, record.allocations);
             if (!PellamTest::CRealTimeProbe::IsActive())
@@ -181,7 +163,7 @@ namespace AudioPluginModelRealTimeTest
             }
         });
         const void* coreLock = FindCoreLock();
-        CAudioThreadRecord steady;
+        PellamTest::CRealTimeRecord steady;
         Watch(coreLock, steady, [&] {
             for (int block = 0; block < 10000; ++block)
             {
@@ -218,7 +200,7 @@ namespace AudioPluginModelRealTimeTest
             for (int step = 0; !done.load(); ++step)
                 Processor().SetParamValue(2, (step % 50) / 50.0);
         });
-        CAudioThreadRecord reconnected;
+        PellamTest::CRealTimeRecord reconnected;
         Watch(coreLock, reconnected, [&] {
             // However fast the blocks run, the model is reconnected and saved a few times meanwhile.
             for (int block = 0; block < 2000 || reconnections.load() < 3 || saves.load() < 3; ++block)
