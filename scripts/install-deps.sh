@@ -38,6 +38,13 @@ packages=(
     # Real VST 2 plug-ins that the plug-in hosting tests and benchmarks load; the tests skip when they are absent.
     lsp-plugins-vst
     dpf-plugins-vst
+    # Drawing: the graphics stand-in renders through cairo over pixman; image files are decoded with libpng (over
+    # zlib) and libjpeg.
+    libcairo2-dev
+    libpixman-1-dev
+    libpng-dev
+    libjpeg62-turbo-dev
+    zlib1g-dev
 )
 
 # Locales that the tests switch to, so that a locale dependency in number formatting fails.

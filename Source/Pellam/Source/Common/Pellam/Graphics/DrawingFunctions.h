@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Pellam/Core/C2DPoint.h"
+#include "Pellam/Core/C2DRectangle.h"
+#include "Pellam/Core/C2DSize.h"
+#include "Pellam/Core/CColor.h"
+
+// The drawing steps that every drawer performs the same way, over a draw surface; and text measurement.
+namespace Pellam::Graphics
+{
+    class IBitmap;
+    class IDrawSurface;
+    class IFont;
+    struct CTextLayout;
+
+    // A text's measurement: x and width from the ink and the advance, y and height from the font's ascent and
+    // descent (the same for every text of a font).
+    struct CTextExtents
+    {
+        double m_X = 0;
+        double m_Y = 0;
+        double m_Width = 0;
+        double m_Height = 0;
+    };
+
+    // An opaque source for an opacity of 1 or more (or NaN), else one with the opacity as alpha.
+    void SetSourceColor(IDrawSurface& surface, const Core::CColor& color, double opacity);
+    // A drawer's style, applied right after its colour: nothing to do.
+    void ApplyStyleHook(IDrawSurface& surface, const void* style);
+    // The bitmap's part of size at source drawn with its top-left corner at destination. The rectangle stays the
+    // surface's path.
+    void DrawBitmapPart(IDrawSurface& surface, IBitmap& bitmap, const Core::C2DPoint& source,
+                        const Core::C2DPoint& destination, const Core::C2DSize& size);
+    // The same with an opacity 0 to 255.
+    void DrawBitmapPart(IDrawSurface& surface, IBitmap& bitmap, const Core::C2DPoint& source,
+                        const Core::C2DPoint& destination, const Core::C2DSize& size, int opacity);
+    // The source rectangle scaled onto the destination rectangle, the edges padded; a source without width or height
+    // draws nothing. filter in cairo's numbering.
+    void DrawBitmapScaled(IDrawSurface& surface, IBitmap& bitmap, const Core::C2DRectangle& source,
+                          const Core::C2DRectangle& destination, int filter, double opacity);
+    // The rectangle stays the surface's path.
+    void ClipToRectangle(IDrawSurface& surface, const Core::C2DRectangle& rectangle);
+    bool IsClipEmpty(IDrawSurface& surface);
+    // Clears the path, adds the rectangle and fills it; the rectangle stays the path.
+    void FillRectangle(IDrawSurface& surface, const Core::C2DRectangle& rectangle);
+
+    // Measured with the font (or the surface's own) in line-box mode, on the surface or, without one, on a small
+    // surface of its own; the surface's state is left as it was.
+    CTextExtents MeasureText(const char* text, const IFont* font, IDrawSurface* surface);
+    // The box of a measurement: width and height plus 3, rounded half away from zero.
+    Core::C2DSize GetTextBoxSize(const CTextExtents& extents);
+    Core::C2DSize GetTextBoxSize(const char* text, const IFont* font, IDrawSurface* surface);
+    // The bounding box of that box rotated by the layout's angle.
+    Core::C2DSize GetTextBoxSize(const CTextExtents& extents, const CTextLayout& layout);
+    Core::C2DSize GetTextBoxSize(const char* text, const CTextLayout& layout, const IFont* font, IDrawSurface* surface);
+
+    // The surface that drawing scripts draw on: one pointer for the drawing (main) thread, not owned, null until
+    // set. Returns the surface that was current before, to be made current again when the script is done.
+    IDrawSurface* SetCurrentDrawSurface(IDrawSurface* surface);
+    IDrawSurface* GetCurrentDrawSurface();
+} // namespace Pellam::Graphics
