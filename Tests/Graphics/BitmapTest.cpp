@@ -49,7 +49,8 @@ namespace BitmapTest
                 continue;
             }
             ASSERT_NE(access, nullptr);
-            EXPECT_EQ(typeid(*access), *c.m_Accessor);
+            const IRGBPixelAccess& accessor = *access;
+            EXPECT_EQ(typeid(accessor), *c.m_Accessor);
             EXPECT_EQ(bitmap.GetSize(), C2DSize(5, 3));
             EXPECT_NE(bitmap.GetPixels(), nullptr);
         }

@@ -161,13 +161,7 @@ namespace DrawSurfaceTest
     // Text that is not valid UTF-8 reaches cairo with U+FFFD in place of the bad bytes; the context stays usable.
     TEST_F(DrawSurfaceTest, InvalidTextDoesNotBreakThePaint)
     {
-        const char* texts[] = {"a\xFF"
-                               "b",
-                               "\xC3",
-                               "\xED\xA0\x80",
-                               "\xEF\xBF\xBF",
-                               "\xE0\x80\xAF",
-                               "caf\xC3\xA9"};
+        const char* texts[] = {"a\xFF\x62", "\xC3", "\xED\xA0\x80", "\xEF\xBF\xBF", "\xE0\x80\xAF", "caf\xC3\xA9"};
         for (const char* text : texts)
         {
             SCOPED_TRACE(text);

@@ -353,10 +353,13 @@ namespace Pellam::Platform::CoreGraphics
         {
             // Over the context's own pixels, cut to the part that the clip and the surface's size leave, with the
             // transformation as the device scale and offset.
-            const double left = std::max({m.x0, clip[0], 0.0});
-            const double top = std::max({m.y0, clip[1], 0.0});
-            const double right = std::min({m.x0 + width * m.xx, clip[2], static_cast<double>(m_Bitmap.m_Width)});
-            const double bottom = std::min({m.y0 + height * m.yy, clip[3], static_cast<double>(m_Bitmap.m_Height)});
+            // Every edge within the pixels, so that none is out of the int range.
+            const auto w = static_cast<double>(m_Bitmap.m_Width);
+            const auto h = static_cast<double>(m_Bitmap.m_Height);
+            const double left = std::clamp(std::max(m.x0, clip[0]), 0.0, w);
+            const double top = std::clamp(std::max(m.y0, clip[1]), 0.0, h);
+            const double right = std::clamp(std::min(m.x0 + width * m.xx, clip[2]), 0.0, w);
+            const double bottom = std::clamp(std::min(m.y0 + height * m.yy, clip[3]), 0.0, h);
             const int x0 = static_cast<int>(std::floor(left));
             const int y0 = static_cast<int>(std::floor(top));
             const int x1 = std::max(x0, static_cast<int>(std::ceil(right)));
@@ -416,7 +419,7 @@ namespace Pellam::Platform::CoreGraphics
     {
         auto* link = static_cast<CSurfaceLink*>(data);
         CContext* context = link->m_Context;
-        Impl(context)->Synchronize();
+        context->Synchronize();
         if (link->m_Composited != nullptr)
         {
             auto& list = context->m_Composited;
