@@ -1,11 +1,12 @@
-// Every document of Graphics/SVG read by our reader and drawn as the renderer draws it agrees with an independent
+// Every document of Graphics/SVG rendered to a bitmap by our reader and renderer agrees with an independent
 // renderer's picture of it (rsvg-convert, run at build time): each channel within 8, at most 1 % of the pixels
 // beyond. The documents keep to what both draw alike: no dashes, no sharp stroked corners (the miter limits
 // differ), no strokes or radial gradients under uneven scales.
 
-#include "SVGCairoDrawing.h"
-
-#include "Pellam/Graphics/SVGReader.h"
+#include "Pellam/Graphics/CBitmap.h"
+#include "Pellam/Graphics/NativeBitmap.h"
+#include "Pellam/Graphics/NativeContext.h"
+#include "Pellam/Graphics/SVGImage.h"
 #include "Support/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -35,11 +36,6 @@ namespace SVGOracleTest
         return names;
     }
 
-    int RoundedSide(float side)
-    {
-        return static_cast<int>(std::lround(side));
-    }
-
     class SVGOracleTest : public ::testing::TestWithParam<std::string>
     {};
 
@@ -54,14 +50,16 @@ namespace SVGOracleTest
             GTEST_SKIP() << "the independent renderer's pictures are made by the build";
         const std::string name = GetParam();
         const fs::path document = fs::path(PELLAM_TEST_SVG_DIR) / (name + ".svg");
-        const std::unique_ptr<PG::CSVGPicture> picture = PG::ReadSVGFile(document.c_str());
-        ASSERT_NE(picture, nullptr);
-
+        bool transparent = false;
+        const PG::CGContextRef context = PG::RenderSVGFileToBitmap(document.c_str(), 1.0, &transparent);
+        ASSERT_NE(context, nullptr);
+        // The bitmap owns the context and its pixel memory.
+        const PG::CSharedBitmap owner(context);
+        EXPECT_TRUE(transparent);
+        const Pellam::Core::C2DSize size = PG::GetNativeBitmapSize(context);
         cairo_surface_t* actual =
-            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, RoundedSide(picture->width), RoundedSide(picture->height));
-        cairo_t* context = cairo_create(actual);
-        SVGCairoDrawing::DrawPicture(*picture, context);
-        cairo_destroy(context);
+            cairo_image_surface_create_for_data(static_cast<unsigned char*>(PG::GetBitmapContextData(context)),
+                                                CAIRO_FORMAT_ARGB32, size.width, size.height, size.width * 4);
         EXPECT_TRUE(GoldenImage::MatchesGolden(actual, PELLAM_TEST_SVG_ORACLE_DIR, PELLAM_GRAPHICS_OUTPUT_DIR, name,
                                                kTolerance));
         cairo_surface_destroy(actual);

@@ -1,6 +1,7 @@
 // Runs with the pinned fonts (FONTCONFIG_FILE, set by CTest): DejaVu Sans regular, bold and oblique, DejaVu Serif
 // regular. DejaVu Sans Mono, which the set lacks, is the file the registration tests bring along.
 
+#include "Platform/CairoQuartz/CairoQuartz.h"
 #include "Platform/CoreFoundation/CFString.h"
 #include "Platform/CoreFoundation/CFURL.h"
 #include "Platform/CoreText/CTFont.h"
@@ -20,6 +21,8 @@ namespace CoreTextTest
 {
     namespace CF = Pellam::Platform::CoreFoundation;
     namespace CT = Pellam::Platform::CoreText;
+    namespace CG = Pellam::Platform::CoreGraphics;
+    namespace CQ = Pellam::Platform::CairoQuartz;
     namespace fs = std::filesystem;
 
     // A shared object released at the end of the scope.
@@ -220,6 +223,13 @@ namespace CoreTextTest
         // A family the set lacks falls back on DejaVu Sans there too.
         EXPECT_EQ(ToyAdvance("NoSuch", "Hello"), regularAdvance);
         EXPECT_EQ(CT::CreateCairoFontFace(nullptr), nullptr);
+        // The graphics font carries the same face to cairo's calls for graphics fonts.
+        CG::CGFontRef graphicsFont = CT::CTFontCopyGraphicsFont(bold.get(), nullptr);
+        cairo_font_face_t* face = CQ::cairo_quartz_font_face_create_for_cgfont(graphicsFont);
+        CG::CGFontRelease(graphicsFont);
+        EXPECT_EQ(Advance(face, "Hello"), FontAdvance(bold.get(), "Hello"));
+        cairo_font_face_destroy(face);
+        EXPECT_EQ(CT::CTFontCopyGraphicsFont(nullptr, nullptr), nullptr);
     }
 
     struct CoreTextRegistrationTest : ::testing::Test

@@ -19,14 +19,14 @@ namespace Pellam::Platform::CoreText
         }
     } // namespace
 
-    CTFontRef CFont::Create(FcPattern* pattern, CGFloat size)
+    CTFontRef CTFont::Create(FcPattern* pattern, CGFloat size)
     {
         if (pattern == nullptr)
             return nullptr;
-        return new CFont(pattern, size);
+        return new CTFont(pattern, size);
     }
 
-    CFont::CFont(FcPattern* pattern, CGFloat size) : m_Pattern(pattern), m_Size(size)
+    CTFont::CTFont(FcPattern* pattern, CGFloat size) : m_Pattern(pattern), m_Size(size)
     {
         FcChar8* text = nullptr;
         if (FcPatternGetString(pattern, FC_FAMILY, 0, &text) == FcResultMatch)
@@ -36,14 +36,14 @@ namespace Pellam::Platform::CoreText
         m_Traits = (IsItalicFace(pattern) ? kCTFontItalicTrait : 0u) | (IsBoldFace(pattern) ? kCTFontBoldTrait : 0u);
     }
 
-    CFont::~CFont()
+    CTFont::~CTFont()
     {
         FcPatternDestroy(m_Pattern);
     }
 
-    bool CFont::IsEqualTo(const CTypeObject& other) const
+    bool CTFont::IsEqualTo(const CTypeObject& other) const
     {
-        const auto& font = static_cast<const CFont&>(other);
+        const auto& font = static_cast<const CTFont&>(other);
         int index = 0;
         int otherIndex = 0;
         FcPatternGetInteger(m_Pattern, FC_INDEX, 0, &index);
@@ -55,7 +55,7 @@ namespace Pellam::Platform::CoreText
     {
         if (name == nullptr)
             return nullptr;
-        return CFont::Create(CFontLibrary::Get().MatchName(name->GetUTF8()), EffectiveSize(size, kDefaultFontSize));
+        return CTFont::Create(CFontLibrary::Get().MatchName(name->GetUTF8()), EffectiveSize(size, kDefaultFontSize));
     }
 
     CTFontRef CTFontCreateCopyWithSymbolicTraits(CTFontRef font, CGFloat size, const CoreGraphics::CGAffineTransform*,
@@ -66,7 +66,7 @@ namespace Pellam::Platform::CoreText
         const CTFontSymbolicTraits traits = (font->GetTraits() & ~mask) | (value & mask);
         FcPattern* pattern = CFontLibrary::Get().MatchFamilyStyle(
             font->GetFamilyName(), (traits & kCTFontBoldTrait) != 0, (traits & kCTFontItalicTrait) != 0);
-        return CFont::Create(pattern, EffectiveSize(size, font->GetSize()));
+        return CTFont::Create(pattern, EffectiveSize(size, font->GetSize()));
     }
 
     CTFontRef CTFontCreateUIFontForLanguage(CTFontUIFontType type, CGFloat size, CFStringRef)
@@ -76,8 +76,8 @@ namespace Pellam::Platform::CoreText
         std::string family;
         CGFloat settingSize = 0.0f;
         CFontLibrary::Get().GetUIFont(family, settingSize);
-        return CFont::Create(CFontLibrary::Get().MatchName(family),
-                             EffectiveSize(size, EffectiveSize(settingSize, kDefaultFontSize)));
+        return CTFont::Create(CFontLibrary::Get().MatchName(family),
+                              EffectiveSize(size, EffectiveSize(settingSize, kDefaultFontSize)));
     }
 
     CFStringRef CTFontCopyFamilyName(CTFontRef font)
@@ -115,5 +115,13 @@ namespace Pellam::Platform::CoreText
         // The pattern names its file and face index, so cairo opens that face and never matches the pattern again
         // (in the default set, which would not know a registered file).
         return cairo_ft_font_face_create_for_pattern(const_cast<FcPattern*>(font->GetPattern()));
+    }
+
+    CoreGraphics::CGFontRef CTFontCopyGraphicsFont(CTFontRef font, const void*)
+    {
+        cairo_font_face_t* face = CreateCairoFontFace(font);
+        CoreGraphics::CGFontRef graphicsFont = CoreGraphics::CGFontCreateWithCairoFontFace(face);
+        cairo_font_face_destroy(face);
+        return graphicsFont;
     }
 } // namespace Pellam::Platform::CoreText

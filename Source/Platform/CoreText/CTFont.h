@@ -2,6 +2,8 @@
 
 #include "Platform/CoreFoundation/CFBase.h"
 #include "Platform/CoreFoundation/CFString.h"
+#include "Platform/CoreGraphics/CGBase.h"
+#include "Platform/CoreGraphics/CGFont.h"
 
 #include <string>
 
@@ -10,20 +12,15 @@
 typedef struct _FcPattern FcPattern;
 typedef struct _cairo_font_face cairo_font_face_t;
 
-namespace Pellam::Platform::CoreGraphics
-{
-    struct CGAffineTransform;
-}
-
 namespace Pellam::Platform::CoreText
 {
     using CoreFoundation::CFStringRef;
     using CoreFoundation::CFTypeID;
     using CoreFoundation::UInt32;
-    using CGFloat = float;
+    using CoreGraphics::CGFloat;
 
-    class CFont;
-    using CTFontRef = const CFont*;
+    class CTFont;
+    using CTFontRef = const CTFont*;
 
     using CTFontSymbolicTraits = UInt32;
     enum : CTFontSymbolicTraits
@@ -71,8 +68,11 @@ namespace Pellam::Platform::CoreText
     // A cairo font face over the font's file and face index, with the rendering options its fontconfig set asks for;
     // the caller releases it. Null for a null font.
     PELLAM_PLATFORM_API cairo_font_face_t* CreateCairoFontFace(CTFontRef font);
+    // The graphics font of the font: its cairo face (CreateCairoFontFace). A new reference for the caller; null for
+    // a null font.
+    PELLAM_PLATFORM_API CoreGraphics::CGFontRef CTFontCopyGraphicsFont(CTFontRef font, const void* attributes);
 
-    class PELLAM_PLATFORM_API CFont final : public CoreFoundation::CTypeObject
+    class PELLAM_PLATFORM_API CTFont final : public CoreFoundation::CTypeObject
     {
     public:
         // The matched fontconfig pattern, with FC_FILE and FC_INDEX; valid while the font lives.
@@ -86,8 +86,8 @@ namespace Pellam::Platform::CoreText
         static CTFontRef Create(FcPattern* pattern, CGFloat size);
 
     private:
-        CFont(FcPattern* pattern, CGFloat size);
-        ~CFont() override;
+        CTFont(FcPattern* pattern, CGFloat size);
+        ~CTFont() override;
         CFTypeID GetTypeID() const override { return kCTFontTypeID; }
         bool IsEqualTo(const CTypeObject& other) const override;
 
