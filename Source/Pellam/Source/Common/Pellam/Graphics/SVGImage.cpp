@@ -108,6 +108,29 @@ namespace Pellam::Graphics
         }
     } // namespace
 
+    CSVGGradientGeometry GetGradientGeometry(const CSVGGradient& gradient, bool radial)
+    {
+        float t[6];
+        UnitToPicture(gradient.xform, t);
+        CSVGGradientGeometry geometry;
+        if (!radial)
+        {
+            // Single precision, as the transform.
+            geometry.x0 = t[4];
+            geometry.y0 = t[5];
+            geometry.x1 = t[2] + t[4];
+            geometry.y1 = t[3] + t[5];
+            return geometry;
+        }
+        geometry.cx = t[4];
+        geometry.cy = t[5];
+        geometry.r = std::sqrt(static_cast<double>(t[2]) * t[2] + static_cast<double>(t[3]) * t[3]);
+        geometry.fx = t[0] * gradient.fx + t[2] * gradient.fy;
+        geometry.fy = t[1] * gradient.fx + t[3] * gradient.fy;
+        PullFocalInside(geometry.cx, geometry.cy, geometry.r, geometry.fx, geometry.fy);
+        return geometry;
+    }
+
     IDrawPattern* SetShapePaint(IDrawSurface& surface, const CSVGPaint& paint, double opacity)
     {
         if (paint.type == kSVGPaintColor)
@@ -119,21 +142,12 @@ namespace Pellam::Graphics
         if (paint.type != kSVGPaintLinearGradient && paint.type != kSVGPaintRadialGradient)
             return nullptr;
         const CSVGGradient& gradient = paint.gradient;
-        float t[6];
-        UnitToPicture(gradient.xform, t);
-        IGradientDrawPattern* pattern = nullptr;
-        if (paint.type == kSVGPaintLinearGradient)
-            pattern = surface.GetPatterns().NewLinearGradient(t[4], t[5], t[2] + t[4], t[3] + t[5]);
-        else
-        {
-            const double cx = t[4];
-            const double cy = t[5];
-            const double r = std::sqrt(static_cast<double>(t[2]) * t[2] + static_cast<double>(t[3]) * t[3]);
-            double fx = t[0] * gradient.fx + t[2] * gradient.fy;
-            double fy = t[1] * gradient.fx + t[3] * gradient.fy;
-            PullFocalInside(cx, cy, r, fx, fy);
-            pattern = surface.GetPatterns().NewRadialGradient(fx, fy, 0.0, cx, cy, r);
-        }
+        const bool radial = paint.type == kSVGPaintRadialGradient;
+        const CSVGGradientGeometry geometry = GetGradientGeometry(gradient, radial);
+        IGradientDrawPattern* pattern =
+            radial ? surface.GetPatterns().NewRadialGradient(geometry.fx, geometry.fy, 0.0, geometry.cx, geometry.cy,
+                                                             geometry.r)
+                   : surface.GetPatterns().NewLinearGradient(geometry.x0, geometry.y0, geometry.x1, geometry.y1);
         if (pattern == nullptr)
             return nullptr;
         for (const CSVGGradientStop& stop : gradient.stops)

@@ -22,6 +22,16 @@ namespace Pellam::Graphics
         virtual ~IConstSVGImage() = default;
     };
 
+    // Where a gradient lies in the picture's space, from the inverse of its transform in single precision: a linear
+    // one from (x0, y0) to (x1, y1), a radial one round (cx, cy) with radius r and its focal point (fx, fy), pulled
+    // to sqrt(0.999) of the radius from the centre when it lies outside the circle.
+    struct CSVGGradientGeometry
+    {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        double fx = 0, fy = 0, cx = 0, cy = 0, r = 0;
+    };
+    CSVGGradientGeometry GetGradientGeometry(const CSVGGradient& gradient, bool radial);
+
     // Every visible shape in order as one cubic path, filled then stroked with its colour or gradient; dashes, joins,
     // caps and miter limits stay as the surface has them. Nothing for a null picture.
     void RenderSVGImage(const CSVGPicture* picture, IDrawSurface& surface);
