@@ -1,7 +1,8 @@
 // Writes the seed corpus of every fuzz target with the project's own writers: documents of every layout as the
 // stored-form writers make them, a saved plug-in state as a preset, saved global settings, audio files, encoded
-// texts, formatted numbers and formulas of the language. Run by the build; the replay tests and scripts/fuzz.sh
-// start from what it writes. Each seed is the target's options byte followed by its data.
+// texts, formatted numbers, formulas of the language and the drawing tests' SVG documents. Run by the build; the
+// replay tests and scripts/fuzz.sh start from what it writes. Each seed is the target's options byte followed by
+// its data.
 
 #include "FuzzSupport.h"
 
@@ -445,6 +446,21 @@ namespace SeedWriter
             seeds.AddFile(file.name, file.kind, path);
         }
     }
+
+    // The documents the drawing tests compare with another renderer: every element, command, unit and paint the
+    // reader knows; with the small limits too.
+    void WriteSVGSeeds(const fs::path& root)
+    {
+        const CSeeds seeds(root, "SVG");
+        for (const auto& entry : fs::directory_iterator(PELLAM_FUZZ_SVG_DOCUMENTS_DIR))
+        {
+            if (entry.path().extension() != ".svg")
+                continue;
+            const std::string name = entry.path().stem().string();
+            seeds.AddFile(name, 0, entry.path());
+            seeds.AddFile(name + "-small", 1, entry.path());
+        }
+    }
 } // namespace SeedWriter
 
 int main(int argc, char** argv)
@@ -472,6 +488,7 @@ int main(int argc, char** argv)
     SeedWriter::WriteNumbersSeeds(root);
     SeedWriter::WriteAudioFileSeeds(root, scratch);
     SeedWriter::WritePresetSeeds(root, scratch);
+    SeedWriter::WriteSVGSeeds(root);
     fs::remove_all(scratch);
     return 0;
 }

@@ -31,6 +31,14 @@ packages=(
     libsamplerate0-dev
     libfftw3-dev
     angelscript-dev
+    # Text: fonts are found with fontconfig, rasterised by FreeType and drawn by cairo's FreeType faces (cairo is
+    # below, with drawing); the tests pin DejaVu (the extra package holds the oblique faces).
+    libfontconfig-dev
+    libfreetype-dev
+    fonts-dejavu-core
+    fonts-dejavu-extra
+    # An independent SVG renderer the SVG tests compare our pictures with; nothing links it.
+    librsvg2-bin
     # The convolution benchmark runs a peer convolver beside ours; nothing else links it.
     libzita-convolver-dev
     # The pitch module benchmarks run a peer time-stretching library beside ours; nothing else links it.

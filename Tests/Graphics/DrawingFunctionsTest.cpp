@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -22,6 +23,14 @@ namespace DrawingFunctionsTest
     using Pellam::Core::C2DSize;
     using Pellam::Core::CColor;
 
+    // "%f" of a double, whatever the locale.
+    std::string Fixed(double value)
+    {
+        char text[64];
+        const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6).ptr;
+        return std::string(text, end);
+    }
+
     // A surface over a bitmap that also notes the calls the drawing functions make.
     class CSpySurface : public CairoDrawSurface
     {
@@ -35,7 +44,7 @@ namespace DrawingFunctionsTest
         }
         void PaintWithAlpha(double alpha) override
         {
-            m_Calls.push_back("PaintWithAlpha " + std::to_string(alpha));
+            m_Calls.push_back("PaintWithAlpha " + Fixed(alpha));
             CairoDrawSurface::PaintWithAlpha(alpha);
         }
         void SaveState() override
@@ -45,7 +54,7 @@ namespace DrawingFunctionsTest
         }
         void Scale(double sx, double sy) override
         {
-            m_Calls.push_back("Scale " + std::to_string(sx) + " " + std::to_string(sy));
+            m_Calls.push_back("Scale " + Fixed(sx) + " " + Fixed(sy));
             CairoDrawSurface::Scale(sx, sy);
         }
 

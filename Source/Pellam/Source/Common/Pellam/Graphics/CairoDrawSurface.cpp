@@ -1,7 +1,11 @@
 #include "Pellam/Graphics/CairoDrawSurface.h"
 
+#include "Pellam/Graphics/CFontDescription.h"
 #include "Pellam/Graphics/CairoSurfaces.h"
+#include "Pellam/Graphics/Fonts.h"
 #include "Pellam/Graphics/IBitmap.h"
+#include "Platform/CairoQuartz/CairoQuartz.h"
+#include "Platform/CoreText/CTFont.h"
 
 #include <algorithm>
 #include <cmath>
@@ -565,8 +569,10 @@ namespace Pellam::Graphics
 
     void CairoDrawSurface::SelectFontFace(const char* family, int slant, int weight)
     {
-        cairo_select_font_face(m_Cairo, family != nullptr ? family : "", static_cast<cairo_font_slant_t>(slant),
-                               static_cast<cairo_font_weight_t>(weight));
+        // Through the text buffer, as every text: a family name that is not valid UTF-8 would put the context in
+        // error for the rest of the paint.
+        cairo_select_font_face(m_Cairo, m_Text.Assign(family != nullptr ? family : ""),
+                               static_cast<cairo_font_slant_t>(slant), static_cast<cairo_font_weight_t>(weight));
     }
 
     void CairoDrawSurface::SetFontSize(double size)
@@ -574,18 +580,69 @@ namespace Pellam::Graphics
         cairo_set_font_size(m_Cairo, size);
     }
 
+    void CairoDrawSurface::ApplyFont(Platform::CoreText::CTFontRef font, const IFontDescription& description)
+    {
+        // The description's quality: default and sub-pixel give sub-pixel antialiasing, anti-aliased grey, not
+        // anti-aliased none.
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_get_font_options(m_Cairo, options);
+        switch (description.GetQuality())
+        {
+        case 0:
+        case 2:
+            cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_SUBPIXEL);
+            break;
+        case 1:
+            cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+            break;
+        case 3:
+            cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+            break;
+        default:
+            break;
+        }
+        cairo_set_font_options(m_Cairo, options);
+        cairo_font_options_destroy(options);
+
+        if (font == nullptr)
+        {
+            SelectFontFace(description.GetFamilyName(), description.IsItalic() ? 1 : 0,
+                           description.GetWeight() > 400 ? 1 : 0);
+            return;
+        }
+        Platform::CoreGraphics::CGFontRef graphicsFont = Platform::CoreText::CTFontCopyGraphicsFont(font, nullptr);
+        if (graphicsFont == nullptr)
+            return;
+        cairo_font_face_t* face = Platform::CairoQuartz::cairo_quartz_font_face_create_for_cgfont(graphicsFont);
+        Platform::CoreGraphics::CGFontRelease(graphicsFont);
+        if (face == nullptr)
+            return;
+        cairo_set_font_face(m_Cairo, face);
+        cairo_font_face_destroy(face);
+        const auto* native = static_cast<const CGContext*>(GetInterface(Runtime::TTypeInfo<CGContext>::s_TypeID));
+        SetFontSize(GetNativeFontSize(font, const_cast<CGContextRef>(native)));
+    }
+
     void CairoDrawSurface::SetNativeFont(Platform::CoreText::CTFontRef font)
     {
-        // Only the default face so far: a native font is applied once the font services can describe it.
         if (font == nullptr)
+        {
             cairo_set_font_face(m_Cairo, nullptr);
+            return;
+        }
+        CFontDescription description;
+        FillDescriptionFromNativeFont(font, description);
+        ApplyFont(font, description);
     }
 
     void CairoDrawSurface::SetFont(const IFont* font)
     {
-        // As SetNativeFont: only the default face so far.
         if (font == nullptr)
+        {
             cairo_set_font_face(m_Cairo, nullptr);
+            return;
+        }
+        ApplyFont(font->GetNativeFont(), font->GetDescription());
     }
 
     IDrawPattern* CairoDrawSurface::NewRGB(double r, double g, double b)

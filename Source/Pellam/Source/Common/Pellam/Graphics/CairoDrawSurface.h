@@ -10,6 +10,7 @@
 namespace Pellam::Graphics
 {
     class CairoDrawSurface;
+    class IFontDescription;
 
     // Texts as cairo takes them: in precomposed form, kept byte for byte in the buffer, with every sequence that is
     // not valid UTF-8 (or a character cairo refuses) replaced by U+FFFD in what cairo gets, so that one bad text
@@ -169,6 +170,11 @@ namespace Pellam::Graphics
     protected:
         // The surface's own reference; null once an adapted surface has detached it.
         cairo_t* m_Cairo;
+
+    private:
+        // The font options of the description's quality, then the native font's face at its size, or without one the
+        // face cairo selects for the description's family, slant and weight.
+        void ApplyFont(Platform::CoreText::CTFontRef font, const IFontDescription& description);
 
     private:
         CairoPath m_Path;

@@ -7,6 +7,7 @@
 #include "Pellam/Graphics/IntegerConversions.h"
 #include "Pellam/Graphics/NativeBitmap.h"
 #include "Pellam/Graphics/NativeContext.h"
+#include "Pellam/Graphics/SVGImage.h"
 #include "Platform/CoreFoundation/CFDictionary.h"
 #include "Platform/CoreFoundation/CFNumber.h"
 #include "Platform/CoreFoundation/CFString.h"
@@ -177,12 +178,7 @@ namespace Pellam::Graphics
         if (std::strcmp(extension, ".png") == 0)
             return LoadPNGFile(path, transparent);
         if (std::strcmp(extension, ".svg") == 0)
-        {
-            // Pictures in SVG come with the SVG renderer.
-            if (transparent != nullptr)
-                *transparent = false;
-            return nullptr;
-        }
+            return RenderSVGFileToBitmap(path, 1.0, transparent);
         return LoadImageWithImageIO(path, transparent);
     }
 
