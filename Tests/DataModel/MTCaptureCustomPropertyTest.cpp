@@ -310,14 +310,20 @@ namespace MTCaptureCustomPropertyTest
         std::thread firstWriter(writer, std::ref(first));
         std::thread secondWriter(writer, std::ref(second));
         std::thread reader([&] {
-            long long sum = 0;
+            // Before a writer's first change a property holds no number (-1); after it, one of the values written
+            // (the second's loader adds 100).
+            const auto written = [](int number, int offset) {
+                return number == -1 || (number >= offset && number < offset + kChanges);
+            };
+            int outOfRange = 0;
             while (writing.load())
             {
                 lock.Lock();
-                sum += NumberOf(first.GetValue()) + NumberOf(second.GetValue());
+                outOfRange += written(NumberOf(first.GetValue()), 0) ? 0 : 1;
+                outOfRange += written(NumberOf(second.GetValue()), 100) ? 0 : 1;
                 lock.Unlock();
             }
-            EXPECT_GE(sum, 0);
+            EXPECT_EQ(outOfRange, 0);
         });
         std::thread listenerChurn([&] {
             while (writing.load())
