@@ -424,6 +424,12 @@ namespace VSTAudioProcessorTest
             Run(processor, in, out, 64, nullptr, nullptr, &output);
             received += output.GetEvents().GetCount();
         }
+        // Events the thread sent after the last block started wait for the next one.
+        {
+            DSP::CBufferMIDITarget output(4096);
+            Run(processor, in, out, 64, nullptr, nullptr, &output);
+            received += output.GetEvents().GetCount();
+        }
         processor.Uninit();
         EXPECT_GT(received, 0);
         EXPECT_GT(changes.m_count.load(), 0);
