@@ -1,6 +1,7 @@
 #include "Pellam/Audio/DSP/CCrossoverBank.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace Pellam::Audio::DSP
@@ -36,6 +37,25 @@ namespace Pellam::Audio::DSP
             std::fill(state.m_Sections.GetItems(), state.m_Sections.GetItems() + state.m_Sections.GetCount(),
                       Algorithm::BiquadSectionState<double>{});
             state.m_FirstOrder = Algorithm::BiquadFirstOrderState<double>{};
+        }
+
+        // The sum of every memory is finite exactly when each one is: the memories are bounded far below the
+        // largest double, so no sum of finite ones overflows.
+        bool IsFinite(const CState& state)
+        {
+            double sum = state.m_FirstOrder.x1 + state.m_FirstOrder.y1;
+            const Algorithm::BiquadSectionState<double>* sections = state.m_Sections.GetItems();
+            for (int i = 0; i < state.m_Sections.GetCount(); ++i)
+                sum += (sections[i].x1 + sections[i].x2) + (sections[i].y1 + sections[i].y2);
+            return std::isfinite(sum);
+        }
+
+        int ResetIfNotFinite(CState& state)
+        {
+            if (IsFinite(state))
+                return 0;
+            ZeroState(state);
+            return 1;
         }
     } // namespace CrossoverBankDetail
 
@@ -110,5 +130,23 @@ namespace Pellam::Audio::DSP
     {
         for (int c = 0; c < GetChannelsCount(); ++c)
             m_Channels[c].Reset();
+    }
+
+    int CCrossoverBank::ResetNonFiniteStates()
+    {
+        namespace Detail = CrossoverBankDetail;
+        int reset = 0;
+        for (CCrossoverChannelState& channel : m_Channels)
+        {
+            for (int k = 0; k < m_Count; ++k)
+            {
+                CCrossoverStates& states = channel.m_Crossovers[k];
+                reset += Detail::ResetIfNotFinite(states.m_LowPass1) + Detail::ResetIfNotFinite(states.m_LowPass2) +
+                         Detail::ResetIfNotFinite(states.m_AllPass);
+            }
+            for (int k = 0; k + 1 < m_Count; ++k)
+                reset += Detail::ResetIfNotFinite(channel.m_Compensation[k]);
+        }
+        return reset;
     }
 } // namespace Pellam::Audio::DSP

@@ -69,6 +69,9 @@ namespace Pellam::Audio::DSP
         void SetOrder(int index, int order);
         // Zeroes every memory of every channel; coefficients stay.
         void Reset();
+        // Zeroes each memory of the active crossovers (split and compensation) that holds a value that is not a
+        // finite number: once there, a NaN or an infinity would stay for good. Answers how many were zeroed.
+        int ResetNonFiniteStates();
 
     private:
         Core::Array<Algorithm::LinkwitzRileyCrossoverProc<double>> m_Crossovers;

@@ -11,6 +11,7 @@
 #include "Pellam/Audio/DSP/CFilterPropertiesVariationsAdapter.h"
 #include "Pellam/Audio/DSP/CMultiChannelDelay.h"
 #include "Pellam/Audio/DSP/CMultibandResponseCurves.h"
+#include "Pellam/Audio/DSP/CNonFiniteInputGuard.h"
 #include "Pellam/Audio/DSP/CParamsValues.h"
 #include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/FilterPropertiesUtils.h"
@@ -49,6 +50,10 @@ namespace Pellam::Audio::DSP
         int slopeCount = 16;
         int defaultSlope = 2;
         int maxBands = 7;
+        // Input samples that are not finite numbers are replaced by silence before the split, and memories that
+        // turn non-finite anyway (from a band filter's output) are cleared after the block. Always on in the
+        // products; off only to measure what it costs.
+        bool recoverNonFinite = true;
     };
 
     namespace MultibandDetail
@@ -364,6 +369,11 @@ namespace Pellam::Audio::DSP
         int GetDelayCapacity() const { return m_DelayCapacity; }
         bool HasDelayShortfall() const { return m_DelayShortfall; }
         bool IsTailActive() const { return m_TailActive; }
+        // Input samples replaced by silence because they were not finite numbers, since construction. Any thread.
+        std::int64_t GetNonFiniteInputCount() const { return m_InputGuard.GetReplacedCount(); }
+        // Writes one warning to the log the first time input samples were replaced; answers whether it wrote.
+        // Not on the audio thread.
+        bool ReportNonFiniteInput(Core::IMessageLog& log) { return m_InputGuard.Report(log); }
 
     protected:
         using CParamsInfoCollection = CBaseCoreDSPFilter::CParamsInfoCollection;
@@ -440,6 +450,7 @@ namespace Pellam::Audio::DSP
         double m_TwoPiOverFs = 0.0;
         double m_SampleRate = 0.0;
         float m_DiscardedSample = 0.0f;
+        CNonFiniteInputGuard m_InputGuard;
 
     private:
         // The band filter's largest main input bus.
@@ -463,6 +474,10 @@ namespace Pellam::Audio::DSP
         void MakeBandInput(int band, int samplesCount, const IConstFilterPropertiesVariations* variations);
         // Mute fade, alignment delay and mixing of band's output into the outputs.
         void FinishBand(int band, const CProcessContext& context, int latency);
+        // The block's inputs into the rest streams, without samples that are not finite numbers.
+        void TakeInputs(const Containers::IConstVector<IAudioStream>& inputs, int samplesCount);
+        // Clears the crossover memories that a band filter's non-finite output reached.
+        void RecoverNonFiniteMemories();
         void SizeWorkStreams(int samplesCount);
         void SetUp();
     };
@@ -977,6 +992,22 @@ namespace Pellam::Audio::DSP
                     context.variations);
     }
 
+    template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::TakeInputs(const Containers::IConstVector<IAudioStream>& inputs,
+                                                       int samplesCount)
+    {
+        if (m_Settings.recoverNonFinite)
+            m_InputGuard.Copy(inputs, m_RestStreams, samplesCount);
+        else
+            CopyAudioStreams(inputs, m_RestStreams, samplesCount);
+    }
+
+    template <class TFilter> void TMultibandFromFilterBase<TFilter>::RecoverNonFiniteMemories()
+    {
+        if (m_Settings.recoverNonFinite)
+            m_Crossovers.ResetNonFiniteStates();
+    }
+
     template <class TFilter> void TMultibandFromFilterBase<TFilter>::Process(const CProcessContext& context)
     {
         if (!m_Initialized || context.inputs == nullptr || context.outputs == nullptr ||
@@ -985,7 +1016,7 @@ namespace Pellam::Audio::DSP
         const int samplesCount = std::max(context.samplesCount, 0);
         m_TailActive = true;
         SizeWorkStreams(samplesCount);
-        CopyAudioStreams(*context.inputs, m_RestStreams, samplesCount);
+        TakeInputs(*context.inputs, samplesCount);
 
         if (context.variations != nullptr)
         {
@@ -1005,6 +1036,7 @@ namespace Pellam::Audio::DSP
             m_BypassManagers[i].Process(bandContext);
             FinishBand(i, context, latency);
         }
+        RecoverNonFiniteMemories();
 
         if (context.variations != nullptr)
         {
@@ -1071,6 +1103,7 @@ namespace Pellam::Audio::DSP
                 // The ringing tails stay aligned as the sound was.
                 FinishBand(i, context, latency);
             }
+            RecoverNonFiniteMemories();
             m_TailActive = active;
         }
 

@@ -1,0 +1,139 @@
+// Faults first heard by rendering the mono bundle as a user would, each run through the product as a host runs
+// it: non-finite input.
+
+#include "ProductTestSupport.h"
+
+#include "Pellam/Serialization/CXmlDataObject.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ZarveloSoundFaultsTest
+{
+    namespace Plugin = Pellam::Audio::Plugin;
+    using ProductTestSupport::CreateProduct;
+    using ProductTestSupport::MonoSettings;
+    using ProductTestSupport::ProcessorParam;
+    using ProductTestSupport::RunThrough;
+
+    constexpr double kRate = 48000.0;
+    constexpr int kBlock = 256;
+    // 100 ms: the crossover network has settled.
+    constexpr int kSettling = 4800;
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    // Public layout of a band: Bypass, Mute, Solo, the strip's "Gain" and "Reset Max", frequency, slope.
+    constexpr int kBandStride = 7;
+    constexpr int BandParam(int band, int offset)
+    {
+        return ProcessorParam(1 + band * kBandStride + offset);
+    }
+    constexpr int kMute = 1;
+    constexpr int kSolo = 2;
+    constexpr int kGain = 3;
+    constexpr int kFrequency = 5;
+
+    struct SInstance
+    {
+        SInstance() : plugin(CreateProduct())
+        {
+            EXPECT_NE(plugin, nullptr);
+            Processor().Init(kRate, MonoSettings(kBlock));
+        }
+
+        Plugin::IAudioProcessor& Processor() { return *plugin->GetAudioProcessor(); }
+
+        std::unique_ptr<Plugin::IAudioPlugin> plugin;
+    };
+
+    std::vector<float> Program(int length)
+    {
+        std::vector<float> samples(static_cast<std::size_t>(length));
+        unsigned seed = 31;
+        for (int i = 0; i < length; ++i)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            const double noise = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+            samples[static_cast<std::size_t>(i)] =
+                static_cast<float>(0.2 * noise + 0.25 * std::sin(6.283185307179586 * 110.0 * i / kRate));
+        }
+        return samples;
+    }
+
+    bool AllFinite(const std::vector<float>& samples)
+    {
+        return std::all_of(samples.begin(), samples.end(), [](float x) { return std::isfinite(x); });
+    }
+
+    // The first sample from which the output stays within tolerance of the reference.
+    int BackOnFrom(const std::vector<float>& output, const std::vector<float>& reference, double tolerance)
+    {
+        int from = static_cast<int>(output.size());
+        while (from > 0 && std::fabs(static_cast<double>(output[static_cast<std::size_t>(from) - 1]) -
+                                     reference[static_cast<std::size_t>(from) - 1]) <= tolerance)
+            --from;
+        return from;
+    }
+
+    // One NaN or infinity used to make every later sample NaN. Now the bad samples are heard as silence and the
+    // output is back on the clean render within the network's settling time.
+    TEST(ZarveloNonFiniteInputTest, TheOutputReturnsToTheCleanRenderWithinTheSettlingTime)
+    {
+        struct CFault
+        {
+            const char* what;
+            int count;
+            float value;
+        };
+        const CFault faults[] = {{"one NaN", 1, kNaN}, {"one +Inf", 1, kInf}, {"a block of NaN", kBlock, kNaN}};
+        constexpr int kLength = 48000;
+        constexpr int kAt = 40 * kBlock;
+        const std::vector<float> input = Program(kLength);
+        SInstance cleanInstance;
+        const std::vector<float> clean = RunThrough(cleanInstance.Processor(), input, {kBlock});
+        for (const CFault& fault : faults)
+        {
+            SCOPED_TRACE(fault.what);
+            std::vector<float> faulty = input;
+            std::fill_n(faulty.begin() + kAt, fault.count, fault.value);
+            SInstance instance;
+            const std::vector<float> output = RunThrough(instance.Processor(), faulty, {kBlock});
+            EXPECT_TRUE(AllFinite(output));
+            EXPECT_LE(BackOnFrom(output, clean, 1e-6), kAt + fault.count + kSettling);
+            // A block of nothing but NaN is taken for silence before it reaches the core.
+            EXPECT_EQ(ProductTestSupport::TopObjectOf(*instance.plugin).GetCore().GetNonFiniteInputCount(),
+                      fault.count == kBlock ? 0 : fault.count);
+        }
+    }
+
+    // After a NaN: two seconds of silence, the bypass toggled, the band count changed: the sound comes back.
+    TEST(ZarveloNonFiniteInputTest, SilenceBypassAndBandChangesAfterANaNStayFinite)
+    {
+        SInstance instance;
+        Plugin::IAudioProcessor& processor = instance.Processor();
+        std::vector<float> input = Program(4 * kBlock);
+        input[5] = kNaN;
+        EXPECT_TRUE(AllFinite(RunThrough(processor, input, {kBlock})));
+        EXPECT_TRUE(AllFinite(RunThrough(processor, std::vector<float>(96000, 0.0f), {kBlock})));
+        const std::vector<float> sound = Program(8 * kBlock);
+        for (double bypass : {1.0, 0.0, 1.0, 0.0})
+        {
+            processor.SetParamValue(0, bypass);
+            EXPECT_TRUE(AllFinite(RunThrough(processor, sound, {kBlock})));
+        }
+        for (double bands : {7.0, 1.0, 3.0})
+        {
+            processor.SetParamValue(ProductTestSupport::kBands, bands);
+            const std::vector<float> output = RunThrough(processor, sound, {kBlock});
+            EXPECT_TRUE(AllFinite(output));
+            EXPECT_GT(*std::max_element(output.begin(), output.end()), 0.1f);
+        }
+    }
+
+} // namespace ZarveloSoundFaultsTest

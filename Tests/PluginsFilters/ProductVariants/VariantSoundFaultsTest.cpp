@@ -1,0 +1,116 @@
+// Faults first heard by rendering the dual-mono and stereo bundles as a user would, each run through the product as
+// a host runs it: non-finite input on one channel or both.
+
+#include "VariantTestSupport.h"
+
+#include "Pellam/Serialization/CXmlDataObject.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace VariantSoundFaultsTest
+{
+    namespace Plugin = Pellam::Audio::Plugin;
+    using namespace VariantTestSupport;
+
+    constexpr double kRate = 48000.0;
+    constexpr int kBlock = 256;
+    // 100 ms: the crossover network has settled.
+    constexpr int kSettling = 4800;
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr int kBandStride = kStripParamsCount + 5;
+    constexpr int BandParam(int band, int offset)
+    {
+        return ProcessorParam(kCoreFirst + 1 + band * kBandStride + offset);
+    }
+    constexpr int kSolo = 2;
+    constexpr int kGain = 3;
+    constexpr int kFrequency = 3 + kStripParamsCount;
+
+    CPair Program(int length)
+    {
+        CPair pair = {Noise(length, 21), Noise(length, 22)};
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < length; ++i)
+                pair[c][static_cast<std::size_t>(i)] =
+                    static_cast<float>(0.4 * pair[c][static_cast<std::size_t>(i)] +
+                                       0.25 * std::sin(6.283185307179586 * (110.0 + 50.0 * c) * i / kRate));
+        return pair;
+    }
+
+    bool AllFinite(const CPair& pair)
+    {
+        for (const std::vector<float>& channel : pair)
+            if (!std::all_of(channel.begin(), channel.end(), [](float x) { return std::isfinite(x); }))
+                return false;
+        return true;
+    }
+
+    int BackOnFrom(const CPair& output, const CPair& reference, double tolerance)
+    {
+        int from = 0;
+        for (int c = 0; c < 2; ++c)
+        {
+            int channelFrom = static_cast<int>(output[c].size());
+            while (channelFrom > 0 &&
+                   std::fabs(static_cast<double>(output[c][static_cast<std::size_t>(channelFrom) - 1]) -
+                             reference[c][static_cast<std::size_t>(channelFrom) - 1]) <= tolerance)
+                --channelFrom;
+            from = std::max(from, channelFrom);
+        }
+        return from;
+    }
+
+    // A NaN in one channel used to poison the other for good. Now bad samples are heard as silence and both
+    // channels are back on the clean render within the settling time; the other channel hardly hears it.
+    TEST(VariantNonFiniteInputTest, BothChannelsReturnToTheCleanRenderWithinTheSettlingTime)
+    {
+        struct CFault
+        {
+            const char* what;
+            bool left;
+            bool right;
+            int count;
+            float value;
+        };
+        const CFault faults[] = {
+            {"one NaN on the left only", true, false, 1, kNaN},
+            {"one +Inf on the right only", false, true, 1, kInf},
+            {"a block of NaN on the left only", true, false, kBlock, kNaN},
+            {"one NaN on both", true, true, 1, kNaN},
+        };
+        constexpr int kLength = 48000;
+        constexpr int kAt = 40 * kBlock;
+        const CPair input = Program(kLength);
+        SInstance cleanInstance(kRate, kBlock);
+        const CPair clean = RunThrough(cleanInstance.Processor(), input, {kBlock});
+        for (const CFault& fault : faults)
+        {
+            SCOPED_TRACE(fault.what);
+            CPair faulty = input;
+            if (fault.left)
+                std::fill_n(faulty[0].begin() + kAt, fault.count, fault.value);
+            if (fault.right)
+                std::fill_n(faulty[1].begin() + kAt, fault.count, fault.value);
+            SInstance instance(kRate, kBlock);
+            const CPair output = RunThrough(instance.Processor(), faulty, {kBlock});
+            EXPECT_TRUE(AllFinite(output));
+            EXPECT_LE(BackOnFrom(output, clean, 1e-6), kAt + fault.count + kSettling);
+            // The channels meet only in pan laws whose far side is nearly zero: what the other channel hears of
+            // a silenced sample lies far below the tolerance.
+            if (fault.left != fault.right)
+            {
+                const int other = fault.left ? 1 : 0;
+                for (std::size_t i = 0; i < output[other].size(); ++i)
+                    ASSERT_NEAR(output[other][i], clean[other][i], 1e-6) << i;
+            }
+        }
+    }
+
+} // namespace VariantSoundFaultsTest
