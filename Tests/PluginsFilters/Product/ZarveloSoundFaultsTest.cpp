@@ -1,5 +1,5 @@
 // Faults first heard by rendering the mono bundle as a user would, each run through the product as a host runs
-// it: non-finite input.
+// it: non-finite input, switches loaded before the first block.
 
 #include "ProductTestSupport.h"
 
@@ -136,4 +136,48 @@ namespace ZarveloSoundFaultsTest
         }
     }
 
+    // A band muted or soloed in a loaded state used to be heard for the first 20 ms: the fade started from the
+    // defaults. Values applied before the first block now start at their targets.
+    TEST(ZarveloFirstBlockTest, ABandMutedOrSoloedInALoadedStateIsNotHeard)
+    {
+        struct CCase
+        {
+            const char* what;
+            std::vector<std::pair<int, double>> values;
+        };
+        const CCase cases[] = {
+            {"one band, muted", {{ProductTestSupport::kBands, 1.0}, {BandParam(0, kMute), 1.0}}},
+            {"two bands split at 1 kHz, the high one soloed",
+             {{ProductTestSupport::kBands, 2.0}, {BandParam(0, kFrequency), 1000.0}, {BandParam(1, kSolo), 1.0}}},
+        };
+        // 60 Hz: all of it in the low band.
+        std::vector<float> input(9600);
+        for (std::size_t i = 0; i < input.size(); ++i)
+            input[i] = 0.5f * static_cast<float>(std::sin(6.283185307179586 * 60.0 * static_cast<double>(i) / kRate));
+        for (const CCase& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            SInstance source;
+            for (const auto& [index, value] : c.values)
+                source.Processor().SetParamValue(index, value);
+            Pellam::Serialization::CXmlDataObject saved("Preset", 0);
+            ASSERT_TRUE(ProductTestSupport::InternalsOf(*source.plugin).SaveState(saved));
+            char* text = nullptr;
+            ASSERT_TRUE(saved.SaveToString(text));
+            const std::unique_ptr<char[]> owned(text);
+
+            // As a host restoring a project: the state, then the set-up, then the first block.
+            SInstance target;
+            Pellam::Serialization::CXmlDataObject document("Preset", 0);
+            ASSERT_TRUE(document.LoadFromString(text, -1));
+            ASSERT_TRUE(ProductTestSupport::InternalsOf(*target.plugin).LoadState(document));
+            target.Processor().Init(kRate, MonoSettings(kBlock));
+            const std::vector<float> output = RunThrough(target.Processor(), input, {kBlock});
+            // The 60 Hz that passes a soloed high band: far below the sine.
+            double largest = 0.0;
+            for (float sample : output)
+                largest = std::max(largest, std::fabs(static_cast<double>(sample)));
+            EXPECT_LT(largest, 0.01);
+        }
+    }
 } // namespace ZarveloSoundFaultsTest

@@ -1,5 +1,5 @@
 // Faults first heard by rendering the dual-mono and stereo bundles as a user would, each run through the product as
-// a host runs it: non-finite input on one channel or both.
+// a host runs it: non-finite input on one channel or both, switches loaded before the first block.
 
 #include "VariantTestSupport.h"
 
@@ -113,4 +113,33 @@ namespace VariantSoundFaultsTest
         }
     }
 
+    // A band soloed in a loaded state is not heard for the first 20 ms: values applied before the first block
+    // start at their targets.
+    TEST(VariantFirstBlockTest, ABandSoloedInALoadedStateIsNotHeard)
+    {
+        SInstance source(kRate, kBlock);
+        source.Processor().SetParamValue(kBands, 2.0);
+        source.Processor().SetParamValue(BandParam(0, kFrequency), 1000.0);
+        source.Processor().SetParamValue(BandParam(1, kSolo), 1.0);
+        Pellam::Serialization::CXmlDataObject saved("Preset", 0);
+        ASSERT_TRUE(InternalsOf(*source.plugin).SaveState(saved));
+        char* text = nullptr;
+        ASSERT_TRUE(saved.SaveToString(text));
+        const std::unique_ptr<char[]> owned(text);
+
+        SInstance target(kRate, kBlock);
+        Pellam::Serialization::CXmlDataObject document("Preset", 0);
+        ASSERT_TRUE(document.LoadFromString(text, -1));
+        ASSERT_TRUE(InternalsOf(*target.plugin).LoadState(document));
+        target.Processor().Init(kRate, StereoSettings(kBlock));
+        std::vector<float> sine(9600);
+        for (std::size_t i = 0; i < sine.size(); ++i)
+            sine[i] = 0.5f * static_cast<float>(std::sin(6.283185307179586 * 60.0 * static_cast<double>(i) / kRate));
+        const CPair output = RunThrough(target.Processor(), {sine, sine}, {kBlock});
+        double largest = 0.0;
+        for (const std::vector<float>& channel : output)
+            for (float sample : channel)
+                largest = std::max(largest, std::fabs(static_cast<double>(sample)));
+        EXPECT_LT(largest, 0.01);
+    }
 } // namespace VariantSoundFaultsTest

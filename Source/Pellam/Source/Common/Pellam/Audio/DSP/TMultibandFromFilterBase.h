@@ -435,6 +435,9 @@ namespace Pellam::Audio::DSP
         int m_BandsCount;
         bool m_TailActive = false;
         bool m_Initialized = false;
+        // A block with samples went through Process since the last Init or Reset: until then switches take
+        // effect at once, as the bypass managers' do, so that values set before the first block start there.
+        bool m_HasProcessed = false;
 
         CDynamicAudioStreams m_RestStreams;
         CDynamicAudioStreams m_BandInputStreams;
@@ -601,6 +604,7 @@ namespace Pellam::Audio::DSP
         m_SampleRate = sampleRate;
         m_TwoPiOverFs = sampleRate > 0.0 && std::isfinite(sampleRate) ? 6.283185307179586 / sampleRate : 0.0;
         m_TailActive = false;
+        m_HasProcessed = false;
 
         for (int b = 0; b < maxBands; ++b)
             m_Filters[b].Init(sampleRate, settings);
@@ -779,6 +783,8 @@ namespace Pellam::Audio::DSP
             const bool soloedOut = anySolo && !MultibandDetail::IsOn(v, GetSoloParam(b));
             m_BypassManagers[b].SetBypassed(MultibandDetail::IsOn(v, GetBypassParam(b)) || mute || soloedOut);
             m_MuteFaders[b].Select(mute || soloedOut);
+            if (!m_HasProcessed)
+                m_MuteFaders[b].Reset();
         }
 
         for (int k = 0; k < maxBands - 1; ++k)
@@ -1037,6 +1043,9 @@ namespace Pellam::Audio::DSP
             FinishBand(i, context, latency);
         }
         RecoverNonFiniteMemories();
+        // The block's end values fade as any later change does.
+        if (samplesCount > 0)
+            m_HasProcessed = true;
 
         if (context.variations != nullptr)
         {
@@ -1125,6 +1134,7 @@ namespace Pellam::Audio::DSP
         }
         m_Crossovers.Reset();
         m_TailActive = false;
+        m_HasProcessed = false;
     }
 
     template <class TFilter> void TMultibandFromFilterBase<TFilter>::SetBypassed(bool bypassed)
