@@ -170,9 +170,8 @@ namespace ZarveloEndToEndTest
         std::shared_ptr<CLiveCount> m_live;
     };
 
-    // The response is measured on a tiny constant so that no block is digitally silent: on silent input blocks the
-    // multiband core hands bands below 0.01 to their strips as silence, which ends the crossovers' ringing early.
-    // The constant's own response is run through a second instance and taken off.
+    // The response is measured on a tiny constant so that no block is digitally silent and every block takes the
+    // processed path; the constant's own response is run through a second instance and taken off.
     TEST_F(ZarveloEndToEndFixture, DefaultsPassTheInputThroughTheCrossoverAllPasses)
     {
         constexpr int kMaxBlock = 512;

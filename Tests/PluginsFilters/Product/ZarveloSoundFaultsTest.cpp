@@ -1,5 +1,5 @@
 // Faults first heard by rendering the mono bundle as a user would, each run through the product as a host runs
-// it: non-finite input, switches loaded before the first block.
+// it: non-finite input, the first silent block after sound, switches loaded before the first block.
 
 #include "ProductTestSupport.h"
 
@@ -133,6 +133,54 @@ namespace ZarveloSoundFaultsTest
             const std::vector<float> output = RunThrough(processor, sound, {kBlock});
             EXPECT_TRUE(AllFinite(output));
             EXPECT_GT(*std::max_element(output.begin(), output.end()), 0.1f);
+        }
+    }
+
+    // The same input with a dither of 1e-9, which keeps every block out of the silent path.
+    std::vector<float> Dithered(std::vector<float> input)
+    {
+        unsigned seed = 9;
+        for (float& x : input)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            x += (seed & 0x100u) != 0 ? 1e-9f : -1e-9f;
+        }
+        return input;
+    }
+
+    // The first silent block after sound used to drop every band's ringing below -40 dBFS: the output jumped.
+    // Sound then silence now equals the dithered render.
+    TEST(ZarveloSilenceTest, SoundThenSilenceEqualsTheDitheredRender)
+    {
+        struct CCase
+        {
+            const char* what;
+            std::vector<float> input;
+            double band1Gain;
+        };
+        constexpr int kLength = 48000;
+        std::vector<float> impulse(kLength, 0.0f);
+        impulse[1000] = 1.0f;
+        std::vector<float> burst(kLength, 0.0f);
+        for (int i = 0; i < 4800; ++i)
+            burst[static_cast<std::size_t>(i)] =
+                0.5f * static_cast<float>(std::sin(6.283185307179586 * 60.0 * i / kRate));
+        const CCase cases[] = {{"a full-scale impulse", impulse, 0.0},
+                               {"a 60 Hz burst, band 1 at +30 dB", burst, 30.0}};
+        for (const CCase& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            std::vector<float> outputs[2];
+            for (int run = 0; run < 2; ++run)
+            {
+                SInstance instance;
+                instance.Processor().SetParamValue(BandParam(0, kGain), c.band1Gain);
+                outputs[run] = RunThrough(instance.Processor(), run == 0 ? c.input : Dithered(c.input), {kBlock});
+            }
+            double largest = 0.0;
+            for (std::size_t i = 0; i < outputs[0].size(); ++i)
+                largest = std::max(largest, std::fabs(static_cast<double>(outputs[0][i]) - outputs[1][i]));
+            EXPECT_LE(largest, 1e-6);
         }
     }
 

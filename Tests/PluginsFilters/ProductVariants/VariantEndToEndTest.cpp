@@ -35,9 +35,8 @@ namespace VariantEndToEndTest
         return std::abs(sum);
     }
 
-    // The response is measured on a tiny constant on both channels, so that no block is digitally silent (the
-    // core hands silent bands to their strips as silence, which would end the crossovers' ringing early); the
-    // constant's own response, from a second instance, is taken off.
+    // The response is measured on a tiny constant on both channels, so that no block is digitally silent and every
+    // block takes the processed path; the constant's own response, from a second instance, is taken off.
     TEST(VariantEndToEndTest, DefaultsPassAStereoPairWithAFlatMagnitudeOnEachChannel)
     {
         constexpr int kLength = 32768;

@@ -1,5 +1,6 @@
 // Faults first heard by rendering the dual-mono and stereo bundles as a user would, each run through the product as
-// a host runs it: non-finite input on one channel or both, switches loaded before the first block.
+// a host runs it: non-finite input on one channel or both, the first silent block after sound, switches loaded
+// before the first block.
 
 #include "VariantTestSupport.h"
 
@@ -111,6 +112,40 @@ namespace VariantSoundFaultsTest
                     ASSERT_NEAR(output[other][i], clean[other][i], 1e-6) << i;
             }
         }
+    }
+
+    std::vector<float> Dithered(std::vector<float> input, unsigned seed)
+    {
+        for (float& x : input)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            x += (seed & 0x100u) != 0 ? 1e-9f : -1e-9f;
+        }
+        return input;
+    }
+
+    // Sound then silence equals the render with a dither of 1e-9, which keeps every block out of the silent path.
+    TEST(VariantSilenceTest, SoundThenSilenceEqualsTheDitheredRender)
+    {
+        constexpr int kLength = 48000;
+        CPair burst = {std::vector<float>(kLength, 0.0f), std::vector<float>(kLength, 0.0f)};
+        burst[0][500] = 1.0f;
+        for (int i = 0; i < 4800; ++i)
+            burst[1][static_cast<std::size_t>(i)] =
+                0.5f * static_cast<float>(std::sin(6.283185307179586 * 60.0 * i / kRate));
+        CPair outputs[2];
+        for (int run = 0; run < 2; ++run)
+        {
+            SInstance instance(kRate, kBlock);
+            instance.Processor().SetParamValue(BandParam(0, kGain), 30.0);
+            const CPair input = run == 0 ? burst : CPair{Dithered(burst[0], 3), Dithered(burst[1], 4)};
+            outputs[run] = RunThrough(instance.Processor(), input, {kBlock});
+        }
+        double largest = 0.0;
+        for (int c = 0; c < 2; ++c)
+            for (std::size_t i = 0; i < outputs[0][c].size(); ++i)
+                largest = std::max(largest, std::fabs(static_cast<double>(outputs[0][c][i]) - outputs[1][c][i]));
+        EXPECT_LE(largest, 1e-6);
     }
 
     // A band soloed in a loaded state is not heard for the first 20 ms: values applied before the first block

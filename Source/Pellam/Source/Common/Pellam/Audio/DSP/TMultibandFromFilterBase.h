@@ -205,6 +205,9 @@ namespace Pellam::Audio::DSP
         static constexpr int kMinDelayCapacity = 512;
         // Band switches fade over this time, milliseconds.
         static constexpr double kFadeTime = 20.0;
+        // A band whose input stays within this is silent and its filter runs its silent path: the same test the
+        // plug-in core makes of a whole block, so that nothing audible of a band's ringing is dropped.
+        static constexpr float kSilenceThreshold = 1e-10f;
 
         explicit TMultibandFromFilterBase(const CMultibandSettings& settings);
         // Copies the band filters, switches, faders and bank of the source; the copy is initialised before it
@@ -434,6 +437,8 @@ namespace Pellam::Audio::DSP
         bool m_CurvesRebuildMark = false;
         int m_BandsCount;
         bool m_TailActive = false;
+        // Samples for which the alignment delay lines may still put out sound.
+        int m_AlignmentTail = 0;
         bool m_Initialized = false;
         // A block with samples went through Process since the last Init or Reset: until then switches take
         // effect at once, as the bypass managers' do, so that values set before the first block start there.
@@ -604,6 +609,7 @@ namespace Pellam::Audio::DSP
         m_SampleRate = sampleRate;
         m_TwoPiOverFs = sampleRate > 0.0 && std::isfinite(sampleRate) ? 6.283185307179586 / sampleRate : 0.0;
         m_TailActive = false;
+        m_AlignmentTail = 0;
         m_HasProcessed = false;
 
         for (int b = 0; b < maxBands; ++b)
@@ -1031,6 +1037,7 @@ namespace Pellam::Audio::DSP
         }
 
         const int latency = GetLatency();
+        m_AlignmentTail = latency;
         for (int i = 0; i < m_BandsCount; ++i)
         {
             MakeBandInput(i, samplesCount, context.variations);
@@ -1091,6 +1098,7 @@ namespace Pellam::Audio::DSP
             SizeWorkStreams(samplesCount);
             ClearAudioStreams(m_RestStreams);
             const int latency = GetLatency();
+            bool bandsSounding = false;
             for (int i = 0; i < m_BandsCount; ++i)
             {
                 MakeBandInput(i, samplesCount, context.variations);
@@ -1099,7 +1107,9 @@ namespace Pellam::Audio::DSP
                 bandContext.outputs = &m_BandOutputStreams;
                 bandContext.samplesCount = samplesCount;
                 bandContext.variations = GetBandVariations(i, context.variations);
-                if (AreAudioStreamsSilent(m_BandInputStreams, 0.01f))
+                // A band still ringing from the split is processed as sound; only a decayed one takes its
+                // filter's silent path.
+                if (AreAudioStreamsSilent(m_BandInputStreams, kSilenceThreshold))
                 {
                     if (m_BypassManagers[i].ProcessSilentInput(bandContext))
                         active = true;
@@ -1109,10 +1119,17 @@ namespace Pellam::Audio::DSP
                     active = true;
                     m_BypassManagers[i].Process(bandContext);
                 }
+                if (!AreAudioStreamsSilent(m_BandOutputStreams, kSilenceThreshold))
+                    bandsSounding = true;
                 // The ringing tails stay aligned as the sound was.
                 FinishBand(i, context, latency);
             }
             RecoverNonFiniteMemories();
+            // What the alignment lines still hold comes out in the blocks to come, and the compensation
+            // all-passes ring into the outputs: the silent path waits for both.
+            m_AlignmentTail = bandsSounding ? latency : std::max(m_AlignmentTail - samplesCount, 0);
+            if (m_AlignmentTail > 0 || !AreAudioStreamsSilent(*context.outputs, kSilenceThreshold))
+                active = true;
             m_TailActive = active;
         }
 
@@ -1134,6 +1151,7 @@ namespace Pellam::Audio::DSP
         }
         m_Crossovers.Reset();
         m_TailActive = false;
+        m_AlignmentTail = 0;
         m_HasProcessed = false;
     }
 
