@@ -92,4 +92,63 @@ namespace ZarveloCoreTransitionsTest
         output = Render(fixture, input);
         EXPECT_EQ(output[0], 0.0f);
     }
+
+    // A hosted processor that, like many plug-ins, sets its latency only when it first processes: a delay of
+    // 240 samples that reports 0 until then.
+    class CLateLatencyProcessor : public CFakeProcessor
+    {
+    public:
+        CLateLatencyProcessor() : CFakeProcessor(1, 1, kLatency) { SetLatency(0); }
+        void Process(const Pellam::Audio::DSP::CProcessContext& context) override
+        {
+            SetLatency(kLatency);
+            CFakeProcessor::Process(context);
+        }
+
+        static constexpr int kLatency = 240;
+    };
+
+    class CLateLatencyPlugin : public CFakePlugin
+    {
+    public:
+        CLateLatencyPlugin() : CFakePlugin(1, 1) {}
+        Pellam::Audio::Plugin::IAudioProcessor* GetAudioProcessor() override { return &m_late; }
+
+    private:
+        CLateLatencyProcessor m_late;
+    };
+
+    // The first block after Init or Reset aligns the bands on the latencies their filters have once they ran: a
+    // plug-in in band 3 that sets its latency as it first processes leaves the other bands' render delayed by it
+    // from the first sample on.
+    TEST(ZarveloCoreFirstBlockTest, ALatencySetWhileTheFirstBlockRunsAlignsThatBlock)
+    {
+        const std::vector<float> input = Tones(4096);
+        CCoreFixture plain(kRate, CMixerChannel::kMono, kBlock);
+        plain.Apply();
+        const std::vector<float> reference = Render(plain, input);
+
+        CCoreFixture fixture(kRate, CMixerChannel::kMono, kBlock);
+        auto plugin = std::make_shared<CLateLatencyPlugin>();
+        fixture.SetPlugin(2, 0, plugin);
+        fixture.Apply();
+        EXPECT_EQ(fixture.m_core->GetLatency(), 0);
+        for (const bool afterReset : {false, true})
+        {
+            SCOPED_TRACE(afterReset ? "after Reset" : "after Init");
+            if (afterReset)
+            {
+                fixture.m_core->Reset();
+                plugin->GetAudioProcessor()->Reset();
+            }
+            const std::vector<float> output = Render(fixture, input);
+            EXPECT_EQ(fixture.m_core->GetLatency(), CLateLatencyProcessor::kLatency);
+            for (std::size_t i = 0; i < output.size(); ++i)
+            {
+                const float expected =
+                    i >= CLateLatencyProcessor::kLatency ? reference[i - CLateLatencyProcessor::kLatency] : 0.0f;
+                ASSERT_EQ(output[i], expected) << i;
+            }
+        }
+    }
 } // namespace ZarveloCoreTransitionsTest

@@ -1,8 +1,10 @@
 // Faults first heard by rendering the mono bundle as a user would, each run through the product as a host runs
-// it: non-finite input, the first silent block after sound, switches loaded before the first block.
+// it: non-finite input, the first silent block after sound, switches loaded before the first block, a hosted
+// plug-in's latency in a loaded state.
 
 #include "ProductTestSupport.h"
 
+#include "Pellam/Audio/VSTHost/CVSTPluginPropertyValue.h"
 #include "Pellam/Serialization/CXmlDataObject.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace ZarveloSoundFaultsTest
@@ -227,5 +230,59 @@ namespace ZarveloSoundFaultsTest
                 largest = std::max(largest, std::fabs(static_cast<double>(sample)));
             EXPECT_LT(largest, 0.01);
         }
+    }
+    std::string SaveState(SInstance& instance)
+    {
+        Pellam::Serialization::CXmlDataObject saved("Preset", 0);
+        EXPECT_TRUE(ProductTestSupport::InternalsOf(*instance.plugin).SaveState(saved));
+        char* text = nullptr;
+        EXPECT_TRUE(saved.SaveToString(text));
+        const std::unique_ptr<char[]> owned(text);
+        return text != nullptr ? text : "";
+    }
+
+    // A state with a latent plug-in in band 3 used to reach the core only with the first block, the plug-in ran
+    // from the second, and the first blocks came out unaligned. Now the state's plug-in is in its slot when the
+    // state has been read, and the first block is aligned on the latency the limiter sets as it first processes:
+    // transparent at this level, it leaves the other bands' render delayed by its latency from the first sample
+    // on, and the latency is reported from then on.
+    TEST(ZarveloLatencyTest, AHostedPluginsLatencyInALoadedStateIsKnownBeforeTheFirstBlock)
+    {
+        constexpr const char* kLimiter = "/usr/lib/vst/lsp-plugins/limiter-mono.so";
+        constexpr int kLimiterLatency = 240;
+        constexpr int kBand3Slot1 = 8;
+        struct stat info
+        {};
+        if (::stat(kLimiter, &info) != 0)
+            GTEST_SKIP() << "missing " << kLimiter;
+        std::string text;
+        {
+            Pellam::Audio::VSTHost::CVSTPluginPropertyValue value;
+            ASSERT_TRUE(value.LoadPlugin(kLimiter, 0));
+            SInstance source;
+            ProductTestSupport::SetProperty(*source.plugin, kBand3Slot1, value);
+            RunThrough(source.Processor(), std::vector<float>(kBlock, 0.0f), {kBlock});
+            text = SaveState(source);
+        }
+
+        SInstance target;
+        Pellam::Serialization::CXmlDataObject document("Preset", 0);
+        ASSERT_TRUE(document.LoadFromString(text.c_str(), -1));
+        ASSERT_TRUE(ProductTestSupport::InternalsOf(*target.plugin).LoadState(document));
+        EXPECT_TRUE(ProductTestSupport::TopObjectOf(*target.plugin).GetCore().GetBandFilter(2).GetSlot(0).IsLoaded());
+
+        std::vector<float> input = Program(9600);
+        for (float& x : input)
+            x *= 0.1f;
+        SInstance plain;
+        const std::vector<float> reference = RunThrough(plain.Processor(), input, {kBlock});
+        const std::vector<float> output = RunThrough(target.Processor(), input, {kBlock});
+        for (std::size_t i = 0; i < output.size(); ++i)
+        {
+            const float expected = i >= kLimiterLatency ? reference[i - kLimiterLatency] : 0.0f;
+            ASSERT_NEAR(output[i], expected, 1e-5f) << i;
+        }
+        EXPECT_EQ(target.Processor().GetLatency(), kLimiterLatency);
+        EXPECT_EQ(ProductTestSupport::InternalsOf(*target.plugin).m_BypassManager.GetLatency(), kLimiterLatency);
     }
 } // namespace ZarveloSoundFaultsTest

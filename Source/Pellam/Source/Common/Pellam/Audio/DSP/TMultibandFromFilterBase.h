@@ -447,6 +447,8 @@ namespace Pellam::Audio::DSP
         CDynamicAudioStreams m_RestStreams;
         CDynamicAudioStreams m_BandInputStreams;
         CDynamicAudioStreams m_BandOutputStreams;
+        // Each band's output in the first block after Init or Reset, until every band has been processed.
+        std::deque<CDynamicAudioStreams> m_FirstBlockOutputs;
         CFilterPropertiesVariationsAdapter m_BandWindow;
         CFilterPropertiesAdapter m_PropertiesWindow;
         Core::Array<MultibandDetail::CSplitChannel> m_SplitWork;
@@ -480,6 +482,11 @@ namespace Pellam::Audio::DSP
         }
         // The band's band input: split at its crossover, or what remains for the last band.
         void MakeBandInput(int band, int samplesCount, const IConstFilterPropertiesVariations* variations);
+        // The bands of a processed block: band after band, or, in the first block after Init or Reset, every band
+        // filter before any band is aligned.
+        void ProcessBands(const CProcessContext& context, int samplesCount);
+        // Sizes the first block's band outputs; they keep their storage.
+        void SizeFirstBlockOutputs(int samplesCount);
         // Mute fade, alignment delay and mixing of band's output into the outputs.
         void FinishBand(int band, const CProcessContext& context, int latency);
         // The block's inputs into the rest streams, without samples that are not finite numbers.
@@ -538,7 +545,10 @@ namespace Pellam::Audio::DSP
 
         m_BandsCount = maxBands;
         for (int b = 0; b < maxBands; ++b)
+        {
             m_DelayLines.emplace_back(1);
+            m_FirstBlockOutputs.emplace_back();
+        }
         SetUp();
         m_ResponseCurves.Build(m_Crossovers, m_SampleRate);
         UpdateOutputs();
@@ -572,6 +582,7 @@ namespace Pellam::Audio::DSP
             // Bound to the copy's own band filter: the source's belongs to the source.
             m_BypassManagers.emplace_back(source.m_BypassManagers[b], &m_Filters[b]);
             m_DelayLines.emplace_back(1);
+            m_FirstBlockOutputs.emplace_back();
         }
         m_MuteFaders.SetCount(maxBands, CCrossFader());
         for (int b = 0; b < maxBands; ++b)
@@ -624,10 +635,15 @@ namespace Pellam::Audio::DSP
         m_RestStreams.m_Elements.SetCount(m_InputsCount, true);
         m_BandInputStreams.m_Elements.SetCount(m_InputsCount, true);
         m_BandOutputStreams.m_Elements.SetCount(m_OutputsCount, true);
+        for (CDynamicAudioStreams& outputs : m_FirstBlockOutputs)
+            outputs.m_Elements.SetCount(m_OutputsCount, true);
         const int workChannels = std::max(m_SplitChannels, m_OutputsCount);
         m_SplitWork.SetCount(workChannels, MultibandDetail::CSplitChannel{});
         if (settings.maxBlockSize >= 0)
+        {
             SizeWorkStreams(settings.maxBlockSize);
+            SizeFirstBlockOutputs(settings.maxBlockSize);
+        }
 
         // Room for the slowest band: at least kMinDelayCapacity, more when a band filter's latency, or a delay
         // asked for since the last Init, needs it.
@@ -668,11 +684,20 @@ namespace Pellam::Audio::DSP
             m_BandOutputStreams.m_Elements[c].SetSamplesCount(samplesCount, false);
     }
 
+    template <class TFilter> void TMultibandFromFilterBase<TFilter>::SizeFirstBlockOutputs(int samplesCount)
+    {
+        for (CDynamicAudioStreams& outputs : m_FirstBlockOutputs)
+            for (int c = 0; c < outputs.GetCount(); ++c)
+                outputs.m_Elements[c].SetSamplesCount(samplesCount, false);
+    }
+
     template <class TFilter> void TMultibandFromFilterBase<TFilter>::Uninit()
     {
         m_RestStreams.m_Elements.SetCount(0, true);
         m_BandInputStreams.m_Elements.SetCount(0, true);
         m_BandOutputStreams.m_Elements.SetCount(0, true);
+        for (CDynamicAudioStreams& outputs : m_FirstBlockOutputs)
+            outputs.m_Elements.SetCount(0, true);
         for (int b = 0; b < m_Settings.maxBands; ++b)
             m_Filters[b].Uninit();
         for (int b = 0; b < m_Settings.maxBands; ++b)
@@ -1020,6 +1045,51 @@ namespace Pellam::Audio::DSP
             m_Crossovers.ResetNonFiniteStates();
     }
 
+    template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::ProcessBands(const CProcessContext& context, int samplesCount)
+    {
+        if (m_HasProcessed)
+        {
+            const int latency = GetLatency();
+            m_AlignmentTail = latency;
+            for (int i = 0; i < m_BandsCount; ++i)
+            {
+                MakeBandInput(i, samplesCount, context.variations);
+                CProcessContext bandContext = context;
+                bandContext.inputs = &m_BandInputStreams;
+                bandContext.outputs = &m_BandOutputStreams;
+                bandContext.samplesCount = samplesCount;
+                bandContext.variations = GetBandVariations(i, context.variations);
+                m_BypassManagers[i].Process(bandContext);
+                FinishBand(i, context, latency);
+            }
+            return;
+        }
+
+        // A hosted plug-in may set its latency only when it first processes: in the first block every band is
+        // aligned on the latencies the band filters have once they all ran, so that it is aligned from the first
+        // sample on.
+        SizeFirstBlockOutputs(samplesCount);
+        for (int i = 0; i < m_BandsCount; ++i)
+        {
+            CDynamicAudioStreams& outputs = m_FirstBlockOutputs[i];
+            MakeBandInput(i, samplesCount, context.variations);
+            CProcessContext bandContext = context;
+            bandContext.inputs = &m_BandInputStreams;
+            bandContext.outputs = &outputs;
+            bandContext.samplesCount = samplesCount;
+            bandContext.variations = GetBandVariations(i, context.variations);
+            m_BypassManagers[i].Process(bandContext);
+        }
+        const int latency = GetLatency();
+        m_AlignmentTail = latency;
+        for (int i = 0; i < m_BandsCount; ++i)
+        {
+            CopyAudioStreams(m_FirstBlockOutputs[i], m_BandOutputStreams, samplesCount);
+            FinishBand(i, context, latency);
+        }
+    }
+
     template <class TFilter> void TMultibandFromFilterBase<TFilter>::Process(const CProcessContext& context)
     {
         if (!m_Initialized || context.inputs == nullptr || context.outputs == nullptr ||
@@ -1036,19 +1106,7 @@ namespace Pellam::Audio::DSP
             SetInactiveBandsProperties(context.variations->GetStartProperties());
         }
 
-        const int latency = GetLatency();
-        m_AlignmentTail = latency;
-        for (int i = 0; i < m_BandsCount; ++i)
-        {
-            MakeBandInput(i, samplesCount, context.variations);
-            CProcessContext bandContext = context;
-            bandContext.inputs = &m_BandInputStreams;
-            bandContext.outputs = &m_BandOutputStreams;
-            bandContext.samplesCount = samplesCount;
-            bandContext.variations = GetBandVariations(i, context.variations);
-            m_BypassManagers[i].Process(bandContext);
-            FinishBand(i, context, latency);
-        }
+        ProcessBands(context, samplesCount);
         RecoverNonFiniteMemories();
         // The block's end values fade as any later change does.
         if (samplesCount > 0)
