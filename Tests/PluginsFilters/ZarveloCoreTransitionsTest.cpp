@@ -1,9 +1,12 @@
 #include "PluginsFilters/ZarveloCoreTestSupport.h"
 
+#include "Pellam/Audio/DSP/LinkwitzRileyCrossoverProc.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace ZarveloCoreTransitionsTest
@@ -149,6 +152,125 @@ namespace ZarveloCoreTransitionsTest
                     i >= CLateLatencyProcessor::kLatency ? reference[i - CLateLatencyProcessor::kLatency] : 0.0f;
                 ASSERT_EQ(output[i], expected) << i;
             }
+        }
+    }
+
+    // What a layout change does to a 200 Hz sine at 0.5: the largest step between neighbouring samples from the
+    // change on, and the energy above 6 kHz there, each beside the same stretch of the steady sound before it.
+    struct CChangeMeasure
+    {
+        double step;
+        double steadyStep;
+        double energy;
+        double steadyEnergy;
+    };
+
+    constexpr int kChangeAt = 40 * kBlock;
+    // The fade and what rings after it.
+    constexpr int kChangeSpan = 1536;
+
+    CChangeMeasure Measure(const std::vector<float>& output)
+    {
+        // Energy above 6 kHz: the high side of a crossover of order 8 there (96 dB per octave).
+        Pellam::Audio::DSP::Algorithm::LinkwitzRileyCrossoverProc<double> highPass(16);
+        highPass.SetOrder(8);
+        highPass.SetFrequency(6.283185307179586 * 6000.0 / kRate);
+        Pellam::Audio::DSP::CCrossoverStates states;
+        states.m_LowPass1.Setup(8);
+        states.m_LowPass2.Setup(8);
+        states.m_AllPass.Setup(8);
+        std::vector<double> high(output.size());
+        for (std::size_t i = 0; i < output.size(); ++i)
+        {
+            double v = output[i];
+            highPass.m_LowPass.ProcessSample(states.m_LowPass1, v);
+            highPass.m_LowPass.ProcessSample(states.m_LowPass2, v);
+            double a = output[i];
+            highPass.m_AllPass.ProcessSample(states.m_AllPass, a);
+            high[i] = a - v;
+        }
+        auto span = [&](int first, double& step, double& energy) {
+            step = 0.0;
+            energy = 0.0;
+            for (int i = first; i < first + kChangeSpan; ++i)
+            {
+                step = std::max(step, std::fabs(static_cast<double>(output[static_cast<std::size_t>(i)]) -
+                                                output[static_cast<std::size_t>(i) - 1]));
+                energy += high[static_cast<std::size_t>(i)] * high[static_cast<std::size_t>(i)];
+            }
+        };
+        CChangeMeasure measure{};
+        span(kChangeAt, measure.step, measure.energy);
+        span(kChangeAt - kChangeSpan, measure.steadyStep, measure.steadyEnergy);
+        return measure;
+    }
+
+    struct CLayoutChange
+    {
+        const char* what;
+        std::function<void(CCoreFixture&)> before;
+        std::function<void(CCoreFixture&)> change;
+    };
+
+    // Changing the band count or a slope during playback used to switch the network at once: steps of up to
+    // 0.46 on the sine, whose own step is 0.013, and energy above 6 kHz a million times the steady level. The
+    // old and the new network now cross-fade over 20 ms: the step stays within twice the sine's own, the energy
+    // above 6 kHz within ten times the steady level.
+    TEST(ZarveloCoreLayoutFadeTest, BandCountAndSlopeChangesDuringPlaybackCrossFade)
+    {
+        const CLayoutChange changes[] = {
+            {"bands 4 to 5", [](CCoreFixture& f) { f.SetBands(4); }, [](CCoreFixture& f) { f.SetBands(5); }},
+            {"bands 5 to 4", [](CCoreFixture& f) { f.SetBands(5); }, [](CCoreFixture& f) { f.SetBands(4); }},
+            {"bands 4 to 7", [](CCoreFixture& f) { f.SetBands(4); }, [](CCoreFixture& f) { f.SetBands(7); }},
+            {"bands 7 to 1", [](CCoreFixture& f) { f.SetBands(7); }, [](CCoreFixture& f) { f.SetBands(1); }},
+            {"bands 1 to 2", [](CCoreFixture& f) { f.SetBands(1); }, [](CCoreFixture& f) { f.SetBands(2); }},
+            {"slope 1-2 from 2 to 8", [](CCoreFixture&) {}, [](CCoreFixture& f) { f.SetSlope(0, 8); }},
+            {"slope 1-2 from 8 to 1", [](CCoreFixture& f) { f.SetSlope(0, 8); },
+             [](CCoreFixture& f) { f.SetSlope(0, 1); }},
+            {"slope 2-3 from 2 to 16", [](CCoreFixture&) {}, [](CCoreFixture& f) { f.SetSlope(1, 16); }},
+            {"bands 4 to 6 and slope 3-4 to 5", [](CCoreFixture&) {},
+             [](CCoreFixture& f) {
+                 f.SetBands(6);
+                 f.SetSlope(2, 5);
+             }},
+        };
+        constexpr int kLength = kChangeAt + 4 * kChangeSpan;
+        std::vector<float> input(kLength);
+        for (int i = 0; i < kLength; ++i)
+            input[static_cast<std::size_t>(i)] =
+                static_cast<float>(0.5 * std::sin(6.283185307179586 * 200.0 * i / kRate));
+        const double ownStep = 0.5 * 6.283185307179586 * 200.0 / kRate;
+        for (const CLayoutChange& c : changes)
+        {
+            SCOPED_TRACE(c.what);
+            CCoreFixture fixture(kRate, CMixerChannel::kMono, kBlock);
+            c.before(fixture);
+            fixture.Apply();
+            CChannels inputs(1, kLength), outputs(1, kLength);
+            inputs[0] = input;
+            for (int first = 0; first < kLength; first += kBlock)
+            {
+                if (first == kChangeAt)
+                {
+                    c.change(fixture);
+                    fixture.Apply();
+                }
+                inputs.View(first, kBlock);
+                outputs.View(first, kBlock);
+                Pellam::Audio::DSP::CProcessContext context;
+                context.inputs = &inputs.GetStreams();
+                context.outputs = &outputs.GetStreams();
+                context.samplesCount = kBlock;
+                fixture.m_core->Process(context);
+            }
+            outputs.View(0, kLength);
+            const CChangeMeasure m = Measure(outputs[0]);
+            EXPECT_LE(m.step, 2.0 * ownStep) << "steady " << m.steadyStep;
+            EXPECT_LE(m.energy, 10.0 * m.steadyEnergy) << m.energy / m.steadyEnergy << " times the steady level";
+            RecordProperty(std::string(c.what) + ": step, energy above 6 kHz over steady",
+                           std::to_string(m.step) + ", " + std::to_string(m.energy / m.steadyEnergy));
+            printf("%s: step %.5f (steady %.5f), energy ratio %.3g\n", c.what, m.step, m.steadyStep,
+                   m.energy / m.steadyEnergy);
         }
     }
 } // namespace ZarveloCoreTransitionsTest

@@ -504,6 +504,11 @@ namespace ZarveloEndToEndTest
                 processor.SetParamValue(ProductTestSupport::kFirstControl, index % 101);
             if (index % 50 == 25)
                 processor.SetParamValue(ProductTestSupport::ProcessorParam(13), 100.0 + index % 2000);
+            // Band count and slope changes cross-fade from the previous network.
+            if (index % 97 == 40)
+                processor.SetParamValue(ProductTestSupport::kBands, 1 + index % 7);
+            if (index % 89 == 60)
+                processor.SetParamValue(ProductTestSupport::ProcessorParam(7), 1 + index % 16);
             inputs.View(0, kBlock);
             outputs.View(0, kBlock);
             processor.Process(context);

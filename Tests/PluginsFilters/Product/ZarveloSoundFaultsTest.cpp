@@ -1,9 +1,11 @@
 // Faults first heard by rendering the mono bundle as a user would, each run through the product as a host runs
 // it: non-finite input, the first silent block after sound, switches loaded before the first block, a hosted
-// plug-in's latency in a loaded state.
+// plug-in's latency in a loaded state, layout changes during playback.
 
 #include "ProductTestSupport.h"
 
+#include "Pellam/Audio/DSP/CCrossoverBank.h"
+#include "Pellam/Audio/DSP/LinkwitzRileyCrossoverProc.h"
 #include "Pellam/Audio/VSTHost/CVSTPluginPropertyValue.h"
 #include "Pellam/Serialization/CXmlDataObject.h"
 
@@ -284,5 +286,79 @@ namespace ZarveloSoundFaultsTest
         }
         EXPECT_EQ(target.Processor().GetLatency(), kLimiterLatency);
         EXPECT_EQ(ProductTestSupport::InternalsOf(*target.plugin).m_BypassManager.GetLatency(), kLimiterLatency);
+    }
+
+    // The largest step between neighbouring samples of a stretch, and its energy above 6 kHz (the high side of a
+    // crossover of order 8 there).
+    void StepAndHighEnergy(const std::vector<float>& output, int first, int count, double& step, double& energy)
+    {
+        Pellam::Audio::DSP::Algorithm::LinkwitzRileyCrossoverProc<double> highPass(16);
+        highPass.SetOrder(8);
+        highPass.SetFrequency(6.283185307179586 * 6000.0 / kRate);
+        Pellam::Audio::DSP::CCrossoverStates states;
+        states.m_LowPass1.Setup(8);
+        states.m_LowPass2.Setup(8);
+        states.m_AllPass.Setup(8);
+        step = 0.0;
+        energy = 0.0;
+        for (int i = 0; i < first + count; ++i)
+        {
+            const double x = output[static_cast<std::size_t>(i)];
+            double v = x;
+            highPass.m_LowPass.ProcessSample(states.m_LowPass1, v);
+            highPass.m_LowPass.ProcessSample(states.m_LowPass2, v);
+            double a = x;
+            highPass.m_AllPass.ProcessSample(states.m_AllPass, a);
+            if (i < first)
+                continue;
+            step = std::max(step, std::fabs(x - output[static_cast<std::size_t>(i) - 1]));
+            energy += (a - v) * (a - v);
+        }
+    }
+
+    // Changing the band count or a slope during playback used to click: steps of up to 0.46 on a 200 Hz sine at
+    // 0.5, whose own step is 0.013, and energy above 6 kHz a million times the steady level. Through the
+    // product, with the host moving the control between blocks, the change now stays within twice the sine's
+    // step and ten times the steady energy.
+    TEST(ZarveloLayoutChangeTest, BandCountAndSlopeChangesDuringPlaybackDoNotClick)
+    {
+        struct CCase
+        {
+            const char* what;
+            int param;
+            double from;
+            double to;
+        };
+        const CCase cases[] = {
+            {"bands 4 to 7", ProductTestSupport::kBands, 4.0, 7.0},
+            {"bands 7 to 2", ProductTestSupport::kBands, 7.0, 2.0},
+            {"slope 1-2 from 2 to 8", BandParam(0, kFrequency + 1), 2.0, 8.0},
+        };
+        constexpr int kChangeAt = 40 * kBlock;
+        constexpr int kSpan = 1536;
+        std::vector<float> input(static_cast<std::size_t>(kChangeAt + 4 * kSpan));
+        for (std::size_t i = 0; i < input.size(); ++i)
+            input[i] = static_cast<float>(0.5 * std::sin(6.283185307179586 * 200.0 * static_cast<double>(i) / kRate));
+        const double ownStep = 0.5 * 6.283185307179586 * 200.0 / kRate;
+        for (const CCase& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            SInstance instance;
+            instance.Processor().SetParamValue(c.param, c.from);
+            std::vector<float> output = RunThrough(
+                instance.Processor(), std::vector<float>(input.begin(), input.begin() + kChangeAt), {kBlock});
+            instance.Processor().SetParamValue(c.param, c.to);
+            const std::vector<float> rest =
+                RunThrough(instance.Processor(), std::vector<float>(input.begin() + kChangeAt, input.end()), {kBlock});
+            output.insert(output.end(), rest.begin(), rest.end());
+            double step = 0.0;
+            double energy = 0.0;
+            double steadyStep = 0.0;
+            double steadyEnergy = 0.0;
+            StepAndHighEnergy(output, kChangeAt, kSpan, step, energy);
+            StepAndHighEnergy(output, kChangeAt - kSpan, kSpan, steadyStep, steadyEnergy);
+            EXPECT_LE(step, 2.0 * ownStep);
+            EXPECT_LE(energy, 10.0 * steadyEnergy) << energy / steadyEnergy << " times the steady level";
+        }
     }
 } // namespace ZarveloSoundFaultsTest

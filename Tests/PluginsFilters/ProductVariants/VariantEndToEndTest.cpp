@@ -200,6 +200,9 @@ namespace VariantEndToEndTest
                 processor.SetParamValue(StripParam(2, 4), index % 2);
             if (index % 17 == 0)
                 processor.SetParamValue(ProcessorParam(kFirstControl), index % 101);
+            // Band count changes cross-fade from the previous network.
+            if (index % 97 == 40)
+                processor.SetParamValue(kBands, 1 + index % 7);
             DSP::CProcessContext context;
             context.inputs = &inputs.GetStreams();
             context.outputs = &outputs.GetStreams();

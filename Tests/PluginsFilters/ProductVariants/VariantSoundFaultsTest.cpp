@@ -1,9 +1,11 @@
 // Faults first heard by rendering the dual-mono and stereo bundles as a user would, each run through the product as
 // a host runs it: non-finite input on one channel or both, the first silent block after sound, switches loaded
-// before the first block.
+// before the first block, layout changes during playback.
 
 #include "VariantTestSupport.h"
 
+#include "Pellam/Audio/DSP/CCrossoverBank.h"
+#include "Pellam/Audio/DSP/LinkwitzRileyCrossoverProc.h"
 #include "Pellam/Serialization/CXmlDataObject.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace VariantSoundFaultsTest
@@ -176,5 +179,68 @@ namespace VariantSoundFaultsTest
             for (float sample : channel)
                 largest = std::max(largest, std::fabs(static_cast<double>(sample)));
         EXPECT_LT(largest, 0.01);
+    }
+
+    // The largest step between neighbouring samples of a stretch of both channels, and its energy above 6 kHz.
+    void StepAndHighEnergy(const CPair& output, int first, int count, double& step, double& energy)
+    {
+        step = 0.0;
+        energy = 0.0;
+        for (const std::vector<float>& channel : output)
+        {
+            Pellam::Audio::DSP::Algorithm::LinkwitzRileyCrossoverProc<double> highPass(16);
+            highPass.SetOrder(8);
+            highPass.SetFrequency(6.283185307179586 * 6000.0 / kRate);
+            Pellam::Audio::DSP::CCrossoverStates states;
+            states.m_LowPass1.Setup(8);
+            states.m_LowPass2.Setup(8);
+            states.m_AllPass.Setup(8);
+            for (int i = 0; i < first + count; ++i)
+            {
+                const double x = channel[static_cast<std::size_t>(i)];
+                double v = x;
+                highPass.m_LowPass.ProcessSample(states.m_LowPass1, v);
+                highPass.m_LowPass.ProcessSample(states.m_LowPass2, v);
+                double a = x;
+                highPass.m_AllPass.ProcessSample(states.m_AllPass, a);
+                if (i < first)
+                    continue;
+                step = std::max(step, std::fabs(x - channel[static_cast<std::size_t>(i) - 1]));
+                energy += (a - v) * (a - v);
+            }
+        }
+    }
+
+    // A change of the band count during playback cross-fades from the previous network to the new one: the step
+    // stays within twice the 200 Hz sine's own, the energy above 6 kHz within ten times the steady level.
+    TEST(VariantLayoutChangeTest, BandCountChangesDuringPlaybackDoNotClick)
+    {
+        constexpr int kChangeAt = 40 * kBlock;
+        constexpr int kSpan = 1536;
+        std::vector<float> sine(static_cast<std::size_t>(kChangeAt + 4 * kSpan));
+        for (std::size_t i = 0; i < sine.size(); ++i)
+            sine[i] = static_cast<float>(0.5 * std::sin(6.283185307179586 * 200.0 * static_cast<double>(i) / kRate));
+        const double ownStep = 0.5 * 6.283185307179586 * 200.0 / kRate;
+        for (const auto& [from, to] : {std::pair<double, double>{4.0, 7.0}, std::pair<double, double>{7.0, 1.0}})
+        {
+            SCOPED_TRACE(::testing::Message() << "bands " << from << " to " << to);
+            SInstance instance(kRate, kBlock);
+            instance.Processor().SetParamValue(kBands, from);
+            const std::vector<float> head(sine.begin(), sine.begin() + kChangeAt);
+            const std::vector<float> tail(sine.begin() + kChangeAt, sine.end());
+            CPair output = RunThrough(instance.Processor(), {head, head}, {kBlock});
+            instance.Processor().SetParamValue(kBands, to);
+            const CPair rest = RunThrough(instance.Processor(), {tail, tail}, {kBlock});
+            for (int c = 0; c < 2; ++c)
+                output[c].insert(output[c].end(), rest[c].begin(), rest[c].end());
+            double step = 0.0;
+            double energy = 0.0;
+            double steadyStep = 0.0;
+            double steadyEnergy = 0.0;
+            StepAndHighEnergy(output, kChangeAt, kSpan, step, energy);
+            StepAndHighEnergy(output, kChangeAt - kSpan, kSpan, steadyStep, steadyEnergy);
+            EXPECT_LE(step, 2.0 * ownStep);
+            EXPECT_LE(energy, 10.0 * steadyEnergy) << energy / steadyEnergy << " times the steady level";
+        }
     }
 } // namespace VariantSoundFaultsTest

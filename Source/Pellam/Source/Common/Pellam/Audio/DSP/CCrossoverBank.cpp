@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 namespace Pellam::Audio::DSP
 {
@@ -48,6 +49,16 @@ namespace Pellam::Audio::DSP
             for (int i = 0; i < state.m_Sections.GetCount(); ++i)
                 sum += (sections[i].x1 + sections[i].x2) + (sections[i].y1 + sections[i].y2);
             return std::isfinite(sum);
+        }
+
+        template <class T> void SwapArrays(Core::Array<T>& a, Core::Array<T>& b) noexcept
+        {
+            // The arrays' references point at their own members: only what they refer to moves.
+            std::swap(a.m_Items, b.m_Items);
+            std::swap(a.m_Size, b.m_Size);
+            std::swap(a.m_Count, b.m_Count);
+            std::swap(a.m_CountBounded, b.m_CountBounded);
+            std::swap(a.m_Allocator, b.m_Allocator);
         }
 
         int ResetIfNotFinite(CState& state)
@@ -148,5 +159,33 @@ namespace Pellam::Audio::DSP
                 reset += Detail::ResetIfNotFinite(channel.m_Compensation[k]);
         }
         return reset;
+    }
+
+    void CCrossoverBank::CopyFrom(const CCrossoverBank& source)
+    {
+        const int capacity = std::min(GetCapacity(), source.GetCapacity());
+        for (int k = 0; k < capacity; ++k)
+            m_Crossovers[k] = source.m_Crossovers[k];
+        const int channels = std::min(GetChannelsCount(), source.GetChannelsCount());
+        for (int c = 0; c < channels; ++c)
+        {
+            CCrossoverChannelState& target = m_Channels[static_cast<std::size_t>(c)];
+            const CCrossoverChannelState& from = source.m_Channels[static_cast<std::size_t>(c)];
+            const int triples = std::min(target.m_Crossovers.GetCount(), from.m_Crossovers.GetCount());
+            for (int k = 0; k < triples; ++k)
+                target.m_Crossovers[k] = from.m_Crossovers[k];
+            const int compensations = std::min(target.m_Compensation.GetCount(), from.m_Compensation.GetCount());
+            for (int k = 0; k < compensations; ++k)
+                target.m_Compensation[k] = from.m_Compensation[k];
+        }
+        m_Count = std::min(source.m_Count, GetCapacity());
+    }
+
+    void CCrossoverBank::Swap(CCrossoverBank& other) noexcept
+    {
+        CrossoverBankDetail::SwapArrays(m_Crossovers, other.m_Crossovers);
+        m_Channels.swap(other.m_Channels);
+        std::swap(m_Count, other.m_Count);
+        std::swap(m_MaxOrder, other.m_MaxOrder);
     }
 } // namespace Pellam::Audio::DSP

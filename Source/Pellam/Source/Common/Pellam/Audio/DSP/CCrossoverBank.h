@@ -73,6 +73,12 @@ namespace Pellam::Audio::DSP
         // finite number: once there, a NaN or an infinity would stay for good. Answers how many were zeroed.
         int ResetNonFiniteStates();
 
+        // Takes the source's active count, coefficients and memories, as far as this bank's room goes. Between
+        // banks built for the same maxima nothing is allocated.
+        void CopyFrom(const CCrossoverBank& source);
+        // Exchanges everything with the other bank without copying.
+        void Swap(CCrossoverBank& other) noexcept;
+
     private:
         Core::Array<Algorithm::LinkwitzRileyCrossoverProc<double>> m_Crossovers;
         std::vector<CCrossoverChannelState> m_Channels;
