@@ -129,6 +129,23 @@ namespace NonFiniteInputGuardTest
         EXPECT_NE(log.GetMessages()[0].m_Text.Find("4 input samples", 0), -1);
     }
 
+    // Finite samples whose sum leaves the float range make the quick check look closer, and stay as they are.
+    TEST(NonFiniteInputGuardTest, LargeFiniteSamplesAreCopiedUnchanged)
+    {
+        const float large = std::numeric_limits<float>::max();
+        std::vector<float> samples(37, large);
+        samples[36] = -large;
+        float* sources[] = {samples.data()};
+        DSP::CAudioStreams inputs(sources, 1);
+        inputs.SetBuffers(sources, 37);
+        DSP::CAudioStreams outputs(1, 37);
+        DSP::CNonFiniteInputGuard guard;
+        EXPECT_EQ(guard.Copy(inputs, outputs, 37), 0);
+        for (int i = 0; i < 37; ++i)
+            EXPECT_EQ(outputs.GetItem(0).GetData()[i], samples[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(guard.GetReplacedCount(), 0);
+    }
+
     TEST(NonFiniteInputGuardTest, CopyingAllocatesNothing)
     {
         std::vector<float> left(512, kNaN), right(512, 0.5f);

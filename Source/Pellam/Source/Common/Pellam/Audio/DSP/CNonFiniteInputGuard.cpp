@@ -2,7 +2,9 @@
 
 #include "Pellam/System/IMessageLog.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -20,33 +22,72 @@ namespace Pellam::Audio::DSP
             return (std::bit_cast<std::uint32_t>(x) & kExponentBits) != kExponentBits;
         }
 
-        typedef std::uint32_t UInt4 __attribute__((vector_size(16)));
+        // Four lanes of the compiler's vector extension: the sums below run in vector registers.
+        typedef float Float4 __attribute__((vector_size(16)));
 
-        inline UInt4 Load4(const float* data)
+        inline Float4 Load4(const float* data)
         {
-            UInt4 lanes;
+            Float4 lanes;
             std::memcpy(&lanes, data, sizeof(lanes));
             return lanes;
         }
 
-        // Whether one of count contiguous samples is not finite: lanes gather the exponent test without a branch,
-        // so the loop runs in vector registers.
-        bool AnyNonFinite(const float* data, int count)
+        inline void Store4(float* data, Float4 lanes)
         {
+            std::memcpy(data, &lanes, sizeof(lanes));
+        }
+
+        // Answers whether one of count contiguous samples may not be finite: their sum is not finite. A NaN or an
+        // infinity always makes it so, finite samples only when they add up beyond the float range, which costs no
+        // more than a look at each sample. With a destination the samples are copied in the same pass: one
+        // addition per sample is the whole price of the common case.
+        template <bool Copy> bool SumIsNotFinite(const float* from, float* to, int count)
+        {
+            Float4 a = {0.0f, 0.0f, 0.0f, 0.0f};
+            Float4 b = a;
             int i = 0;
-            UInt4 found = {0, 0, 0, 0};
             for (; i + 8 <= count; i += 8)
             {
-                const UInt4 a = Load4(data + i) & kExponentBits;
-                const UInt4 b = Load4(data + i + 4) & kExponentBits;
-                found |= (a == kExponentBits) | (b == kExponentBits);
+                const Float4 x = Load4(from + i);
+                const Float4 y = Load4(from + i + 4);
+                if constexpr (Copy)
+                {
+                    Store4(to + i, x);
+                    Store4(to + i + 4, y);
+                }
+                a += x;
+                b += y;
             }
-            if ((found[0] | found[1] | found[2] | found[3]) != 0)
-                return true;
+            const Float4 sums = a + b;
+            float sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
             for (; i < count; ++i)
-                if (!IsFinite(data[i]))
+            {
+                if constexpr (Copy)
+                    to[i] = from[i];
+                sum += from[i];
+            }
+            return !std::isfinite(sum);
+        }
+
+        // Whether the stream's samples may hold one that is not finite; stride-0 streams hold one sample.
+        bool MayHoldNonFinite(const float* data, int stride, int count)
+        {
+            if (stride == 1)
+                return SumIsNotFinite<false>(data, nullptr, count);
+            for (int i = 0; i < count; ++i)
+                if (!IsFinite(data[i * stride]))
                     return true;
             return false;
+        }
+
+        // A contiguous source with samples into a contiguous destination of its own: copied and checked in one
+        // pass. Anything else goes through the stream operations' copy, which knows every other case.
+        bool IsPlainCopy(const IAudioStream& source, const IAudioStream& destination, int samplesCount)
+        {
+            return samplesCount > 0 && source.GetData() != nullptr && !source.IsSilent() && source.GetStride() == 1 &&
+                   destination.GetData() != nullptr && destination.GetStride() == 1 &&
+                   source.GetData() != destination.GetData() && source.GetSamplesCount() >= samplesCount &&
+                   destination.GetSamplesCount() >= samplesCount;
         }
     } // namespace NonFiniteInputGuardDetail
 
@@ -57,21 +98,9 @@ namespace Pellam::Audio::DSP
         if (data == nullptr || stream.IsSilent() || samplesCount <= 0)
             return 0;
         const int stride = stream.GetStride();
-        // A stride-0 stream holds one sample.
         const int count = stride == 0 ? 1 : samplesCount;
-        if (stride == 1)
-        {
-            if (!Detail::AnyNonFinite(data, count))
-                return 0;
-        }
-        else
-        {
-            bool found = false;
-            for (int i = 0; i < count && !found; ++i)
-                found = !Detail::IsFinite(data[i * stride]);
-            if (!found)
-                return 0;
-        }
+        if (!Detail::MayHoldNonFinite(data, stride, count))
+            return 0;
         float* samples = stream.GetWritableData();
         int replaced = 0;
         for (int i = 0; i < count; ++i)
@@ -88,10 +117,27 @@ namespace Pellam::Audio::DSP
 
     int CNonFiniteInputGuard::Copy(const ConstAudioStreams& sources, AudioStreams& destinations, int samplesCount)
     {
-        CopyAudioStreams(sources, destinations, samplesCount);
+        namespace Detail = NonFiniteInputGuardDetail;
+        const int sourcesCount = sources.GetCount();
+        if (sourcesCount <= 0)
+            return 0;
         int replaced = 0;
         for (int c = 0; c < destinations.GetCount(); ++c)
-            replaced += ReplaceNonFiniteSamples(destinations.GetItem(c), samplesCount);
+        {
+            // Destinations beyond the last source receive the last source, as CopyAudioStreams gives them.
+            const IAudioStream& source = sources.GetItem(std::min(c, sourcesCount - 1));
+            IAudioStream& destination = destinations.GetItem(c);
+            if (Detail::IsPlainCopy(source, destination, samplesCount))
+            {
+                if (!Detail::SumIsNotFinite<true>(source.GetData(), destination.GetWritableData(), samplesCount))
+                    continue;
+            }
+            else
+            {
+                CopyAudioStream(source, destination, samplesCount);
+            }
+            replaced += ReplaceNonFiniteSamples(destination, samplesCount);
+        }
         if (replaced != 0)
             m_Replaced.fetch_add(replaced, std::memory_order_relaxed);
         return replaced;

@@ -19,7 +19,8 @@ namespace Pellam::Audio::DSP
 
     // The input stage of a module with recursive memories: one NaN or infinity let into a filter stays in its
     // memory for good and silences every later block. The guard copies the inputs as CopyAudioStreams does, with
-    // such samples replaced by silence, and counts them; a message log hears of them once.
+    // such samples replaced by silence, and counts them; a message log hears of them once. A contiguous channel
+    // is copied and checked in one vectorised pass.
     //
     // Copy runs on the audio thread and allocates nothing; the count may be read from any thread; Report belongs
     // to a thread that may allocate.
