@@ -328,6 +328,7 @@ namespace PluginsFilters
         DSP::CProcessContext gain = local;
         gain.variations = context.variations;
         ProcessGainStage(gain);
+        MixerChannelSupport::ClearNonFiniteMeters(m_PeakFollower, m_PeakHoldFollower, m_MaxPeak);
 
         if (local.inputs == context.inputs)
         {

@@ -307,6 +307,8 @@ namespace PluginsFilters
         DSP::CProcessContext gain = inner;
         gain.variations = context.variations;
         ProcessGainStage(gain);
+        for (int c = 0; c < kChannelsCount; ++c)
+            MixerChannelSupport::ClearNonFiniteMeters(m_PeakFollowers[c], m_PeakHoldFollowers[c], m_MaxPeaks[c]);
 
         if (inner.inputs == context.inputs)
         {

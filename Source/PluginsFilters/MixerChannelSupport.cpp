@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace PluginsFilters::MixerChannelSupport
 {
@@ -85,5 +86,17 @@ namespace PluginsFilters::MixerChannelSupport
         if (tail < 0)
             return SaturatingSum(tail);
         return SaturatingSum(tail + metersFallLength);
+    }
+
+    void ClearNonFiniteMeters(CPeakFollower& peak, CPeakFollower& peakHold, double& maxPeak)
+    {
+        if (std::isfinite(peak.envelope + peakHold.envelope + maxPeak))
+            return;
+        if (!std::isfinite(peak.envelope))
+            peak.Clear();
+        if (!std::isfinite(peakHold.envelope))
+            peakHold.Clear();
+        if (!std::isfinite(maxPeak))
+            maxPeak = 0.0;
     }
 } // namespace PluginsFilters::MixerChannelSupport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pellam/Audio/DSP/CFilterBypassManager.h"
+#include "PluginsFilters/CPeakFollower.h"
 #include "PluginsFilters/CPluginSlot.h"
 
 namespace Pellam::Audio::DSP
@@ -35,4 +36,8 @@ namespace PluginsFilters::MixerChannelSupport
     // The loaded slots' tails summed and, when the sum is not negative, the meters' fall added, saturated; -1
     // when a slot's tail has no end.
     int GetTailSize(const CPluginSlots& slots, int metersFallLength);
+
+    // A hosted plug-in's NaN or infinity would stay in a meter for good: after a block, a follower or maximum
+    // that holds one starts again from silence.
+    void ClearNonFiniteMeters(CPeakFollower& peak, CPeakFollower& peakHold, double& maxPeak);
 } // namespace PluginsFilters::MixerChannelSupport

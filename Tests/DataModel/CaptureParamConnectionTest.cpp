@@ -209,10 +209,10 @@ namespace CaptureParamConnectionTest
         EXPECT_EQ(second.GetValue(), 0.6);
     }
 
-    // The mend: with the constraint on and relative mode off, a reversed or non-linear curve used to bounce the
-    // value between the sides, overwriting what the user set, for as long as each write changed something
-    // (without end when the parameters' events do not stop echoes). The way back now applies the inverse
-    // curve, and a change makes at most one round each way.
+    // With the constraint on and relative mode off, the way back applies the inverse curve, so that a reversed
+    // or non-linear curve cannot bounce the value between the sides, overwriting what the user set, for as long
+    // as each write changes something (without end when the parameters' events do not stop echoes): a change
+    // makes at most one round each way.
     struct CurveCase
     {
         const char* name;

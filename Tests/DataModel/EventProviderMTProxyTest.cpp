@@ -114,7 +114,7 @@ namespace EventProviderMTProxyTest
         proxy.RemoveListener(listener);
     }
 
-    // The mend: a notification posted to the interface thread must not outlive the proxy that posted it.
+    // A notification posted to the interface thread must not outlive the proxy that posted it.
     TEST_F(EventProviderMTProxy, NotificationsPendingWhenTheProxyGoesRunNothing)
     {
         auto listener = NewListener();

@@ -179,7 +179,7 @@ namespace MTCaptureParamTest
         EXPECT_EQ(lock.locks, before) << "destruction neither locks nor notifies";
     }
 
-    // The mend: a range that moves under the value pulls it back inside, under the lock, with one value-changed
+    // A range that moves under the value pulls it back inside, under the lock, with one value-changed
     // notification and no value-set; a range that still holds the value changes and notifies nothing.
     TEST(MTCaptureParamTest, ADescriptionChangeKeepsTheValueInRange)
     {

@@ -473,7 +473,7 @@ namespace ValueInfoEventMTProxiesTest
         EXPECT_EQ(proxy.GetMetadata(), nullptr);
     }
 
-    // The mend: announcements still queued when the proxy goes reach nothing, and the source no longer calls it.
+    // Announcements still queued when the proxy goes reach nothing, and the source no longer calls it.
     TEST_F(InfoProxy, AnnouncementsPendingWhenTheProxyGoesRunNothing)
     {
         const int liveCommands = CCountingCommand::s_Live;

@@ -210,6 +210,8 @@ namespace MixerChannelTest
         EXPECT_EQ(PluginsFilters::FastLinearTodBBelowUnity(-3.0), TodB(FromdB(-60.0)));
     }
 
+    // "Reset Max" starts off. Each step sets it and says whether that is an edge: the maximum of 0.5 left by the
+    // step's first hit is cleared exactly on the edges, so that the second hit's 0.25 is then the maximum.
     TEST_F(MixerChannelFixture, EitherChangeOfResetMaxClearsTheMaximumOnce)
     {
         SetUpStrip(44100.0, CMixerChannel::kMono);
@@ -220,19 +222,23 @@ namespace MixerChannelTest
             std::fill(inputs[0].begin(), inputs[0].end(), level);
             Run(inputs, outputs, 4);
         };
-        hit(0.5f);
-        ASSERT_EQ(m_strip.GetMaxPeak(), 0.5);
-        for (double resetMax : {1.0, 1.0, 0.0, 0.0})
+        struct CStep
         {
-            m_host.SetParam(CMixerChannel::kResetMax, resetMax);
-            m_host.Apply();
-            const bool changed = m_strip.GetMaxPeak() == 0.0;
-            hit(0.25f);
-            SCOPED_TRACE(resetMax);
-            EXPECT_EQ(m_strip.GetMaxPeak(), changed ? 0.25 : 0.5);
+            double resetMax;
+            bool edge;
+        };
+        const CStep steps[] = {{1.0, true}, {1.0, false}, {0.0, true}, {0.0, false}, {1.0, true}, {0.0, true}};
+        for (const CStep& step : steps)
+        {
+            SCOPED_TRACE(::testing::Message() << step.resetMax << (step.edge ? ", an edge" : ", no edge"));
             hit(0.5f);
+            ASSERT_EQ(m_strip.GetMaxPeak(), 0.5);
+            m_host.SetParam(CMixerChannel::kResetMax, step.resetMax);
+            m_host.Apply();
+            EXPECT_EQ(m_strip.GetMaxPeak(), step.edge ? 0.0 : 0.5);
+            hit(0.25f);
+            EXPECT_EQ(m_strip.GetMaxPeak(), step.edge ? 0.25 : 0.5);
         }
-        // Two switches in the table each cleared once; the repeats cleared nothing.
     }
 
     TEST_F(MixerChannelFixture, TailCoversTheMetersAndTheSlots)

@@ -149,72 +149,144 @@ namespace ZarveloCoreLayoutTest
         EXPECT_EQ(outputs[0][2047], 0.0f);
     }
 
-    // A frequency ramp inside a block moves the coefficients after every second sample, in the split and in
-    // the compensation alike, and the block ends on the exact end coefficients.
-    TEST(ZarveloCoreLayoutTest, AFrequencyRampMovesTheCoefficientsEverySecondSample)
+    // The network written out by hand for a block in which every crossover's frequency ramps: crossover k
+    // splits what remains (low-pass twice, all-pass, difference), every band is added to the running sum after
+    // the compensation all-pass of the crossover above it, and the coefficients of a crossover move after every
+    // second sample, in its split and in its compensation alike, from the block's first value.
+    std::vector<float> RampedNetwork(const std::vector<float>& input, const std::vector<int>& orders,
+                                     const std::vector<double>& omegas, const std::vector<double>& steps)
     {
+        namespace DSP = Pellam::Audio::DSP;
+        using DSP::MultibandDetail::Flush;
+        using DSP::MultibandDetail::ToStreamSample;
+        const int crossovers = static_cast<int>(orders.size());
+        std::vector<DSP::Algorithm::LinkwitzRileyCrossoverProc<double>> bank;
+        std::vector<DSP::CCrossoverStates> split(static_cast<std::size_t>(crossovers));
+        std::vector<DSP::Algorithm::BiquadFiltersCascadeState<double>> compensation(
+            static_cast<std::size_t>(crossovers));
+        std::vector<double> omega = omegas;
+        for (int k = 0; k < crossovers; ++k)
+        {
+            bank.emplace_back(16);
+            bank[k].SetOrder(orders[k]);
+            bank[k].SetFrequency(omega[k]);
+            split[k].m_LowPass1.Setup(orders[k]);
+            split[k].m_LowPass2.Setup(orders[k]);
+            split[k].m_AllPass.Setup(orders[k]);
+            // Compensation state k serves crossover k + 1.
+            if (k >= 1)
+                compensation[k - 1].Setup(orders[k]);
+        }
+        std::vector<float> output(input.size());
+        std::vector<float> bands(static_cast<std::size_t>(crossovers) + 1);
+        for (std::size_t j = 0; j < input.size(); ++j)
+        {
+            float rest = input[j];
+            for (int k = 0; k < crossovers; ++k)
+            {
+                double v = rest;
+                bank[k].m_LowPass.ProcessSample(split[k].m_LowPass1, v);
+                bank[k].m_LowPass.ProcessSample(split[k].m_LowPass2, v);
+                double a = rest;
+                bank[k].m_AllPass.ProcessSample(split[k].m_AllPass, a);
+                bands[k] = ToStreamSample(v);
+                rest = ToStreamSample(Flush(a - v));
+            }
+            bands[crossovers] = rest;
+            float sum = bands[0];
+            for (int i = 1; i <= crossovers; ++i)
+            {
+                double s = sum;
+                if (i < crossovers)
+                    bank[i].m_AllPass.ProcessSample(compensation[i - 1], s);
+                sum = ToStreamSample(Flush(s + static_cast<double>(bands[i])));
+            }
+            output[j] = sum;
+            for (int k = 0; k < crossovers; ++k)
+            {
+                omega[k] += steps[k];
+                if ((j & 1) != 0)
+                    bank[k].SetFrequency(omega[k]);
+            }
+        }
+        return output;
+    }
+
+    // A frequency ramp inside a block moves the coefficients after every second sample, in the split and in the
+    // compensation all-passes alike (which only three bands and more run), and the block ends on the exact end
+    // coefficients.
+    TEST(ZarveloCoreLayoutTest, FrequencyRampsMoveTheCoefficientsEverySecondSample)
+    {
+        struct CCase
+        {
+            std::vector<int> orders;
+            std::vector<double> from;
+            std::vector<double> to;
+        };
+        const CCase cases[] = {
+            {{3}, {1000.0}, {3000.0}},
+            {{3, 2, 5}, {150.0, 1200.0, 5000.0}, {90.0, 2500.0, 4000.0}},
+            {{1, 2, 3, 4, 6, 16},
+             {60.0, 300.0, 1500.0, 3500.0, 7000.0, 15000.0},
+             {95.0, 420.0, 1100.0, 4200.0, 9000.0, 12000.0}},
+        };
         constexpr double kRate = 44100.0;
         constexpr int kBlock = 256;
-        CZarveloCore core(PluginsFilters::MakeZarveloCoreSettings());
-        core.Init(kRate, Settings(CMixerChannel::kMono, kBlock, false));
-        PellamTest::CRampHost host(core);
-        host.SetStartParam(CZarveloCore::kBandsParam, 2.0);
-        host.SetStartParam(core.GetSlopeParam(0), 3.0);
-        host.SetStartParam(core.GetFrequencyParam(0), 1000.0);
-        CChannels inputs(1, kBlock), outputs(1, kBlock);
-        host.Block(&inputs.GetStreams(), &outputs.GetStreams(), kBlock);
-        ASSERT_EQ(core.GetBandsCount(), 2);
-        core.Reset();
-
-        for (int i = 0; i < kBlock; ++i)
-            inputs[0][i] = static_cast<float>((i * 7919 % 200) - 100) * 0.01f;
-        host.SetParam(core.GetFrequencyParam(0), 3000.0);
-        const Pellam::Audio::DSP::CProcessContext context =
-            host.BeginBlock(&inputs.GetStreams(), &outputs.GetStreams(), kBlock);
-        const double increment = host.GetVariations()
-                                     .GetVariations(Pellam::Audio::DSP::kParams)
-                                     .GetItem(0)
-                                     .GetValue(core.GetFrequencyParam(0));
-        core.Process(context);
-        host.EndBlock();
-
-        // The same split and sum, by hand.
         const double twoPiOverFs = 6.283185307179586 / kRate;
-        Pellam::Audio::DSP::Algorithm::LinkwitzRileyCrossoverProc<double> crossover(16);
-        crossover.SetOrder(3);
-        double omega = twoPiOverFs * 1000.0;
-        const double step = twoPiOverFs * increment;
-        crossover.SetFrequency(omega);
-        Pellam::Audio::DSP::CCrossoverStates states;
-        states.m_LowPass1.Setup(3);
-        states.m_LowPass2.Setup(3);
-        states.m_AllPass.Setup(3);
-        for (int j = 0; j < kBlock; ++j)
+        for (const CCase& c : cases)
         {
-            const double x = inputs[0][j];
-            double v = x;
-            crossover.m_LowPass.ProcessSample(states.m_LowPass1, v);
-            crossover.m_LowPass.ProcessSample(states.m_LowPass2, v);
-            double a = x;
-            crossover.m_AllPass.ProcessSample(states.m_AllPass, a);
-            const float band = Pellam::Audio::DSP::MultibandDetail::ToStreamSample(v);
-            const float rest =
-                Pellam::Audio::DSP::MultibandDetail::ToStreamSample(Pellam::Audio::DSP::MultibandDetail::Flush(a - v));
-            const float expected = Pellam::Audio::DSP::MultibandDetail::ToStreamSample(
-                Pellam::Audio::DSP::MultibandDetail::Flush(static_cast<double>(band) + rest));
-            ASSERT_EQ(outputs[0][j], expected) << j;
-            omega += step;
-            if ((j & 1) != 0)
-                crossover.SetFrequency(omega);
-        }
+            const int crossovers = static_cast<int>(c.orders.size());
+            SCOPED_TRACE(::testing::Message() << crossovers + 1 << " bands");
+            CZarveloCore core(PluginsFilters::MakeZarveloCoreSettings());
+            core.Init(kRate, Settings(CMixerChannel::kMono, kBlock, false));
+            PellamTest::CRampHost host(core);
+            host.SetStartParam(CZarveloCore::kBandsParam, crossovers + 1);
+            for (int k = 0; k < crossovers; ++k)
+            {
+                host.SetStartParam(core.GetSlopeParam(k), c.orders[k]);
+                host.SetStartParam(core.GetFrequencyParam(k), c.from[k]);
+            }
+            CChannels inputs(1, kBlock), outputs(1, kBlock);
+            host.Block(&inputs.GetStreams(), &outputs.GetStreams(), kBlock);
+            ASSERT_EQ(core.GetBandsCount(), crossovers + 1);
+            core.Reset();
 
-        Pellam::Audio::DSP::Algorithm::LinkwitzRileyCrossoverProc<double> end(16);
-        end.SetOrder(3);
-        end.SetFrequency(twoPiOverFs * 3000.0);
-        const auto& actual = core.GetCrossoverBank().GetCrossover(0);
-        EXPECT_EQ(actual.m_LowPass.m_Sections[0].a1, end.m_LowPass.m_Sections[0].a1);
-        EXPECT_EQ(actual.m_LowPass.m_FirstOrder.a1, end.m_LowPass.m_FirstOrder.a1);
-        EXPECT_EQ(actual.m_AllPass.m_Sections[0].b0, end.m_AllPass.m_Sections[0].b0);
-        EXPECT_EQ(core.GetCrossoverOmega(0), twoPiOverFs * 3000.0);
+            for (int i = 0; i < kBlock; ++i)
+                inputs[0][i] = static_cast<float>((i * 7919 % 200) - 100) * 0.01f;
+            for (int k = 0; k < crossovers; ++k)
+                host.SetParam(core.GetFrequencyParam(k), c.to[k]);
+            const Pellam::Audio::DSP::CProcessContext context =
+                host.BeginBlock(&inputs.GetStreams(), &outputs.GetStreams(), kBlock);
+            std::vector<double> omegas, steps;
+            for (int k = 0; k < crossovers; ++k)
+            {
+                omegas.push_back(twoPiOverFs * c.from[k]);
+                steps.push_back(twoPiOverFs * host.GetVariations()
+                                                  .GetVariations(Pellam::Audio::DSP::kParams)
+                                                  .GetItem(0)
+                                                  .GetValue(core.GetFrequencyParam(k)));
+            }
+            core.Process(context);
+            host.EndBlock();
+
+            const std::vector<float> expected = RampedNetwork(inputs[0], c.orders, omegas, steps);
+            for (int j = 0; j < kBlock; ++j)
+                ASSERT_EQ(outputs[0][j], expected[j]) << j;
+
+            for (int k = 0; k < crossovers; ++k)
+            {
+                Pellam::Audio::DSP::Algorithm::LinkwitzRileyCrossoverProc<double> end(16);
+                end.SetOrder(c.orders[k]);
+                end.SetFrequency(twoPiOverFs * c.to[k]);
+                const auto& actual = core.GetCrossoverBank().GetCrossover(k);
+                if (end.m_LowPass.m_Sections.GetCount() > 0)
+                {
+                    EXPECT_EQ(actual.m_LowPass.m_Sections[0].a1, end.m_LowPass.m_Sections[0].a1) << k;
+                    EXPECT_EQ(actual.m_AllPass.m_Sections[0].b0, end.m_AllPass.m_Sections[0].b0) << k;
+                }
+                EXPECT_EQ(actual.m_LowPass.m_FirstOrder.a1, end.m_LowPass.m_FirstOrder.a1) << k;
+                EXPECT_EQ(core.GetCrossoverOmega(k), twoPiOverFs * c.to[k]) << k;
+            }
+        }
     }
 } // namespace ZarveloCoreLayoutTest

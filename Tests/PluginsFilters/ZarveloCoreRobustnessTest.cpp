@@ -92,6 +92,8 @@ namespace ZarveloCoreRobustnessTest
         for (const CCountCase& c : cases)
         {
             SCOPED_TRACE(::testing::Message() << c.bands << " bands, slope " << c.slope);
+            // After sound a layout change fades in, and one made during the fade waits for it: start from silence.
+            fixture.m_core->Reset();
             fixture.SetBands(c.bands);
             for (int k = 0; k < 6; ++k)
                 fixture.SetSlope(k, c.slope);
@@ -217,8 +219,10 @@ namespace ZarveloCoreRobustnessTest
             ramps.Block(&inputs.GetStreams(), &outputs.GetStreams(), kBlock);
 
         PellamTest::CAllocationCounter allocations;
+        int fading = 0;
         for (int block = 0; block < 10000; ++block)
         {
+            fading += core.IsLayoutFading() ? 1 : 0;
             const int phase = block % 97;
             if (phase == 0)
                 ramps.SetParam(CZarveloCore::kBandsParam, 1 + (block / 97) % 7);
@@ -251,5 +255,7 @@ namespace ZarveloCoreRobustnessTest
         }
         EXPECT_EQ(allocations.GetCount(), 0);
         EXPECT_TRUE(AllFinite(outputs[0]));
+        // The band count and slope changes cross-faded, one waiting for the other now and then.
+        EXPECT_GT(fading, 1000);
     }
 } // namespace ZarveloCoreRobustnessTest

@@ -247,6 +247,83 @@ namespace PluginHarness
             }
         }
 
+        // The first sample from which every channel stays within tolerance of the reference.
+        int BackOnFrom(const CAudio& output, const CAudio& reference, double tolerance)
+        {
+            int from = 0;
+            for (std::size_t c = 0; c < output.channels.size() && c < reference.channels.size(); ++c)
+            {
+                const std::vector<float>& a = output.channels[c];
+                const std::vector<float>& b = reference.channels[c];
+                int channelFrom = static_cast<int>(std::min(a.size(), b.size()));
+                while (channelFrom > 0 && std::fabs(static_cast<double>(a[static_cast<std::size_t>(channelFrom) - 1]) -
+                                                    b[static_cast<std::size_t>(channelFrom) - 1]) <= tolerance)
+                    --channelFrom;
+                from = std::max(from, channelFrom);
+            }
+            return from;
+        }
+
+        // One NaN or infinity in the input must not silence the plug-in for good: after the bad samples the
+        // output is back on the clean render within the crossover network's settling time.
+        void CheckNonFiniteInput(const RTASPlugInInterface& table, CChecks& checks)
+        {
+            constexpr double kSettlingSeconds = 0.1;
+            constexpr double kRecoveryTolerance = 1e-6;
+            SHostOptions options;
+            const int settling = static_cast<int>(kSettlingSeconds * options.rate);
+            const int at = 40 * kReferenceBlock;
+            const CAudio input = MakeTestSignal(8, options.rate, options.rate);
+            CAudio clean;
+            SRenderStats stats;
+            std::string error;
+            if (!RenderOnce(table, options, input, {}, {}, {kReferenceBlock}, false, clean, stats, error))
+            {
+                checks.Check(false, error);
+                return;
+            }
+            struct SFault
+            {
+                const char* what;
+                int count;
+                float value;
+                bool firstChannelOnly;
+            };
+            const SFault faults[] = {
+                {"one NaN", 1, NAN, false},
+                {"one +Inf", 1, INFINITY, false},
+                {"a block of NaN", kReferenceBlock, NAN, false},
+                {"NaN in the first channel only", 1, NAN, true},
+            };
+            std::string recoveries;
+            for (const SFault& fault : faults)
+            {
+                CAudio faulty = input;
+                for (std::size_t c = 0; c < faulty.channels.size(); ++c)
+                    if (!fault.firstChannelOnly || c == 0)
+                        std::fill_n(faulty.channels[c].begin() + at, fault.count, fault.value);
+                CAudio output;
+                if (!RenderOnce(table, options, faulty, {}, {}, {kReferenceBlock}, false, output, stats, error))
+                {
+                    checks.Check(false, std::string(fault.what) + ": " + error);
+                    continue;
+                }
+                // A plug-in may pass the bad samples on as they are; none may stay.
+                int nonFinite = 0;
+                for (const std::vector<float>& channel : output.channels)
+                    nonFinite += static_cast<int>(
+                        std::count_if(channel.begin(), channel.end(), [](float x) { return !std::isfinite(x); }));
+                const int recovery = std::max(BackOnFrom(output, clean, kRecoveryTolerance) - at - fault.count, 0);
+                checks.Check(recovery <= settling, std::string(fault.what) +
+                                                       " in the input: back on the clean render " +
+                                                       std::to_string(recovery) + " samples after it, not within " +
+                                                       std::to_string(settling));
+                recoveries += std::string(recoveries.empty() ? "" : "; ") + fault.what + ": " +
+                              std::to_string(recovery) + " samples, " + std::to_string(nonFinite) + " not finite";
+            }
+            checks.Note("non-finite input, back on the clean render within 1e-6 after: " + recoveries);
+        }
+
         std::vector<unsigned char> Record(const std::vector<unsigned char>& header, const std::string& text, bool nul)
         {
             std::vector<unsigned char> record(RTAS_CHUNK_HEADER_SIZE + text.size() + (nul ? 1 : 0), 0);
@@ -340,6 +417,7 @@ namespace PluginHarness
             Detail::CheckTypes(bundle->Table(), checks);
             Detail::CheckBlockSizes(bundle->Table(), checks);
             Detail::CheckRealTime(bundle->Table(), checks);
+            Detail::CheckNonFiniteInput(bundle->Table(), checks);
             Detail::CheckStateChunks(bundle->Table(), checks);
             failures += checks.Failures();
         }

@@ -170,9 +170,8 @@ namespace ZarveloEndToEndTest
         std::shared_ptr<CLiveCount> m_live;
     };
 
-    // The response is measured on a tiny constant so that no block is digitally silent: on silent input blocks the
-    // multiband core hands bands below 0.01 to their strips as silence, which ends the crossovers' ringing early.
-    // The constant's own response is run through a second instance and taken off.
+    // The response is measured on a tiny constant so that no block is digitally silent and every block takes the
+    // processed path; the constant's own response is run through a second instance and taken off.
     TEST_F(ZarveloEndToEndFixture, DefaultsPassTheInputThroughTheCrossoverAllPasses)
     {
         constexpr int kMaxBlock = 512;
@@ -505,6 +504,11 @@ namespace ZarveloEndToEndTest
                 processor.SetParamValue(ProductTestSupport::kFirstControl, index % 101);
             if (index % 50 == 25)
                 processor.SetParamValue(ProductTestSupport::ProcessorParam(13), 100.0 + index % 2000);
+            // Band count and slope changes cross-fade from the previous network.
+            if (index % 97 == 40)
+                processor.SetParamValue(ProductTestSupport::kBands, 1 + index % 7);
+            if (index % 89 == 60)
+                processor.SetParamValue(ProductTestSupport::ProcessorParam(7), 1 + index % 16);
             inputs.View(0, kBlock);
             outputs.View(0, kBlock);
             processor.Process(context);

@@ -35,9 +35,8 @@ namespace VariantEndToEndTest
         return std::abs(sum);
     }
 
-    // The response is measured on a tiny constant on both channels, so that no block is digitally silent (the
-    // core hands silent bands to their strips as silence, which would end the crossovers' ringing early); the
-    // constant's own response, from a second instance, is taken off.
+    // The response is measured on a tiny constant on both channels, so that no block is digitally silent and every
+    // block takes the processed path; the constant's own response, from a second instance, is taken off.
     TEST(VariantEndToEndTest, DefaultsPassAStereoPairWithAFlatMagnitudeOnEachChannel)
     {
         constexpr int kLength = 32768;
@@ -201,6 +200,9 @@ namespace VariantEndToEndTest
                 processor.SetParamValue(StripParam(2, 4), index % 2);
             if (index % 17 == 0)
                 processor.SetParamValue(ProcessorParam(kFirstControl), index % 101);
+            // Band count changes cross-fade from the previous network.
+            if (index % 97 == 40)
+                processor.SetParamValue(kBands, 1 + index % 7);
             DSP::CProcessContext context;
             context.inputs = &inputs.GetStreams();
             context.outputs = &outputs.GetStreams();

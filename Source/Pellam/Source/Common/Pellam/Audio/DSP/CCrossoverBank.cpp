@@ -1,7 +1,9 @@
 #include "Pellam/Audio/DSP/CCrossoverBank.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
+#include <utility>
 
 namespace Pellam::Audio::DSP
 {
@@ -36,6 +38,35 @@ namespace Pellam::Audio::DSP
             std::fill(state.m_Sections.GetItems(), state.m_Sections.GetItems() + state.m_Sections.GetCount(),
                       Algorithm::BiquadSectionState<double>{});
             state.m_FirstOrder = Algorithm::BiquadFirstOrderState<double>{};
+        }
+
+        // The sum of every memory is finite exactly when each one is: the memories are bounded far below the
+        // largest double, so no sum of finite ones overflows.
+        bool IsFinite(const CState& state)
+        {
+            double sum = state.m_FirstOrder.x1 + state.m_FirstOrder.y1;
+            const Algorithm::BiquadSectionState<double>* sections = state.m_Sections.GetItems();
+            for (int i = 0; i < state.m_Sections.GetCount(); ++i)
+                sum += (sections[i].x1 + sections[i].x2) + (sections[i].y1 + sections[i].y2);
+            return std::isfinite(sum);
+        }
+
+        template <class T> void SwapArrays(Core::Array<T>& a, Core::Array<T>& b) noexcept
+        {
+            // The arrays' references point at their own members: only what they refer to moves.
+            std::swap(a.m_Items, b.m_Items);
+            std::swap(a.m_Size, b.m_Size);
+            std::swap(a.m_Count, b.m_Count);
+            std::swap(a.m_CountBounded, b.m_CountBounded);
+            std::swap(a.m_Allocator, b.m_Allocator);
+        }
+
+        int ResetIfNotFinite(CState& state)
+        {
+            if (IsFinite(state))
+                return 0;
+            ZeroState(state);
+            return 1;
         }
     } // namespace CrossoverBankDetail
 
@@ -110,5 +141,51 @@ namespace Pellam::Audio::DSP
     {
         for (int c = 0; c < GetChannelsCount(); ++c)
             m_Channels[c].Reset();
+    }
+
+    int CCrossoverBank::ResetNonFiniteStates()
+    {
+        namespace Detail = CrossoverBankDetail;
+        int reset = 0;
+        for (CCrossoverChannelState& channel : m_Channels)
+        {
+            for (int k = 0; k < m_Count; ++k)
+            {
+                CCrossoverStates& states = channel.m_Crossovers[k];
+                reset += Detail::ResetIfNotFinite(states.m_LowPass1) + Detail::ResetIfNotFinite(states.m_LowPass2) +
+                         Detail::ResetIfNotFinite(states.m_AllPass);
+            }
+            for (int k = 0; k + 1 < m_Count; ++k)
+                reset += Detail::ResetIfNotFinite(channel.m_Compensation[k]);
+        }
+        return reset;
+    }
+
+    void CCrossoverBank::CopyFrom(const CCrossoverBank& source)
+    {
+        const int capacity = std::min(GetCapacity(), source.GetCapacity());
+        for (int k = 0; k < capacity; ++k)
+            m_Crossovers[k] = source.m_Crossovers[k];
+        const int channels = std::min(GetChannelsCount(), source.GetChannelsCount());
+        for (int c = 0; c < channels; ++c)
+        {
+            CCrossoverChannelState& target = m_Channels[static_cast<std::size_t>(c)];
+            const CCrossoverChannelState& from = source.m_Channels[static_cast<std::size_t>(c)];
+            const int triples = std::min(target.m_Crossovers.GetCount(), from.m_Crossovers.GetCount());
+            for (int k = 0; k < triples; ++k)
+                target.m_Crossovers[k] = from.m_Crossovers[k];
+            const int compensations = std::min(target.m_Compensation.GetCount(), from.m_Compensation.GetCount());
+            for (int k = 0; k < compensations; ++k)
+                target.m_Compensation[k] = from.m_Compensation[k];
+        }
+        m_Count = std::min(source.m_Count, GetCapacity());
+    }
+
+    void CCrossoverBank::Swap(CCrossoverBank& other) noexcept
+    {
+        CrossoverBankDetail::SwapArrays(m_Crossovers, other.m_Crossovers);
+        m_Channels.swap(other.m_Channels);
+        std::swap(m_Count, other.m_Count);
+        std::swap(m_MaxOrder, other.m_MaxOrder);
     }
 } // namespace Pellam::Audio::DSP

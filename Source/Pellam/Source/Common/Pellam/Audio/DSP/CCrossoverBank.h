@@ -69,6 +69,15 @@ namespace Pellam::Audio::DSP
         void SetOrder(int index, int order);
         // Zeroes every memory of every channel; coefficients stay.
         void Reset();
+        // Zeroes each memory of the active crossovers (split and compensation) that holds a value that is not a
+        // finite number: once there, a NaN or an infinity would stay for good. Answers how many were zeroed.
+        int ResetNonFiniteStates();
+
+        // Takes the source's active count, coefficients and memories, as far as this bank's room goes. Between
+        // banks built for the same maxima nothing is allocated.
+        void CopyFrom(const CCrossoverBank& source);
+        // Exchanges everything with the other bank without copying.
+        void Swap(CCrossoverBank& other) noexcept;
 
     private:
         Core::Array<Algorithm::LinkwitzRileyCrossoverProc<double>> m_Crossovers;

@@ -59,4 +59,58 @@ namespace Pellam::Audio::DSP::MultibandDetail
         result.defaultSlope = std::clamp(result.defaultSlope, 1, result.slopeCount);
         return result;
     }
+
+    void CrossFade(const Containers::IConstVector<IAudioStream>& from, Containers::IVector<IAudioStream>& to,
+                   const float* weights, int samplesCount, int channels)
+    {
+        int count = std::min(from.GetCount(), to.GetCount());
+        if (channels >= 0)
+            count = std::min(count, channels);
+        float sink = 0.0f;
+        for (int c = 0; c < count; ++c)
+        {
+            int fromStride = 0;
+            int toStride = 0;
+            int outStride = 0;
+            const float* a = ReadableSamples(from.GetItem(c), fromStride);
+            // Read before the stream is marked written: a stream flagged silent reads as silence.
+            const float* b = ReadableSamples(to.GetItem(c), toStride);
+            float* out = WritableSamples(to.GetItem(c), outStride, &sink);
+            for (int j = 0; j < samplesCount; ++j)
+            {
+                const double first = a[j * fromStride];
+                const double second = b[j * toStride];
+                out[j * outStride] = ToStreamSample(first + static_cast<double>(weights[j]) * (second - first));
+            }
+        }
+    }
+
+    void CLayoutFade::SetTime(double sampleRate, double milliseconds)
+    {
+        m_Increment = sampleRate > 0.0 && milliseconds > 0.0
+                          ? static_cast<float>(kRampScale / (sampleRate * milliseconds))
+                          : 0.0f;
+    }
+
+    void CLayoutFade::Reserve(int samplesCount)
+    {
+        if (samplesCount > m_Weights.GetCount())
+            m_Weights.SetCount(samplesCount, 0.0f);
+    }
+
+    const float* CLayoutFade::NextWeights(int samplesCount)
+    {
+        Reserve(samplesCount);
+        float* weights = m_Weights.GetItems();
+        float position = m_Position;
+        for (int j = 0; j < samplesCount; ++j)
+        {
+            // 6p^5 - 15p^4 + 10p^3: its first two derivatives are 0 at both ends.
+            const double p = position;
+            weights[j] = static_cast<float>(p * p * p * (p * (p * 6.0 - 15.0) + 10.0));
+            position = std::min(position + m_Increment, 1.0f);
+        }
+        m_Position = position;
+        return weights;
+    }
 } // namespace Pellam::Audio::DSP::MultibandDetail

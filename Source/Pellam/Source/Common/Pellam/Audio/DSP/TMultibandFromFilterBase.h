@@ -11,6 +11,7 @@
 #include "Pellam/Audio/DSP/CFilterPropertiesVariationsAdapter.h"
 #include "Pellam/Audio/DSP/CMultiChannelDelay.h"
 #include "Pellam/Audio/DSP/CMultibandResponseCurves.h"
+#include "Pellam/Audio/DSP/CNonFiniteInputGuard.h"
 #include "Pellam/Audio/DSP/CParamsValues.h"
 #include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/FilterPropertiesUtils.h"
@@ -49,6 +50,10 @@ namespace Pellam::Audio::DSP
         int slopeCount = 16;
         int defaultSlope = 2;
         int maxBands = 7;
+        // Input samples that are not finite numbers are replaced by silence before the split, and memories that
+        // turn non-finite anyway (from a band filter's output) are cleared after the block. Always on in the
+        // products; off only to measure what it costs.
+        bool recoverNonFinite = true;
     };
 
     namespace MultibandDetail
@@ -177,6 +182,43 @@ namespace Pellam::Audio::DSP
                 output[j * outputStride] = ToStreamSample(Flush(s + static_cast<double>(band[j * bandStride])));
             }
         }
+
+        // to = from + weight × (to - from), sample by sample, on the first channels (all when channels is
+        // negative).
+        void CrossFade(const Containers::IConstVector<IAudioStream>& from, Containers::IVector<IAudioStream>& to,
+                       const float* weights, int samplesCount, int channels);
+
+        // The cross-fade from one band layout to the next: a position that runs from 0 (the previous layout) to
+        // 1 (the new one) over the fade time in the steps of the band switches' faders, turned into a weight that
+        // leaves and reaches its ends smoothly, so that the change adds no edge of its own to the sound.
+        class CLayoutFade
+        {
+        public:
+            // No rate or no time: layouts change at once.
+            void SetTime(double sampleRate, double milliseconds);
+            bool CanFade() const { return m_Increment > 0.0f; }
+            void Start(int previousBandsCount)
+            {
+                m_Active = true;
+                m_Position = 0.0f;
+                m_PreviousBandsCount = previousBandsCount;
+            }
+            void Stop() { m_Active = false; }
+            bool IsActive() const { return m_Active; }
+            bool IsDone() const { return m_Position >= 1.0f; }
+            int GetPreviousBandsCount() const { return m_PreviousBandsCount; }
+            // Room for the weights of a block.
+            void Reserve(int samplesCount);
+            // The new layout's weights for the block's samples; the position moves on by the block.
+            const float* NextWeights(int samplesCount);
+
+        private:
+            Core::Array<float> m_Weights;
+            float m_Position = 0.0f;
+            float m_Increment = 0.0f;
+            int m_PreviousBandsCount = 0;
+            bool m_Active = false;
+        };
     } // namespace MultibandDetail
 
     // A DSP module that splits its main input into up to maxBands adjacent frequency bands with a bank of
@@ -200,6 +242,9 @@ namespace Pellam::Audio::DSP
         static constexpr int kMinDelayCapacity = 512;
         // Band switches fade over this time, milliseconds.
         static constexpr double kFadeTime = 20.0;
+        // A band whose input stays within this is silent and its filter runs its silent path: the same test the
+        // plug-in core makes of a whole block, so that nothing audible of a band's ringing is dropped.
+        static constexpr float kSilenceThreshold = 1e-10f;
 
         explicit TMultibandFromFilterBase(const CMultibandSettings& settings);
         // Copies the band filters, switches, faders and bank of the source; the copy is initialised before it
@@ -364,6 +409,13 @@ namespace Pellam::Audio::DSP
         int GetDelayCapacity() const { return m_DelayCapacity; }
         bool HasDelayShortfall() const { return m_DelayShortfall; }
         bool IsTailActive() const { return m_TailActive; }
+        // A change of band count or slope is fading from the previous network to the new one.
+        bool IsLayoutFading() const { return m_LayoutFade.IsActive(); }
+        // Input samples replaced by silence because they were not finite numbers, since construction. Any thread.
+        std::int64_t GetNonFiniteInputCount() const { return m_InputGuard.GetReplacedCount(); }
+        // Writes one warning to the log the first time input samples were replaced; answers whether it wrote.
+        // Not on the audio thread.
+        bool ReportNonFiniteInput(Core::IMessageLog& log) { return m_InputGuard.Report(log); }
 
     protected:
         using CParamsInfoCollection = CBaseCoreDSPFilter::CParamsInfoCollection;
@@ -393,6 +445,9 @@ namespace Pellam::Audio::DSP
         int m_InputsCount = 0;
         int m_OutputsCount = 0;
         CCrossoverBank m_Crossovers;
+        // The previous band layout's network while a layout change fades, primed from the current one when the
+        // fade starts; built for the maxima like it.
+        CCrossoverBank m_FadeCrossovers;
         CMultibandResponseCurves m_ResponseCurves;
         std::deque<CFilterBypassManager> m_BypassManagers;
         Core::Array<CCrossFader> m_MuteFaders;
@@ -424,11 +479,28 @@ namespace Pellam::Audio::DSP
         bool m_CurvesRebuildMark = false;
         int m_BandsCount;
         bool m_TailActive = false;
+        // Samples for which the alignment delay lines may still put out sound.
+        int m_AlignmentTail = 0;
         bool m_Initialized = false;
+        // A block with samples went through Process since the last Init or Reset: until then switches take
+        // effect at once, as the bypass managers' do, so that values set before the first block start there.
+        bool m_HasProcessed = false;
 
         CDynamicAudioStreams m_RestStreams;
         CDynamicAudioStreams m_BandInputStreams;
         CDynamicAudioStreams m_BandOutputStreams;
+        // Each band's output in the first block after Init or Reset, until every band has been processed.
+        std::deque<CDynamicAudioStreams> m_FirstBlockOutputs;
+        // The previous layout's remainder, band input and sum while a layout change fades.
+        CDynamicAudioStreams m_FadeRestStreams;
+        CDynamicAudioStreams m_FadeBandInputStreams;
+        CDynamicAudioStreams m_FadeSumStreams;
+        MultibandDetail::CLayoutFade m_LayoutFade;
+        // The orders the values ask for, and the layout that waits for the fade in progress to end.
+        Core::Array<int> m_TargetOrders;
+        Core::Array<int> m_PendingOrders;
+        int m_PendingBands = 0;
+        bool m_LayoutPending = false;
         CFilterPropertiesVariationsAdapter m_BandWindow;
         CFilterPropertiesAdapter m_PropertiesWindow;
         Core::Array<MultibandDetail::CSplitChannel> m_SplitWork;
@@ -440,6 +512,7 @@ namespace Pellam::Audio::DSP
         double m_TwoPiOverFs = 0.0;
         double m_SampleRate = 0.0;
         float m_DiscardedSample = 0.0f;
+        CNonFiniteInputGuard m_InputGuard;
 
     private:
         // The band filter's largest main input bus.
@@ -461,8 +534,39 @@ namespace Pellam::Audio::DSP
         }
         // The band's band input: split at its crossover, or what remains for the last band.
         void MakeBandInput(int band, int samplesCount, const IConstFilterPropertiesVariations* variations);
+        // The bands of a processed block: band after band, or, in the first block after Init or Reset, every band
+        // filter before any band is aligned.
+        void ProcessBands(const CProcessContext& context, int samplesCount);
+        // Sizes the first block's band outputs; they keep their storage.
+        void SizeFirstBlockOutputs(int samplesCount);
+        // The bands that run: during a layout fade those of either layout.
+        int GetProcessedBandsCount() const;
+        // The slope of a crossover in the values as an order within the settings; its default where it is
+        // missing or not a number.
+        int ReadOrder(const Containers::IConstValueVector<double>& values, int crossover) const;
+        bool IsLayout(int bands, const Core::Array<int>& orders) const;
+        // Band count and crossover orders for the network; after sound, a change cross-fades from the previous
+        // network, and a change during a fade waits for its end.
+        void ChangeLayout(int bands, const Core::Array<int>& orders);
+        // Sets the network's band count, orders and frequencies at once.
+        void SetLayout(int bands, const Core::Array<int>& orders);
+        void FinishLayoutFade();
+        // The bands of a block during a layout fade: both networks split, every band filter runs once on its
+        // cross-faded input, and the two sums cross-fade into the outputs.
+        void ProcessLayoutFade(const CProcessContext& context, int samplesCount);
+        void SizeFadeStreams(int samplesCount);
+        void ClearMainChannels(CDynamicAudioStreams& streams, int samplesCount);
+        // Mute fade and alignment delay of band's output.
+        void AlignBand(int band, int samplesCount, int latency);
+        // Band's output into a sum: band 0 starts it, the others are added through the compensation.
+        void AddBand(int band, Containers::IVector<IAudioStream>& sum, int samplesCount,
+                     const IConstFilterPropertiesVariations* variations);
         // Mute fade, alignment delay and mixing of band's output into the outputs.
         void FinishBand(int band, const CProcessContext& context, int latency);
+        // The block's inputs into the rest streams, without samples that are not finite numbers.
+        void TakeInputs(const Containers::IConstVector<IAudioStream>& inputs, int samplesCount);
+        // Clears the crossover memories that a band filter's non-finite output reached.
+        void RecoverNonFiniteMemories();
         void SizeWorkStreams(int samplesCount);
         void SetUp();
     };
@@ -470,9 +574,10 @@ namespace Pellam::Audio::DSP
     template <class TFilter>
     TMultibandFromFilterBase<TFilter>::TMultibandFromFilterBase(const CMultibandSettings& settings)
         : m_Settings(MultibandDetail::SanitizeSettings(settings)), m_MainChannels(ProbeMainChannels()),
-          m_Crossovers(m_MainChannels, m_Settings.slopeCount, m_Settings.maxBands), m_OutputParamsValues(0, nullptr),
-          m_PrivateOutputParamsValues(0, nullptr), m_BandsCount(0), m_BandWindow(MultibandDetail::NoVariations()),
-          m_PropertiesWindow(MultibandDetail::NoProperties())
+          m_Crossovers(m_MainChannels, m_Settings.slopeCount, m_Settings.maxBands),
+          m_FadeCrossovers(m_MainChannels, m_Settings.slopeCount, m_Settings.maxBands),
+          m_OutputParamsValues(0, nullptr), m_PrivateOutputParamsValues(0, nullptr), m_BandsCount(0),
+          m_BandWindow(MultibandDetail::NoVariations()), m_PropertiesWindow(MultibandDetail::NoProperties())
     {
         const int maxBands = m_Settings.maxBands;
         for (int b = 0; b < maxBands; ++b)
@@ -515,7 +620,10 @@ namespace Pellam::Audio::DSP
 
         m_BandsCount = maxBands;
         for (int b = 0; b < maxBands; ++b)
+        {
             m_DelayLines.emplace_back(1);
+            m_FirstBlockOutputs.emplace_back();
+        }
         SetUp();
         m_ResponseCurves.Build(m_Crossovers, m_SampleRate);
         UpdateOutputs();
@@ -528,6 +636,7 @@ namespace Pellam::Audio::DSP
           m_FilterInputsCount(source.m_FilterInputsCount), m_FilterOutputsCount(source.m_FilterOutputsCount),
           m_FilterParamsCount(source.m_FilterParamsCount), m_SplitChannels(source.m_SplitChannels),
           m_InputsCount(source.m_InputsCount), m_OutputsCount(source.m_OutputsCount), m_Crossovers(source.m_Crossovers),
+          m_FadeCrossovers(m_MainChannels, m_Settings.slopeCount, m_Settings.maxBands),
           m_ResponseCurves(source.m_ResponseCurves), m_ParamsInfo(source.m_ParamsInfo),
           m_StringsInfo(source.m_StringsInfo), m_CurvesInfo(source.m_CurvesInfo), m_SurfacesInfo(source.m_SurfacesInfo),
           m_CustomPropertiesInfo(source.m_CustomPropertiesInfo), m_OutputParamsInfo(source.m_OutputParamsInfo),
@@ -549,6 +658,7 @@ namespace Pellam::Audio::DSP
             // Bound to the copy's own band filter: the source's belongs to the source.
             m_BypassManagers.emplace_back(source.m_BypassManagers[b], &m_Filters[b]);
             m_DelayLines.emplace_back(1);
+            m_FirstBlockOutputs.emplace_back();
         }
         m_MuteFaders.SetCount(maxBands, CCrossFader());
         for (int b = 0; b < maxBands; ++b)
@@ -573,6 +683,8 @@ namespace Pellam::Audio::DSP
         const int maxBands = m_Settings.maxBands;
         for (Core::Array<double>& row : m_Angles)
             row.SetCount(maxBands, 0.0);
+        m_TargetOrders.SetCount(maxBands, m_Settings.defaultSlope);
+        m_PendingOrders.SetCount(maxBands, m_Settings.defaultSlope);
         // Room for the entries of one block (the value and two difference rows), so that windows allocate
         // nothing while processing.
         m_BandWindow.SetStepsCount(kAngleRows);
@@ -586,6 +698,9 @@ namespace Pellam::Audio::DSP
         m_SampleRate = sampleRate;
         m_TwoPiOverFs = sampleRate > 0.0 && std::isfinite(sampleRate) ? 6.283185307179586 / sampleRate : 0.0;
         m_TailActive = false;
+        m_AlignmentTail = 0;
+        m_HasProcessed = false;
+        FinishLayoutFade();
 
         for (int b = 0; b < maxBands; ++b)
             m_Filters[b].Init(sampleRate, settings);
@@ -599,10 +714,20 @@ namespace Pellam::Audio::DSP
         m_RestStreams.m_Elements.SetCount(m_InputsCount, true);
         m_BandInputStreams.m_Elements.SetCount(m_InputsCount, true);
         m_BandOutputStreams.m_Elements.SetCount(m_OutputsCount, true);
+        for (CDynamicAudioStreams& outputs : m_FirstBlockOutputs)
+            outputs.m_Elements.SetCount(m_OutputsCount, true);
+        m_FadeRestStreams.m_Elements.SetCount(m_InputsCount, true);
+        m_FadeBandInputStreams.m_Elements.SetCount(m_InputsCount, true);
+        m_FadeSumStreams.m_Elements.SetCount(m_OutputsCount, true);
         const int workChannels = std::max(m_SplitChannels, m_OutputsCount);
         m_SplitWork.SetCount(workChannels, MultibandDetail::CSplitChannel{});
         if (settings.maxBlockSize >= 0)
+        {
             SizeWorkStreams(settings.maxBlockSize);
+            SizeFirstBlockOutputs(settings.maxBlockSize);
+            SizeFadeStreams(settings.maxBlockSize);
+            m_LayoutFade.Reserve(settings.maxBlockSize);
+        }
 
         // Room for the slowest band: at least kMinDelayCapacity, more when a band filter's latency, or a delay
         // asked for since the last Init, needs it.
@@ -623,6 +748,7 @@ namespace Pellam::Audio::DSP
             m_MuteFaders[b].Init(sampleRate);
             m_MuteFaders[b].SetFadeTime(kFadeTime);
         }
+        m_LayoutFade.SetTime(sampleRate, kFadeTime);
         m_Initialized = true;
 
         if (settings.applyDefaults)
@@ -643,11 +769,23 @@ namespace Pellam::Audio::DSP
             m_BandOutputStreams.m_Elements[c].SetSamplesCount(samplesCount, false);
     }
 
+    template <class TFilter> void TMultibandFromFilterBase<TFilter>::SizeFirstBlockOutputs(int samplesCount)
+    {
+        for (CDynamicAudioStreams& outputs : m_FirstBlockOutputs)
+            for (int c = 0; c < outputs.GetCount(); ++c)
+                outputs.m_Elements[c].SetSamplesCount(samplesCount, false);
+    }
+
     template <class TFilter> void TMultibandFromFilterBase<TFilter>::Uninit()
     {
         m_RestStreams.m_Elements.SetCount(0, true);
         m_BandInputStreams.m_Elements.SetCount(0, true);
         m_BandOutputStreams.m_Elements.SetCount(0, true);
+        for (CDynamicAudioStreams& outputs : m_FirstBlockOutputs)
+            outputs.m_Elements.SetCount(0, true);
+        m_FadeRestStreams.m_Elements.SetCount(0, true);
+        m_FadeBandInputStreams.m_Elements.SetCount(0, true);
+        m_FadeSumStreams.m_Elements.SetCount(0, true);
         for (int b = 0; b < m_Settings.maxBands; ++b)
             m_Filters[b].Uninit();
         for (int b = 0; b < m_Settings.maxBands; ++b)
@@ -764,6 +902,8 @@ namespace Pellam::Audio::DSP
             const bool soloedOut = anySolo && !MultibandDetail::IsOn(v, GetSoloParam(b));
             m_BypassManagers[b].SetBypassed(MultibandDetail::IsOn(v, GetBypassParam(b)) || mute || soloedOut);
             m_MuteFaders[b].Select(mute || soloedOut);
+            if (!m_HasProcessed)
+                m_MuteFaders[b].Reset();
         }
 
         for (int k = 0; k < maxBands - 1; ++k)
@@ -774,19 +914,90 @@ namespace Pellam::Audio::DSP
         int bands = (maxBands + 1) / 2;
         if (!std::isnan(bandsValue))
             bands = static_cast<int>(std::clamp(bandsValue, 1.0, static_cast<double>(maxBands)));
+        for (int k = 0; k < bands - 1; ++k)
+            m_TargetOrders[k] = ReadOrder(v, k);
+        ChangeLayout(bands, m_TargetOrders);
+        m_CurvesRebuildMark = true;
+    }
+
+    template <class TFilter>
+    int TMultibandFromFilterBase<TFilter>::ReadOrder(const Containers::IConstValueVector<double>& values,
+                                                     int crossover) const
+    {
+        const double slopeValue = MultibandDetail::ReadValue(values, GetSlopeParam(crossover), m_Settings.defaultSlope);
+        if (std::isnan(slopeValue))
+            return m_Settings.defaultSlope;
+        return static_cast<int>(std::clamp(slopeValue + 0.5, 1.0, static_cast<double>(m_Settings.slopeCount)));
+    }
+
+    template <class TFilter>
+    bool TMultibandFromFilterBase<TFilter>::IsLayout(int bands, const Core::Array<int>& orders) const
+    {
+        if (bands != m_BandsCount)
+            return false;
+        for (int k = 0; k < bands - 1; ++k)
+            if (orders[k] != m_Crossovers.GetCrossover(k).GetOrder())
+                return false;
+        return true;
+    }
+
+    template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::ChangeLayout(int bands, const Core::Array<int>& orders)
+    {
+        if (m_LayoutFade.IsActive())
+        {
+            // The fade runs on to the layout it started for; the newest layout follows it. Both networks take
+            // the frequencies at once.
+            m_LayoutPending = !IsLayout(bands, orders);
+            if (m_LayoutPending)
+            {
+                m_PendingBands = bands;
+                for (int k = 0; k < bands - 1; ++k)
+                    m_PendingOrders[k] = orders[k];
+            }
+            for (int k = 0; k < m_Crossovers.GetCount(); ++k)
+                m_Crossovers.GetCrossover(k).SetFrequency(m_Angles[0][k]);
+            for (int k = 0; k < m_FadeCrossovers.GetCount(); ++k)
+                m_FadeCrossovers.GetCrossover(k).SetFrequency(m_Angles[0][k]);
+            return;
+        }
+        // Before sound, or once everything has decayed, a layout changes at once; otherwise the network that plays
+        // now is kept aside to fade out while the new one fades in.
+        if (!IsLayout(bands, orders) && m_HasProcessed && m_TailActive && m_LayoutFade.CanFade())
+        {
+            m_FadeCrossovers.CopyFrom(m_Crossovers);
+            m_LayoutFade.Start(m_BandsCount);
+        }
+        SetLayout(bands, orders);
+    }
+
+    template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::SetLayout(int bands, const Core::Array<int>& orders)
+    {
         m_BandsCount = bands;
         m_Crossovers.SetCount(bands - 1);
-
         for (int k = 0; k < bands - 1; ++k)
         {
-            const double slopeValue = MultibandDetail::ReadValue(v, GetSlopeParam(k), m_Settings.defaultSlope);
-            int order = m_Settings.defaultSlope;
-            if (!std::isnan(slopeValue))
-                order = static_cast<int>(std::clamp(slopeValue + 0.5, 1.0, static_cast<double>(m_Settings.slopeCount)));
-            m_Crossovers.SetOrder(k, order);
+            m_Crossovers.SetOrder(k, orders[k]);
             m_Crossovers.GetCrossover(k).SetFrequency(m_Angles[0][k]);
         }
+    }
+
+    template <class TFilter> void TMultibandFromFilterBase<TFilter>::FinishLayoutFade()
+    {
+        m_LayoutFade.Stop();
+        if (!m_LayoutPending)
+            return;
+        m_LayoutPending = false;
+        ChangeLayout(m_PendingBands, m_PendingOrders);
         m_CurvesRebuildMark = true;
+    }
+
+    template <class TFilter> int TMultibandFromFilterBase<TFilter>::GetProcessedBandsCount() const
+    {
+        if (!m_LayoutFade.IsActive())
+            return m_BandsCount;
+        return std::max(m_BandsCount, m_LayoutFade.GetPreviousBandsCount());
     }
 
     template <class TFilter>
@@ -916,7 +1127,8 @@ namespace Pellam::Audio::DSP
     template <class TFilter> int TMultibandFromFilterBase<TFilter>::GetLatency() const
     {
         int latency = 0;
-        for (int b = 0; b < m_BandsCount; ++b)
+        const int bands = GetProcessedBandsCount();
+        for (int b = 0; b < bands; ++b)
             latency = std::max(latency, m_Filters[b].GetLatency());
         return latency;
     }
@@ -924,7 +1136,8 @@ namespace Pellam::Audio::DSP
     template <class TFilter> int TMultibandFromFilterBase<TFilter>::GetTailSize() const
     {
         int tail = 0;
-        for (int b = 0; b < m_BandsCount; ++b)
+        const int bands = GetProcessedBandsCount();
+        for (int b = 0; b < bands; ++b)
         {
             const int bandTail = m_Filters[b].GetTailSize();
             if (bandTail == -1)
@@ -947,7 +1160,12 @@ namespace Pellam::Audio::DSP
     template <class TFilter>
     void TMultibandFromFilterBase<TFilter>::FinishBand(int band, const CProcessContext& context, int latency)
     {
-        const int samplesCount = context.samplesCount;
+        AlignBand(band, context.samplesCount, latency);
+        AddBand(band, *context.outputs, context.samplesCount, context.variations);
+    }
+
+    template <class TFilter> void TMultibandFromFilterBase<TFilter>::AlignBand(int band, int samplesCount, int latency)
+    {
         const CEmptyStreams silence(m_BandOutputStreams.GetCount(), samplesCount);
         m_MuteFaders[band].Process(m_BandOutputStreams, silence, m_BandOutputStreams, samplesCount);
 
@@ -969,12 +1187,162 @@ namespace Pellam::Audio::DSP
             line.Process(aligned);
         else
             line.Write(aligned);
+    }
 
+    template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::AddBand(int band, Containers::IVector<IAudioStream>& sum, int samplesCount,
+                                                    const IConstFilterPropertiesVariations* variations)
+    {
         if (band == 0)
-            CopyAudioStreams(m_BandOutputStreams, *context.outputs, samplesCount);
+            CopyAudioStreams(m_BandOutputStreams, sum, samplesCount);
         else
-            SumBand(band - 1, *context.outputs, m_BandOutputStreams, *context.outputs, samplesCount,
-                    context.variations);
+            SumBand(band - 1, sum, m_BandOutputStreams, sum, samplesCount, variations);
+    }
+
+    template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::TakeInputs(const Containers::IConstVector<IAudioStream>& inputs,
+                                                       int samplesCount)
+    {
+        if (m_Settings.recoverNonFinite)
+            m_InputGuard.Copy(inputs, m_RestStreams, samplesCount);
+        else
+            CopyAudioStreams(inputs, m_RestStreams, samplesCount);
+    }
+
+    template <class TFilter> void TMultibandFromFilterBase<TFilter>::RecoverNonFiniteMemories()
+    {
+        if (m_Settings.recoverNonFinite)
+            m_Crossovers.ResetNonFiniteStates();
+    }
+
+    template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::ProcessBands(const CProcessContext& context, int samplesCount)
+    {
+        if (m_HasProcessed)
+        {
+            const int latency = GetLatency();
+            m_AlignmentTail = latency;
+            for (int i = 0; i < m_BandsCount; ++i)
+            {
+                MakeBandInput(i, samplesCount, context.variations);
+                CProcessContext bandContext = context;
+                bandContext.inputs = &m_BandInputStreams;
+                bandContext.outputs = &m_BandOutputStreams;
+                bandContext.samplesCount = samplesCount;
+                bandContext.variations = GetBandVariations(i, context.variations);
+                m_BypassManagers[i].Process(bandContext);
+                FinishBand(i, context, latency);
+            }
+            return;
+        }
+
+        // A hosted plug-in may set its latency only when it first processes: in the first block every band is
+        // aligned on the latencies the band filters have once they all ran, so that it is aligned from the first
+        // sample on.
+        SizeFirstBlockOutputs(samplesCount);
+        for (int i = 0; i < m_BandsCount; ++i)
+        {
+            CDynamicAudioStreams& outputs = m_FirstBlockOutputs[i];
+            MakeBandInput(i, samplesCount, context.variations);
+            CProcessContext bandContext = context;
+            bandContext.inputs = &m_BandInputStreams;
+            bandContext.outputs = &outputs;
+            bandContext.samplesCount = samplesCount;
+            bandContext.variations = GetBandVariations(i, context.variations);
+            m_BypassManagers[i].Process(bandContext);
+        }
+        const int latency = GetLatency();
+        m_AlignmentTail = latency;
+        for (int i = 0; i < m_BandsCount; ++i)
+        {
+            CopyAudioStreams(m_FirstBlockOutputs[i], m_BandOutputStreams, samplesCount);
+            FinishBand(i, context, latency);
+        }
+    }
+
+    template <class TFilter> void TMultibandFromFilterBase<TFilter>::SizeFadeStreams(int samplesCount)
+    {
+        for (CDynamicAudioStreams* streams : {&m_FadeRestStreams, &m_FadeBandInputStreams, &m_FadeSumStreams})
+            for (int c = 0; c < streams->GetCount(); ++c)
+                streams->m_Elements[c].SetSamplesCount(samplesCount, false);
+    }
+
+    template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::ClearMainChannels(CDynamicAudioStreams& streams, int samplesCount)
+    {
+        const int channels = std::min(m_SplitChannels, streams.GetCount());
+        for (int c = 0; c < channels; ++c)
+            ClearAudioStream(streams.m_Elements[c], samplesCount);
+    }
+
+    template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::ProcessLayoutFade(const CProcessContext& context, int samplesCount)
+    {
+        // The previous network runs in place of the current one while this object lives.
+        struct CPreviousNetwork
+        {
+            explicit CPreviousNetwork(TMultibandFromFilterBase& core) : m_Core(core)
+            {
+                m_Core.m_Crossovers.Swap(m_Core.m_FadeCrossovers);
+            }
+            ~CPreviousNetwork() { m_Core.m_Crossovers.Swap(m_Core.m_FadeCrossovers); }
+            CPreviousNetwork(const CPreviousNetwork&) = delete;
+            CPreviousNetwork& operator=(const CPreviousNetwork&) = delete;
+            TMultibandFromFilterBase& m_Core;
+        };
+
+        const int previous = m_LayoutFade.GetPreviousBandsCount();
+        const int bands = std::max(m_BandsCount, previous);
+        const float* weights = m_LayoutFade.NextWeights(samplesCount);
+        SizeFadeStreams(samplesCount);
+        CopyAudioStreams(m_RestStreams, m_FadeRestStreams, samplesCount);
+        const int latency = GetLatency();
+        m_AlignmentTail = latency;
+        for (int i = 0; i < bands; ++i)
+        {
+            // The band's input in the new layout, silence where it has no such band.
+            if (i < m_BandsCount)
+            {
+                MakeBandInput(i, samplesCount, context.variations);
+            }
+            else
+            {
+                CopyAudioStreams(m_RestStreams, m_BandInputStreams, samplesCount);
+                ClearMainChannels(m_BandInputStreams, samplesCount);
+            }
+            // The same in the previous layout.
+            {
+                const CPreviousNetwork network(*this);
+                if (i < previous - 1)
+                    SplitBand(i, m_FadeRestStreams, m_FadeBandInputStreams, m_FadeRestStreams, samplesCount,
+                              context.variations);
+                else if (i == previous - 1)
+                    CopyAudioStreams(m_FadeRestStreams, m_FadeBandInputStreams, samplesCount);
+                else
+                    ClearMainChannels(m_FadeBandInputStreams, samplesCount);
+            }
+            MultibandDetail::CrossFade(m_FadeBandInputStreams, m_BandInputStreams, weights, samplesCount,
+                                       m_SplitChannels);
+
+            CProcessContext bandContext = context;
+            bandContext.inputs = &m_BandInputStreams;
+            bandContext.outputs = &m_BandOutputStreams;
+            bandContext.samplesCount = samplesCount;
+            bandContext.variations = GetBandVariations(i, context.variations);
+            m_BypassManagers[i].Process(bandContext);
+            AlignBand(i, samplesCount, latency);
+
+            if (i < m_BandsCount)
+                AddBand(i, *context.outputs, samplesCount, context.variations);
+            if (i < previous)
+            {
+                const CPreviousNetwork network(*this);
+                AddBand(i, m_FadeSumStreams, samplesCount, context.variations);
+            }
+        }
+        MultibandDetail::CrossFade(m_FadeSumStreams, *context.outputs, weights, samplesCount, -1);
+        if (m_LayoutFade.IsDone())
+            FinishLayoutFade();
     }
 
     template <class TFilter> void TMultibandFromFilterBase<TFilter>::Process(const CProcessContext& context)
@@ -985,7 +1353,7 @@ namespace Pellam::Audio::DSP
         const int samplesCount = std::max(context.samplesCount, 0);
         m_TailActive = true;
         SizeWorkStreams(samplesCount);
-        CopyAudioStreams(*context.inputs, m_RestStreams, samplesCount);
+        TakeInputs(*context.inputs, samplesCount);
 
         if (context.variations != nullptr)
         {
@@ -993,18 +1361,14 @@ namespace Pellam::Audio::DSP
             SetInactiveBandsProperties(context.variations->GetStartProperties());
         }
 
-        const int latency = GetLatency();
-        for (int i = 0; i < m_BandsCount; ++i)
-        {
-            MakeBandInput(i, samplesCount, context.variations);
-            CProcessContext bandContext = context;
-            bandContext.inputs = &m_BandInputStreams;
-            bandContext.outputs = &m_BandOutputStreams;
-            bandContext.samplesCount = samplesCount;
-            bandContext.variations = GetBandVariations(i, context.variations);
-            m_BypassManagers[i].Process(bandContext);
-            FinishBand(i, context, latency);
-        }
+        if (m_LayoutFade.IsActive())
+            ProcessLayoutFade(context, samplesCount);
+        else
+            ProcessBands(context, samplesCount);
+        RecoverNonFiniteMemories();
+        // The block's end values fade as any later change does.
+        if (samplesCount > 0)
+            m_HasProcessed = true;
 
         if (context.variations != nullptr)
         {
@@ -1049,7 +1413,18 @@ namespace Pellam::Audio::DSP
             }
             SizeWorkStreams(samplesCount);
             ClearAudioStreams(m_RestStreams);
+            if (m_LayoutFade.IsActive())
+            {
+                // Both networks ring on into the fade as they would with sound.
+                ProcessLayoutFade(context, samplesCount);
+                RecoverNonFiniteMemories();
+                if (context.variations != nullptr)
+                    ApplyBandParams(context.variations->GetEndProperties());
+                m_BandWindow.SetSource(MultibandDetail::NoVariations());
+                return true;
+            }
             const int latency = GetLatency();
+            bool bandsSounding = false;
             for (int i = 0; i < m_BandsCount; ++i)
             {
                 MakeBandInput(i, samplesCount, context.variations);
@@ -1058,7 +1433,9 @@ namespace Pellam::Audio::DSP
                 bandContext.outputs = &m_BandOutputStreams;
                 bandContext.samplesCount = samplesCount;
                 bandContext.variations = GetBandVariations(i, context.variations);
-                if (AreAudioStreamsSilent(m_BandInputStreams, 0.01f))
+                // A band still ringing from the split is processed as sound; only a decayed one takes its
+                // filter's silent path.
+                if (AreAudioStreamsSilent(m_BandInputStreams, kSilenceThreshold))
                 {
                     if (m_BypassManagers[i].ProcessSilentInput(bandContext))
                         active = true;
@@ -1068,9 +1445,17 @@ namespace Pellam::Audio::DSP
                     active = true;
                     m_BypassManagers[i].Process(bandContext);
                 }
+                if (!AreAudioStreamsSilent(m_BandOutputStreams, kSilenceThreshold))
+                    bandsSounding = true;
                 // The ringing tails stay aligned as the sound was.
                 FinishBand(i, context, latency);
             }
+            RecoverNonFiniteMemories();
+            // What the alignment lines still hold comes out in the blocks to come, and the compensation
+            // all-passes ring into the outputs: the silent path waits for both.
+            m_AlignmentTail = bandsSounding ? latency : std::max(m_AlignmentTail - samplesCount, 0);
+            if (m_AlignmentTail > 0 || !AreAudioStreamsSilent(*context.outputs, kSilenceThreshold))
+                active = true;
             m_TailActive = active;
         }
 
@@ -1092,6 +1477,10 @@ namespace Pellam::Audio::DSP
         }
         m_Crossovers.Reset();
         m_TailActive = false;
+        m_AlignmentTail = 0;
+        m_HasProcessed = false;
+        // Without sound the layout that waits takes effect at once.
+        FinishLayoutFade();
     }
 
     template <class TFilter> void TMultibandFromFilterBase<TFilter>::SetBypassed(bool bypassed)

@@ -368,7 +368,11 @@ namespace Pellam::Audio::Plugin
 
     bool CAudioPluginFromCore::DeSerializeFrom(const Serialization::IReadDataStream& stream)
     {
-        return m_Internals.Get() != nullptr && m_Internals->DeSerializeFrom(stream);
+        if (m_Internals.Get() == nullptr)
+            return false;
+        const bool loaded = m_Internals->DeSerializeFrom(stream);
+        m_Internals->ApplyLoadedState();
+        return loaded;
     }
 
     const DSP::IConstFilterProductInfo* CAudioPluginFromCore::GetProductInfo() const

@@ -206,6 +206,11 @@ namespace Pellam::Audio::Plugin
         DSP::CFilterPropertiesVariations* GetBlockVariations(int samplesCount);
         // Outside blocks: hands pending input changes to the core at once.
         void ApplyInputChanges();
+        // After a state was read: while no block has run since the set-up, its values reach the core at once and
+        // the bypass manager takes the latency they give the core, so that a host hears the latency before the
+        // first block and the first block is aligned. While a block or a set-up holds the processing lock nothing
+        // happens here: the next block takes the values itself.
+        void ApplyLoadedState();
         // After each block.
         void EndOfBlock(int samplesCount);
         // The core's own refresh timer, else the internals'.
@@ -320,6 +325,9 @@ namespace Pellam::Audio::Plugin
         // Processing helpers.
         DSP::CFilterPropertiesVariations* CollectInputChanges();
         void PrepareCustomPropertiesForSetup(double sampleRate);
+        // Before the first block: sets the bypass manager up again when the values handed over since the set-up
+        // gave the core another latency, so that its dry line is sized for it.
+        void MatchBypassLatency();
         bool HasInputObjects() const;
         bool HasOutputObjects() const;
 

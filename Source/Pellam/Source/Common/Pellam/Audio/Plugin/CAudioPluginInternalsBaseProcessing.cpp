@@ -261,6 +261,7 @@ namespace Pellam::Audio::Plugin
             }
         }
         m_Variations.EndBlock(true);
+        MatchBypassLatency();
         if (m_Core != nullptr)
         {
             LockDSP();
@@ -387,6 +388,30 @@ namespace Pellam::Audio::Plugin
             }
         }
         m_Variations.EndBlock(true);
+    }
+
+    void CAudioPluginInternalsBase::MatchBypassLatency()
+    {
+        if (m_Core == nullptr || m_Core->GetLatency() == m_BypassManager.GetLatency())
+            return;
+        m_BypassManager.Init(m_Core, m_SampleRate.GetValue(), static_cast<int>(m_MaxBlockSize.GetValue()));
+        m_BypassManager.SetFadeTime(InternalsProcessingDetail::kBypassFadeMs);
+    }
+
+    void CAudioPluginInternalsBase::ApplyLoadedState()
+    {
+        struct CUnlock
+        {
+            System::CLockableBool& lock;
+            ~CUnlock() { lock.Unlock(); }
+        };
+        if (!m_SetupDone.load() || !m_ProcessingLock.TryLock())
+            return;
+        const CUnlock unlock{m_ProcessingLock};
+        if (m_BlockSeen)
+            return;
+        ApplyInputChanges();
+        MatchBypassLatency();
     }
 
     void CAudioPluginInternalsBase::EndOfBlock(int samplesCount)

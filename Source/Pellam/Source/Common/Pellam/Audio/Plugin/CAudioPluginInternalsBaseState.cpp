@@ -345,6 +345,8 @@ namespace Pellam::Audio::Plugin
 
     bool CAudioPluginInternalsBase::LoadState(const Serialization::IReadDataStream& stream)
     {
-        return DeSerializeFrom(stream);
+        const bool loaded = DeSerializeFrom(stream);
+        ApplyLoadedState();
+        return loaded;
     }
 } // namespace Pellam::Audio::Plugin
