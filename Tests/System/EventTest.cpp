@@ -1,9 +1,11 @@
 #include "Pellam/System/CEvent.h"
+#include "Pellam/System/CPreciseCPUWatch.h"
 #include "Pellam/System/CWaitableEvent.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <latch>
 #include <thread>
 #include <vector>
@@ -116,6 +118,23 @@ namespace EventTest
 
         event.Set();
         EXPECT_TRUE(event.Wait(kShortTimeoutMs)) << "a set event is consumed at once";
+        EXPECT_FALSE(event.IsSignalled());
+    }
+
+    // A deadline on the monotonic clock: one passed returns at once, one reached returns no earlier, and a Set
+    // ends the wait before it, as with a time-out.
+    TEST(WaitableEvent, WaitUntilADeadlineOfTheMonotonicClock)
+    {
+        using Pellam::System::CPreciseCPUWatch;
+        CWaitableEventProbe event;
+        EXPECT_TRUE(event.WaitUntil(0));
+        const std::uint64_t deadline = CPreciseCPUWatch::GetClockTicks() + kShortTimeoutMs * 1000000ull;
+        EXPECT_TRUE(event.WaitUntil(deadline));
+        EXPECT_GE(CPreciseCPUWatch::GetClockTicks(), deadline);
+        EXPECT_FALSE(event.IsSignalled());
+
+        event.Set();
+        EXPECT_TRUE(event.WaitUntil(UINT64_MAX / 2)) << "a set event is consumed at once";
         EXPECT_FALSE(event.IsSignalled());
     }
 

@@ -3,6 +3,7 @@
 #include "Pellam/System/CEvent.h"
 #include "Pellam/System/CMessageLoop.h"
 #include "Pellam/System/CMessageLoopThread.h"
+#include "Pellam/System/CPreciseCPUWatch.h"
 #include "Pellam/System/CThreadedTimer.h"
 #include "Pellam/System/CTimerSerializer.h"
 #include "Pellam/System/TSingletonInstance.h"
@@ -12,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <latch>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -284,6 +287,85 @@ namespace MessageLoopTest
         EXPECT_FALSE(tickAfterStop);
         EXPECT_TRUE(alwaysOnLoopThread);
         EXPECT_GE(ticks, 3);
+    }
+
+    // An idle loop sleeps until its next timer is due: one wake-up per due time, never a poll of the last
+    // millisecond, and no tick before its period has passed.
+    TEST_F(MessageLoop, AnIdleLoopWakesOnlyWhenATimerIsDue)
+    {
+        struct CCase
+        {
+            const char* name;
+            std::vector<int> periodsMs;
+            // Timers started together with one period keep ticking on one wake-up.
+            bool shared;
+        };
+        const CCase cases[] = {{"one timer", {5}, false},
+                               {"two rates", {3, 7}, false},
+                               {"sub-millisecond remainders", {1, 2}, false},
+                               {"one period", {5, 5, 5}, true}};
+        // Ticks of the first timer between the two readings of the wake-up count.
+        constexpr int kWindowTicks = 10;
+
+        for (const CCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            Barrier(m_Loop);
+            const std::size_t count = c.periodsMs.size();
+            std::vector<std::atomic<int>> ticks(count);
+            std::atomic<bool> early{false};
+            std::atomic<std::uint64_t> wakesAtStart{0};
+            std::atomic<int> ticksAtStart{0};
+            std::atomic<std::uint64_t> wakesAtEnd{0};
+            std::atomic<int> ticksAtEnd{0};
+            CEvent done;
+            auto totalTicks = [&ticks] {
+                int total = 0;
+                for (const std::atomic<int>& n : ticks)
+                    total += n;
+                return total;
+            };
+
+            // Read before the timers start: each first tick must come a whole period after it.
+            const std::uint64_t started = Pellam::System::CPreciseCPUWatch::GetClockTicks();
+            std::vector<std::unique_ptr<CFunctionCommand>> timers;
+            for (std::size_t t = 0; t < count; ++t)
+            {
+                const std::uint64_t periodNs = static_cast<std::uint64_t>(c.periodsMs[t]) * 1000000u;
+                timers.push_back(std::make_unique<CFunctionCommand>([&, t, periodNs] {
+                    const int n = ++ticks[t];
+                    if (n == 1 && Pellam::System::CPreciseCPUWatch::GetClockTicks() < started + periodNs)
+                        early = true;
+                    if (t != 0)
+                        return;
+                    if (n == 2)
+                    {
+                        wakesAtStart = m_Loop.GetWakeCount();
+                        ticksAtStart = totalTicks();
+                    }
+                    else if (n == 2 + kWindowTicks)
+                    {
+                        wakesAtEnd = m_Loop.GetWakeCount();
+                        ticksAtEnd = totalTicks();
+                        done.Set();
+                    }
+                }));
+            }
+            for (std::size_t t = 0; t < count; ++t)
+                m_Loop.StartTimer(c.periodsMs[t], timers[t].get());
+            done.Wait(-1);
+            for (const auto& timer : timers)
+                m_Loop.StopTimer(timer.get(), false);
+
+            // Every wake-up in the window ran a tick (timers due together share one; a loop running late may
+            // find the next one due without waiting).
+            const std::uint64_t wakes = wakesAtEnd - wakesAtStart;
+            const int ticked = ticksAtEnd - ticksAtStart;
+            EXPECT_LE(wakes, static_cast<std::uint64_t>(ticked) + 1) << ticked << " ticks";
+            if (c.shared)
+                EXPECT_LE(wakes, static_cast<std::uint64_t>(kWindowTicks) + 1);
+            EXPECT_FALSE(early) << "a first tick came before its period had passed";
+        }
     }
 
     TEST_F(MessageLoop, StopTimerDeletesTheCommandWhenAskedEvenWithoutATimer)

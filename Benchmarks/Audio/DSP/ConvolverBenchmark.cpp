@@ -1,9 +1,13 @@
 // The convolver's engine beside zita-convolver, one channel of noise through impulses of decaying noise, one block
-// per iteration. Both sides run as they would in a plug-in: ours picks its kind and tail block as the module does
-// (long impulses run their tail steps on the shared real-time pool), zita-convolver runs its later partition levels
-// on its own threads and is asked to wait for them every block (process (true)). Equal latency: its smallest
-// partition and its quantum are our block. Time is the process's CPU time, every thread of both included, so
-// "per_sample" is the work one sample of one channel costs; each "Pellam" case sits right above its "Zita" peer.
+// per iteration, at equal latency (one block). Ours runs as the module runs it: it picks its kind and tail block
+// as the module does, and long impulses run their tail steps on the shared real-time pool. zita-convolver runs
+// one uniform partition level the size of the block, which it computes inside process () on the calling thread
+// and for which it starts no thread of its own: the cost of a uniformly partitioned convolution done in full on
+// the audio thread, with no hand-off to other threads in it. (Its larger levels would run on threads of their own
+// that process (true) waits for every block, which times the hand-offs more than the convolution, and pinned to
+// one core its clean-up after them could spin for ever.) Time is the process's CPU time, every thread of both
+// included, so "per_sample" is the work one sample of one channel costs; each "Pellam" case sits right above its
+// "Zita" peer.
 //
 // A 64-tap impulse, where partitioning gains nothing, runs beside a direct FIR loop over the same blocks.
 
@@ -16,12 +20,10 @@
 #include <zita-convolver.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace ConvolverBenchmark
@@ -95,8 +97,9 @@ namespace ConvolverBenchmark
         const std::vector<float> input = Noise(kInputLength, 5, 0.0);
         Convproc convolver;
         convolver.set_options(0);
-        if (convolver.configure(1, 1, static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(block),
-                                static_cast<std::uint32_t>(block), Convproc::MAXPART, 0.0f) != 0 ||
+        // Smallest and largest partition both the block: a single level, computed by process () itself.
+        const auto partition = static_cast<std::uint32_t>(block);
+        if (convolver.configure(1, 1, static_cast<std::uint32_t>(length), partition, partition, partition, 0.0f) != 0 ||
             convolver.impdata_create(0, 0, 1, impulse.data(), 0, length) != 0 ||
             convolver.start_process(0, SCHED_OTHER) != 0)
         {
@@ -113,14 +116,13 @@ namespace ConvolverBenchmark
             Opaque(output[0]);
             position = position + 2 * block <= kInputLength ? position + block : 0;
         }
-        // Its level threads stop cleanly only once each has run a cycle, and they mark themselves idle just before
-        // their last signal: a few cycles more, then a moment before their semaphores go.
-        for (int i = 0; i < 2 * Convproc::MAXPART / block + 16; ++i)
-            convolver.process(true);
+        // Without threads of its own it stops at once; anything else would leave cleanup () waiting.
         convolver.stop_process();
-        while (!convolver.check_stop())
-            sched_yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!convolver.check_stop())
+        {
+            state.SkipWithError("zita-convolver did not stop");
+            return;
+        }
         convolver.cleanup();
         Report(state, block);
     }
@@ -171,9 +173,11 @@ namespace ConvolverBenchmark
     }();
 } // namespace ConvolverBenchmark
 
-// Closing note, measured on the development machine (8 logical processors at 2.1 GHz, the benchmark held to two of
-// them), per_sample of ours ÷ zita-convolver's, target at most 1.2:
-//   1 s:  0.15 (blocks of 64), 0.34 (256), 0.54 (1024)
-//   10 s: 0.24 (64), 0.51 (256), 0.48 (1024)
-// zita-convolver's figures include waking and waiting for its level threads every block, which dominates its small
-// blocks. The 64-tap impulse runs at 0.71 to 0.76 of the direct loop's time.
+// Closing note, measured on the development machine (8 logical processors at 2.1 GHz, shared with other work), the
+// program pinned to one core (taskset -c 0; three runs, each of them finished), median per_sample of ours ÷
+// zita-convolver's, target at most 1.2:
+//   1 s:  0.022 (blocks of 64), 0.055 (256), 0.22 (1024)
+//   10 s: 0.0032 (64), 0.010 (256), 0.038 (1024)
+// A uniform level multiplies every block-sized partition of the impulse each block, where ours lets its partitions
+// grow along the impulse: the longer the impulse and the smaller the block, the further apart. The 64-tap impulse
+// runs at 0.25 to 0.32 of the direct loop's time.

@@ -301,6 +301,28 @@ namespace BiquadModulesTest
                           CRampCase{"high shelf", {{200.0, -20.0}, {30.0, 0.1}}},
                           CRampCase{"low shelf", {{4000.0, 30.0}, {-8.0, -0.2}, {0.005, 2e-4}}}));
 
+    // A ramp on contiguous channels runs without the frame processor, with the section's own loop or, for the
+    // multimode filter, its own kernel; interleaved channels take the frame processor. Same samples either way.
+    TEST(BiquadModulesRampPaths, PlainArraysAgreeWithTheFramePath)
+    {
+        const CRampCase cases[] = {{"band-pass", {{300.0, 0.5}, {20.0, 0.01}}},
+                                   {"band-pass", {{8000.0, 3.0}, {-15.0, -0.005}, {0.02, 1e-5}}},
+                                   {"resonant low-pass", {{1500.0, 0.0}, {2.0, 20.0 / 300.0}}},
+                                   {"low shelf", {{4000.0, 30.0}, {-8.0, -0.2}, {0.005, 2e-4}}},
+                                   {"peak", {{1000.0, 1.0, -6.0}, {3.0, 0.001, 0.04}}},
+                                   {"multimode", {{2.0, 1500.0, 70.0}, {0.0, -2.0, -0.05}}}};
+        for (const CRampCase& c : cases)
+        {
+            SCOPED_TRACE(::testing::PrintToString(c));
+            const auto [plain, frames] = RunRampBothWays(c.kind, c.levels[0], {c.levels.begin() + 1, c.levels.end()});
+            ASSERT_EQ(plain.size(), frames.size());
+            for (std::size_t k = 0; k < plain.size(); ++k)
+                for (std::size_t n = 0; n < plain[k].size(); ++n)
+                    ASSERT_EQ(plain[k][n], frames[k][n])
+                        << "block " << k / 2 << ", channel " << k % 2 << ", sample " << n;
+        }
+    }
+
     // ---- The design limit ----
 
     // At and above half the sample rate a design runs just below it: the poles stay inside the unit circle. From

@@ -394,6 +394,31 @@ namespace ButterworthModulesTest
         }
     }
 
+    // Ramps of frequency and slope, across whole and blended structures, give the same samples on contiguous
+    // channels as through the frame processor.
+    TEST(ButterworthModulesPlainBlocks, RampsAgreeWithTheFramePath)
+    {
+        const struct
+        {
+            const char* kind;
+            std::vector<std::vector<double>> levels;
+        } cases[] = {{"Butterworth low-pass", {{1000.0, 8.0}, {4.0, 0.0}}},
+                     {"Butterworth low-pass", {{300.0, 1.0}, {3.0, 6.0 / 300.0}}},
+                     {"Butterworth high-pass", {{5000.0, 7.0}, {-10.0, -0.01}, {0.02, -1e-5}}},
+                     {"Butterworth all-pass", {{2000.0, 2.5}, {-3.0, 0.004}}},
+                     {"phase shifter", {{500.0, 30.0}, {2.0, 0.1}}}};
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.kind);
+            const auto [plain, frames] = RunRampBothWays(c.kind, c.levels[0], {c.levels.begin() + 1, c.levels.end()});
+            ASSERT_EQ(plain.size(), frames.size());
+            for (std::size_t k = 0; k < plain.size(); ++k)
+                for (std::size_t n = 0; n < plain[k].size(); ++n)
+                    ASSERT_EQ(plain[k][n], frames[k][n])
+                        << "block " << k / 2 << ", channel " << k % 2 << ", sample " << n;
+        }
+    }
+
     // ---- Descriptions ----
 
     double MaxSlope(const Pellam::DataModel::Objects::IConstParamInfo& info)

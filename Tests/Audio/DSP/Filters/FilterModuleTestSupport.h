@@ -323,8 +323,9 @@ namespace FilterModuleTestSupport
     }
 
     // Runs one block of the channels (all as long as the first) through the module with their samples
-    // interleaved in one array, as a host with frame-ordered buffers hands them over; no parameter ramps.
-    inline CSignals RunInterleaved(DSP::IFilter& module, const CSignals& input)
+    // interleaved in one array, as a host with frame-ordered buffers hands them over, with the variations.
+    inline CSignals RunInterleaved(DSP::IFilter& module, const CSignals& input,
+                                   const DSP::IConstFilterPropertiesVariations* variations = nullptr)
     {
         const int channels = static_cast<int>(input.size());
         const int samplesCount = static_cast<int>(input[0].size());
@@ -347,6 +348,7 @@ namespace FilterModuleTestSupport
         context.inputs = &inputs;
         context.outputs = &outputs;
         context.samplesCount = samplesCount;
+        context.variations = variations;
         module.Process(context);
 
         CSignals output(static_cast<std::size_t>(channels), CSignal(static_cast<std::size_t>(samplesCount)));
@@ -356,8 +358,9 @@ namespace FilterModuleTestSupport
         return output;
     }
 
-    // Runs one block of the channels through the module on separate contiguous arrays; no parameter ramps.
-    inline CSignals RunContiguous(DSP::IFilter& module, const CSignals& input)
+    // Runs one block of the channels through the module on separate contiguous arrays, with the variations.
+    inline CSignals RunContiguous(DSP::IFilter& module, const CSignals& input,
+                                  const DSP::IConstFilterPropertiesVariations* variations = nullptr)
     {
         const int channels = static_cast<int>(input.size());
         const int samplesCount = static_cast<int>(input[0].size());
@@ -365,10 +368,47 @@ namespace FilterModuleTestSupport
         PellamTest::CTestChannels out(channels, samplesCount);
         for (int c = 0; c < channels; ++c)
             in[c] = input[c];
-        RunBlock(module, in, out, 0, samplesCount, nullptr);
+        RunBlock(module, in, out, 0, samplesCount, variations);
         CSignals output;
         for (int c = 0; c < channels; ++c)
             output.push_back(out[c]);
         return output;
+    }
+
+    // Two channels of noise through a module of the kind in blocks that ramp from the start values by the
+    // per-sample steps (one or two levels) and back again, once on contiguous arrays and once interleaved, which
+    // takes the frame processor's path: the outputs of both, block after block.
+    inline std::pair<CSignals, CSignals> RunRampBothWays(const std::string& kind, const std::vector<double>& start,
+                                                         const std::vector<std::vector<double>>& steps)
+    {
+        constexpr int kBlock = 300;
+        std::unique_ptr<DSP::IFilter> contiguous = FindKind(kind).make(2);
+        Start(*contiguous, 44100.0, start);
+        std::unique_ptr<DSP::IFilter> interleaved(contiguous->Clone());
+        std::pair<CSignals, CSignals> outputs;
+        std::vector<double> from = start;
+        for (int block = 0; block < 4; ++block)
+        {
+            // Up, then back down along the same steps.
+            const double sign = block % 2 == 0 ? 1.0 : -1.0;
+            std::vector<std::vector<double>> entries = steps;
+            for (std::vector<double>& entry : entries)
+                for (double& step : entry)
+                    step *= sign;
+            std::vector<double> to = from;
+            for (std::size_t i = 0; i < to.size() && i < entries[0].size(); ++i)
+                to[i] += kBlock * entries[0][i];
+            CTestVariations variations(*contiguous);
+            CTestVariations::Set(variations.m_start, from);
+            CTestVariations::Set(variations.m_end, to);
+            variations.SetEntries(entries);
+            const CSignals input = {ModuleTest::Noise(kBlock, 60 + block), ModuleTest::Noise(kBlock, 70 + block)};
+            for (const CSignal& channel : RunContiguous(*contiguous, input, &variations))
+                outputs.first.push_back(channel);
+            for (const CSignal& channel : RunInterleaved(*interleaved, input, &variations))
+                outputs.second.push_back(channel);
+            from = to;
+        }
+        return outputs;
     }
 } // namespace FilterModuleTestSupport

@@ -8,7 +8,6 @@
 #include <boost/unordered_map.hpp>
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cxxabi.h>
@@ -23,6 +22,10 @@ namespace Pellam::System
 
     namespace
     {
+        // A tick may come up to this fraction of its period late, so that timers due close together share one
+        // wake-up: a loop's wake-ups cost more than the ticks of an idle plug-in's timers.
+        constexpr std::uint64_t kLatenessDivisor = 10;
+
         // The loops whose body runs on this thread, innermost first: a loop run from inside another loop's
         // command still knows its thread.
         struct CLoopFrame
@@ -94,6 +97,8 @@ namespace Pellam::System
         ICommand* m_Command;
         // Waits in the due list.
         bool m_Due = false;
+        // When it is due, in clock ticks, as the last Schedule found it.
+        std::uint64_t m_DueAt = 0;
     };
 
     struct CMessageLoop::CTimerTable
@@ -113,8 +118,8 @@ namespace Pellam::System
     CMessageLoop::CMessageLoop()
         : m_Timers(std::make_unique<CTimerTable>()), m_Run(false), m_Running(false), m_WakeEvent(false),
           m_StartedEvent(false), m_Thread(new Pellam::Core::TCommand<CMessageLoop>(this, &CMessageLoop::ThreadBody), 1),
-          m_WaitTimeoutMs(-1), m_ThreadStarted(false), m_BodyBeganEvent(false), m_StoppedEvent(true),
-          m_AcceptingSync(false), m_TickingRecord(nullptr), m_TickingRecordStopped(false),
+          m_WaitDeadline(kNoDeadline), m_WakeCount(0), m_ThreadStarted(false), m_BodyBeganEvent(false),
+          m_StoppedEvent(true), m_AcceptingSync(false), m_TickingRecord(nullptr), m_TickingRecordStopped(false),
           m_TimerSerializer(static_cast<ITimerProvider*>(this), true)
     {}
 
@@ -355,10 +360,16 @@ namespace Pellam::System
             Drain();
             if (!m_Run)
                 break;
-            Schedule();
+            const bool wait = Schedule();
             if (!m_Run)
                 break;
-            m_WakeEvent.Wait(m_WaitTimeoutMs);
+            if (!wait)
+                continue;
+            if (m_WaitDeadline == kNoDeadline)
+                m_WakeEvent.Wait(-1);
+            else
+                m_WakeEvent.WaitUntil(m_WaitDeadline);
+            m_WakeCount.fetch_add(1, std::memory_order_relaxed);
         }
 
         RefuseSyncCalls();
@@ -436,48 +447,47 @@ namespace Pellam::System
             delete record;
     }
 
-    void CMessageLoop::Schedule()
+    bool CMessageLoop::Schedule()
     {
-        CPreciseCPUWatch schedule;
-        schedule.Start();
-        bool anyTimer = false;
-        std::int64_t earliest = INT64_MAX;
+        std::uint64_t latest = kNoDeadline;
+        bool due = false;
         {
             CAutoLock lock(m_TimersLock);
+            const std::uint64_t now = CPreciseCPUWatch::GetClockTicks();
             for (const auto& entry : m_Timers->m_Timers)
             {
                 CTimerRecord* record = entry.second;
+                if (record->m_Due)
+                    continue;
                 const CPreciseCPUWatch& watch = record->m_Watch;
-                const std::uint64_t now = CPreciseCPUWatch::GetClockTicks();
                 const std::uint64_t reference = watch.IsRunning() ? now : watch.GetStopTicks();
-                std::int64_t remaining = static_cast<std::int64_t>(watch.GetStartTicks() + record->m_Period) -
-                                         static_cast<std::int64_t>(reference);
+                const std::int64_t remaining = static_cast<std::int64_t>(watch.GetStartTicks() + record->m_Period) -
+                                               static_cast<std::int64_t>(reference);
                 if (remaining <= 0)
                 {
                     // Stopped at zero elapsed time, so that it is not found due again while it waits.
                     record->m_Watch.StopAt(now);
-                    if (!record->m_Due)
-                    {
-                        m_Timers->m_DueTimers.push_back(record);
-                        record->m_Due = true;
-                    }
-                    remaining = 0;
+                    m_Timers->m_DueTimers.push_back(record);
+                    record->m_Due = true;
+                    continue;
                 }
-                earliest = std::min(earliest, remaining + static_cast<std::int64_t>(schedule.GetElapsedTicks()));
-                anyTimer = true;
+                record->m_DueAt = now + static_cast<std::uint64_t>(remaining);
+                latest = std::min(latest, record->m_DueAt + record->m_Period / kLatenessDivisor);
             }
-            if (!m_Timers->m_DueTimers.empty())
-                earliest = 0;
-        }
+            due = !m_Timers->m_DueTimers.empty();
 
-        if (!anyTimer)
-        {
-            m_WaitTimeoutMs = -1;
-            return;
+            // The wake-up comes when the last timer due before anyone's latest moment is due: one wake-up runs
+            // them all, the earlier ones a little late.
+            std::uint64_t wake = 0;
+            for (const auto& entry : m_Timers->m_Timers)
+            {
+                const CTimerRecord* record = entry.second;
+                if (!record->m_Due && record->m_DueAt <= latest)
+                    wake = std::max(wake, record->m_DueAt);
+            }
+            m_WaitDeadline = latest == kNoDeadline ? kNoDeadline : wake;
         }
-        const std::int64_t left = earliest - static_cast<std::int64_t>(schedule.GetElapsedTicks());
-        const double ms = left > 0 ? schedule.TicksToMs(static_cast<std::uint64_t>(left)) : 0.0;
-        m_WaitTimeoutMs = ms >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(ms);
+        return !due;
     }
 
     void CMessageLoop::RefuseSyncCalls()

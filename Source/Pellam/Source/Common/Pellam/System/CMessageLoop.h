@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -42,7 +43,9 @@ namespace Pellam::System
         bool IsInvokerThread() override;
 
         // The first tick comes one period after the call; starting a command again restarts its timer with
-        // the new period. A late tick is not made up, and a timer never has more than one tick waiting.
+        // the new period. A late tick is not made up, and a timer never has more than one tick waiting. The loop
+        // sleeps until a timer is due, and lets a tick come up to a tenth of its period late when that spares a
+        // wake-up (timers due close together run on one).
         void StartTimer(int periodMs, Pellam::Core::ICommand* command) override;
         // Waits for a running tick of the command unless called from inside it; deleteCommand deletes the
         // command even when it had no timer.
@@ -61,6 +64,9 @@ namespace Pellam::System
         // Many timers on one timer of this loop; its ticks run on the loop thread.
         CTimerSerializer& GetTimerSerializer() { return m_TimerSerializer; }
 
+        // How many times the loop has woken from its wait since it was built: what an idle loop costs.
+        std::uint64_t GetWakeCount() const { return m_WakeCount.load(std::memory_order_relaxed); }
+
     private:
         struct CSyncCompletion;
         struct CTimerRecord;
@@ -77,7 +83,8 @@ namespace Pellam::System
         void ThreadBody();
         void Body(bool onOwnThread);
         void Drain();
-        void Schedule();
+        // False when a timer is due already: the loop runs it without waiting.
+        bool Schedule();
         void RunQueuedCall(const CQueuedCall& call);
         void RunTick(CTimerRecord* record);
         void RefuseSyncCalls();
@@ -95,7 +102,11 @@ namespace Pellam::System
         // Set while the body runs.
         CEvent m_StartedEvent;
         CCommandThread m_Thread;
-        int m_WaitTimeoutMs;
+        // When the loop wakes for its timers next, in clock ticks; kNoDeadline without timers. A deadline to the
+        // tick: one rounded to whole milliseconds would wake early and poll for the rest.
+        static constexpr std::uint64_t kNoDeadline = UINT64_MAX;
+        std::uint64_t m_WaitDeadline;
+        std::atomic<std::uint64_t> m_WakeCount;
 
         // Serialises Start and Stop from threads other than the loop's.
         CCriticalSection m_StateLock;

@@ -42,8 +42,22 @@ namespace Pellam::System
             m_Signalled = false;
             return true;
         }
+        return WaitLocked(EventWait::MakeDeadline(timeoutMs));
+    }
 
-        const timespec deadline = EventWait::MakeDeadline(timeoutMs);
+    bool CWaitableEvent::WaitUntil(std::uint64_t deadlineNs)
+    {
+        EventWait::CMutexGuard guard(m_Mutex);
+        if (m_Signalled)
+        {
+            m_Signalled = false;
+            return true;
+        }
+        return WaitLocked(EventWait::MakeDeadlineAt(deadlineNs));
+    }
+
+    bool CWaitableEvent::WaitLocked(const timespec& deadline)
+    {
         while (!m_Signalled)
         {
             const int result = pthread_cond_timedwait(&m_Condition, &m_Mutex, &deadline);

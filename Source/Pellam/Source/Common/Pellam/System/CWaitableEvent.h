@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <pthread.h>
 
 namespace Pellam::System
@@ -20,8 +21,14 @@ namespace Pellam::System
         bool Set();
         // timeoutMs < 0 waits without limit.
         bool Wait(int timeoutMs);
+        // The same with an absolute deadline in nanoseconds of the monotonic clock (CPreciseCPUWatch's ticks): a
+        // deadline to the nanosecond, where whole milliseconds would wake too early and leave the rest to polling.
+        bool WaitUntil(std::uint64_t deadlineNs);
 
     protected:
+        // The timed wait, with m_Mutex held and the event found unsignalled.
+        bool WaitLocked(const timespec& deadline);
+
         pthread_cond_t m_Condition;
         pthread_mutex_t m_Mutex;
         bool m_Signalled;

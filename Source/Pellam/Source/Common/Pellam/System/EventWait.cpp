@@ -32,4 +32,12 @@ namespace Pellam::System::EventWait
         }
         return deadline;
     }
+
+    timespec MakeDeadlineAt(std::uint64_t deadlineNs)
+    {
+        timespec deadline{};
+        deadline.tv_sec = static_cast<time_t>(deadlineNs / 1000000000u);
+        deadline.tv_nsec = static_cast<long>(deadlineNs % 1000000000u);
+        return deadline;
+    }
 } // namespace Pellam::System::EventWait

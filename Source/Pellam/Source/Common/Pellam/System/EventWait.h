@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <pthread.h>
 #include <time.h>
 
@@ -12,6 +13,8 @@ namespace Pellam::System::EventWait
 
     // The absolute deadline timeoutMs (>= 0) from now, on the clock of the condition variables above.
     timespec MakeDeadline(int timeoutMs);
+    // The absolute deadline at deadlineNs nanoseconds of that clock.
+    timespec MakeDeadlineAt(std::uint64_t deadlineNs);
 
     // Holds an event's mutex for a scope. Also releases it when a waiting thread is cancelled: cancellation
     // unwinds the stack after the condition wait has taken the mutex back.

@@ -9,7 +9,6 @@
 #include "Pellam/Audio/MIDI/CMIDIEvent.h"
 #include "Pellam/Audio/MIDI/IConstMIDIEvent.h"
 #include "Pellam/Audio/MIDI/IMIDITarget.h"
-#include "Pellam/Audio/PluginHost/HostedLatency.h"
 #include "Pellam/Core/CAutoLock.h"
 #include "Platform/AudioUnit/AudioComponent.h"
 
@@ -174,9 +173,9 @@ namespace Pellam::Audio::AUHost
         : m_params(unit), m_unit(unit), m_inputBusCount(ReadElementCount(unit, AU::kAudioUnitScope_Input)),
           m_outputBusCount(ReadElementCount(unit, AU::kAudioUnitScope_Output)),
           m_processInfo(ReadIOConfigurations(unit, m_inputBusCount, m_outputBusCount)), m_sampleRate(44100.0),
-          m_latencyDelay(1), m_latencyCapacity(0), m_latencyCut(false), m_maxBlockSize(-1), m_initialised(false),
-          m_bypassed(false), m_midiTarget(nullptr), m_midiBuffer(kMaxMIDIEvents), m_renderTimeStamp{},
-          m_hasBypassProperty(false), m_ready(false), m_currentConfiguration(-1)
+          m_maxBlockSize(-1), m_initialised(false), m_bypassed(false), m_midiTarget(nullptr),
+          m_midiBuffer(kMaxMIDIEvents), m_renderTimeStamp{}, m_hasBypassProperty(false), m_ready(false),
+          m_currentConfiguration(-1)
     {
         std::memset(&m_renderTimeStamp, 0, sizeof m_renderTimeStamp);
         m_renderTimeStamp.mSampleTime = 0.0;
@@ -382,11 +381,7 @@ namespace Pellam::Audio::AUHost
             m_scratch.m_Elements[i].SetSamplesCount(frames, false);
         m_silence.assign(static_cast<std::size_t>(frames), 0.0f);
 
-        const int latency = GetLatency();
-        m_latencyCapacity = std::max(kMinLatencyCapacity, latency);
-        m_latencyDelay.SetMaxDelay(m_latencyCapacity, std::min(inputs, outputs));
-        m_latencyDelay.SetDelay(latency);
-        m_latencyCut = false;
+        m_bypassDelay.SetUp(GetLatency(), std::min(inputs, outputs));
     }
 
     int CAUAudioProcessor::GetLatency() const
@@ -598,15 +593,15 @@ namespace Pellam::Audio::AUHost
         const int samplesCount = std::max(context.samplesCount, 0);
         if (!m_hasBypassProperty)
         {
-            PluginHost::SetBypassLatency(m_latencyDelay, GetLatency(), m_latencyCapacity, m_latencyCut);
+            m_bypassDelay.SetLatency(GetLatency());
             if (m_bypassed.load())
             {
-                m_latencyDelay.Process(context);
+                m_bypassDelay.Process(context);
                 Core::CAutoLock lock(m_midiLock);
                 m_midiTarget = nullptr;
                 return;
             }
-            m_latencyDelay.Write(context);
+            m_bypassDelay.Keep(context);
         }
 
         SendMIDIInput(context, samplesCount);

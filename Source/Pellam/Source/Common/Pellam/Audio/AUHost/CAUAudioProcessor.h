@@ -3,9 +3,9 @@
 #include "Pellam/Audio/AUHost/CAUHostParamsAdapter.h"
 #include "Pellam/Audio/DSP/CBufferMIDITarget.h"
 #include "Pellam/Audio/DSP/CDynamicAudioStream.h"
-#include "Pellam/Audio/DSP/CMultiChannelDelay.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
 #include "Pellam/Audio/Plugin/IAudioProcessor.h"
+#include "Pellam/Audio/PluginHost/CHostedBypassDelay.h"
 #include "Pellam/CoreUtilities/TDynamicCollection.h"
 #include "Pellam/System/CCriticalSection.h"
 #include "Pellam/System/CMTEventProvider.h"
@@ -37,9 +37,8 @@ namespace Pellam::Audio::AUHost
         static constexpr int kMaxConfigurations = 4096;
         // The channel counts tried for a unit that takes any count.
         static constexpr int kAnyChannelsCount = 8;
-        // The most latency the bypass line follows, and the least it holds, as for every hosted processor.
+        // The most latency the bypass line follows, as for every hosted processor.
         static constexpr int kMaxLatency = 1 << 20;
-        static constexpr int kMinLatencyCapacity = 512;
         // Frames per render call when Init was given no block size.
         static constexpr int kDefaultSliceFrames = 1024;
         static constexpr int kMaxMIDIEvents = 2048;
@@ -94,7 +93,7 @@ namespace Pellam::Audio::AUHost
         double GetSampleTime() const { return m_renderTimeStamp.mSampleTime; }
         const CTransport& GetTransport() const { return m_transport; }
         // True once a block found the unit's latency beyond what the bypass line holds; the next Init sizes it.
-        bool WasLatencyCut() const { return m_latencyCut.load(); }
+        bool WasLatencyCut() const { return m_bypassDelay.WasCut(); }
         // The lock that MIDI from the unit takes; tests allow it on the audio thread.
         const System::CCriticalSection& GetMIDILock() const { return m_midiLock; }
 
@@ -153,9 +152,7 @@ namespace Pellam::Audio::AUHost
         int m_outputBusCount;
         DSP::CProcessInfo m_processInfo;
         double m_sampleRate;
-        DSP::CMultiChannelDelay m_latencyDelay;
-        int m_latencyCapacity;
-        std::atomic<bool> m_latencyCut;
+        PluginHost::CHostedBypassDelay m_bypassDelay;
         std::unique_ptr<CBufferList> m_inputList;
         std::vector<std::unique_ptr<CBufferList>> m_outputLists;
         CScratchStreams m_scratch;

@@ -7,7 +7,6 @@
 #include "Pellam/Audio/MIDI/CMIDIEvent.h"
 #include "Pellam/Audio/MIDI/IConstMIDIEvent.h"
 #include "Pellam/Audio/MIDI/IMIDITarget.h"
-#include "Pellam/Audio/PluginHost/HostedLatency.h"
 #include "Pellam/Core/CAutoLock.h"
 #include "Pellam/System/ITimerProvider.h"
 
@@ -38,9 +37,8 @@ namespace Pellam::Audio::VST3Host
           m_component(component), m_midiMapping(nullptr), m_inputEvents(nullptr), m_outputEvents(nullptr),
           m_inputParamChanges(nullptr), m_outputParamChanges(nullptr), m_audioInputBusCount(0),
           m_audioOutputBusCount(0), m_inputChannelCount(0), m_outputChannelCount(0), m_eventInputBusCount(0),
-          m_eventOutputBusCount(0), m_bypassParamIndex(-1), m_sampleRate(0.0), m_bypassDelay(1), m_latencyCapacity(0),
-          m_latencyCut(false), m_bypassLinesFed(false), m_maxBlockSize(-1), m_processing(false), m_bypassed(false),
-          m_bypassParamCommand(this, &CVST3AudioProcessor::OnBypassParamChanged), m_timers(timers),
+          m_eventOutputBusCount(0), m_bypassParamIndex(-1), m_sampleRate(0.0), m_maxBlockSize(-1), m_processing(false),
+          m_bypassed(false), m_bypassParamCommand(this, &CVST3AudioProcessor::OnBypassParamChanged), m_timers(timers),
           m_idleTimerCommand(nullptr), m_blockSinceTick(false), m_audioRunning(true), m_idleTicks(0),
           m_initialized(false), m_processContext{}
     {
@@ -205,14 +203,11 @@ namespace Pellam::Audio::VST3Host
                         buffer = std::make_unique<DSP::CDynamicAudioStream>();
                     buffer->SetSamplesCount(blockSize, false);
                 }
-                m_bypassDelay.SetMaxDelay(0, std::min(m_inputChannelCount, m_outputChannelCount));
                 m_component->setActive(true);
                 ReInit();
                 // The line is sized here, off the audio thread; a latency raised later is followed up to this
                 // size until the next Init.
-                m_latencyCapacity = std::max(kMinLatencyCapacity, ClampedLatency());
-                m_bypassDelay.SetMaxDelay(m_latencyCapacity, -1);
-                m_latencyCut = false;
+                m_bypassDelay.SetUp(ClampedLatency(), std::min(m_inputChannelCount, m_outputChannelCount));
             }
             m_initialized = true;
         }
@@ -349,12 +344,8 @@ namespace Pellam::Audio::VST3Host
                 const int samples = std::max(context.samplesCount, 0);
                 bool changed = CollectModelChanges();
                 const bool hostBypass = m_bypassParamIndex < 0;
-                int latency = 0;
                 if (hostBypass)
-                {
-                    latency =
-                        PluginHost::SetBypassLatency(m_bypassDelay, ClampedLatency(), m_latencyCapacity, m_latencyCut);
-                }
+                    m_bypassDelay.SetLatency(ClampedLatency());
                 if (hostBypass && m_bypassed.load())
                 {
                     m_bypassDelay.Process(context);
@@ -373,19 +364,8 @@ namespace Pellam::Audio::VST3Host
                 }
                 else
                 {
-                    // Without latency the bypass copies the input and never reads the lines: they are fed only
-                    // while there is a latency to bridge, and start from silence when one appears.
-                    if (hostBypass && latency > 0)
-                    {
-                        if (!m_bypassLinesFed)
-                            m_bypassDelay.Clear();
-                        m_bypassLinesFed = true;
-                        m_bypassDelay.Write(context);
-                    }
-                    else
-                    {
-                        m_bypassLinesFed = false;
-                    }
+                    if (hostBypass)
+                        m_bypassDelay.Keep(context);
                     const int contextInputs = context.inputs != nullptr ? context.inputs->GetCount() : 0;
                     const int contextOutputs = context.outputs != nullptr ? context.outputs->GetCount() : 0;
                     int k = 0;

@@ -2,9 +2,9 @@
 
 #include "Pellam/Audio/DSP/CDynamicAudioStream.h"
 #include "Pellam/Audio/DSP/CIOConfiguration.h"
-#include "Pellam/Audio/DSP/CMultiChannelDelay.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
 #include "Pellam/Audio/Plugin/IAudioProcessor.h"
+#include "Pellam/Audio/PluginHost/CHostedBypassDelay.h"
 #include "Pellam/Audio/VST3Host/CVST3HostParamsAdapter.h"
 #include "Pellam/Core/TCommand.h"
 #include "Pellam/System/CCriticalSection.h"
@@ -53,8 +53,6 @@ namespace Pellam::Audio::VST3Host
         static constexpr int kMaxBuses = 16;
         static constexpr int kMaxBusChannels = 256;
         static constexpr int kMaxLatency = 1 << 20;
-        // The least the bypass line holds, so that a latency raised in a block usually needs no larger line.
-        static constexpr int kMinLatencyCapacity = 512;
         static constexpr int kMaxEvents = 2048;
         // Blocks longer than this are split when the host gave no maximum block size: the plug-in was told it.
         static constexpr int kDefaultBlockSize = 1024;
@@ -104,7 +102,7 @@ namespace Pellam::Audio::VST3Host
         int GetInputChannelCount() const { return m_inputChannelCount; }
         int GetOutputChannelCount() const { return m_outputChannelCount; }
         // True once a block found the plug-in's latency beyond what the bypass line holds; the next Init sizes it.
-        bool WasLatencyCut() const { return m_latencyCut.load(); }
+        bool WasLatencyCut() const { return m_bypassDelay.WasCut(); }
         // The one lock Process takes.
         const System::CCriticalSection& GetAudioLock() const { return m_audioRunning; }
 
@@ -180,11 +178,7 @@ namespace Pellam::Audio::VST3Host
         std::vector<DSP::CIOConfiguration> m_configurations;
         std::int32_t m_bypassParamIndex;
         double m_sampleRate;
-        DSP::CMultiChannelDelay m_bypassDelay;
-        int m_latencyCapacity;
-        std::atomic<bool> m_latencyCut;
-        // The bypass lines hold the latest input.
-        bool m_bypassLinesFed;
+        PluginHost::CHostedBypassDelay m_bypassDelay;
         std::vector<std::unique_ptr<DSP::CDynamicAudioStream>> m_channelBuffers;
         std::int32_t m_maxBlockSize;
         std::atomic<bool> m_processing;

@@ -7,7 +7,6 @@
 #include "Pellam/Audio/MIDI/CMIDIEvent.h"
 #include "Pellam/Audio/MIDI/IConstMIDIEvent.h"
 #include "Pellam/Audio/MIDI/IMIDITarget.h"
-#include "Pellam/Audio/PluginHost/HostedLatency.h"
 #include "Pellam/Core/CAutoLock.h"
 #include "Pellam/System/CPreciseCPUWatch.h"
 
@@ -21,9 +20,11 @@ namespace Pellam::Audio::VSTHost
 {
     namespace VST2 = Platform::VST2;
 
+    // The helpers of the audio thread are inline: in a position-independent build a function that could be
+    // interposed is never inlined, and these run for every channel of every block.
     namespace VSTAudioProcessorDetail
     {
-        int ClampChannels(std::int32_t count)
+        inline int ClampChannels(std::int32_t count)
         {
             return std::clamp<std::int32_t>(count, 0, CVSTAudioProcessor::kMaxChannels);
         }
@@ -76,7 +77,7 @@ namespace Pellam::Audio::VSTHost
         constexpr std::int32_t kFrameRates[] = {0, 0, 1, 2, 4, 3, 5, 10, 11, 12, 13};
 
         // Samples of a stream from offset on into destination; silence past its end.
-        void ReadStream(const DSP::IAudioStream& stream, int offset, int count, float* destination)
+        inline void ReadStream(const DSP::IAudioStream& stream, int offset, int count, float* destination)
         {
             const float* data = stream.GetData();
             const int stride = stream.GetStride();
@@ -89,7 +90,7 @@ namespace Pellam::Audio::VSTHost
             }
         }
 
-        void WriteStream(const float* source, int offset, int count, DSP::IAudioStream& stream)
+        inline void WriteStream(const float* source, int offset, int count, DSP::IAudioStream& stream)
         {
             if (stream.GetData() == nullptr)
                 return;
@@ -100,19 +101,31 @@ namespace Pellam::Audio::VSTHost
                 data[static_cast<std::ptrdiff_t>(offset + i) * stride] = source[i];
         }
 
-        bool IsDirect(const DSP::IAudioStream& stream, int samplesCount)
+        inline bool IsDirect(const DSP::IAudioStream& stream, int samplesCount)
         {
             return stream.GetData() != nullptr && stream.GetStride() == 1 && stream.GetSamplesCount() >= samplesCount;
+        }
+
+        inline const float* DirectInput(const DSP::IAudioStream& stream, int samplesCount)
+        {
+            const float* data = stream.GetData();
+            return data != nullptr && stream.GetStride() == 1 && stream.GetSamplesCount() >= samplesCount ? data
+                                                                                                          : nullptr;
+        }
+
+        inline float* DirectOutput(DSP::IAudioStream& stream, int samplesCount)
+        {
+            return IsDirect(stream, samplesCount) ? stream.GetWritableData() : nullptr;
         }
     } // namespace VSTAudioProcessorDetail
 
     CVSTAudioProcessor::CVSTAudioProcessor(VST2::CEffect* effect, VST2::HostCallback callback)
         : m_params(effect, callback), m_effect(effect), m_processInfo(VSTAudioProcessorDetail::MakeProcessInfo(effect)),
-          m_currentConfiguration(m_processInfo), m_sampleRate(44100.0), m_latencyDelay(1), m_latencyCapacity(0),
-          m_latencyCut(false), m_inputPointers{}, m_outputPointers{}, m_bufferSize(0), m_maxBlockSize(-1),
-          m_eventList(new CEventList()), m_midiEvents(kMaxEvents), m_running(false), m_bypassed(false),
-          m_midiTarget(nullptr), m_heldMIDI(kMaxEvents), m_selfBypass(false), m_timeUser(false), m_timeInfo{},
-          m_lastTransportBits(0)
+          m_currentConfiguration(m_processInfo),
+          m_sampleRate(44100.0), m_inputPointers{}, m_outputPointers{}, m_directInputs{}, m_directOutputs{},
+          m_bufferSize(0), m_maxBlockSize(-1), m_eventList(new CEventList()), m_midiEvents(kMaxEvents),
+          m_running(false), m_bypassed(false), m_midiTarget(nullptr), m_heldMIDI(kMaxEvents), m_selfBypass(false),
+          m_timeUser(false), m_timeInfo{}, m_lastTransportBits(0)
     {
         std::memset(m_eventList, 0, sizeof(CEventList));
         for (int i = 0; i < kMaxEvents; ++i)
@@ -168,10 +181,7 @@ namespace Pellam::Audio::VSTHost
                          std::vector<float>(static_cast<std::size_t>(m_bufferSize), 0.0f));
         m_silence.assign(static_cast<std::size_t>(m_bufferSize), 0.0f);
         m_discard.assign(static_cast<std::size_t>(m_bufferSize), 0.0f);
-        m_latencyCapacity = std::max(kMinLatencyCapacity, ClampedLatency());
-        m_latencyDelay.SetMaxDelay(m_latencyCapacity, std::min(inputs, outputs));
-        m_latencyDelay.SetDelay(ClampedLatency());
-        m_latencyCut = false;
+        m_bypassDelay.SetUp(ClampedLatency(), std::min(inputs, outputs));
     }
 
     void CVSTAudioProcessor::Init(double sampleRate, const DSP::CProcessingSettings& settings)
@@ -344,22 +354,36 @@ namespace Pellam::Audio::VSTHost
         const int contextOutputs = context.outputs != nullptr ? context.outputs->GetCount() : 0;
         const int scratchCount = static_cast<int>(m_scratch.size());
         const int samplesCount = std::max(context.samplesCount, 0);
+        // The streams are looked at once a block, not once a slice.
+        for (int j = 0; j < inputsCount; ++j)
+            m_directInputs[j] =
+                j < contextInputs ? Detail::DirectInput(context.inputs->GetItem(j), samplesCount) : nullptr;
+        bool anyScratchOutput = false;
+        for (int i = 0; i < outputsCount; ++i)
+        {
+            m_directOutputs[i] =
+                i < contextOutputs ? Detail::DirectOutput(context.outputs->GetItem(i), samplesCount) : nullptr;
+            anyScratchOutput = anyScratchOutput || m_directOutputs[i] == nullptr;
+        }
+        const int configured =
+            anyScratchOutput
+                ? std::min({m_currentConfiguration.GetOutputsInfo().GetCount(), contextOutputs, outputsCount})
+                : 0;
         for (int offset = 0; offset < samplesCount;)
         {
             const int n = std::min(samplesCount - offset, m_bufferSize);
             for (int j = 0; j < inputsCount; ++j)
             {
+                if (m_directInputs[j] != nullptr)
+                {
+                    m_inputPointers[j] = const_cast<float*>(m_directInputs[j]) + offset;
+                    continue;
+                }
                 float* scratch = j < scratchCount ? m_scratch[static_cast<std::size_t>(j)].data() : nullptr;
                 if (j < contextInputs)
                 {
-                    DSP::IAudioStream& stream = context.inputs->GetItem(j);
-                    if (Detail::IsDirect(stream, samplesCount))
-                    {
-                        m_inputPointers[j] = const_cast<float*>(stream.GetData()) + offset;
-                        continue;
-                    }
                     if (scratch != nullptr)
-                        Detail::ReadStream(stream, offset, n, scratch);
+                        Detail::ReadStream(context.inputs->GetItem(j), offset, n, scratch);
                 }
                 else if (contextInputs == 1 && scratch != nullptr)
                 {
@@ -373,20 +397,19 @@ namespace Pellam::Audio::VSTHost
             }
             for (int i = 0; i < outputsCount; ++i)
             {
-                if (i < contextOutputs && Detail::IsDirect(context.outputs->GetItem(i), samplesCount))
-                    m_outputPointers[i] = context.outputs->GetItem(i).GetWritableData() + offset;
+                if (m_directOutputs[i] != nullptr)
+                    m_outputPointers[i] = m_directOutputs[i] + offset;
                 else
                     m_outputPointers[i] =
                         i < scratchCount ? m_scratch[static_cast<std::size_t>(i)].data() : m_discard.data();
             }
             if (m_effect->processReplacing != nullptr)
                 m_effect->processReplacing(m_effect, m_inputPointers, m_outputPointers, n);
-            const int configured = std::min(m_currentConfiguration.GetOutputsInfo().GetCount(), contextOutputs);
-            for (int i = 0; i < std::min(configured, outputsCount); ++i)
+            for (int i = 0; i < configured; ++i)
             {
-                DSP::IAudioStream& stream = context.outputs->GetItem(i);
-                if (!Detail::IsDirect(stream, samplesCount) && i < scratchCount)
-                    Detail::WriteStream(m_scratch[static_cast<std::size_t>(i)].data(), offset, n, stream);
+                if (m_directOutputs[i] == nullptr && i < scratchCount)
+                    Detail::WriteStream(m_scratch[static_cast<std::size_t>(i)].data(), offset, n,
+                                        context.outputs->GetItem(i));
             }
             offset += n;
         }
@@ -404,10 +427,14 @@ namespace Pellam::Audio::VSTHost
         const int outputsCount = VSTAudioProcessorDetail::ClampChannels(m_effect->numOutputs);
         if (m_timeUser.load())
             UpdateTimeInfo(context.transport);
+        // Without a MIDI output the target stays null, as it is between blocks, and the plug-in's events keep
+        // going to the holding buffer: nothing to guard.
+        const bool midiOut = context.midiOutput != nullptr;
+        if (midiOut)
         {
             Core::CAutoLock lock(m_midiLock);
             m_midiTarget = context.midiOutput;
-            if (m_midiTarget != nullptr && m_heldMIDI.GetEvents().GetCount() > 0)
+            if (m_heldMIDI.GetEvents().GetCount() > 0)
             {
                 m_midiTarget->SendEvents(m_heldMIDI.GetEvents());
                 m_heldMIDI.Clear();
@@ -417,15 +444,15 @@ namespace Pellam::Audio::VSTHost
         bool skipPlugin = false;
         if (!m_selfBypass)
         {
-            PluginHost::SetBypassLatency(m_latencyDelay, ClampedLatency(), m_latencyCapacity, m_latencyCut);
+            m_bypassDelay.SetLatency(ClampedLatency());
             if (m_bypassed.load())
             {
-                m_latencyDelay.Process(context);
+                m_bypassDelay.Process(context);
                 skipPlugin = true;
             }
             else
             {
-                m_latencyDelay.Write(context);
+                m_bypassDelay.Keep(context);
             }
         }
         if (!skipPlugin)
@@ -434,7 +461,10 @@ namespace Pellam::Audio::VSTHost
             RunPlugin(context, inputsCount, outputsCount);
         }
 
-        Core::CAutoLock lock(m_midiLock);
-        m_midiTarget = nullptr;
+        if (midiOut)
+        {
+            Core::CAutoLock lock(m_midiLock);
+            m_midiTarget = nullptr;
+        }
     }
 } // namespace Pellam::Audio::VSTHost

@@ -2,9 +2,9 @@
 
 #include "Pellam/Audio/DSP/CBufferMIDITarget.h"
 #include "Pellam/Audio/DSP/CIOConfiguration.h"
-#include "Pellam/Audio/DSP/CMultiChannelDelay.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
 #include "Pellam/Audio/Plugin/IAudioProcessor.h"
+#include "Pellam/Audio/PluginHost/CHostedBypassDelay.h"
 #include "Pellam/Audio/VSTHost/CVSTHostParamsAdapter.h"
 #include "Pellam/System/CCriticalSection.h"
 #include "Pellam/System/CMTEventProvider.h"
@@ -39,8 +39,6 @@ namespace Pellam::Audio::VSTHost
         static constexpr int kMaxEvents = 2048;
         // The most latency the bypass line follows: a plug-in reporting more is bypassed with this much.
         static constexpr int kMaxLatency = 1 << 20;
-        // The least the bypass line holds, so that a latency set in the first block needs no new line.
-        static constexpr int kMinLatencyCapacity = 512;
         static constexpr int kDefaultBlockSize = 1024;
 
         CVSTAudioProcessor(Platform::VST2::CEffect* effect, Platform::VST2::HostCallback callback);
@@ -68,7 +66,7 @@ namespace Pellam::Audio::VSTHost
         CVSTHostParamsAdapter& GetParamsAdapter() { return m_params; }
         bool CanBypassItself() const { return m_selfBypass; }
         // True once a block found the plug-in's latency beyond what the bypass line holds; the next Init sizes it.
-        bool WasLatencyCut() const { return m_latencyCut.load(); }
+        bool WasLatencyCut() const { return m_bypassDelay.WasCut(); }
 
         // From the host callback: the plug-in's MIDI output, from any thread; false unless every event was taken.
         bool ReceiveEvents(const Platform::VST2::CEvents* events);
@@ -97,11 +95,12 @@ namespace Pellam::Audio::VSTHost
         DSP::CProcessInfo m_processInfo;
         DSP::CIOConfiguration m_currentConfiguration;
         std::atomic<double> m_sampleRate;
-        DSP::CMultiChannelDelay m_latencyDelay;
-        int m_latencyCapacity;
-        std::atomic<bool> m_latencyCut;
+        PluginHost::CHostedBypassDelay m_bypassDelay;
         float* m_inputPointers[kMaxChannels];
         float* m_outputPointers[kMaxChannels];
+        // For the block running: each plug-in channel's host buffer when it goes to the plug-in as it is, else null.
+        const float* m_directInputs[kMaxChannels];
+        float* m_directOutputs[kMaxChannels];
         std::vector<std::vector<float>> m_scratch;
         std::vector<float> m_silence;
         std::vector<float> m_discard;

@@ -47,12 +47,4 @@ namespace Pellam::Audio::DSP::Filters
     {
         return values.GetValue(kBandwidth) * 0.5;
     }
-
-    void CBandFilter::UpdateCoefficients()
-    {
-        const double w = LimitDesignFrequency(m_values.p[0]);
-        const double alpha = std::sin(w) * m_values.q[0];
-        const double g = 1.0 / (1.0 + alpha);
-        SetCoefficients(g * alpha, 0.0, -(g * alpha), 2.0 * std::cos(w) * g, (alpha - 1.0) * g);
-    }
 } // namespace Pellam::Audio::DSP::Filters

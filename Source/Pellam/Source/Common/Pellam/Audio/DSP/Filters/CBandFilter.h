@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Pellam/Audio/DSP/Filters/CBiquadFilter.h"
+#include "Pellam/Audio/DSP/Filters/FilterModuleSupport.h"
+
+#include <cmath>
 
 namespace Pellam::Audio::DSP::Filters
 {
@@ -24,8 +27,14 @@ namespace Pellam::Audio::DSP::Filters
         const IConstFilterProductInfo& GetProductInfo() const override;
 
     protected:
-        // From p = angular centre frequency and q = half the bandwidth.
-        void UpdateCoefficients();
+        // From p = angular centre frequency and q = half the bandwidth. Inline: a ramp designs before every sample.
+        void UpdateCoefficients()
+        {
+            const double w = LimitDesignFrequency(m_values.p[0]);
+            const double alpha = std::sin(w) * m_values.q[0];
+            const double g = 1.0 / (1.0 + alpha);
+            SetCoefficients(g * alpha, 0.0, -(g * alpha), 2.0 * std::cos(w) * g, (alpha - 1.0) * g);
+        }
 
     private:
         friend TBiquadModule<CBandFilter>;

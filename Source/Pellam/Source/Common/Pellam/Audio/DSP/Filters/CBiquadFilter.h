@@ -17,7 +17,10 @@
 #include "Pellam/Math/CBiquadPhaseShift.h"
 #include "Pellam/Math/CFunctionsComposition.h"
 
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 namespace Pellam::Audio::DSP::Algorithm
 {
@@ -133,15 +136,94 @@ namespace Pellam::Audio::DSP::Filters
         void OnReset() override;
 
         // A derived module's CoreProcess: the block through the frame processor with module's ramp hooks
-        // (SetParamsVariation, AdvanceVariation, ApplyParamsVariation), then the block's end values.
+        // (SetParamsVariation, AdvanceVariation, ApplyParamsVariation), then the block's end values. Blocks on
+        // plain arrays skip the frame processor's cursors, with ramps or without.
         template <class M> void ProcessBlock(M& module, const CProcessContext& context)
         {
-            RunModuleBlock(module, *this, m_frameProcessor, context, true);
+            ProcessBlock(module, static_cast<CBiquadFilter&>(*this), context);
         }
         // The same with the module's own frame kernel K::ProcessFrame (and its own ProcessPlain).
         template <class M, class K> void ProcessBlock(M& module, K& kernel, const CProcessContext& context)
         {
-            RunModuleBlock(module, kernel, m_frameProcessor, context, true);
+            if constexpr (std::is_same_v<decltype(&K::ProcessFrame), decltype(&CBiquadFilter::ProcessFrame)>)
+            {
+                if (RunSectionRampBlock(module, context))
+                    return;
+            }
+            if (!RunPlainRampBlock(module, kernel, context, m_frameProcessor.GetInputsCount(),
+                                   m_frameProcessor.GetOutputsCount()))
+                RunModuleBlock(module, kernel, m_frameProcessor, context, true);
+        }
+
+        // RunPlainRampBlock with the section as the kernel: the memories stay in locals for the block, and each
+        // sample reads the coefficients the module's design left. The same arithmetic as ProcessFrame.
+        template <class M> bool RunSectionRampBlock(M& module, const CProcessContext& context)
+        {
+            return RunRampBlock(module, context, m_frameProcessor.GetInputsCount(), m_frameProcessor.GetOutputsCount(),
+                                [this, &module](const CPlainChannels& channels, int levels) {
+                                    const bool whole = channels.count == m_section.m_memories.GetCount();
+                                    if (whole && channels.count == 1)
+                                        RunSectionRamp<1>(module, channels, levels);
+                                    else if (whole && channels.count == 2)
+                                        RunSectionRamp<2>(module, channels, levels);
+                                    else
+                                        RunSectionRamp<0>(module, channels, levels);
+                                });
+        }
+
+        // The frames of RunSectionRampBlock; N > 0: the channel count known in advance, each with its memory
+        // record, so that the memories can live in registers.
+        template <int N, class M> void RunSectionRamp(M& module, const CPlainChannels& channels, int levels)
+        {
+            const int count = N > 0 ? N : channels.count;
+            // Channels without a memory record pass through, as in ProcessFrame.
+            const int filtered = N > 0 ? N : std::min(count, m_section.m_memories.GetCount());
+            Algorithm::BiquadSectionState<double> memories[N > 0 ? N : CPlainChannels::kMaxChannels];
+            for (int c = 0; c < filtered; ++c)
+                memories[c] = m_section.m_memories[c];
+            // Channel c's sample i through the section, in ProcessFrame's arithmetic.
+            const auto section = [&memories](const Algorithm::BiquadSection<double>& k, int c, double x) {
+                Algorithm::BiquadSectionState<double>& m = memories[c];
+                const double y =
+                    Algorithm::Detail::FlushToZero(k.b0 * x + k.b1 * m.x1 + k.b2 * m.x2 + k.a1 * m.y1 + k.a2 * m.y2);
+                m.x2 = m.x1;
+                m.x1 = x;
+                m.y2 = m.y1;
+                m.y1 = y;
+                return y;
+            };
+            const int samplesCount = channels.samplesCount;
+            for (int i = 0; i < samplesCount; ++i)
+            {
+                const Algorithm::BiquadSection<double> k = m_section.m_coefficients;
+                if constexpr (N > 0)
+                {
+                    // Written out for the count, so that the memories stay in registers: every channel read before
+                    // any is written.
+                    [&]<int... C>(std::integer_sequence<int, C...>)
+                    {
+                        const double x[N] = {static_cast<double>(channels.in[C][i])...};
+                        ((channels.out[C][i] = FlushFloat(static_cast<float>(section(k, C, x[C])))), ...);
+                    }
+                    (std::make_integer_sequence<int, N>{});
+                }
+                else
+                {
+                    double frame[CPlainChannels::kMaxChannels];
+                    for (int c = 0; c < count; ++c)
+                        frame[c] = channels.in[c][i];
+                    for (int c = 0; c < filtered; ++c)
+                        frame[c] = section(k, c, frame[c]);
+                    for (int c = 0; c < count; ++c)
+                        channels.out[c][i] = FlushFloat(static_cast<float>(frame[c]));
+                }
+                // Each level moves by the one above it, which has already moved.
+                for (int level = levels - 1; level >= 0; --level)
+                    module.AdvanceVariation(level);
+                module.ApplyParamsVariation();
+            }
+            for (int c = 0; c < filtered; ++c)
+                m_section.m_memories[c] = memories[c];
         }
 
         // The section and its memories, for a derived kernel.

@@ -93,10 +93,13 @@ namespace Pellam::Audio::DSP::Filters
         bool TakeParams(const Containers::IConstValueVector<double>& values);
 
         // A derived module's CoreProcess: the block through the frame processor, module's ApplyParamsVariation
-        // designing before every sample of a ramp, then the block's end values.
+        // designing before every sample of a ramp, then the block's end values. Blocks on plain arrays skip the
+        // frame processor's cursors, with ramps or without.
         template <class M> void ProcessBlock(M& module, const CProcessContext& context)
         {
-            RunModuleBlock(module, *this, m_frameProcessor, context, true);
+            if (!RunPlainRampBlock(module, *this, context, m_frameProcessor.GetInputsCount(),
+                                   m_frameProcessor.GetOutputsCount()))
+                RunModuleBlock(module, *this, m_frameProcessor, context, true);
         }
 
         // The design's common part for w and N: the cascade's structure and weights, every channel's structure, and

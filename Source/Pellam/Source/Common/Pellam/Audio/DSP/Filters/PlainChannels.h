@@ -28,12 +28,18 @@ namespace Pellam::Audio::DSP::Filters
         // stride 1.
         bool Bind(const CProcessContext& context, int inputsCount, int outputsCount)
         {
+            if (context.variations != nullptr && context.variations->GetVariations(kParams).GetCount() > 0)
+                return false;
+            return BindStreams(context, inputsCount, outputsCount);
+        }
+
+        // The same, whatever ramps the block carries.
+        bool BindStreams(const CProcessContext& context, int inputsCount, int outputsCount)
+        {
             if (inputsCount != outputsCount || inputsCount <= 0 || inputsCount > kMaxChannels)
                 return false;
             if (context.inputs == nullptr || context.outputs == nullptr || context.inputs->GetCount() < inputsCount ||
                 context.outputs->GetCount() < outputsCount)
-                return false;
-            if (context.variations != nullptr && context.variations->GetVariations(kParams).GetCount() > 0)
                 return false;
             for (int c = 0; c < inputsCount; ++c)
             {

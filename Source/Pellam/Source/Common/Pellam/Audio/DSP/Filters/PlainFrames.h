@@ -2,6 +2,8 @@
 
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
 #include "Pellam/Audio/DSP/Filters/PlainChannels.h"
+#include "Pellam/Containers/IConstValueVector.h"
+#include "Pellam/Containers/IConstVector.h"
 
 namespace Pellam::Audio::DSP::Filters
 {
@@ -60,6 +62,66 @@ namespace Pellam::Audio::DSP::Filters
         frames.Process(module, kernel, context);
         if (context.variations != nullptr)
             module.SetInputProperties(context.variations->GetEndProperties());
+    }
+
+    // A block with parameter ramps on plain arrays (see CPlainChannels::BindStreams) for a module whose frame
+    // processor follows the ramps at every sample: what TFrameProcessor::Prepare and Process do, without their
+    // cursors. The block's start values and the module's ramp levels, frames (channels, levels) to run the samples,
+    // then the block's end values. False, with nothing done, when the block has no ramps or cannot be bound.
+    template <class M, class F>
+    bool RunRampBlock(M& module, const CProcessContext& context, int inputsCount, int outputsCount, F frames)
+    {
+        if (context.variations == nullptr)
+            return false;
+        const Containers::IConstVector<Containers::IConstValueVector<double>>& entries =
+            context.variations->GetVariations(kParams);
+        const int levels = entries.GetCount();
+        CPlainChannels channels;
+        if (levels <= 0 || !channels.BindStreams(context, inputsCount, outputsCount))
+            return false;
+        module.SetInputProperties(context.variations->GetStartProperties());
+        for (int i = 0; i < levels; ++i)
+            module.SetParamsVariation(entries.GetItem(i), i + 1);
+        frames(channels, levels);
+        module.SetInputProperties(context.variations->GetEndProperties());
+        return true;
+    }
+
+    // RunRampBlock's samples through a frame kernel: every channel's sample i is read before any is written, then
+    // the ramp levels advance and the module designs anew. N > 0: the channel count known in advance.
+    template <int N, class M, class K>
+    void ProcessPlainRampFrames(M& module, K& kernel, const CPlainChannels& channels, int levels)
+    {
+        double frame[CPlainChannels::kMaxChannels];
+        const int count = N > 0 ? N : channels.count;
+        const int samplesCount = channels.samplesCount;
+        for (int i = 0; i < samplesCount; ++i)
+        {
+            for (int c = 0; c < count; ++c)
+                frame[c] = channels.in[c][i];
+            kernel.ProcessFrame(frame);
+            for (int c = 0; c < count; ++c)
+                channels.out[c][i] = FlushFloat(static_cast<float>(frame[c]));
+            // Each level moves by the one above it, which has already moved.
+            for (int level = levels - 1; level >= 0; --level)
+                module.AdvanceVariation(level);
+            module.ApplyParamsVariation();
+        }
+    }
+
+    // RunRampBlock with module M's ramp hooks and kernel K's frames, mono and stereo compiled for their count.
+    template <class M, class K>
+    bool RunPlainRampBlock(M& module, K& kernel, const CProcessContext& context, int inputsCount, int outputsCount)
+    {
+        return RunRampBlock(module, context, inputsCount, outputsCount,
+                            [&module, &kernel](const CPlainChannels& channels, int levels) {
+                                if (channels.count == 1)
+                                    ProcessPlainRampFrames<1>(module, kernel, channels, levels);
+                                else if (channels.count == 2)
+                                    ProcessPlainRampFrames<2>(module, kernel, channels, levels);
+                                else
+                                    ProcessPlainRampFrames<0>(module, kernel, channels, levels);
+                            });
     }
 
     // RunFrameBlock, or the block on plain arrays where RunPlainBlock can run it (channelwise as there).
