@@ -38,10 +38,9 @@ namespace Pellam::Platform::AppKit
         public:
             void Done()
             {
-                {
-                    const std::lock_guard lock(m_Lock);
-                    m_Done = true;
-                }
+                // Notified under the lock: the waiter may return, and this object go, as soon as it is released.
+                const std::lock_guard lock(m_Lock);
+                m_Done = true;
                 m_Changed.notify_all();
             }
 
