@@ -186,6 +186,21 @@ namespace CFRunLoopTest
         EXPECT_EQ(s_Releases, 1);
     }
 
+    TEST_F(CFRunLoop, ATimerGoesWithTheModuleOfItsCallout)
+    {
+        CF::CFRunLoopTimerRef timer =
+            CF::CFRunLoopTimerCreate(nullptr, CF::CFAbsoluteTimeGetCurrent(), 0.01, 0, 0, &RecordFiring, nullptr);
+        CF::CFRunLoopAddTimer(&m_Main, timer, CF::kCFRunLoopCommonModes);
+        // The forwarding callout lies in the platform library: only the module of the timer's own callout counts.
+        RunLoop::DiscardModuleWork(reinterpret_cast<const void*>(&CF::CFRunLoopTimerCreate));
+        EXPECT_TRUE(CF::CFRunLoopContainsTimer(&m_Main, timer, CF::kCFRunLoopDefaultMode));
+        RunLoop::DiscardModuleWork(reinterpret_cast<const void*>(&RecordFiring));
+        EXPECT_FALSE(CF::CFRunLoopContainsTimer(&m_Main, timer, CF::kCFRunLoopDefaultMode));
+        m_Main.RunUntilIdle(RunLoop::kDefaultMode);
+        EXPECT_TRUE(s_Firings.empty());
+        CF::CFRelease(timer);
+    }
+
     // A receiver of performed messages: records the thread and the argument's text.
     std::mutex s_PerformedLock;
     std::vector<std::string> s_Performed;

@@ -184,8 +184,10 @@ namespace Pellam::Platform::CoreFoundation
             copy.info = const_cast<void*>(copy.retain(copy.info));
         auto* object = new CRunLoopTimerObject(callout, copy);
         const std::int64_t intervalNs = std::max<std::int64_t>(SecondsToNs(interval, 0), 0);
+        // The timer goes with the module of the callout it forwards to.
         object->m_Timer = std::make_shared<RunLoop::CRunLoopTimer>(SecondsToNs(fireDate, RunLoop::GetCurrentTimeNs()),
-                                                                   intervalNs, &CRunLoopTimerAccess::Fire, object);
+                                                                   intervalNs, &CRunLoopTimerAccess::Fire, object,
+                                                                   reinterpret_cast<const void*>(callout));
         return object;
     }
 

@@ -141,9 +141,10 @@ namespace Pellam::Platform::RunLoop
         }
     } // namespace
 
-    CRunLoopTimer::CRunLoopTimer(std::int64_t firstFireNs, std::int64_t intervalNs, Callout callout, void* info)
+    CRunLoopTimer::CRunLoopTimer(std::int64_t firstFireNs, std::int64_t intervalNs, Callout callout, void* info,
+                                 const void* code)
         : m_IntervalNs(std::max<std::int64_t>(intervalNs, 0)), m_Callout(callout), m_Info(info),
-          m_NextFireNs(firstFireNs)
+          m_Code(code != nullptr ? code : reinterpret_cast<const void*>(callout)), m_NextFireNs(firstFireNs)
     {}
 
     void CRunLoopTimer::WaitForCallout()
@@ -518,7 +519,7 @@ namespace Pellam::Platform::RunLoop
                 for (std::size_t index = 0; index < loop->m_Timers.size();)
                 {
                     std::shared_ptr<CRunLoopTimer> timer = loop->m_Timers[index];
-                    if (inModule(reinterpret_cast<const void*>(timer->m_Callout)))
+                    if (inModule(timer->m_Code))
                     {
                         loop->DetachTimer(*timer);
                         dropped.push_back(std::move(timer));

@@ -73,7 +73,10 @@ namespace Pellam::Platform::RunLoop
     public:
         using Callout = void (*)(CRunLoopTimer& timer, void* info);
 
-        CRunLoopTimer(std::int64_t firstFireNs, std::int64_t intervalNs, Callout callout, void* info);
+        // code: where the work the callout does lies, when the callout only forwards to it (null: the callout
+        // itself); a timer goes with the module that holds it.
+        CRunLoopTimer(std::int64_t firstFireNs, std::int64_t intervalNs, Callout callout, void* info,
+                      const void* code = nullptr);
 
         CRunLoopTimer(const CRunLoopTimer&) = delete;
         CRunLoopTimer& operator=(const CRunLoopTimer&) = delete;
@@ -92,6 +95,7 @@ namespace Pellam::Platform::RunLoop
         const std::int64_t m_IntervalNs;
         const Callout m_Callout;
         void* const m_Info;
+        const void* const m_Code;
 
         // Written under the mutex of the loop the timer is in; other loops only read m_Loop.
         std::atomic<CRunLoop*> m_Loop{nullptr};
