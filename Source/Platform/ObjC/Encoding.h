@@ -14,7 +14,8 @@
 //   long "q", unsigned long "Q", float "f", double "d"; char* "*", const char* "r*";
 //   a pointer "^" and what it points to ("r^" when that is const), "^v" for void*;
 //   a structure its own encoding, given by a specialisation of TObjCEncoding (NSPoint: "{_NSPoint=ff}").
-// Plain char and long long have no encoding: a message uses BOOL or signed char, and long.
+// Plain char, long long and enumerations have no encoding: a message uses BOOL or signed char, long, and an
+// enumeration's integer type, so that the method's code and the message agree on the C++ type as well.
 namespace Pellam::Platform::ObjC
 {
     // Specialised for each structure a message may carry, with a member kText (a character array).
@@ -122,7 +123,7 @@ namespace Pellam::Platform::ObjC
                 return CEncodingText(TObjCEncoding<U>::kText);
             else
             {
-                static_assert(kDependentFalse<T>, "no type encoding for this type in a message");
+                static_assert(kDependentFalse<T>, "no type encoding for this type in a message (see the list above)");
                 return CEncodingText("");
             }
         }
