@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace OSXThreadInvokerTest
 {
@@ -198,6 +200,25 @@ namespace OSXThreadInvokerTest
         m_Loop->RunUntilIdle();
         EXPECT_EQ(borrowed.m_Runs, 1) << "the deliveries find nothing left";
         EXPECT_EQ(CCountingCommand::s_Live, m_Live + 1);
+    }
+
+    TEST_F(OSXThreadInvoker, FlushRunsThePendingCommandsInTheOrderTheyWerePosted)
+    {
+        // Records made in freshly freed blocks come back newest block first: later postings lie at lower
+        // addresses, so an order by address would run them backwards.
+        std::vector<void*> blocks;
+        for (int index = 0; index < 8; ++index)
+            blocks.push_back(::operator new(sizeof(COSXThreadInvoker::CallbackStruct)));
+        std::sort(blocks.begin(), blocks.end());
+        for (void* block : blocks)
+            ::operator delete(block);
+        for (const char letter : std::string("abcdefgh"))
+            m_Invoker.AsyncInvoke(NewCommand(letter), 1);
+        m_Invoker.Flush();
+        EXPECT_EQ(m_Log, "abcdefgh");
+        EXPECT_EQ(CCountingCommand::s_Live, m_Live);
+        m_Loop->RunUntilIdle();
+        EXPECT_EQ(m_Log, "abcdefgh");
     }
 
     TEST_F(OSXThreadInvoker, CancelAllDropsPendingCommandsWithoutRunningThem)

@@ -1,5 +1,9 @@
 // Shared main of the test programs. PELLAM_TEST_LOCALE switches the process (C and C++) locale
-// before any test runs, so that code which formats or parses numbers through the user's locale fails.
+// before any test runs, so that code which formats or parses numbers through the user's locale fails. A fault the
+// object runtime refuses and reports (a class disposed while in use, an autorelease with no pool) fails the
+// running test; tests that provoke one on purpose collect it (Support/RuntimeFaults.h).
+
+#include "Platform/ObjC/Runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +16,8 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    Pellam::Platform::ObjC::SetFaultReporter(
+        [](const char* message) { ADD_FAILURE() << "object runtime: " << message; });
 
     if (const char* name = std::getenv("PELLAM_TEST_LOCALE"); name != nullptr && *name != '\0')
     {

@@ -1,6 +1,7 @@
 #include "Platform/AppKit/NSPasteboard.h"
 
 #include "Platform/AppKit/UTType.h"
+#include "Platform/ObjC/Runtime.h"
 
 #include <map>
 
@@ -43,6 +44,19 @@ namespace Pellam::Platform::AppKit
         }
     } // namespace
 
+    Class NSPasteboard::ClassObject()
+    {
+        static const Class cls = ObjC::RegisterCompiledClass(
+            "NSPasteboard", NSObject::ClassObject(), sizeof(NSPasteboard),
+            [](void* memory) -> NSObject* { return new (memory) NSPasteboard; }, nullptr);
+        return cls;
+    }
+
+    NSPasteboard* NSPasteboard::Make()
+    {
+        return ObjC::NewObject<NSPasteboard>(ClassObject(), [](void* memory) { return new (memory) NSPasteboard; });
+    }
+
     NSPasteboard* NSPasteboard::generalPasteboard()
     {
         return pasteboardWithName(kGeneralPasteboardName);
@@ -57,7 +71,7 @@ namespace Pellam::Platform::AppKit
         NSPasteboard*& pasteboard = registry.m_Pasteboards[name];
         // The registry keeps the first reference for good.
         if (pasteboard == nullptr)
-            pasteboard = new NSPasteboard;
+            pasteboard = Make();
         return pasteboard;
     }
 
@@ -69,7 +83,7 @@ namespace Pellam::Platform::AppKit
         do
             name = "unique." + std::to_string(++registry.m_UniqueCount);
         while (registry.m_Pasteboards.count(name) != 0);
-        NSPasteboard* pasteboard = new NSPasteboard;
+        NSPasteboard* pasteboard = Make();
         registry.m_Pasteboards.emplace(name, pasteboard);
         return pasteboard;
     }

@@ -20,6 +20,8 @@ namespace Pellam::Platform::AppKit
     class PELLAM_PLATFORM_API NSPasteboard final : public NSObject
     {
     public:
+        static Class ClassObject();
+
         // The pasteboard of copy and paste.
         static NSPasteboard* generalPasteboard();
         // The pasteboard of that name, made on first use; null for a null name.
@@ -51,6 +53,7 @@ namespace Pellam::Platform::AppKit
 
         NSPasteboard() = default;
         ~NSPasteboard() override;
+        static NSPasteboard* Make();
 
         // Callers hold m_Mutex.
         void ReleaseItems();

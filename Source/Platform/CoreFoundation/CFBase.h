@@ -33,6 +33,11 @@ namespace Pellam::Platform::CoreFoundation
     // Any shared object of these services.
     using CFTypeRef = const CTypeObject*;
 
+    // Objects come from the process's heap: the allocator of the interfaces that take one is always this one.
+    struct CAllocator;
+    using CFAllocatorRef = const CAllocator*;
+    inline constexpr CFAllocatorRef kCFAllocatorDefault = nullptr;
+
     // The kinds of shared objects, as CFGetTypeID reports them.
     enum ECFTypeID : CFTypeID
     {
@@ -46,6 +51,7 @@ namespace Pellam::Platform::CoreFoundation
         kCFURLTypeID,
         kCFReadStreamTypeID,
         kCFWriteStreamTypeID,
+        kCFRunLoopTimerTypeID,
     };
 
     // Adds a reference and returns object; null is left alone.

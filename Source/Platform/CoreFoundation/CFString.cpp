@@ -1,6 +1,7 @@
 #include "Platform/CoreFoundation/CFString.h"
 
 #include <cstring>
+#include <limits>
 
 namespace Pellam::Platform::CoreFoundation
 {
@@ -142,6 +143,15 @@ namespace Pellam::Platform::CoreFoundation
             return false;
         std::memcpy(buffer, utf8.c_str(), utf8.size() + 1);
         return true;
+    }
+
+    CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding)
+    {
+        // A UTF-16 unit takes at most three UTF-8 bytes (a pair of them, four).
+        const CFIndex perUnit = encoding == kCFStringEncodingUTF8 ? 3 : encoding == kCFStringEncodingASCII ? 1 : 0;
+        if (perUnit == 0 || length < 0 || length > std::numeric_limits<CFIndex>::max() / perUnit)
+            return -1;
+        return length * perUnit;
     }
 
     CFIndex CFStringGetLength(CFStringRef text)

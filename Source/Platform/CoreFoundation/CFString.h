@@ -28,6 +28,9 @@ namespace Pellam::Platform::CoreFoundation
                                                 CFStringEncoding encoding);
     // Length in UTF-16 code units.
     PELLAM_PLATFORM_API CFIndex CFStringGetLength(CFStringRef text);
+    // The most bytes that length UTF-16 code units take in the encoding (no terminating zero); -1 for an unknown
+    // encoding or a length that does not fit.
+    PELLAM_PLATFORM_API CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding);
     PELLAM_PLATFORM_API CFTypeID CFStringGetTypeID();
 
     // Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).

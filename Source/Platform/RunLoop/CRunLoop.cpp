@@ -1,5 +1,6 @@
 #include "Platform/RunLoop/CRunLoop.h"
 
+#include "Platform/Foundation/NSAutoreleasePool.h"
 #include "Platform/RunLoop/Clock.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include <dlfcn.h>
@@ -17,6 +19,8 @@ namespace Pellam::Platform::RunLoop
     namespace
     {
         std::atomic<ExceptionReporter> s_Reporter{nullptr};
+
+        constexpr std::int64_t kNoDeadlineNs = std::numeric_limits<std::int64_t>::max();
 
         // Every loop of the process, so that the work of a module can be taken off all of them as it unloads.
         struct CLoopRegistry
@@ -89,8 +93,10 @@ namespace Pellam::Platform::RunLoop
             int& m_Runs;
         };
 
+        // Performed, and destroyed, in an autorelease pool of its own.
         void PerformCall(std::unique_ptr<ICall> call)
         {
+            const ObjC::CAutoreleaseScope pool;
             try
             {
                 call->Perform();
@@ -99,6 +105,7 @@ namespace Pellam::Platform::RunLoop
             {
                 ReportCurrentException();
             }
+            call.reset();
         }
 
         // The calls being performed on every loop's thread, by where their code lies, so that an unloading
@@ -134,9 +141,10 @@ namespace Pellam::Platform::RunLoop
         }
     } // namespace
 
-    CRunLoopTimer::CRunLoopTimer(std::int64_t firstFireNs, std::int64_t intervalNs, Callout callout, void* info)
+    CRunLoopTimer::CRunLoopTimer(std::int64_t firstFireNs, std::int64_t intervalNs, Callout callout, void* info,
+                                 const void* code)
         : m_IntervalNs(std::max<std::int64_t>(intervalNs, 0)), m_Callout(callout), m_Info(info),
-          m_NextFireNs(firstFireNs)
+          m_Code(code != nullptr ? code : reinterpret_cast<const void*>(callout)), m_NextFireNs(firstFireNs)
     {}
 
     void CRunLoopTimer::WaitForCallout()
@@ -161,6 +169,35 @@ namespace Pellam::Platform::RunLoop
         // Never destroyed: modules post to it and take their timers off it up to their last static destructor.
         static CRunLoop* const loop = new CRunLoop(CRunLoop::CMainLoop());
         return *loop;
+    }
+
+    CRunLoop& GetCurrentRunLoop()
+    {
+        CRunLoop& main = GetMainRunLoop();
+        if (main.IsCurrentThread())
+            return main;
+        const std::thread::id self = std::this_thread::get_id();
+        {
+            CLoopRegistry& registry = LoopRegistry();
+            const std::lock_guard guard(registry.m_Lock);
+            for (CRunLoop* loop : registry.m_Loops)
+                if (!loop->m_IsMain && loop->m_Thread.load(std::memory_order_acquire) == self)
+                    return *loop;
+        }
+        thread_local std::unique_ptr<CRunLoop> own;
+        own = std::make_unique<CRunLoop>();
+        return *own;
+    }
+
+    bool PerformOnThreadLoop(std::thread::id thread, std::unique_ptr<ICall>& call, unsigned modes)
+    {
+        CLoopRegistry& registry = LoopRegistry();
+        // Held while the call is queued: a loop leaves the registry before it is destroyed.
+        const std::lock_guard guard(registry.m_Lock);
+        for (CRunLoop* loop : registry.m_Loops)
+            if (!loop->m_IsMain && loop->m_Thread.load(std::memory_order_acquire) == thread)
+                return loop->Perform(call, modes);
+        return false;
     }
 
     CRunLoop::~CRunLoop()
@@ -248,41 +285,71 @@ namespace Pellam::Platform::RunLoop
         if (!ClaimThread())
             return;
         CRunScope scope(m_Lock, m_Changed, m_Runs);
+        do
+            RunUntilIdle(kDefaultMode);
+        while (WaitForWork(kDefaultMode, kNoDeadlineNs));
+    }
+
+    ERunResult CRunLoop::RunInMode(EMode mode, std::int64_t timeoutNs, bool returnAfterSourceHandled)
+    {
+        if (!ClaimThread())
+            return ERunResult::kFinished;
+        CRunScope scope(m_Lock, m_Changed, m_Runs);
+        const std::int64_t startNs = GetCurrentTimeNs();
+        const std::int64_t deadlineNs =
+            timeoutNs <= 0 ? startNs : (timeoutNs >= kNoDeadlineNs - startNs ? kNoDeadlineNs : startNs + timeoutNs);
+        bool handled = false;
         for (;;)
         {
-            RunUntilIdle(kDefaultMode);
-            std::unique_lock lock(m_Lock);
-            if (m_Stopped)
-                return;
-            if (std::any_of(m_Queue.begin(), m_Queue.end(),
-                            [](const CQueued& queued) { return (queued.m_Modes & kDefaultMode) != 0; }))
-                continue;
-            bool hasTimer = false;
-            std::int64_t earliestNs = 0;
-            for (const std::shared_ptr<CRunLoopTimer>& timer : m_Timers)
-            {
-                if ((timer->m_Modes & kDefaultMode) == 0)
-                    continue;
-                {
-                    // A timer whose callout is running further up this thread's stack cannot fire now.
-                    std::lock_guard callout(timer->m_CalloutLock);
-                    if (timer->m_Callouts != 0)
-                        continue;
-                }
-                if (!hasTimer || timer->m_NextFireNs < earliestNs)
-                    earliestNs = timer->m_NextFireNs;
-                hasTimer = true;
-            }
-            if (hasTimer && earliestNs <= GetCurrentTimeNs())
-                continue;
-            const std::uint64_t seen = m_Changes;
-            const auto changed = [&] { return m_Stopped || m_Changes != seen; };
-            if (!hasTimer || IsVirtualTime())
-                m_Changed.wait(lock, changed);
-            else
-                m_Changed.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(earliestNs)),
-                                     changed);
+            if (IsStopped())
+                return ERunResult::kStopped;
+            handled = RunUntilIdle(mode) > 0 || handled;
+            if (IsStopped())
+                return ERunResult::kStopped;
+            if (handled && returnAfterSourceHandled)
+                return ERunResult::kHandledSource;
+            if (IsVirtualTime() || GetCurrentTimeNs() >= deadlineNs)
+                return ERunResult::kTimedOut;
+            if (!WaitForWork(mode, deadlineNs))
+                return ERunResult::kStopped;
         }
+    }
+
+    bool CRunLoop::WaitForWork(EMode mode, std::int64_t deadlineNs)
+    {
+        std::unique_lock lock(m_Lock);
+        if (m_Stopped)
+            return false;
+        if (std::any_of(m_Queue.begin(), m_Queue.end(),
+                        [mode](const CQueued& queued) { return (queued.m_Modes & mode) != 0; }))
+            return true;
+        bool hasTimer = false;
+        std::int64_t earliestNs = 0;
+        for (const std::shared_ptr<CRunLoopTimer>& timer : m_Timers)
+        {
+            if ((timer->m_Modes & mode) == 0)
+                continue;
+            {
+                // A timer whose callout is running further up this thread's stack cannot fire now.
+                std::lock_guard callout(timer->m_CalloutLock);
+                if (timer->m_Callouts != 0)
+                    continue;
+            }
+            if (!hasTimer || timer->m_NextFireNs < earliestNs)
+                earliestNs = timer->m_NextFireNs;
+            hasTimer = true;
+        }
+        if (hasTimer && earliestNs <= GetCurrentTimeNs())
+            return true;
+        const std::uint64_t seen = m_Changes;
+        const auto changed = [&] { return m_Stopped || m_Changes != seen; };
+        const std::int64_t untilNs = hasTimer ? std::min(earliestNs, deadlineNs) : deadlineNs;
+        if (untilNs == kNoDeadlineNs || IsVirtualTime())
+            m_Changed.wait(lock, changed);
+        else
+            m_Changed.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(untilNs)),
+                                 changed);
+        return !m_Stopped;
     }
 
     int CRunLoop::RunUntilIdle(EMode mode)
@@ -306,6 +373,7 @@ namespace Pellam::Platform::RunLoop
             {
                 try
                 {
+                    const ObjC::CAutoreleaseScope pool;
                     timer->m_Callout(*timer, timer->m_Info);
                 }
                 catch (...)
@@ -451,7 +519,7 @@ namespace Pellam::Platform::RunLoop
                 for (std::size_t index = 0; index < loop->m_Timers.size();)
                 {
                     std::shared_ptr<CRunLoopTimer> timer = loop->m_Timers[index];
-                    if (inModule(reinterpret_cast<const void*>(timer->m_Callout)))
+                    if (inModule(timer->m_Code))
                     {
                         loop->DetachTimer(*timer);
                         dropped.push_back(std::move(timer));

@@ -41,6 +41,23 @@ namespace Pellam::Platform::RunLoop
     // timers posted meanwhile wait. Only the host stops it, at its end.
     PELLAM_PLATFORM_API CRunLoop& GetMainRunLoop();
 
+    // The run loop of the calling thread: the main loop on its thread; else the first loop this thread made that
+    // still exists; else one made now for the thread, which lives until the thread ends.
+    PELLAM_PLATFORM_API CRunLoop& GetCurrentRunLoop();
+
+    // Queues call on the loop that thread made (the first that still exists; never the main loop), as Perform does.
+    // False, leaving the call with the caller, when that thread has no loop (any more) or the loop refuses it.
+    PELLAM_PLATFORM_API bool PerformOnThreadLoop(std::thread::id thread, std::unique_ptr<ICall>& call, unsigned modes);
+
+    // How RunInMode ended.
+    enum class ERunResult
+    {
+        kFinished = 1,
+        kStopped = 2,
+        kTimedOut = 3,
+        kHandledSource = 4,
+    };
+
     // Called as a module is unloaded, after its own static objects are gone and before its code is unmapped, with
     // any address inside it: every run loop of the process discards the calls whose code lies in that module
     // (their destructors run, Perform does not) and drops its timers; work of the module that is running on
@@ -56,7 +73,10 @@ namespace Pellam::Platform::RunLoop
     public:
         using Callout = void (*)(CRunLoopTimer& timer, void* info);
 
-        CRunLoopTimer(std::int64_t firstFireNs, std::int64_t intervalNs, Callout callout, void* info);
+        // code: where the work the callout does lies, when the callout only forwards to it (null: the callout
+        // itself); a timer goes with the module that holds it.
+        CRunLoopTimer(std::int64_t firstFireNs, std::int64_t intervalNs, Callout callout, void* info,
+                      const void* code = nullptr);
 
         CRunLoopTimer(const CRunLoopTimer&) = delete;
         CRunLoopTimer& operator=(const CRunLoopTimer&) = delete;
@@ -75,6 +95,7 @@ namespace Pellam::Platform::RunLoop
         const std::int64_t m_IntervalNs;
         const Callout m_Callout;
         void* const m_Info;
+        const void* const m_Code;
 
         // Written under the mutex of the loop the timer is in; other loops only read m_Loop.
         std::atomic<CRunLoop*> m_Loop{nullptr};
@@ -89,9 +110,9 @@ namespace Pellam::Platform::RunLoop
     };
 
     // A run loop of the thread that constructs it (the main loop: of the thread that first runs it): that thread
-    // runs it (Run, RunUntilIdle), other threads queue calls and add timers. Stop ends it for good: a stopped loop discards what is queued and refuses
-    // new calls, as a loop whose thread has gone. An exception escaping a call or a callout is caught on the
-    // loop's thread and reported (SetExceptionReporter).
+    // runs it (Run, RunUntilIdle), other threads queue calls and add timers. Stop ends it for good: a stopped loop
+    // discards what is queued and refuses new calls, as a loop whose thread has gone. An exception escaping a call or a
+    // callout is caught on the loop's thread and reported (SetExceptionReporter).
     class PELLAM_PLATFORM_API CRunLoop
     {
     public:
@@ -122,6 +143,11 @@ namespace Pellam::Platform::RunLoop
         // every timer of mode that is due by the time it started; returns how many ran. Elsewhere 0.
         int RunUntilIdle(EMode mode = kDefaultMode);
 
+        // On the loop's thread, also nested inside a call or callout: runs what may run in mode, waiting for more
+        // until timeoutNs has passed (never under a virtual clock, where it runs what is due and returns), or,
+        // with returnAfterSourceHandled, until something ran. Elsewhere kFinished at once.
+        ERunResult RunInMode(EMode mode, std::int64_t timeoutNs, bool returnAfterSourceHandled);
+
         // Any thread; the running Run returns after the call or callout in progress.
         void Stop();
         bool IsStopped() const;
@@ -133,6 +159,8 @@ namespace Pellam::Platform::RunLoop
 
     private:
         friend CRunLoop& GetMainRunLoop();
+        friend CRunLoop& GetCurrentRunLoop();
+        friend bool PerformOnThreadLoop(std::thread::id thread, std::unique_ptr<ICall>& call, unsigned modes);
         friend void DiscardModuleWork(const void* addressInModule);
 
         struct CQueued
@@ -142,12 +170,14 @@ namespace Pellam::Platform::RunLoop
         };
 
         struct CMainLoop
-        {
-        };
+        {};
         explicit CRunLoop(CMainLoop);
 
         // Makes the calling thread the loop's thread when it has none yet; whether the caller is its thread.
         bool ClaimThread();
+        // Returns once a call or timer of mode may be due, the loop changed, or the deadline passed (none: only
+        // a change ends the wait); false once the loop is stopped.
+        bool WaitForWork(EMode mode, std::int64_t deadlineNs);
         std::unique_ptr<ICall> TakeCall(EMode mode);
         std::shared_ptr<CRunLoopTimer> TakeDueTimer(EMode mode, std::int64_t dueNs);
         void DetachTimer(CRunLoopTimer& timer);

@@ -27,8 +27,14 @@
 
 #include <boost/unordered/unordered_map.hpp>
 
+#include <atomic>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 namespace Pellam::DataModel
 {
@@ -37,41 +43,46 @@ namespace Pellam::DataModel
         using Runtime::TTypeInfo;
         using System::IThreadInvoker;
 
-        using CreateFunction = void* (*)(Runtime::IDynamicObject& object, IThreadInvoker* notifyInvoker,
-                                         IThreadInvoker* sourceInvoker);
-        using DestroyFunction = void (*)(void* object);
-
-        // Asks the object for Asked and wraps it in a Proxy, returned as the interface Returned. The value proxies
-        // announce nothing and take no notify invoker.
-        template <class Asked, class Proxy, class Returned>
-        void* CreateProxy(Runtime::IDynamicObject& object, IThreadInvoker* notifyInvoker, IThreadInvoker* sourceInvoker)
+        template <class T> const char* IdOf()
         {
-            void* found = object.GetInterface(TTypeInfo<std::remove_const_t<Asked>>::s_TypeID);
+            return TTypeInfo<std::remove_const_t<T>>::s_TypeID;
+        }
+
+        bool IsId(const char* interfaceID, const char* id)
+        {
+            return interfaceID != nullptr && id != nullptr && std::strcmp(interfaceID, id) == 0;
+        }
+
+        // Asks the object for Asked and wraps it in a Proxy, returned as whichever of Served the identifier names
+        // (the capture proxies serve their capture interface and their own proxy interface). The value proxies
+        // announce nothing and take no notify invoker.
+        template <class Asked, class Proxy, class... Served>
+        void* BuildProxy(Runtime::IDynamicObject* source, const char* interfaceID, void* extra,
+                         IThreadInvoker* sourceInvoker)
+        {
+            if (source == nullptr || !(IsId(interfaceID, IdOf<Served>()) || ...))
+                return nullptr;
+            void* found = source->GetInterface(IdOf<Asked>());
             if (found == nullptr)
                 return nullptr;
             Asked& target = *static_cast<Asked*>(found);
-            Returned* proxy = nullptr;
+            Proxy* proxy = nullptr;
             if constexpr (std::is_constructible_v<Proxy, Asked&, IThreadInvoker*, IThreadInvoker*>)
-                proxy = new Proxy(target, notifyInvoker, sourceInvoker);
+                proxy = new Proxy(target, static_cast<IThreadInvoker*>(extra), sourceInvoker);
             else
                 proxy = new Proxy(target, sourceInvoker);
-            return proxy;
+            void* served = nullptr;
+            static_cast<void>(
+                ((IsId(interfaceID, IdOf<Served>()) ? (served = static_cast<Served*>(proxy), true) : false) || ...));
+            return served;
         }
 
-        template <class Returned> void DestroyProxy(void* object)
+        template <class Served> bool ReleaseProxy(void* proxy, const char* interfaceID)
         {
-            delete static_cast<Returned*>(object);
-        }
-
-        struct CEntry
-        {
-            CreateFunction m_create;
-            DestroyFunction m_destroy;
-        };
-
-        template <class Asked, class Proxy, class Returned> constexpr CEntry MakeEntry()
-        {
-            return {&CreateProxy<Asked, Proxy, Returned>, &DestroyProxy<Returned>};
+            if (!IsId(interfaceID, IdOf<Served>()))
+                return false;
+            delete static_cast<Served*>(proxy);
+            return true;
         }
 
         // The four identifiers of one kind of capture object: the writable interface and its proxy interface
@@ -94,105 +105,143 @@ namespace Pellam::DataModel
             TKind<IConstCaptureCustomProperty, ICaptureCustomProperty, IConstCaptureCustomPropertyProxy,
                   ICaptureCustomPropertyProxy, Objects::CCustomPropertyInfo>;
 
-        // The one table of the program, from interface identifier to the functions that make and delete its
-        // proxies. Keys are copies of the identifiers, compared byte for byte (case included) and hashed with
-        // FNV-1a.
-        class ProxyTable
+        struct CEntry
+        {
+            ProxyBuilder m_Builder;
+            ProxyReleaser m_Releaser;
+        };
+
+        // One published state of the table, keyed by copies of the identifiers (hashed with FNV-1a) that the
+        // tables share.
+        using CTable = boost::unordered_map<const char*, CEntry, CoreUtilities::CCharHash, CoreUtilities::CCharEquals>;
+
+        // The tables of the module: the current one, read without a lock, and those it replaced, which a reader may
+        // still be in; all freed as the module unloads.
+        class CProxyTables
         {
         public:
-            static const ProxyTable& GetInstance()
-            {
-                static const ProxyTable table;
-                return table;
-            }
+            CProxyTables() { m_Current.store(Publish(std::make_unique<CTable>()), std::memory_order_release); }
 
-            ProxyTable(const ProxyTable&) = delete;
-            ProxyTable& operator=(const ProxyTable&) = delete;
+            const CTable& Current() const { return *m_Current.load(std::memory_order_acquire); }
 
-            ~ProxyTable()
+            void Add(const char* interfaceID, ProxyBuilder builder, ProxyReleaser releaser)
             {
-                for (auto& [key, entry] : m_entries)
-                    delete[] key;
-            }
-
-            const CEntry* Find(const char* interfaceID) const
-            {
-                if (interfaceID == nullptr)
-                    return nullptr;
-                const auto found = m_entries.find(const_cast<char*>(interfaceID));
-                return found != m_entries.end() ? &found->second : nullptr;
+                if (interfaceID == nullptr || *interfaceID == '\0')
+                    return;
+                const std::lock_guard lock(m_Lock);
+                const CTable& current = Current();
+                if (current.count(interfaceID) != 0)
+                    return;
+                auto next = std::make_unique<CTable>(current);
+                next->max_load_factor(1.0f);
+                m_Keys.emplace_back(interfaceID);
+                next->emplace(m_Keys.back().c_str(), CEntry{builder, releaser});
+                m_Current.store(Publish(std::move(next)), std::memory_order_release);
             }
 
         private:
-            using CMap = boost::unordered_map<char*, CEntry, CoreUtilities::CCharHash, CoreUtilities::CCharEquals>;
-
-            ProxyTable()
+            // Under m_Lock, or from the constructor.
+            const CTable* Publish(std::unique_ptr<CTable> table)
             {
-                m_entries.max_load_factor(1.0f);
-                AddCaptureKind<ParamKind, IConstCaptureParam, ICaptureParam, IConstCaptureParamProxy,
-                               ICaptureParamProxy>();
-                AddCaptureKind<StringKind, IConstCaptureString, ICaptureString, IConstCaptureStringProxy,
-                               ICaptureStringProxy>();
-                AddCaptureKind<CurveKind, IConstCaptureCurve, ICaptureCurve, IConstCaptureCurveProxy,
-                               ICaptureCurveProxy>();
-                AddCaptureKind<SurfaceKind, IConstCaptureSurface, ICaptureSurface, IConstCaptureSurfaceProxy,
-                               ICaptureSurfaceProxy>();
-                AddCaptureKind<CustomPropertyKind, IConstCaptureCustomProperty, ICaptureCustomProperty,
-                               IConstCaptureCustomPropertyProxy, ICaptureCustomPropertyProxy>();
-
-                using Serialization::IValueDeSerialize;
-                using Serialization::IValueSerializable;
-                using Serialization::IValueSerialize;
-                Add<IValueDeSerialize>(MakeEntry<IValueDeSerialize, CValueDeSerializeProxy, IValueDeSerialize>());
-                Add<IValueSerialize>(MakeEntry<IValueSerialize, CValueSerializeProxy, IValueSerialize>());
-                Add<IValueSerializable>(MakeEntry<IValueSerializable, CValueSerializableProxy, IValueSerializable>());
-                Add<IConstObjectInfo>(MakeEntry<const IConstObjectInfo, CConstObjectInfoProxy, IConstObjectInfo>());
-                Add<Core::IValueChangedEventProvider>(
-                    MakeEntry<Core::IValueChangedEventProvider, CValueChangedEventProviderMTProxy,
-                              Core::IValueChangedEventProvider>());
+                m_Tables.push_back(std::move(table));
+                return m_Tables.back().get();
             }
 
-            // In the order writable, writable proxy, read-only, read-only proxy.
-            template <class Kind, class IConst, class IWritable, class IConstProxy, class IWritableProxy>
-            void AddCaptureKind()
-            {
-                using ConstProxy = typename Kind::ConstProxy;
-                using WritableProxy = typename Kind::WritableProxy;
-                Add<IWritable>(MakeEntry<IWritable, WritableProxy, IWritable>());
-                Add<IWritableProxy>(MakeEntry<IWritable, WritableProxy, IWritableProxy>());
-                Add<IConst>(MakeEntry<IConst, ConstProxy, IConst>());
-                Add<IConstProxy>(MakeEntry<IConst, ConstProxy, IConstProxy>());
-            }
-
-            // Keyed by the identifier of T's type record. A null, empty or present key changes nothing.
-            template <class T> void Add(const CEntry& entry)
-            {
-                const char* key = TTypeInfo<T>::s_TypeID;
-                if (key == nullptr || *key == '\0' || m_entries.find(const_cast<char*>(key)) != m_entries.end())
-                    return;
-                const std::size_t size = std::strlen(key) + 1;
-                char* copy = new char[size];
-                std::memcpy(copy, key, size);
-                try
-                {
-                    m_entries.emplace(copy, entry);
-                }
-                catch (...)
-                {
-                    delete[] copy;
-                    throw;
-                }
-            }
-
-            CMap m_entries;
+            std::mutex m_Lock;
+            std::deque<std::string> m_Keys;
+            std::vector<std::unique_ptr<CTable>> m_Tables;
+            std::atomic<const CTable*> m_Current{nullptr};
         };
+
+        CProxyTables& ProxyTables()
+        {
+            static CProxyTables tables;
+            return tables;
+        }
+
+        template <class Served> void AddServed(ProxyBuilder builder)
+        {
+            ProxyTables().Add(IdOf<Served>(), builder, &ReleaseProxy<Served>);
+        }
+
+        // In the order writable, writable proxy, read-only, read-only proxy; each pair shares one builder.
+        template <class Kind, class IConst, class IWritable, class IConstProxy, class IWritableProxy>
+        void AddCaptureKind()
+        {
+            using ConstProxy = typename Kind::ConstProxy;
+            using WritableProxy = typename Kind::WritableProxy;
+            const ProxyBuilder writable = &BuildProxy<IWritable, WritableProxy, IWritable, IWritableProxy>;
+            const ProxyBuilder constant = &BuildProxy<IConst, ConstProxy, IConst, IConstProxy>;
+            AddServed<IWritable>(writable);
+            AddServed<IWritableProxy>(writable);
+            AddServed<IConst>(constant);
+            AddServed<IConstProxy>(constant);
+        }
+
+        void AddOwnBuilders()
+        {
+            AddCaptureKind<ParamKind, IConstCaptureParam, ICaptureParam, IConstCaptureParamProxy, ICaptureParamProxy>();
+            AddCaptureKind<StringKind, IConstCaptureString, ICaptureString, IConstCaptureStringProxy,
+                           ICaptureStringProxy>();
+            AddCaptureKind<CurveKind, IConstCaptureCurve, ICaptureCurve, IConstCaptureCurveProxy, ICaptureCurveProxy>();
+            AddCaptureKind<SurfaceKind, IConstCaptureSurface, ICaptureSurface, IConstCaptureSurfaceProxy,
+                           ICaptureSurfaceProxy>();
+            AddCaptureKind<CustomPropertyKind, IConstCaptureCustomProperty, ICaptureCustomProperty,
+                           IConstCaptureCustomPropertyProxy, ICaptureCustomPropertyProxy>();
+
+            using Serialization::IValueDeSerialize;
+            using Serialization::IValueSerializable;
+            using Serialization::IValueSerialize;
+            AddServed<IValueDeSerialize>(&BuildProxy<IValueDeSerialize, CValueDeSerializeProxy, IValueDeSerialize>);
+            AddServed<IValueSerialize>(&BuildProxy<IValueSerialize, CValueSerializeProxy, IValueSerialize>);
+            AddServed<IValueSerializable>(&BuildProxy<IValueSerializable, CValueSerializableProxy, IValueSerializable>);
+            AddServed<IConstObjectInfo>(&BuildProxy<const IConstObjectInfo, CConstObjectInfoProxy, IConstObjectInfo>);
+            AddServed<Core::IValueChangedEventProvider>(
+                &BuildProxy<Core::IValueChangedEventProvider, CValueChangedEventProviderMTProxy,
+                            Core::IValueChangedEventProvider>);
+        }
+
+        const CEntry* FindEntry(const char* interfaceID)
+        {
+            EnsureProxyBuilders();
+            if (interfaceID == nullptr)
+                return nullptr;
+            const CTable& table = ProxyTables().Current();
+            const auto found = table.find(interfaceID);
+            return found != table.end() ? &found->second : nullptr;
+        }
     } // namespace
+
+    bool EnsureProxyBuilders()
+    {
+        static const bool filled = (AddOwnBuilders(), true);
+        return filled;
+    }
+
+    ProxyBuilder FindProxyBuilder(const char* interfaceID)
+    {
+        const CEntry* entry = FindEntry(interfaceID);
+        return entry != nullptr ? entry->m_Builder : nullptr;
+    }
+
+    ProxyReleaser FindProxyReleaser(const char* interfaceID)
+    {
+        const CEntry* entry = FindEntry(interfaceID);
+        return entry != nullptr ? entry->m_Releaser : nullptr;
+    }
+
+    void RegisterProxyBuilder(const char* interfaceID, ProxyBuilder builder, ProxyReleaser releaser)
+    {
+        // The data model's own entries come first, whoever registers first.
+        EnsureProxyBuilders();
+        ProxyTables().Add(interfaceID, builder, releaser);
+    }
 
     CNamedObjectsMTProxyFactory::CNamedObjectsMTProxyFactory(const Runtime::IConstDynamicObjectsDictionary* source,
                                                              IThreadInvoker* sourceInvoker)
         : m_source(source), m_sourceInvoker(sourceInvoker)
     {
-        ProxyTable::GetInstance();
+        EnsureProxyBuilders();
     }
 
     void* CNamedObjectsMTProxyFactory::CreateObject(const char* name, const char* interfaceID, void* extra) const
@@ -200,23 +249,21 @@ namespace Pellam::DataModel
         // Every proxy crosses to the source's thread: without its invoker there is nothing to serve.
         if (m_source == nullptr || m_sourceInvoker == nullptr)
             return nullptr;
+        const ProxyBuilder builder = FindProxyBuilder(interfaceID);
+        if (builder == nullptr)
+            return nullptr;
         Runtime::IDynamicObject* object = m_source->GetObject(name);
         if (object == nullptr)
             return nullptr;
-        const CEntry* entry = ProxyTable::GetInstance().Find(interfaceID);
-        if (entry == nullptr)
-            return nullptr;
-        return entry->m_create(*object, static_cast<IThreadInvoker*>(extra), m_sourceInvoker);
+        return builder(object, interfaceID, extra, m_sourceInvoker);
     }
 
     bool CNamedObjectsMTProxyFactory::DeleteObject(void* object, const char* interfaceID) const
     {
-        const CEntry* entry = ProxyTable::GetInstance().Find(interfaceID);
-        if (entry == nullptr)
+        const ProxyReleaser releaser = FindProxyReleaser(interfaceID);
+        if (releaser == nullptr)
             return false;
-        if (object != nullptr)
-            entry->m_destroy(object);
-        return true;
+        return object == nullptr || releaser(object, interfaceID);
     }
 
     Containers::IConstValueIterator<const char*>* CNamedObjectsMTProxyFactory::CreateNamesIterator() const

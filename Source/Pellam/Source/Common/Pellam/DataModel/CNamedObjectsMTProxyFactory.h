@@ -5,7 +5,8 @@
 namespace Pellam::Runtime
 {
     class IConstDynamicObjectsDictionary;
-}
+    class IDynamicObject;
+} // namespace Pellam::Runtime
 
 namespace Pellam::System
 {
@@ -14,6 +15,25 @@ namespace Pellam::System
 
 namespace Pellam::DataModel
 {
+    // The process's table of proxy builders, by interface identifier (a braced GUID text, compared byte for byte).
+    // A builder makes, for a source object and an identifier it serves, a new proxy seen as that interface, which
+    // crosses to the source's thread through invoker; extra is the request's extra argument. It answers null for an
+    // identifier that is not its own or an object that does not offer the interface. A releaser deletes a proxy made
+    // for an identifier it serves and answers true; false for any other identifier.
+    using ProxyBuilder = void* (*)(Runtime::IDynamicObject* source, const char* interfaceID, void* extra,
+                                   System::IThreadInvoker* invoker);
+    using ProxyReleaser = bool (*)(void* proxy, const char* interfaceID);
+
+    // Fills the table with the data model's own builders on the first call; true.
+    bool EnsureProxyBuilders();
+    // The builder or releaser of an identifier; null for null or an identifier without entry.
+    ProxyBuilder FindProxyBuilder(const char* interfaceID);
+    ProxyReleaser FindProxyReleaser(const char* interfaceID);
+    // Adds an entry; a null or empty identifier, or one the table holds already, changes nothing (the first entry
+    // stays). Any thread, also while others look up: lookups read a published copy of the table, which a
+    // registration replaces.
+    void RegisterProxyBuilder(const char* interfaceID, ProxyBuilder builder, ProxyReleaser releaser);
+
     // Hands out, for the objects of a dictionary that belongs to one thread (the source's), thread-crossing
     // proxies that another thread may use. Asked for an object by name and for one of the interfaces of its
     // table by identifier, it returns a new proxy of that interface instead of the object's own; every other

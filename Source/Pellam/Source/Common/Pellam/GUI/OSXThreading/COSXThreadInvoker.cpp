@@ -150,7 +150,7 @@ namespace Pellam::GUI
     void COSXThreadInvoker::CancelAll()
     {
         CAutoLock run(m_State->m_RunLock);
-        std::set<CallbackStruct*> records;
+        CPending records;
         {
             CAutoLock set(m_State->m_SetLock);
             records.swap(m_State->m_Pending);
@@ -167,7 +167,7 @@ namespace Pellam::GUI
         CAutoLock run(m_State->m_RunLock);
         CAutoLock set(m_State->m_SetLock);
         // Taken out first: a command that runs here may cancel or flush again.
-        std::set<CallbackStruct*> records;
+        CPending records;
         records.swap(m_State->m_Pending);
         std::vector<std::pair<CallbackStruct*, bool>> ran;
         ran.reserve(records.size());
@@ -201,6 +201,7 @@ namespace Pellam::GUI
             thread = m_State->m_Thread;
             if (thread != nullptr)
             {
+                record->m_Posting = m_State->m_NextPosting++;
                 m_State->m_Pending.insert(record);
                 const bool onThread = thread->IsCurrentThread();
                 runHere = wait && onThread;

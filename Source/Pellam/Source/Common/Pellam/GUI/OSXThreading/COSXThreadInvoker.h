@@ -5,6 +5,7 @@
 #include "Pellam/System/CCriticalSection.h"
 #include "Pellam/System/IThreadInvoker.h"
 
+#include <cstdint>
 #include <memory>
 #include <set>
 
@@ -15,9 +16,9 @@ namespace Pellam::Platform::RunLoop
 
 namespace Pellam::GUI
 {
-    // Runs commands on the thread of a widget or window. A thread is known here by the run loop it runs; the
-    // invoker has none until attached (SetThread) and after Flush. Any thread may post; a command may post
-    // further commands while it runs.
+    // Runs commands on the thread of a widget or window. A thread is known here by the run loop it runs
+    // (CFRunLoopGetCurrent on that thread); the invoker has none until attached (SetThread) and after Flush. Any
+    // thread may post; a command may post further commands while it runs.
     //
     // Each posted command is a record, pending until it runs, is cancelled (CancelAll) or flushed (Flush),
     // and one delivery queued on the thread's run loop. A delivery that finds its record gone does nothing; a
@@ -48,8 +49,8 @@ namespace Pellam::GUI
 
         // Drops every pending command without running it (owned ones deleted).
         void CancelAll();
-        // Forgets the thread, so that later posts fail, then runs every pending command once, here, and drops
-        // them.
+        // Forgets the thread, so that later posts fail, then runs every pending command once, here, in the order
+        // they were posted, and drops them.
         void Flush();
 
         struct CallbackStruct;
@@ -57,15 +58,23 @@ namespace Pellam::GUI
     private:
         class CCallback;
 
+        // Pending records in the order they were posted, so that Flush runs them as they were queued.
+        struct CByPosting
+        {
+            bool operator()(const CallbackStruct* first, const CallbackStruct* second) const;
+        };
+        using CPending = std::set<CallbackStruct*, CByPosting>;
+
         // Shared with the deliveries, which may outlive the invoker.
         struct CState
         {
-            // Guards m_Pending, m_Thread and what the records and deliveries say of each other.
+            // Guards m_Pending, m_Thread, m_NextPosting and what the records and deliveries say of each other.
             Pellam::System::CCriticalSection m_SetLock;
             // Held while a command runs, and by cancel and flush. Taken before m_SetLock.
             Pellam::System::CCriticalSection m_RunLock;
-            std::set<CallbackStruct*> m_Pending;
+            CPending m_Pending;
             Pellam::Platform::RunLoop::CRunLoop* m_Thread = nullptr;
+            std::uint64_t m_NextPosting = 0;
         };
 
         bool Post(Pellam::Core::ICommand* command, int ownership, bool wait);
@@ -80,5 +89,13 @@ namespace Pellam::GUI
         Pellam::Core::TOwnership<Pellam::Core::ICommand> m_Command;
         // The delivery on its way, which points back at this record while it is pending.
         CCallback* m_Callback = nullptr;
+        // Its place among the invoker's postings.
+        std::uint64_t m_Posting = 0;
     };
+
+    inline bool COSXThreadInvoker::CByPosting::operator()(const CallbackStruct* first,
+                                                          const CallbackStruct* second) const
+    {
+        return first->m_Posting < second->m_Posting;
+    }
 } // namespace Pellam::GUI

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Platform/AppKit/NSObject.h"
+#include "Platform/Foundation/NSGeometry.h"
+#include "Platform/PlatformAPI.h"
+
+namespace Pellam::Platform::AppKit
+{
+    // The names of the colour spaces colours convert between.
+    PELLAM_PLATFORM_API extern NSString* const NSCalibratedRGBColorSpace;
+    PELLAM_PLATFORM_API extern NSString* const NSDeviceRGBColorSpace;
+
+    // An RGB colour with alpha, calibrated or device; components lie in 0..1 (NaN reads 0). The calibrated and
+    // device spaces are the same here, so conversions between them keep the components.
+    class PELLAM_PLATFORM_API NSColor final : public NSObject
+    {
+    public:
+        static Class ClassObject();
+
+        // Autoreleased.
+        static NSColor* colorWithCalibratedRed(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);
+        static NSColor* colorWithDeviceRed(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);
+
+        // Sent, so that a run-time subclass may answer otherwise. The colour in the named space, autoreleased; nil
+        // for a space it has no form in.
+        NSColor* colorUsingColorSpaceName(const NSString* name) const;
+        NSString* colorSpaceName() const;
+        CGFloat redComponent() const;
+        CGFloat greenComponent() const;
+        CGFloat blueComponent() const;
+        CGFloat alphaComponent() const;
+
+    private:
+        friend struct CColorAccess;
+
+        NSColor() = default;
+        ~NSColor() override;
+
+        bool m_Calibrated = true;
+        CGFloat m_Red = 0;
+        CGFloat m_Green = 0;
+        CGFloat m_Blue = 0;
+        CGFloat m_Alpha = 1;
+    };
+} // namespace Pellam::Platform::AppKit
