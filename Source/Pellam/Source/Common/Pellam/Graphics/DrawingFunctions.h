@@ -43,6 +43,11 @@ namespace Pellam::Graphics
     bool IsClipEmpty(IDrawSurface& surface);
     // Clears the path, adds the rectangle and fills it; the rectangle stays the path.
     void FillRectangle(IDrawSurface& surface, const Core::C2DRectangle& rectangle);
+    // One line of text in the rectangle, aligned and rotated as the layout says, without wrapping or clipping.
+    // extents, when given, are the text's measurement in the surface's font; otherwise it is measured there. The
+    // surface's state is left as it was. An angle that is not finite counts as 0.
+    void DrawTextInRectangle(IDrawSurface& surface, const char* text, const Core::C2DRectangle& rectangle,
+                             const CTextLayout& layout, const CTextExtents* extents);
 
     // Measured with the font (or the surface's own) in line-box mode, on the surface or, without one, on a small
     // surface of its own; the surface's state is left as it was.
