@@ -51,7 +51,7 @@ namespace Pellam::Graphics
         // Without pixels the source would stay whatever was selected before, and fill the part.
         if (static_cast<const IBitmap&>(*m_Picture).GetPixels() == nullptr)
             return;
-        surface.SaveState();
+        const CSavedDrawState saved(surface);
         surface.GetTransform().Translate(destinationX, destinationY);
         surface.GetSource().SetBitmap(*m_Picture, x, y, kCatalogExtendNone, kCatalogFilterBilinear);
         IDrawPath& path = surface.GetPath();
@@ -59,7 +59,6 @@ namespace Pellam::Graphics
         path.Rectangle(0, 0, width, height);
         surface.ClipWithPath();
         surface.PaintWithAlpha(ClampOpacity(opacity));
-        surface.RestoreState();
     }
 
     void CNormalImageElement::Draw(IDrawSurface& surface, const Core::C2DPoint& destination, double opacity) const

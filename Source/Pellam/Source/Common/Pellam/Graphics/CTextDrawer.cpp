@@ -67,7 +67,7 @@ namespace Pellam::Graphics
 
     void CTextDrawer::Draw(IDrawSurface& surface) const
     {
-        surface.SaveState();
+        const CSavedDrawState saved(surface);
         const Core::C2DRectangle area(0, 0, m_Size.width, m_Size.height);
         if (!m_Transparent)
         {
@@ -89,7 +89,6 @@ namespace Pellam::Graphics
             extents = &m_Extents;
         }
         DrawTextInRectangle(surface, fitted.c_str(), area, m_Layout, extents);
-        surface.RestoreState();
     }
 
     std::string CTextDrawer::FitText(IDrawSurface& surface, const std::string& text) const

@@ -76,6 +76,16 @@ namespace Pellam::Graphics
         }
     } // namespace
 
+    CSavedDrawState::CSavedDrawState(IDrawSurface& surface) : m_Surface(surface)
+    {
+        m_Surface.SaveState();
+    }
+
+    CSavedDrawState::~CSavedDrawState()
+    {
+        m_Surface.RestoreState();
+    }
+
     void SetSourceColor(IDrawSurface& surface, const Core::CColor& color, double opacity)
     {
         // Single precision, as the colour bytes always were converted.
@@ -156,7 +166,7 @@ namespace Pellam::Graphics
     void DrawTextInRectangle(IDrawSurface& surface, const char* text, const Core::C2DRectangle& rectangle,
                              const CTextLayout& layout, const CTextExtents* extents)
     {
-        surface.SaveState();
+        const CSavedDrawState saved(surface);
         IDrawTransform& transform = surface.GetTransform();
         transform.Translate(rectangle.origin.x, rectangle.origin.y);
         CTextExtents measured;
@@ -206,7 +216,6 @@ namespace Pellam::Graphics
         const double y = AlignIn(layout.m_VerticalAlignment, height, extents->m_Height);
         surface.GetPath().MoveTo(x - extents->m_X, y - extents->m_Y);
         surface.WriteText(text);
-        surface.RestoreState();
     }
 
     CTextExtents MeasureText(const char* text, const IFont* font, IDrawSurface* surface)

@@ -23,6 +23,19 @@ namespace Pellam::Graphics
         double m_Height = 0;
     };
 
+    // The surface's state saved for a scope and restored when it ends, however it ends.
+    class CSavedDrawState
+    {
+    public:
+        explicit CSavedDrawState(IDrawSurface& surface);
+        ~CSavedDrawState();
+        CSavedDrawState(const CSavedDrawState&) = delete;
+        CSavedDrawState& operator=(const CSavedDrawState&) = delete;
+
+    private:
+        IDrawSurface& m_Surface;
+    };
+
     // An opaque source for an opacity of 1 or more (or NaN), else one with the opacity as alpha.
     void SetSourceColor(IDrawSurface& surface, const Core::CColor& color, double opacity);
     // A drawer's style, applied right after its colour: nothing to do.
