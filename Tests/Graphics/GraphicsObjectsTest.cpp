@@ -1,6 +1,5 @@
 #include "Graphics/Fixtures/GraphicsFixtures.h"
-#include "Pellam/Core/TArgCommand.h"
-#include "Pellam/Core/TCommand.h"
+#include "Graphics/Fixtures/GraphicsHost.h"
 #include "Pellam/Graphics/C2DGraphicsBase.h"
 #include "Pellam/Graphics/CBitmap.h"
 #include "Pellam/Graphics/IDrawSurface.h"
@@ -8,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <vector>
 
 namespace GraphicsObjectsTest
 {
@@ -18,35 +16,7 @@ namespace GraphicsObjectsTest
     using Pellam::Core::C2DSize;
     using Pellam::Core::CColor;
 
-    // What a host sees of a graphics object: its size notifications and its redraw requests.
-    class CHost
-    {
-    public:
-        explicit CHost(I2DGraphics& graphics)
-            : m_Graphics(graphics), m_SizeListener(this, &CHost::OnSize), m_RedrawListener(this, &CHost::OnRedraw)
-        {
-            graphics.GetSizeChangedEvent().AddListener(m_SizeListener);
-            graphics.GetRedrawEvent().AddListener(m_RedrawListener);
-        }
-        ~CHost()
-        {
-            m_Graphics.GetSizeChangedEvent().RemoveListener(m_SizeListener);
-            m_Graphics.GetRedrawEvent().RemoveListener(m_RedrawListener);
-        }
-        CHost(const CHost&) = delete;
-        CHost& operator=(const CHost&) = delete;
-
-        int m_Sizes = 0;
-        std::vector<C2DRectangle> m_Redraws;
-
-    private:
-        void OnSize() { ++m_Sizes; }
-        void OnRedraw(const C2DRectangle& rectangle) { m_Redraws.push_back(rectangle); }
-
-        I2DGraphics& m_Graphics;
-        Pellam::Core::TCommand<CHost> m_SizeListener;
-        Pellam::Core::TArgCommand<CHost, const C2DRectangle&> m_RedrawListener;
-    };
+    using GraphicsHost::CHost;
 
     TEST(GraphicsObjectsTest, SizesNotifyOnceAndNeverGoNegative)
     {

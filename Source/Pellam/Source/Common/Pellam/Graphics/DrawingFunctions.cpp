@@ -6,7 +6,9 @@
 #include "Pellam/Graphics/IntegerConversions.h"
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <numbers>
 
 namespace Pellam::Graphics
 {
@@ -19,7 +21,42 @@ namespace Pellam::Graphics
         // Padding around a measured text, in pixels, so that antialiased edges stay inside the box.
         constexpr double kTextBoxPadding = 3;
 
+        // Below this difference between |cos| and |sin| the rotated box cannot be solved for the text box (odd
+        // multiples of 45 degrees): the text's own height is taken instead.
+        constexpr double kDiagonalEpsilon = 1e-6;
+
         IDrawSurface* g_CurrentDrawSurface = nullptr;
+
+        // Of an angle in degrees; quarter turns exact, as the surface rotates them.
+        void CosSin(double degrees, double& c, double& s)
+        {
+            const double turn = std::fmod(degrees, 360.0);
+            if (std::fmod(turn, 90.0) == 0)
+            {
+                const int quarter = static_cast<int>(turn < 0 ? turn + 360 : turn) / 90;
+                constexpr double kCos[] = {1, 0, -1, 0};
+                c = kCos[quarter];
+                s = kCos[(quarter + 3) % 4];
+                return;
+            }
+            const double radians = degrees * std::numbers::pi / 180;
+            c = std::cos(radians);
+            s = std::sin(radians);
+        }
+
+        // Where a text of one extent starts in a span: near edge, centre or far edge.
+        double AlignIn(std::int32_t alignment, double span, double extent)
+        {
+            switch (alignment)
+            {
+            case 1:
+                return (span - extent) / 2;
+            case 2:
+                return span - extent;
+            default:
+                return 0;
+            }
+        }
 
         void DrawPart(IDrawSurface& surface, IBitmap& bitmap, const Core::C2DPoint& source,
                       const Core::C2DPoint& destination, const Core::C2DSize& size, const double* alpha)
@@ -38,6 +75,16 @@ namespace Pellam::Graphics
             surface.RestoreState();
         }
     } // namespace
+
+    CSavedDrawState::CSavedDrawState(IDrawSurface& surface) : m_Surface(surface)
+    {
+        m_Surface.SaveState();
+    }
+
+    CSavedDrawState::~CSavedDrawState()
+    {
+        m_Surface.RestoreState();
+    }
 
     void SetSourceColor(IDrawSurface& surface, const Core::CColor& color, double opacity)
     {
@@ -114,6 +161,61 @@ namespace Pellam::Graphics
         path.Clear();
         path.Rectangle(rectangle.origin.x, rectangle.origin.y, rectangle.size.width, rectangle.size.height);
         surface.FillPath();
+    }
+
+    void DrawTextInRectangle(IDrawSurface& surface, const char* text, const Core::C2DRectangle& rectangle,
+                             const CTextLayout& layout, const CTextExtents* extents)
+    {
+        const CSavedDrawState saved(surface);
+        IDrawTransform& transform = surface.GetTransform();
+        transform.Translate(rectangle.origin.x, rectangle.origin.y);
+        CTextExtents measured;
+        if (extents == nullptr)
+        {
+            surface.GetFont().GetTextExtents(text, kLineBoxMode, measured.m_X, measured.m_Y, measured.m_Width,
+                                             measured.m_Height);
+            extents = &measured;
+        }
+        double width = rectangle.size.width;
+        double height = rectangle.size.height;
+        const double angle = layout.m_Angle;
+        if (angle != 0 && std::isfinite(angle))
+        {
+            // The unrotated box whose rotation fills the rectangle, and the corner it turns about.
+            double c;
+            double s;
+            CosSin(angle, c, s);
+            const double ac = std::fabs(c);
+            const double as = std::fabs(s);
+            double w;
+            double h;
+            if (std::fabs(ac - as) >= kDiagonalEpsilon)
+            {
+                w = (ac * width - as * height) / (c * c - s * s);
+                h = (ac * height - as * width) / (c * c - s * s);
+            }
+            else
+            {
+                h = extents->m_Height;
+                w = height / ac - h;
+            }
+            const double a = std::fmod(angle + 360, 360);
+            if (a <= 90)
+                transform.Translate(0, w * as);
+            else if (a <= 180)
+                transform.Translate(w * ac, height);
+            else if (a <= 270)
+                transform.Translate(width, height - w * as);
+            else
+                transform.Translate(width - w * ac, 0);
+            transform.Rotate(-angle);
+            width = w;
+            height = h;
+        }
+        const double x = AlignIn(layout.m_HorizontalAlignment, width, extents->m_Width);
+        const double y = AlignIn(layout.m_VerticalAlignment, height, extents->m_Height);
+        surface.GetPath().MoveTo(x - extents->m_X, y - extents->m_Y);
+        surface.WriteText(text);
     }
 
     CTextExtents MeasureText(const char* text, const IFont* font, IDrawSurface* surface)

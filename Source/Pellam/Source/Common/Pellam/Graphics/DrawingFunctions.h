@@ -23,6 +23,19 @@ namespace Pellam::Graphics
         double m_Height = 0;
     };
 
+    // The surface's state saved for a scope and restored when it ends, however it ends.
+    class CSavedDrawState
+    {
+    public:
+        explicit CSavedDrawState(IDrawSurface& surface);
+        ~CSavedDrawState();
+        CSavedDrawState(const CSavedDrawState&) = delete;
+        CSavedDrawState& operator=(const CSavedDrawState&) = delete;
+
+    private:
+        IDrawSurface& m_Surface;
+    };
+
     // An opaque source for an opacity of 1 or more (or NaN), else one with the opacity as alpha.
     void SetSourceColor(IDrawSurface& surface, const Core::CColor& color, double opacity);
     // A drawer's style, applied right after its colour: nothing to do.
@@ -43,6 +56,11 @@ namespace Pellam::Graphics
     bool IsClipEmpty(IDrawSurface& surface);
     // Clears the path, adds the rectangle and fills it; the rectangle stays the path.
     void FillRectangle(IDrawSurface& surface, const Core::C2DRectangle& rectangle);
+    // One line of text in the rectangle, aligned and rotated as the layout says, without wrapping or clipping.
+    // extents, when given, are the text's measurement in the surface's font; otherwise it is measured there. The
+    // surface's state is left as it was. An angle that is not finite counts as 0.
+    void DrawTextInRectangle(IDrawSurface& surface, const char* text, const Core::C2DRectangle& rectangle,
+                             const CTextLayout& layout, const CTextExtents* extents);
 
     // Measured with the font (or the surface's own) in line-box mode, on the surface or, without one, on a small
     // surface of its own; the surface's state is left as it was.
