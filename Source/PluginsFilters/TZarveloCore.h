@@ -7,8 +7,10 @@
 #include "Pellam/Math/CTodBFunction.h"
 #include "Pellam/Math/FunctionsLibrary.h"
 #include "Pellam/Math/TFunctionsOperation.h"
+#include "PluginsFilters/CStripMeterBank.h"
 #include "PluginsFilters/CZarveloCoreSettings.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -42,6 +44,11 @@ namespace PluginsFilters
 
         Pellam::Audio::DSP::IFilter* Clone() const override { return new TZarveloCore(*this); }
         const Pellam::Audio::DSP::IConstFilterProductInfo& GetProductInfo() const override;
+
+        // Band filters that can leave their meters to a bank get one: their meters run together after every block.
+        void Init(double sampleRate, const Pellam::Audio::DSP::CProcessingSettings& settings) override;
+        void Process(const Pellam::Audio::DSP::CProcessContext& context) override;
+        bool ProcessSilentInput(const Pellam::Audio::DSP::CProcessContext& context) override;
         // Rebuilds the band responses after a layout change, updates the band filters' output objects, and flags
         // the curves whose shape may have changed: every curve after a layout change, else the curves of bands
         // whose filter curve changed, and the totals.
@@ -78,6 +85,10 @@ namespace PluginsFilters
         std::vector<std::unique_ptr<Pellam::Math::CFunctionsComposition>> m_Compositions;
         Pellam::Audio::DSP::Functions::CTodBFunction m_dBConverter;
         typename Base::CDirtyFlags m_CurveDirtyFlags;
+        // Declared after the band filters (in the base), so that it outlives their attachment.
+        CStripMeterBank m_MeterBank;
+
+        static constexpr bool kBankedMeters = requires(TFilter & filter) { filter.AttachMeterBank(nullptr, 0); };
     };
 
     template <class TFilter>
@@ -117,6 +128,33 @@ namespace PluginsFilters
         static const Pellam::Audio::DSP::CFilterProductInfo info("Quenmar", "Zarvelo Core", "1.0",
                                                                  "Copyright (c) Quenmar", "", 13, "");
         return info;
+    }
+
+    template <class TFilter>
+    void TZarveloCore<TFilter>::Init(double sampleRate, const Pellam::Audio::DSP::CProcessingSettings& settings)
+    {
+        Base::Init(sampleRate, settings);
+        if constexpr (kBankedMeters)
+        {
+            m_MeterBank.Init(settings.maxBlockSize);
+            const int lanes = std::min(this->m_Settings.maxBands, CStripMeterBank::kLanes);
+            for (int b = 0; b < lanes; ++b)
+                this->GetBandFilter(b).AttachMeterBank(&m_MeterBank, b);
+        }
+    }
+
+    template <class TFilter> void TZarveloCore<TFilter>::Process(const Pellam::Audio::DSP::CProcessContext& context)
+    {
+        Base::Process(context);
+        m_MeterBank.Run();
+    }
+
+    template <class TFilter>
+    bool TZarveloCore<TFilter>::ProcessSilentInput(const Pellam::Audio::DSP::CProcessContext& context)
+    {
+        const bool active = Base::ProcessSilentInput(context);
+        m_MeterBank.Run();
+        return active;
     }
 
     template <class TFilter> void TZarveloCore<TFilter>::SetUpCurves()

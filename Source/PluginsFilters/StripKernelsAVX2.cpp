@@ -1,0 +1,185 @@
+#include "PluginsFilters/StripKernels.h"
+
+#if defined(PELLAM_STRIP_KERNELS_AVX2)
+
+#include <immintrin.h>
+
+#include <algorithm>
+
+// Only these functions use the 256-bit instructions; the dispatch calls them where the processor reports them. No
+// fused multiply-add is enabled: every lane rounds as the reference does.
+#define PELLAM_STRIP_AVX2 __attribute__((target("avx2")))
+#define PELLAM_STRIP_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+
+namespace PluginsFilters::StripKernelsDetail
+{
+    namespace AVX2Detail
+    {
+        constexpr int kLanes = 4;
+
+        // Doubles whose biased exponent is 0 or 1 become +0.0 (a NaN stays).
+        PELLAM_STRIP_AVX2_INLINE __m256d FlushDoubles(__m256d y)
+        {
+            const __m256d magnitude = _mm256_and_pd(y, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFLL)));
+            return _mm256_andnot_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ), y);
+        }
+
+        // Floats whose exponent field is 0 become +0.0.
+        PELLAM_STRIP_AVX2_INLINE __m128 ToStreamSamples(__m256d x)
+        {
+            const __m128 narrowed = _mm256_cvtpd_ps(x);
+            const __m128i exponent = _mm_and_si128(_mm_castps_si128(narrowed), _mm_set1_epi32(0x7F800000));
+            return _mm_andnot_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(exponent, _mm_setzero_si128())), narrowed);
+        }
+
+        // The reference's magnitude, y < 0 ? -y : y, which keeps a NaN as it is.
+        PELLAM_STRIP_AVX2_INLINE __m256d Magnitude(__m256d y)
+        {
+            const __m256d negative = _mm256_cmp_pd(y, _mm256_setzero_pd(), _CMP_LT_OQ);
+            return _mm256_blendv_pd(y, _mm256_sub_pd(_mm256_setzero_pd(), y), negative);
+        }
+
+        // Whether the lane's block can run in the vector form: both followers rise at once, "Peak" holds nothing
+        // and "Peak Hold" holds through the whole block (so that it only rises).
+        bool Fits(const CMeterLane& lane, int samplesCount)
+        {
+            const CPeakFollower& peak = *lane.peak;
+            const CPeakFollower& hold = *lane.peakHold;
+            return peak.attackCoefficient == 0.0 && hold.attackCoefficient == 0.0 && peak.holdLength == 0 &&
+                   peak.holdCounter >= 0 && hold.holdCounter >= 0 &&
+                   static_cast<long long>(hold.holdCounter) + samplesCount <= hold.holdLength;
+        }
+
+        // Four lanes; a lane outside present runs on a copy nobody reads. Answers false, changing nothing, when
+        // an envelope came near the flush threshold, where the reference must run.
+        PELLAM_STRIP_AVX2 bool RunGroup(const CMeterLane* lanes, const bool* present, const double* levels,
+                                        int levelsStride, int samplesCount)
+        {
+            alignas(32) double release[kLanes];
+            alignas(32) double envelope[kLanes];
+            alignas(32) double held[kLanes];
+            alignas(32) double maxima[kLanes];
+            for (int l = 0; l < kLanes; ++l)
+            {
+                release[l] = present[l] ? lanes[l].peak->releaseCoefficient : 0.0;
+                envelope[l] = present[l] ? lanes[l].peak->envelope : 0.0;
+                held[l] = present[l] ? lanes[l].peakHold->envelope : 0.0;
+                maxima[l] = present[l] ? *lanes[l].maxPeak : 0.0;
+            }
+            const __m256d r = _mm256_load_pd(release);
+            const __m256d threshold = _mm256_set1_pd(0x1p-1021);
+            const __m256d zero = _mm256_setzero_pd();
+            __m256d e = _mm256_load_pd(envelope);
+            __m256d h = _mm256_load_pd(held);
+            __m256d m = _mm256_load_pd(maxima);
+            __m256d peakRose = zero;
+            __m256d lastHoldRise = _mm256_set1_pd(-1.0);
+            __m256d tiny = zero;
+            __m256d step = zero;
+            const __m256d one = _mm256_set1_pd(1.0);
+            for (int j = 0; j < samplesCount; ++j)
+            {
+                const __m256d a = _mm256_loadu_pd(levels + j * levelsStride);
+                // "Peak": no hold, so released = (e - a)·r + a, and the larger of input and released.
+                peakRose = _mm256_or_pd(peakRose, _mm256_cmp_pd(a, e, _CMP_GT_OQ));
+                const __m256d released = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(e, a), r), a);
+                e = _mm256_max_pd(a, released);
+                tiny = _mm256_or_pd(
+                    tiny, _mm256_and_pd(_mm256_cmp_pd(e, zero, _CMP_GT_OQ), _mm256_cmp_pd(e, threshold, _CMP_LT_OQ)));
+                m = _mm256_max_pd(e, m);
+                // "Peak Hold" holds: it takes the envelope when it rises above.
+                lastHoldRise = _mm256_blendv_pd(lastHoldRise, step, _mm256_cmp_pd(e, h, _CMP_GT_OQ));
+                h = _mm256_max_pd(e, h);
+                step = _mm256_add_pd(step, one);
+            }
+            if (_mm256_movemask_pd(tiny) != 0)
+                return false;
+            alignas(32) double rose[kLanes];
+            alignas(32) double lastRise[kLanes];
+            _mm256_store_pd(envelope, e);
+            _mm256_store_pd(held, h);
+            _mm256_store_pd(maxima, m);
+            _mm256_store_pd(rose, peakRose);
+            _mm256_store_pd(lastRise, lastHoldRise);
+            for (int l = 0; l < kLanes; ++l)
+            {
+                if (!present[l])
+                    continue;
+                CPeakFollower& peak = *lanes[l].peak;
+                CPeakFollower& hold = *lanes[l].peakHold;
+                peak.envelope = envelope[l];
+                if (rose[l] != 0.0)
+                    peak.holdCounter = 0;
+                hold.envelope = held[l];
+                hold.holdCounter = lastRise[l] >= 0.0 ? samplesCount - 1 - static_cast<int>(lastRise[l])
+                                                      : hold.holdCounter + samplesCount;
+                *lanes[l].maxPeak = maxima[l];
+            }
+            return true;
+        }
+    } // namespace AVX2Detail
+
+    PELLAM_STRIP_AVX2 float GainAVX2(const float* input, int inputStride, float* output, int outputStride,
+                                     double* levels, int levelsStride, int samplesCount, float gain, float step,
+                                     bool ramping)
+    {
+        namespace Detail = AVX2Detail;
+        // A ramp multiplies sample after sample; strided samples are rare: both take the reference.
+        if (ramping || inputStride != 1 || outputStride != 1)
+            return GainScalar(input, inputStride, output, outputStride, levels, levelsStride, samplesCount, gain, step,
+                              ramping);
+        const __m256d g = _mm256_set1_pd(static_cast<double>(gain));
+        int j = 0;
+        for (; j + Detail::kLanes <= samplesCount; j += Detail::kLanes)
+        {
+            const __m256d y = Detail::FlushDoubles(_mm256_mul_pd(g, _mm256_cvtps_pd(_mm_loadu_ps(input + j))));
+            _mm_storeu_ps(output + j, Detail::ToStreamSamples(y));
+            const __m256d level = Detail::Magnitude(y);
+            if (levelsStride == 1)
+            {
+                _mm256_storeu_pd(levels + j, level);
+                continue;
+            }
+            alignas(32) double values[Detail::kLanes];
+            _mm256_store_pd(values, level);
+            for (int i = 0; i < Detail::kLanes; ++i)
+                levels[(j + i) * levelsStride] = values[i];
+        }
+        return GainScalar(input + j, 1, output + j, 1, levels + j * levelsStride, levelsStride, samplesCount - j, gain,
+                          step, false);
+    }
+
+    void MetersAVX2(const CMeterLane* lanes, int lanesCount, const double* levels, int levelsStride, int samplesCount)
+    {
+        namespace Detail = AVX2Detail;
+        // Rows must hold whole groups of lanes.
+        if (levelsStride % Detail::kLanes != 0 || levelsStride < lanesCount || samplesCount <= 0)
+        {
+            MetersScalar(lanes, lanesCount, levels, levelsStride, samplesCount);
+            return;
+        }
+        for (int first = 0; first < lanesCount; first += Detail::kLanes)
+        {
+            bool present[Detail::kLanes] = {};
+            bool any = false;
+            for (int l = 0; l < Detail::kLanes && first + l < lanesCount; ++l)
+            {
+                const CMeterLane& lane = lanes[first + l];
+                present[l] = lane.peak != nullptr && Detail::Fits(lane, samplesCount);
+                any = any || present[l];
+            }
+            if (any && Detail::RunGroup(lanes + first, present, levels + first, levelsStride, samplesCount))
+            {
+                // The lanes that did not fit take the reference.
+                for (int l = 0; l < Detail::kLanes && first + l < lanesCount; ++l)
+                    if (!present[l])
+                        MetersScalar(lanes + first + l, 1, levels + first + l, levelsStride, samplesCount);
+                continue;
+            }
+            MetersScalar(lanes + first, std::min(Detail::kLanes, lanesCount - first), levels + first, levelsStride,
+                         samplesCount);
+        }
+    }
+} // namespace PluginsFilters::StripKernelsDetail
+
+#endif
