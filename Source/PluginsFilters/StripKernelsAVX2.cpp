@@ -40,18 +40,19 @@ namespace PluginsFilters::StripKernelsDetail
         }
 
         // Whether the lane's block can run in the vector form: both followers rise at once, "Peak" holds nothing
-        // and "Peak Hold" holds through the whole block (so that it only rises).
+        // (its counter stays 0) and "Peak Hold" holds through the whole block (so that it only rises).
         bool Fits(const CMeterLane& lane, int samplesCount)
         {
             const CPeakFollower& peak = *lane.peak;
             const CPeakFollower& hold = *lane.peakHold;
             return peak.attackCoefficient == 0.0 && hold.attackCoefficient == 0.0 && peak.holdLength == 0 &&
-                   peak.holdCounter >= 0 && hold.holdCounter >= 0 &&
+                   peak.holdCounter == 0 && hold.holdCounter >= 0 &&
                    static_cast<long long>(hold.holdCounter) + samplesCount <= hold.holdLength;
         }
 
-        // Four lanes; a lane outside present runs on a copy nobody reads. Answers false, changing nothing, when
-        // an envelope came near the flush threshold, where the reference must run.
+        // Four lanes; a lane outside present runs on a copy nobody reads. Answers false, changing nothing, when a
+        // present lane's envelope fell below the flush threshold (or to zero, rare while a band sounds), where the
+        // reference must run.
         PELLAM_STRIP_AVX2 bool RunGroup(const CMeterLane* lanes, const bool* present, const double* levels,
                                         int levelsStride, int samplesCount)
         {
@@ -59,57 +60,50 @@ namespace PluginsFilters::StripKernelsDetail
             alignas(32) double envelope[kLanes];
             alignas(32) double held[kLanes];
             alignas(32) double maxima[kLanes];
+            alignas(32) long long presence[kLanes];
             for (int l = 0; l < kLanes; ++l)
             {
                 release[l] = present[l] ? lanes[l].peak->releaseCoefficient : 0.0;
                 envelope[l] = present[l] ? lanes[l].peak->envelope : 0.0;
                 held[l] = present[l] ? lanes[l].peakHold->envelope : 0.0;
                 maxima[l] = present[l] ? *lanes[l].maxPeak : 0.0;
+                presence[l] = present[l] ? -1 : 0;
             }
             const __m256d r = _mm256_load_pd(release);
             const __m256d threshold = _mm256_set1_pd(0x1p-1021);
-            const __m256d zero = _mm256_setzero_pd();
             __m256d e = _mm256_load_pd(envelope);
             __m256d h = _mm256_load_pd(held);
             __m256d m = _mm256_load_pd(maxima);
-            __m256d peakRose = zero;
             __m256d lastHoldRise = _mm256_set1_pd(-1.0);
-            __m256d tiny = zero;
-            __m256d step = zero;
+            __m256d low = _mm256_setzero_pd();
+            __m256d step = _mm256_setzero_pd();
             const __m256d one = _mm256_set1_pd(1.0);
             for (int j = 0; j < samplesCount; ++j)
             {
                 const __m256d a = _mm256_loadu_pd(levels + j * levelsStride);
                 // "Peak": no hold, so released = (e - a)·r + a, and the larger of input and released.
-                peakRose = _mm256_or_pd(peakRose, _mm256_cmp_pd(a, e, _CMP_GT_OQ));
                 const __m256d released = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(e, a), r), a);
                 e = _mm256_max_pd(a, released);
-                tiny = _mm256_or_pd(
-                    tiny, _mm256_and_pd(_mm256_cmp_pd(e, zero, _CMP_GT_OQ), _mm256_cmp_pd(e, threshold, _CMP_LT_OQ)));
+                low = _mm256_or_pd(low, _mm256_cmp_pd(e, threshold, _CMP_LT_OQ));
                 m = _mm256_max_pd(e, m);
                 // "Peak Hold" holds: it takes the envelope when it rises above.
                 lastHoldRise = _mm256_blendv_pd(lastHoldRise, step, _mm256_cmp_pd(e, h, _CMP_GT_OQ));
                 h = _mm256_max_pd(e, h);
                 step = _mm256_add_pd(step, one);
             }
-            if (_mm256_movemask_pd(tiny) != 0)
+            if (_mm256_movemask_pd(_mm256_and_pd(low, _mm256_load_pd(reinterpret_cast<const double*>(presence)))) != 0)
                 return false;
-            alignas(32) double rose[kLanes];
             alignas(32) double lastRise[kLanes];
             _mm256_store_pd(envelope, e);
             _mm256_store_pd(held, h);
             _mm256_store_pd(maxima, m);
-            _mm256_store_pd(rose, peakRose);
             _mm256_store_pd(lastRise, lastHoldRise);
             for (int l = 0; l < kLanes; ++l)
             {
                 if (!present[l])
                     continue;
-                CPeakFollower& peak = *lanes[l].peak;
                 CPeakFollower& hold = *lanes[l].peakHold;
-                peak.envelope = envelope[l];
-                if (rose[l] != 0.0)
-                    peak.holdCounter = 0;
+                lanes[l].peak->envelope = envelope[l];
                 hold.envelope = held[l];
                 hold.holdCounter = lastRise[l] >= 0.0 ? samplesCount - 1 - static_cast<int>(lastRise[l])
                                                       : hold.holdCounter + samplesCount;

@@ -84,7 +84,7 @@ namespace CrossoverNetworkKernelsBenchmark
     void Arguments(benchmark::internal::Benchmark* benchmark)
     {
         benchmark->ArgNames({"variant", "crossovers", "order", "block"});
-        for (int crossovers : {1, 3, 6})
+        for (int crossovers : {1, 2, 3, 6})
             for (int order : {2, 4})
                 for (int block : {64, 512})
                     for (int variant : {0, 1, 2})

@@ -415,7 +415,10 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
         for (int first = 0; first < stagesCount; first += Detail::kLanes)
         {
             const int lanesCount = std::min(Detail::kLanes, stagesCount - first);
-            if (!Detail::SplitGroup(stages + first, lanesCount, signal, samplesCount))
+            // A group of one runs faster in scalar registers than in one lane of a vector.
+            const bool done = lanesCount == 1 ? Lanes::RunAlone(stages[first], signal, samplesCount)
+                                              : Detail::SplitGroup(stages + first, lanesCount, signal, samplesCount);
+            if (!done)
                 SplitNetworkScalar(stages + first, lanesCount, signal, samplesCount);
         }
     }
@@ -435,7 +438,9 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             }
             // The all-passes up to the next band added as it is.
             const int lanesCount = Lanes::CountAllPasses(stages + first, stagesCount - first, Detail::kLanes);
-            if (!Detail::SumGroup(stages + first, lanesCount, sum, samplesCount))
+            const bool done = lanesCount == 1 ? Lanes::RunAlone(stages[first], sum, samplesCount)
+                                              : Detail::SumGroup(stages + first, lanesCount, sum, samplesCount);
+            if (!done)
                 SumNetworkScalar(stages + first, lanesCount, sum, samplesCount);
             first += lanesCount;
         }

@@ -7,6 +7,7 @@
 #include "Pellam/Audio/DSP/CrossoverNetworkKernels.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail::Lanes
 {
@@ -280,6 +281,121 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail::Lanes
     {
         for (int l = 0; l < group.shape.lanes; ++l)
             UnpackMemory(group.memory, l, *stages[l].state, group.sections[l], group.odd[l]);
+    }
+
+    // ---- One crossover (or one all-pass) on its own: a vector would carry one useful lane, so the reference's
+    // operations run in scalar registers instead, the memories held in locals for the block.
+
+    template <int M, bool Odd> struct CLocalCascade
+    {
+        BiquadSection<double> sections[M > 0 ? M : 1];
+        BiquadFirstOrderSection<double> firstOrder;
+        BiquadSectionState<double> memories[M > 0 ? M : 1];
+        BiquadFirstOrderState<double> firstOrderMemory;
+
+        CLocalCascade(const BiquadFiltersCascadeProc<double>& cascade, const BiquadFiltersCascadeState<double>& state)
+        {
+            for (int m = 0; m < M; ++m)
+            {
+                sections[m] = cascade.m_Sections[m];
+                memories[m] = state.m_Sections[m];
+            }
+            firstOrder = cascade.m_FirstOrder;
+            firstOrderMemory = state.m_FirstOrder;
+        }
+
+        void Store(BiquadFiltersCascadeState<double>& state) const
+        {
+            for (int m = 0; m < M; ++m)
+                state.m_Sections[m] = memories[m];
+            if (Odd)
+                state.m_FirstOrder = firstOrderMemory;
+        }
+
+        // The reference's ProcessSample.
+        double Run(double x)
+        {
+#pragma GCC unroll 8
+            for (int m = 0; m < M; ++m)
+            {
+                const BiquadSection<double>& c = sections[m];
+                BiquadSectionState<double>& s = memories[m];
+                const double y =
+                    Detail::FlushToZero<double>(c.a2 * s.y2 + ((c.b2 * s.x2 + c.a1 * s.y1) + (c.b1 * s.x1 + c.b0 * x)));
+                s.x2 = s.x1;
+                s.x1 = x;
+                s.y2 = s.y1;
+                s.y1 = y;
+                x = y;
+            }
+            if constexpr (Odd)
+            {
+                const BiquadFirstOrderSection<double>& c = firstOrder;
+                BiquadFirstOrderState<double>& s = firstOrderMemory;
+                const double y = Detail::FlushToZero<double>(c.a1 * s.y1 + (c.b0 * x + c.b1 * s.x1));
+                s.x1 = x;
+                s.y1 = y;
+                x = y;
+            }
+            return x;
+        }
+    };
+
+    template <int M, bool Odd> void SplitAlone(const CSplitStage& stage, float* signal, int samplesCount)
+    {
+        CLocalCascade<M, Odd> lowPass1(stage.crossover->m_LowPass, *stage.lowPass1);
+        CLocalCascade<M, Odd> lowPass2(stage.crossover->m_LowPass, *stage.lowPass2);
+        CLocalCascade<M, Odd> allPass(stage.crossover->m_AllPass, *stage.allPass);
+        float* band = stage.band;
+        for (int j = 0; j < samplesCount; ++j)
+        {
+            const double x = signal[j];
+            const double v = lowPass2.Run(lowPass1.Run(x));
+            const double a = allPass.Run(x);
+            band[j] = ToStreamSample(v);
+            signal[j] = ToStreamSample(Detail::FlushToZero<double>(a - v));
+        }
+        lowPass1.Store(*stage.lowPass1);
+        lowPass2.Store(*stage.lowPass2);
+        allPass.Store(*stage.allPass);
+    }
+
+    template <int M, bool Odd> void SumAlone(const CSumStage& stage, float* sum, int samplesCount)
+    {
+        CLocalCascade<M, Odd> allPass(*stage.allPass, *stage.state);
+        const float* band = stage.band;
+        for (int j = 0; j < samplesCount; ++j)
+            sum[j] = ToStreamSample(Detail::FlushToZero<double>(allPass.Run(sum[j]) + static_cast<double>(band[j])));
+        allPass.Store(*stage.state);
+    }
+
+    template <class Stage> using AloneRunner = void (*)(const Stage&, float*, int);
+
+    template <class Stage, int M> constexpr AloneRunner<Stage> AloneFor(bool odd)
+    {
+        if constexpr (std::is_same_v<Stage, CSplitStage>)
+            return odd ? &SplitAlone<M, true> : &SplitAlone<M, false>;
+        else
+            return odd ? &SumAlone<M, true> : &SumAlone<M, false>;
+    }
+
+    // One stage run on its own; false, changing nothing, when it does not fit (a missing all-pass, or more
+    // sections than the forms hold).
+    template <class Stage> bool RunAlone(const Stage& stage, float* signal, int samplesCount)
+    {
+        int sections = 0;
+        bool odd = false;
+        if (!GetShape(stage, sections, odd))
+            return false;
+        constexpr AloneRunner<Stage> runners[2][kMaxSections + 1] = {
+            {AloneFor<Stage, 0>(false), AloneFor<Stage, 1>(false), AloneFor<Stage, 2>(false), AloneFor<Stage, 3>(false),
+             AloneFor<Stage, 4>(false), AloneFor<Stage, 5>(false), AloneFor<Stage, 6>(false), AloneFor<Stage, 7>(false),
+             AloneFor<Stage, 8>(false)},
+            {AloneFor<Stage, 0>(true), AloneFor<Stage, 1>(true), AloneFor<Stage, 2>(true), AloneFor<Stage, 3>(true),
+             AloneFor<Stage, 4>(true), AloneFor<Stage, 5>(true), AloneFor<Stage, 6>(true), AloneFor<Stage, 7>(true),
+             AloneFor<Stage, 8>(true)}};
+        runners[odd ? 1 : 0][sections](stage, signal, samplesCount);
+        return true;
     }
 
     // The all-passes of a sum up to the next band added without one, at most L of them.
