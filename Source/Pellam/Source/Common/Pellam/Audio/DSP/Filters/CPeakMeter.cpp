@@ -1,4 +1,5 @@
 #include "Pellam/Audio/DSP/Filters/CPeakMeter.h"
+#include "Pellam/Audio/DSP/Filters/PeakMeterKernels.h"
 
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
@@ -95,7 +96,7 @@ namespace Pellam::Audio::DSP::Filters
         : m_processInfo(std::max(create.channelsCount, 0), 0),
           m_detectors(static_cast<std::size_t>(std::max(create.channelsCount, 0))),
           m_heldPeaks(static_cast<std::size_t>(std::max(create.channelsCount, 0))), m_floor(create.floor),
-          m_ceiling(create.ceiling), m_maxCeiling(create.maxCeiling),
+          m_floorLevel(std::pow(10.0, create.floor * 0.05)), m_ceiling(create.ceiling), m_maxCeiling(create.maxCeiling),
           m_outputValues(std::max(create.channelsCount, 0) * kOutputsPerChannel, nullptr)
     {
         SetInputParamsInfo(PeakMeterModule::GetParamsTable());
@@ -118,8 +119,8 @@ namespace Pellam::Audio::DSP::Filters
           m_fallCoefficient(source.m_fallCoefficient), m_riseCoefficient(source.m_riseCoefficient),
           m_meterHoldLength(source.m_meterHoldLength), m_fallLength(source.m_fallLength),
           m_heldPeaks(source.m_heldPeaks), m_lastClipReset(source.m_lastClipReset),
-          m_lastMaxPeakReset(source.m_lastMaxPeakReset), m_floor(source.m_floor), m_ceiling(source.m_ceiling),
-          m_maxCeiling(source.m_maxCeiling), m_outputValues(source.m_outputValues)
+          m_lastMaxPeakReset(source.m_lastMaxPeakReset), m_floor(source.m_floor), m_floorLevel(source.m_floorLevel),
+          m_ceiling(source.m_ceiling), m_maxCeiling(source.m_maxCeiling), m_outputValues(source.m_outputValues)
     {}
 
     CPeakMeter::~CPeakMeter() = default;
@@ -240,7 +241,7 @@ namespace Pellam::Audio::DSP::Filters
         if (context.variations != nullptr)
             SetInputProperties(context.variations->GetStartProperties());
 
-        const double floorLevel = std::pow(10.0, m_floor * 0.05);
+        const double floorLevel = m_floorLevel;
         for (int c = 0; c < channels; ++c)
         {
             const IAudioStream& stream = context.inputs->GetItem(c);
@@ -265,34 +266,25 @@ namespace Pellam::Audio::DSP::Filters
             data = &silence;
         const int count = stride != 0 ? std::min(samplesCount, stream.GetSamplesCount()) : samplesCount;
 
-        for (int n = 0; n < count; ++n)
-        {
-            const float sample = std::fabs(data[static_cast<std::ptrdiff_t>(n) * stride]);
-            const double a = sample;
-            if (a > detector.envelope)
-            {
-                detector.holdCounter = 0;
-                detector.envelope = (detector.envelope - a) * m_attackCoefficient + a;
-            }
-            else if (detector.holdCounter < m_holdLength)
-                ++detector.holdCounter;
-            else
-                detector.envelope = (detector.envelope - a) * m_releaseCoefficient + a;
-            detector.clipped = detector.clipped || sample > 1.0f;
-            detector.envelope = FlushDouble(detector.envelope);
-            detector.maximum = std::max(detector.maximum, detector.envelope);
-
-            const double g = detector.envelope;
-            if (g > held.value)
-            {
-                held.holdCounter = 0;
-                held.value = g;
-            }
-            else if (held.holdCounter < m_meterHoldLength)
-                ++held.holdCounter;
-            else
-                held.value = (held.value - g) * m_fallCoefficient + g;
-            held.value = FlushDouble(held.value);
-        }
+        CPeakMeterChannel meters;
+        meters.detectorCounter = detector.holdCounter;
+        meters.envelope = detector.envelope;
+        meters.clipped = detector.clipped;
+        meters.maximum = detector.maximum;
+        meters.heldCounter = held.holdCounter;
+        meters.held = held.value;
+        CPeakMeterBallistics ballistics;
+        ballistics.attack = m_attackCoefficient;
+        ballistics.release = m_releaseCoefficient;
+        ballistics.hold = m_holdLength;
+        ballistics.fall = m_fallCoefficient;
+        ballistics.meterHold = m_meterHoldLength;
+        GetPeakMeterKernels().run(ballistics, meters, data, stride, count);
+        detector.holdCounter = meters.detectorCounter;
+        detector.envelope = meters.envelope;
+        detector.clipped = meters.clipped;
+        detector.maximum = meters.maximum;
+        held.holdCounter = meters.heldCounter;
+        held.value = meters.held;
     }
 } // namespace Pellam::Audio::DSP::Filters

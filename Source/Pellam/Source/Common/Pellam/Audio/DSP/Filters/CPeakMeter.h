@@ -106,6 +106,8 @@ namespace Pellam::Audio::DSP::Filters
         bool m_lastClipReset = false;
         bool m_lastMaxPeakReset = false;
         double m_floor;
+        // 10^(floor / 20): the linear level of the floor.
+        double m_floorLevel;
         double m_ceiling;
         double m_maxCeiling;
         CParamsValues m_outputValues;
