@@ -485,6 +485,8 @@ namespace Pellam::Audio::DSP
         int m_PendingBands = 0;
         bool m_LayoutPending = false;
         CFilterPropertiesVariationsAdapter m_BandWindow;
+        // The band window looks at a block's variations (until the block ends).
+        bool m_BandWindowAimed = false;
         CFilterPropertiesAdapter m_PropertiesWindow;
         Core::Array<MultibandDetail::CSplitChannel> m_SplitWork;
         std::deque<CMultiChannelDelay> m_DelayLines;
@@ -568,6 +570,14 @@ namespace Pellam::Audio::DSP
         void RecoverNonFiniteMemories();
         // The rest, the sum and the streams of the first bands.
         void SizeWorkStreams(int samplesCount, int bands);
+        // Points the band window back at no variations, when a block aimed it elsewhere.
+        void ReleaseBandWindow()
+        {
+            if (!m_BandWindowAimed)
+                return;
+            m_BandWindow.SetSource(MultibandDetail::NoVariations());
+            m_BandWindowAimed = false;
+        }
         void SetUp();
     };
 
@@ -847,6 +857,7 @@ namespace Pellam::Audio::DSP
             return nullptr;
         const TFilter& filter = m_Filters[band];
         m_BandWindow.SetSource(*variations);
+        m_BandWindowAimed = true;
         const int first = GetFilterParam(band, 0);
         m_BandWindow.SetWindow(kParams, first,
                                MultibandDetail::FitWindow(*variations, kParams, first, m_FilterParamsCount));
@@ -1488,7 +1499,7 @@ namespace Pellam::Audio::DSP
             SetInactiveBandsProperties(context.variations->GetEndProperties());
             ApplyBandParams(context.variations->GetEndProperties());
         }
-        m_BandWindow.SetSource(MultibandDetail::NoVariations());
+        ReleaseBandWindow();
     }
 
     template <class TFilter> bool TMultibandFromFilterBase<TFilter>::ProcessSilentInput(const CProcessContext& context)
@@ -1521,7 +1532,7 @@ namespace Pellam::Audio::DSP
         {
             if (context.outputs->GetCount() < m_OutputsCount)
             {
-                m_BandWindow.SetSource(MultibandDetail::NoVariations());
+                ReleaseBandWindow();
                 return false;
             }
             SizeWorkStreams(samplesCount, GetProcessedBandsCount());
@@ -1571,7 +1582,7 @@ namespace Pellam::Audio::DSP
 
         if (context.variations != nullptr)
             ApplyBandParams(context.variations->GetEndProperties());
-        m_BandWindow.SetSource(MultibandDetail::NoVariations());
+        ReleaseBandWindow();
         return active;
     }
     template <class TFilter> void TMultibandFromFilterBase<TFilter>::Reset()
