@@ -5,18 +5,18 @@
 #include "Pellam/Audio/DSP/CBusInfo.h"
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
 #include "Pellam/Audio/DSP/CIOConfiguration.h"
+#include "Pellam/Audio/DSP/CMeterBank.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
+#include "Pellam/Audio/DSP/MeterKernels.h"
 #include "Pellam/Audio/Plugin/IAudioProcessor.h"
 #include "Pellam/CoreUtilities/TCollection.h"
 #include "Pellam/DataModel/CCurveInfo.h"
 #include "Pellam/DataModel/CParamInfo.h"
 #include "Pellam/DataModel/CParamValueToText.h"
 #include "Pellam/Math/FunctionsLibrary.h"
-#include "PluginsFilters/CStripMeterBank.h"
 #include "PluginsFilters/FastLinearTodB.h"
 #include "PluginsFilters/MixerChannelSupport.h"
-#include "PluginsFilters/StripKernels.h"
 
 #include <algorithm>
 #include <climits>
@@ -272,13 +272,13 @@ namespace PluginsFilters
         float* y = output.GetData() != nullptr ? output.GetWritableData() : &discarded;
         const int outputStride = output.GetData() != nullptr ? output.GetStride() : 0;
 
-        const CStripKernels& kernels = GetStripKernels();
+        const Pellam::Audio::DSP::CMeterKernels& kernels = Pellam::Audio::DSP::GetMeterKernels();
         const int samplesCount = context.samplesCount;
-        const CMeterLane meters{&m_PeakFollower, &m_PeakHoldFollower, &m_MaxPeak};
+        const Pellam::Audio::DSP::CMeterLane meters{&m_PeakFollower, &m_PeakHoldFollower, &m_MaxPeak};
         if (double* levels = m_MeterBank != nullptr ? m_MeterBank->GetLevels(m_MeterLane, samplesCount) : nullptr)
         {
-            m_Gain = kernels.gain(x, inputStride, y, outputStride, levels, CStripMeterBank::kLanes, samplesCount,
-                                  m_Gain, m_GainStep, m_Ramping);
+            m_Gain = kernels.gain(x, inputStride, y, outputStride, levels, Pellam::Audio::DSP::CMeterBank::kLanes,
+                                  samplesCount, m_Gain, m_GainStep, m_Ramping);
             m_MeterBank->SetPending(m_MeterLane, meters, samplesCount);
         }
         else
@@ -372,7 +372,7 @@ namespace PluginsFilters
         return MixerChannelSupport::GetTailSize(m_Slots, meters);
     }
 
-    void CMixerChannel::AttachMeterBank(CStripMeterBank* bank, int lane)
+    void CMixerChannel::AttachMeterBank(Pellam::Audio::DSP::CMeterBank* bank, int lane)
     {
         RunPendingMeters();
         m_MeterBank = bank;

@@ -16,10 +16,13 @@
 
 #include <vector>
 
+namespace Pellam::Audio::DSP
+{
+    class CMeterBank;
+}
+
 namespace PluginsFilters
 {
-    class CStripMeterBank;
-
     // The channel strip of one frequency band: four effect slots, slots 1 and 2 before the gain stage and 3 and
     // 4 after it; the band's gain ("Gain", -60 to +60 dB, ramped per sample inside a block); two peak followers
     // and the highest peak measured after the gain ("Peak", "Peak Hold", "Max Peak", in dB); and the gain as a
@@ -99,7 +102,7 @@ namespace PluginsFilters
 
         // From now on the gain stage leaves its meters to the bank's lane, which its owner runs after every block
         // (with several strips at once); null takes them back. The bank outlives the attachment.
-        void AttachMeterBank(CStripMeterBank* bank, int lane);
+        void AttachMeterBank(Pellam::Audio::DSP::CMeterBank* bank, int lane);
 
     protected:
         void OnInit(const Pellam::Audio::DSP::CProcessingSettings& settings) override;
@@ -129,7 +132,7 @@ namespace PluginsFilters
         bool m_ResetMaxState;
         // The levels the meters follow, when no bank takes them: blocks run through them in pieces of their size.
         std::vector<double> m_Levels;
-        CStripMeterBank* m_MeterBank = nullptr;
+        Pellam::Audio::DSP::CMeterBank* m_MeterBank = nullptr;
         int m_MeterLane = 0;
         // The latency query refreshes the slots' cached latencies.
         mutable CPluginSlot m_Slots[kPluginSlotsCount];

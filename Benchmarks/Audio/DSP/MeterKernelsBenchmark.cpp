@@ -1,19 +1,20 @@
-// The strip kernels per sample, each variant beside the scalar reference (the baseline): the gain stage of one strip
-// at a steady gain, and the meters of one to eight strips at once over noise levels, their followers at the
-// strips' ballistics. Read a variant's time over the reference's, per block size and strip count.
+// The meter kernels per sample, each variant beside the scalar reference (the baseline): a gain stage at a steady
+// gain, and one to eight meters at once over noise levels, their followers at a channel strip's ballistics. Read a
+// variant's time over the reference's, per block size and meter count.
 
-#include "PluginsFilters/StripKernels.h"
+#include "Pellam/Audio/DSP/MeterKernels.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
-namespace StripKernelsBenchmark
+namespace MeterKernelsBenchmark
 {
-    using PluginsFilters::CMeterLane;
-    using PluginsFilters::CPeakFollower;
-    using PluginsFilters::CStripKernels;
+    using Pellam::Audio::DSP::CEnvelopeFollower;
+    using Pellam::Audio::DSP::CMeterKernels;
+    using Pellam::Audio::DSP::CMeterLane;
 
     constexpr int kStride = 8;
 
@@ -29,10 +30,10 @@ namespace StripKernelsBenchmark
         return samples;
     }
 
-    const CStripKernels* Variant(benchmark::State& state)
+    const CMeterKernels* Variant(benchmark::State& state)
     {
         int count = 0;
-        const CStripKernels* variants = PluginsFilters::GetStripKernelVariants(count);
+        const CMeterKernels* variants = Pellam::Audio::DSP::GetMeterKernelVariants(count);
         if (state.range(0) >= count)
         {
             state.SkipWithError("the processor does not run this variant");
@@ -45,7 +46,7 @@ namespace StripKernelsBenchmark
     // Arguments: variant, block size.
     void BM_Gain(benchmark::State& state)
     {
-        const CStripKernels* kernels = Variant(state);
+        const CMeterKernels* kernels = Variant(state);
         if (kernels == nullptr)
             return;
         const int block = static_cast<int>(state.range(1));
@@ -60,40 +61,42 @@ namespace StripKernelsBenchmark
         state.SetItemsProcessed(state.iterations() * block);
     }
 
-    // Arguments: variant, strips, block size.
+    // Arguments: variant, meters, block size.
     void BM_Meters(benchmark::State& state)
     {
-        const CStripKernels* kernels = Variant(state);
+        const CMeterKernels* kernels = Variant(state);
         if (kernels == nullptr)
             return;
-        const int strips = static_cast<int>(state.range(1));
+        const int metersCount = static_cast<int>(state.range(1));
         const int block = static_cast<int>(state.range(2));
         const std::vector<float> noise = Noise(block * kStride);
         std::vector<double> levels(noise.size());
         for (std::size_t i = 0; i < noise.size(); ++i)
             levels[i] = noise[i] < 0.0f ? -noise[i] : noise[i];
-        std::vector<CPeakFollower> peaks(static_cast<std::size_t>(strips));
-        std::vector<CPeakFollower> holds(static_cast<std::size_t>(strips));
-        std::vector<double> maxima(static_cast<std::size_t>(strips));
+        std::vector<CEnvelopeFollower> peaks(static_cast<std::size_t>(metersCount));
+        std::vector<CEnvelopeFollower> holds(static_cast<std::size_t>(metersCount));
+        std::vector<double> maxima(static_cast<std::size_t>(metersCount));
         std::vector<CMeterLane> lanes;
-        for (int l = 0; l < strips; ++l)
+        for (int l = 0; l < metersCount; ++l)
         {
-            peaks[static_cast<std::size_t>(l)].SetPeakBallistics(48000.0);
-            holds[static_cast<std::size_t>(l)].SetPeakHoldBallistics(48000.0);
+            // 20 dB in 0.6 s without hold; a hold of 1.5 s, then 20 dB in 0.8 s.
+            peaks[static_cast<std::size_t>(l)].releaseCoefficient = std::exp(-std::log(10.0) / (0.6 * 48000.0));
+            holds[static_cast<std::size_t>(l)].holdLength = 72000;
+            holds[static_cast<std::size_t>(l)].releaseCoefficient = std::exp(-std::log(10.0) / (0.8 * 48000.0));
             lanes.push_back({&peaks[static_cast<std::size_t>(l)], &holds[static_cast<std::size_t>(l)],
                              &maxima[static_cast<std::size_t>(l)]});
         }
         for (auto _ : state)
         {
             // The hold never ends: every block takes the same path.
-            for (CPeakFollower& hold : holds)
+            for (CEnvelopeFollower& hold : holds)
                 hold.holdCounter = 0;
-            kernels->meters(lanes.data(), strips, levels.data(), kStride, block);
+            kernels->meters(lanes.data(), metersCount, levels.data(), kStride, block);
             benchmark::DoNotOptimize(maxima.data());
         }
         state.SetItemsProcessed(state.iterations() * block);
     }
 
     BENCHMARK(BM_Gain)->ArgNames({"variant", "block"})->ArgsProduct({{0, 1}, {64, 512}});
-    BENCHMARK(BM_Meters)->ArgNames({"variant", "strips", "block"})->ArgsProduct({{0, 1}, {1, 2, 4, 7}, {64, 512}});
-} // namespace StripKernelsBenchmark
+    BENCHMARK(BM_Meters)->ArgNames({"variant", "meters", "block"})->ArgsProduct({{0, 1}, {1, 2, 4, 8}, {64, 512}});
+} // namespace MeterKernelsBenchmark

@@ -1,22 +1,24 @@
-#include "PluginsFilters/CStripMeterBank.h"
+#include "Pellam/Audio/DSP/CMeterBank.h"
+
+#include "Pellam/Audio/DSP/MeterKernels.h"
 
 #include <algorithm>
 
-namespace PluginsFilters
+namespace Pellam::Audio::DSP
 {
-    namespace StripMeterBankDetail
+    namespace MeterBankDetail
     {
         constexpr int kDefaultRows = 256;
-    } // namespace StripMeterBankDetail
+    } // namespace MeterBankDetail
 
-    void CStripMeterBank::Init(int maxBlockSize)
+    void CMeterBank::Init(int maxBlockSize)
     {
         Run();
-        m_Rows = maxBlockSize > 0 ? maxBlockSize : StripMeterBankDetail::kDefaultRows;
+        m_Rows = maxBlockSize > 0 ? maxBlockSize : MeterBankDetail::kDefaultRows;
         m_Levels.assign(static_cast<std::size_t>(m_Rows) * kLanes, 0.0);
     }
 
-    void CStripMeterBank::Clear()
+    void CMeterBank::Clear()
     {
         Run();
         m_Levels.clear();
@@ -24,7 +26,7 @@ namespace PluginsFilters
         m_Rows = 0;
     }
 
-    double* CStripMeterBank::GetLevels(int lane, int samplesCount)
+    double* CMeterBank::GetLevels(int lane, int samplesCount)
     {
         if (lane < 0 || lane >= kLanes || samplesCount > m_Rows || m_Levels.empty())
             return nullptr;
@@ -34,22 +36,22 @@ namespace PluginsFilters
         return m_Levels.data() + lane;
     }
 
-    void CStripMeterBank::SetPending(int lane, const CMeterLane& meters, int samplesCount)
+    void CMeterBank::SetPending(int lane, const CMeterLane& meters, int samplesCount)
     {
         m_Lanes[lane] = meters;
         m_Counts[lane] = samplesCount;
         m_Pending = true;
     }
 
-    void CStripMeterBank::RunLane(int lane)
+    void CMeterBank::RunLane(int lane)
     {
         if (!IsPending(lane))
             return;
-        GetStripKernels().meters(&m_Lanes[lane], 1, m_Levels.data() + lane, kLanes, m_Counts[lane]);
+        GetMeterKernels().meters(&m_Lanes[lane], 1, m_Levels.data() + lane, kLanes, m_Counts[lane]);
         m_Counts[lane] = -1;
     }
 
-    void CStripMeterBank::Run()
+    void CMeterBank::Run()
     {
         if (!m_Pending)
             return;
@@ -72,6 +74,6 @@ namespace PluginsFilters
             m_Counts[l] = -1;
         }
         if (samplesCount > 0)
-            GetStripKernels().meters(lanes, kLanes, m_Levels.data(), kLanes, samplesCount);
+            GetMeterKernels().meters(lanes, kLanes, m_Levels.data(), kLanes, samplesCount);
     }
-} // namespace PluginsFilters
+} // namespace Pellam::Audio::DSP

@@ -1,21 +1,21 @@
 #pragma once
 
-#include "PluginsFilters/StripKernels.h"
+#include "Pellam/Audio/DSP/MeterKernels.h"
 
 #include <vector>
 
-namespace PluginsFilters
+namespace Pellam::Audio::DSP
 {
-    // The meters of several channel strips run together: during a block each strip writes the levels of its gain
-    // stage into its own column and leaves its meters pending; Run then takes every pending strip's followers
-    // through the block at once, lane beside lane. The owner of the strips calls Run after every block they
-    // process, before anything reads their meters, so that a strip's meters are never seen pending.
+    // Several meters run together: during a block each meter writes its levels into its own column (its lane) and
+    // leaves its followers pending; Run then takes every pending lane's followers through the block at once, lane
+    // beside lane. The owner of the meters calls Run after every block they process, before anything reads them,
+    // so that a meter is never seen pending; a meter that reads its own followers runs its lane first.
     //
     // Init allocates; the rest runs on the audio thread and allocates nothing.
-    class CStripMeterBank
+    class CMeterBank
     {
     public:
-        // Columns per row of levels: the most strips a bank serves.
+        // Columns per row of levels: the most meters a bank serves.
         static constexpr int kLanes = 8;
 
         // Room for blocks of up to maxBlockSize samples (a default when it is not positive).
@@ -41,4 +41,4 @@ namespace PluginsFilters
         int m_Counts[kLanes] = {-1, -1, -1, -1, -1, -1, -1, -1};
         bool m_Pending = false;
     };
-} // namespace PluginsFilters
+} // namespace Pellam::Audio::DSP

@@ -1,13 +1,9 @@
-#include "PluginsFilters/StripKernels.h"
+#include "Pellam/Audio/DSP/MeterKernels.h"
 
-#include "Pellam/Audio/DSP/BiquadFiltersCascadeProc.h"
-
-namespace PluginsFilters
+namespace Pellam::Audio::DSP
 {
-    namespace StripKernelsDetail
+    namespace MeterKernelsDetail
     {
-        namespace Algorithm = Pellam::Audio::DSP::Algorithm;
-
         float GainScalar(const float* input, int inputStride, float* output, int outputStride, double* levels,
                          int levelsStride, int samplesCount, float gain, float step, bool ramping)
         {
@@ -27,8 +23,8 @@ namespace PluginsFilters
         template <bool InstantAttack>
         void RunLane(const CMeterLane& lane, const double* levels, int levelsStride, int samplesCount)
         {
-            CPeakFollower peak = *lane.peak;
-            CPeakFollower peakHold = *lane.peakHold;
+            CEnvelopeFollower peak = *lane.peak;
+            CEnvelopeFollower peakHold = *lane.peakHold;
             double maxPeak = *lane.maxPeak;
             for (int j = 0; j < samplesCount; ++j)
             {
@@ -62,7 +58,7 @@ namespace PluginsFilters
 
         struct CVariants
         {
-            CStripKernels items[2];
+            CMeterKernels items[2];
             int count = 0;
         };
 
@@ -71,7 +67,7 @@ namespace PluginsFilters
         {
             CVariants variants;
             variants.items[variants.count++] = {"scalar", &GainScalar, &MetersScalar};
-#if defined(PELLAM_STRIP_KERNELS_AVX2)
+#if defined(PELLAM_METER_KERNELS_AVX2)
             __builtin_cpu_init();
             if (__builtin_cpu_supports("avx2"))
                 variants.items[variants.count++] = {"avx2", &GainAVX2, &MetersAVX2};
@@ -80,16 +76,16 @@ namespace PluginsFilters
         }
 
         const CVariants kVariants = FindVariants();
-    } // namespace StripKernelsDetail
+    } // namespace MeterKernelsDetail
 
-    const CStripKernels* GetStripKernelVariants(int& count)
+    const CMeterKernels* GetMeterKernelVariants(int& count)
     {
-        count = StripKernelsDetail::kVariants.count;
-        return StripKernelsDetail::kVariants.items;
+        count = MeterKernelsDetail::kVariants.count;
+        return MeterKernelsDetail::kVariants.items;
     }
 
-    const CStripKernels& GetStripKernels()
+    const CMeterKernels& GetMeterKernels()
     {
-        return StripKernelsDetail::kVariants.items[StripKernelsDetail::kVariants.count - 1];
+        return MeterKernelsDetail::kVariants.items[MeterKernelsDetail::kVariants.count - 1];
     }
-} // namespace PluginsFilters
+} // namespace Pellam::Audio::DSP
