@@ -51,7 +51,7 @@ namespace Pellam::Audio::DSP
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define PELLAM_METER_KERNELS_AVX2 1
         // Four samples of a steady gain at a time; up to eight lanes of meters in one pass over the block, for
-        // blocks that hold no release of the held peak (which the reference runs).
+        // meters whose followers rise at once and whose detector holds nothing (the others take the reference).
         float GainAVX2(const float* input, int inputStride, float* output, int outputStride, double* levels,
                        int levelsStride, int samplesCount, float gain, float step, bool ramping);
         void MetersAVX2(const CMeterLane* lanes, int lanesCount, const double* levels, int levelsStride,
