@@ -87,7 +87,7 @@ namespace CrossoverNetworkKernelsBenchmark
         for (int crossovers : {1, 2, 3, 6})
             for (int order : {2, 4})
                 for (int block : {64, 512})
-                    for (int variant : {0, 1, 2})
+                    for (int variant : {0, 1, 2, 3, 4})
                         benchmark->Args({variant, crossovers, order, block});
     }
 

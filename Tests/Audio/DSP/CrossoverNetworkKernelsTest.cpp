@@ -1,6 +1,7 @@
 #include "Pellam/Audio/DSP/CrossoverNetworkKernels.h"
 
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <bit>
@@ -11,9 +12,10 @@
 #include <string>
 #include <vector>
 
-// Every variant of the network kernels the processor runs against the scalar reference: the same samples bit for
-// bit and the same memories, over block sizes around every vector and lane boundary, with guard words at both ends
-// of every buffer and buffers that start off the vector alignment.
+// Every variant of the network kernels the processor runs against the scalar reference, over block sizes around
+// every vector and lane boundary, with guard words at both ends of every buffer and buffers that start off the
+// vector alignment: the exact variants give the same samples bit for bit and the same memories, the fused ones
+// samples within two units in the last place of a full-scale float and memories within 1e-9.
 namespace CrossoverNetworkKernelsTest
 {
     namespace Algorithm = Pellam::Audio::DSP::Algorithm;
@@ -94,20 +96,40 @@ namespace CrossoverNetworkKernelsTest
         return true;
     }
 
-    // Zero compares equal to zero of either sign: a lane filling in for a missing section may pass -0 on as +0
-    // to the next section's memory, where it changes no output.
-    bool SameMemories(const BiquadFiltersCascadeState<double>& a, const BiquadFiltersCascadeState<double>& b)
+    // A fused variant's sample: within two units in the last place of a float at full scale (or of the sample,
+    // when louder).
+    bool NearSamples(const float* a, const float* b, int count)
     {
+        for (int i = 0; i < count; ++i)
+            if (!(std::fabs(a[i] - b[i]) <= 0x1p-22f * std::max(1.0f, std::fabs(a[i]))))
+                return false;
+        return true;
+    }
+
+    bool SameSamples(bool exact, const float* a, const float* b, int count)
+    {
+        return exact ? SameBits(a, b, count) : NearSamples(a, b, count);
+    }
+
+    // Zero compares equal to zero of either sign: a lane filling in for a missing section may pass -0 on as +0
+    // to the next section's memory, where it changes no output. A fused variant's memories are within 1e-9 (of
+    // the value, when larger than 1).
+    bool SameMemories(const BiquadFiltersCascadeState<double>& a, const BiquadFiltersCascadeState<double>& b,
+                      bool exact = true)
+    {
+        const auto same = [exact](double x, double y) {
+            return exact ? x == y : std::fabs(x - y) <= 1e-9 * std::max(1.0, std::fabs(x));
+        };
         if (a.m_Sections.GetCount() != b.m_Sections.GetCount())
             return false;
         for (int m = 0; m < a.m_Sections.GetCount(); ++m)
         {
             const auto& x = a.m_Sections[m];
             const auto& y = b.m_Sections[m];
-            if (!(x.x1 == y.x1 && x.x2 == y.x2 && x.y1 == y.y1 && x.y2 == y.y2))
+            if (!(same(x.x1, y.x1) && same(x.x2, y.x2) && same(x.y1, y.y1) && same(x.y2, y.y2)))
                 return false;
         }
-        return a.m_FirstOrder.x1 == b.m_FirstOrder.x1 && a.m_FirstOrder.y1 == b.m_FirstOrder.y1;
+        return same(a.m_FirstOrder.x1, b.m_FirstOrder.x1) && same(a.m_FirstOrder.y1, b.m_FirstOrder.y1);
     }
 
     // A network of crossovers at spread frequencies, one order each, with memories that already hold a signal.
@@ -221,16 +243,19 @@ namespace CrossoverNetworkKernelsTest
                                         size);
                         Variant().split(actualStages.data(), static_cast<int>(orders.size()), actualSignal.Data(),
                                         size);
-                        EXPECT_TRUE(SameBits(expectedSignal.Data(), actualSignal.Data(), size));
+                        const bool exact = Variant().exact;
+                        EXPECT_TRUE(SameSamples(exact, expectedSignal.Data(), actualSignal.Data(), size));
                         EXPECT_TRUE(actualSignal.GuardsIntact());
                         for (std::size_t k = 0; k < orders.size(); ++k)
                         {
-                            EXPECT_TRUE(SameBits(expectedBands[k].Data(), actualBands[k].Data(), size)) << "band " << k;
+                            EXPECT_TRUE(SameSamples(exact, expectedBands[k].Data(), actualBands[k].Data(), size))
+                                << "band " << k;
                             EXPECT_TRUE(actualBands[k].GuardsIntact()) << "band " << k;
                         }
                     }
                     for (std::size_t i = 0; i < expected.memories.size(); ++i)
-                        EXPECT_TRUE(SameMemories(expected.memories[i], actual.memories[i])) << "memory " << i;
+                        EXPECT_TRUE(SameMemories(expected.memories[i], actual.memories[i], Variant().exact))
+                            << "memory " << i;
                 }
     }
 
@@ -269,14 +294,35 @@ namespace CrossoverNetworkKernelsTest
                                           expectedSum.Data(), size);
                             Variant().sum(actualStages.data(), static_cast<int>(actualStages.size()), actualSum.Data(),
                                           size);
-                            EXPECT_TRUE(SameBits(expectedSum.Data(), actualSum.Data(), size));
+                            EXPECT_TRUE(SameSamples(Variant().exact, expectedSum.Data(), actualSum.Data(), size));
                             EXPECT_TRUE(actualSum.GuardsIntact());
                         }
                         for (std::size_t i = 0; i < expected.memories.size(); ++i)
-                            EXPECT_TRUE(SameMemories(expected.memories[i], actual.memories[i])) << "memory " << i;
+                            EXPECT_TRUE(SameMemories(expected.memories[i], actual.memories[i], Variant().exact))
+                                << "memory " << i;
                     }
     }
 
+    TEST_P(CrossoverNetworkKernelsTest, LeavesTheFloatingPointControlAsItFoundIt)
+    {
+        if (!Available())
+            GTEST_SKIP() << "the processor does not run this variant";
+        CNetwork network({2, 4, 2});
+        std::vector<CGuardedBuffer> bands;
+        for (int k = 0; k < 3; ++k)
+            bands.emplace_back(64, 0);
+        CGuardedBuffer signal(64, 0);
+        const std::vector<float> input = Signal(64, 3u);
+        std::copy(input.begin(), input.end(), signal.Data());
+        const unsigned before = _mm_getcsr();
+        const auto splitStages = network.SplitStages(bands);
+        Variant().split(splitStages.data(), 3, signal.Data(), 64);
+        EXPECT_EQ(_mm_getcsr(), before);
+        const auto sumStages = network.SumStages(bands, true);
+        Variant().sum(sumStages.data(), static_cast<int>(sumStages.size()), signal.Data(), 64);
+        EXPECT_EQ(_mm_getcsr(), before);
+    }
+
     // The variants after the reference, where the processor runs them.
-    INSTANTIATE_TEST_SUITE_P(Variants, CrossoverNetworkKernelsTest, testing::Values(1, 2));
+    INSTANTIATE_TEST_SUITE_P(Variants, CrossoverNetworkKernelsTest, testing::Values(1, 2, 3, 4));
 } // namespace CrossoverNetworkKernelsTest

@@ -25,21 +25,29 @@ namespace Pellam::Audio::DSP::Algorithm
 
         struct CVariants
         {
-            CCrossoverNetworkKernels items[3];
+            CCrossoverNetworkKernels items[5];
             int count = 0;
         };
 
-        // The processor is asked once, while the library loads.
+        // The processor is asked once, while the library loads. The exact variants come first, the fused ones
+        // after them, each list from narrow to wide.
         CVariants FindVariants()
         {
             CVariants variants;
-            variants.items[variants.count++] = {"scalar", &SplitNetworkScalar, &SumNetworkScalar};
+            variants.items[variants.count++] = {"scalar", &SplitNetworkScalar, &SumNetworkScalar, true};
 #if defined(PELLAM_CROSSOVER_KERNELS_AVX2)
             __builtin_cpu_init();
-            if (__builtin_cpu_supports("avx2"))
-                variants.items[variants.count++] = {"avx2", &SplitNetworkAVX2, &SumNetworkAVX2};
-            if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
-                variants.items[variants.count++] = {"avx512", &SplitNetworkAVX512, &SumNetworkAVX512};
+            const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+            const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+            if (avx2)
+                variants.items[variants.count++] = {"avx2", &SplitNetworkAVX2, &SumNetworkAVX2, true};
+            if (avx512)
+                variants.items[variants.count++] = {"avx512", &SplitNetworkAVX512, &SumNetworkAVX512, true};
+            if (avx2)
+                variants.items[variants.count++] = {"avx2-fused", &SplitNetworkAVX2Fused, &SumNetworkAVX2Fused, false};
+            if (avx512)
+                variants.items[variants.count++] = {"avx512-fused", &SplitNetworkAVX512Fused, &SumNetworkAVX512Fused,
+                                                    false};
 #endif
             return variants;
         }

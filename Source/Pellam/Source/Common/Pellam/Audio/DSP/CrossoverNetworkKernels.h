@@ -6,10 +6,12 @@
 namespace Pellam::Audio::DSP::Algorithm
 {
     // The split and the sum of a band network over one channel's contiguous block, as kernels: a scalar reference
-    // and variants for wider registers, chosen once at load. Every variant gives the reference's samples and
-    // memories bit for bit: each lane of a vector runs the reference's operations in the reference's order, and
-    // a vector's lanes are the network's crossovers, each a fixed number of samples behind the one before, so
-    // that the recursions of several crossovers share one instruction stream.
+    // and variants for wider registers, chosen once at load. A vector's lanes are the network's crossovers, each a
+    // fixed number of samples behind the one before, so that the recursions of several crossovers share one
+    // instruction stream. The exact variants give the reference's samples and memories bit for bit: each lane runs
+    // the reference's operations in the reference's order. The fused variants, which the processor runs, order
+    // each section's terms for the shortest recursion, in multiply-adds, and let the processor flush subnormal
+    // values: their samples stay within a few units in the last place of a float of the reference's.
 
     // One crossover of a split: its coefficients, one channel's three memories (the low-pass's two passes and
     // the all-pass) and where its low side goes.
@@ -43,11 +45,13 @@ namespace Pellam::Audio::DSP::Algorithm
         const char* name;
         SplitNetworkKernel split;
         SumNetworkKernel sum;
+        // Bit for bit the reference's.
+        bool exact;
     };
 
     // The variants this build holds that the processor runs, the reference first; count receives how many.
     const CCrossoverNetworkKernels* GetCrossoverNetworkKernelVariants(int& count);
-    // The widest of them, chosen when the library loads.
+    // The last of them, the widest fused variant where the processor has one, chosen when the library loads.
     const CCrossoverNetworkKernels& GetCrossoverNetworkKernels();
 
     namespace CrossoverNetworkDetail
@@ -105,9 +109,13 @@ namespace Pellam::Audio::DSP::Algorithm
         // Four crossovers (or all-passes) at a time in 256-bit registers; more are taken four after four.
         void SplitNetworkAVX2(const CSplitStage* stages, int stagesCount, float* signal, int samplesCount);
         void SumNetworkAVX2(const CSumStage* stages, int stagesCount, float* sum, int samplesCount);
+        void SplitNetworkAVX2Fused(const CSplitStage* stages, int stagesCount, float* signal, int samplesCount);
+        void SumNetworkAVX2Fused(const CSumStage* stages, int stagesCount, float* sum, int samplesCount);
         // Eight at a time in 512-bit registers (four or fewer in the 256-bit ones).
         void SplitNetworkAVX512(const CSplitStage* stages, int stagesCount, float* signal, int samplesCount);
         void SumNetworkAVX512(const CSumStage* stages, int stagesCount, float* sum, int samplesCount);
+        void SplitNetworkAVX512Fused(const CSplitStage* stages, int stagesCount, float* signal, int samplesCount);
+        void SumNetworkAVX512Fused(const CSumStage* stages, int stagesCount, float* sum, int samplesCount);
 #endif
     } // namespace CrossoverNetworkDetail
 } // namespace Pellam::Audio::DSP::Algorithm

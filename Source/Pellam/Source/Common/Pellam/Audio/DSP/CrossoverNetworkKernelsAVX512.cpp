@@ -68,6 +68,12 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             return _mm512_maskz_sub_round_pd(kAllLanes, a, b, kRounding);
         }
 
+        // a·b + c, rounded once: only the fused forms ask for it.
+        PELLAM_AVX512_INLINE __m512d MultiplyAdd(__m512d a, __m512d b, __m512d c)
+        {
+            return _mm512_maskz_fmadd_pd(kAllLanes, a, b, c);
+        }
+
         // Doubles whose biased exponent is 0 or 1 become +0.0 (a NaN stays).
         PELLAM_AVX512_INLINE __m512d FlushDoubles(__m512d y)
         {
@@ -94,14 +100,26 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             return next;
         }
 
-        // The reference's section, lane by lane: y = a2·y2 + ((b2·x2 + a1·y1) + (b1·x1 + b0·x)), flushed.
-        template <bool Masked>
+        // The reference's section, lane by lane: y = a2·y2 + ((b2·x2 + a1·y1) + (b1·x1 + b0·x)), flushed. The fused
+        // form takes the memories' terms first and the input last, in multiply-adds, so that a sample reaches the
+        // next section (and the next lane) after one of them; the processor flushes subnormal results.
+        template <bool Masked, bool Fused>
         PELLAM_AVX512_INLINE __m512d RunSection(const CLaneSection& c, CSectionRegisters& m, __m512d x, __mmask8 valid)
         {
-            const __m512d y =
-                FlushDoubles(Add(Multiply(_mm512_load_pd(c.a2), m.y2),
-                                 Add(Add(Multiply(_mm512_load_pd(c.b2), m.x2), Multiply(_mm512_load_pd(c.a1), m.y1)),
-                                     Add(Multiply(_mm512_load_pd(c.b1), m.x1), Multiply(_mm512_load_pd(c.b0), x)))));
+            __m512d y;
+            if constexpr (Fused)
+            {
+                const __m512d memories = MultiplyAdd(
+                    _mm512_load_pd(c.a1), m.y1,
+                    MultiplyAdd(_mm512_load_pd(c.a2), m.y2,
+                                MultiplyAdd(_mm512_load_pd(c.b2), m.x2, Multiply(_mm512_load_pd(c.b1), m.x1))));
+                y = MultiplyAdd(_mm512_load_pd(c.b0), x, memories);
+            }
+            else
+                y = FlushDoubles(
+                    Add(Multiply(_mm512_load_pd(c.a2), m.y2),
+                        Add(Add(Multiply(_mm512_load_pd(c.b2), m.x2), Multiply(_mm512_load_pd(c.a1), m.y1)),
+                            Add(Multiply(_mm512_load_pd(c.b1), m.x1), Multiply(_mm512_load_pd(c.b0), x)))));
             m.x2 = Keep<Masked>(m.x2, m.x1, valid);
             m.x1 = Keep<Masked>(m.x1, x, valid);
             m.y2 = Keep<Masked>(m.y2, m.y1, valid);
@@ -109,28 +127,32 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             return y;
         }
 
-        // The reference's first-order section: y = a1·y1 + (b0·x + b1·x1), flushed.
-        template <bool Masked>
+        // The reference's first-order section: y = a1·y1 + (b0·x + b1·x1), flushed (fused: the input last).
+        template <bool Masked, bool Fused>
         PELLAM_AVX512_INLINE __m512d RunFirstOrder(const CLaneFirstOrder& c, CFirstOrderRegisters& m, __m512d x,
                                                    __mmask8 valid)
         {
-            const __m512d y =
-                FlushDoubles(Add(Multiply(_mm512_load_pd(c.a1), m.y1),
-                                 Add(Multiply(_mm512_load_pd(c.b0), x), Multiply(_mm512_load_pd(c.b1), m.x1))));
+            __m512d y;
+            if constexpr (Fused)
+                y = MultiplyAdd(_mm512_load_pd(c.b0), x,
+                                MultiplyAdd(_mm512_load_pd(c.a1), m.y1, Multiply(_mm512_load_pd(c.b1), m.x1)));
+            else
+                y = FlushDoubles(Add(Multiply(_mm512_load_pd(c.a1), m.y1),
+                                     Add(Multiply(_mm512_load_pd(c.b0), x), Multiply(_mm512_load_pd(c.b1), m.x1))));
             m.x1 = Keep<Masked>(m.x1, x, valid);
             m.y1 = Keep<Masked>(m.y1, y, valid);
             return y;
         }
 
-        template <int M, bool Odd, bool Masked>
+        template <int M, bool Odd, bool Masked, bool Fused>
         PELLAM_AVX512_INLINE __m512d RunCascade(const CLaneCascade& c, CCascadeRegisters<M>& m, __m512d x,
                                                 __mmask8 valid)
         {
 #pragma GCC unroll 8
             for (int i = 0; i < M; ++i)
-                x = RunSection<Masked>(c.sections[i], m.sections[i], x, valid);
+                x = RunSection<Masked, Fused>(c.sections[i], m.sections[i], x, valid);
             if constexpr (Odd)
-                x = RunFirstOrder<Masked>(c.firstOrder, m.firstOrder, x, valid);
+                x = RunFirstOrder<Masked, Fused>(c.firstOrder, m.firstOrder, x, valid);
             return x;
         }
 
@@ -241,22 +263,23 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
 
         // One step: the lanes' samples through the crossovers; ring holds what each lane left kSkew steps ago and
         // receives the rest it leaves now.
-        template <int M, bool Odd, bool Masked>
+        template <int M, bool Odd, bool Masked, bool Fused>
         PELLAM_AVX512_INLINE void SplitStep(const CSplitGroup& group, CSplitRegisters<M, Odd>& r, __m512d& ring,
                                             float x, __mmask8 valid, float* bandRow, float* restRow)
         {
             // Lanes without a sample run on silence, their memories kept.
             const __m512d in = Masked ? _mm512_maskz_mov_pd(valid, ShiftIn(ring, x)) : ShiftIn(ring, x);
-            __m512d v = RunCascade<M, Odd, Masked>(group.lowPass, r.lowPass1, in, valid);
-            v = RunCascade<M, Odd, Masked>(group.lowPass, r.lowPass2, v, valid);
-            const __m512d a = RunCascade<M, Odd, Masked>(group.allPass, r.allPass, in, valid);
-            const __m256 rest = ToStreamSamples(FlushDoubles(Subtract(a, v)));
+            __m512d v = RunCascade<M, Odd, Masked, Fused>(group.lowPass, r.lowPass1, in, valid);
+            v = RunCascade<M, Odd, Masked, Fused>(group.lowPass, r.lowPass2, v, valid);
+            const __m512d a = RunCascade<M, Odd, Masked, Fused>(group.allPass, r.allPass, in, valid);
+            const __m512d difference = Subtract(a, v);
+            const __m256 rest = ToStreamSamples(Fused ? difference : FlushDoubles(difference));
             ring = _mm512_maskz_cvtps_pd(kAllLanes, rest);
             _mm256_store_ps(bandRow, ToStreamSamples(v));
             _mm256_store_ps(restRow, rest);
         }
 
-        template <int M, bool Odd>
+        template <int M, bool Odd, bool Fused>
         PELLAM_AVX512 void RunSplitGroup(CSplitGroup& group, const CSplitStage* stages, int lanesCount, float* signal,
                                          int samplesCount)
         {
@@ -282,15 +305,15 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
                     {
 #pragma GCC unroll 3
                         for (int s = 0; s < kSkew; ++s)
-                            SplitStep<M, Odd, false>(group, r, ring[s], signal[t + s], clock.lanes,
-                                                     bands.rows[t + s - first], rests.rows[t + s - first]);
+                            SplitStep<M, Odd, false, Fused>(group, r, ring[s], signal[t + s], clock.lanes,
+                                                            bands.rows[t + s - first], rests.rows[t + s - first]);
                         continue;
                     }
 #pragma GCC unroll 3
                     for (int s = 0; s < kSkew; ++s)
-                        SplitStep<M, Odd, true>(group, r, ring[s], signal[std::min(t + s, samplesCount - 1)],
-                                                clock.Valid(t + s), bands.rows[t + s - first],
-                                                rests.rows[t + s - first]);
+                        SplitStep<M, Odd, true, Fused>(group, r, ring[s], signal[std::min(t + s, samplesCount - 1)],
+                                                       clock.Valid(t + s), bands.rows[t + s - first],
+                                                       rests.rows[t + s - first]);
                 }
                 for (int l = 0; l < lanesCount; ++l)
                     Unstage(bands, first, end, l, l * kSkew, stages[l].band, samplesCount);
@@ -304,22 +327,25 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
 
         using SplitGroupRunner = void (*)(CSplitGroup&, const CSplitStage*, int, float*, int);
 
-        template <int M> constexpr std::pair<SplitGroupRunner, SplitGroupRunner> SplitRunners()
+        template <int M, bool Fused> constexpr std::pair<SplitGroupRunner, SplitGroupRunner> SplitRunners()
         {
-            return {&RunSplitGroup<M, false>, &RunSplitGroup<M, true>};
+            return {&RunSplitGroup<M, false, Fused>, &RunSplitGroup<M, true, Fused>};
         }
 
         // By sections (0 to the most the lanes hold), then without and with a first-order section.
+        template <bool Fused>
         constexpr std::pair<SplitGroupRunner, SplitGroupRunner> kSplitRunners[Lanes::kMaxSections + 1] = {
-            SplitRunners<0>(), SplitRunners<1>(), SplitRunners<2>(), SplitRunners<3>(), SplitRunners<4>(),
-            SplitRunners<5>(), SplitRunners<6>(), SplitRunners<7>(), SplitRunners<8>()};
+            SplitRunners<0, Fused>(), SplitRunners<1, Fused>(), SplitRunners<2, Fused>(),
+            SplitRunners<3, Fused>(), SplitRunners<4, Fused>(), SplitRunners<5, Fused>(),
+            SplitRunners<6, Fused>(), SplitRunners<7, Fused>(), SplitRunners<8, Fused>()};
 
+        template <bool Fused>
         bool SplitGroup(const CSplitStage* stages, int lanesCount, float* signal, int samplesCount)
         {
             CSplitGroup group;
             if (!Lanes::Pack(group, stages, lanesCount))
                 return false;
-            const std::pair<SplitGroupRunner, SplitGroupRunner>& runners = kSplitRunners[group.shape.sections];
+            const std::pair<SplitGroupRunner, SplitGroupRunner>& runners = kSplitRunners<Fused>[group.shape.sections];
             (group.shape.odd ? runners.second : runners.first)(group, stages, lanesCount, signal, samplesCount);
             Lanes::Unpack(group, stages);
             return true;
@@ -331,19 +357,19 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
 
         // One step: ring holds each lane's running sum of kSkew steps ago; lane l passes it through its all-pass,
         // adds its band and leaves the result for lane l + 1.
-        template <int M, bool Odd, bool Masked>
+        template <int M, bool Odd, bool Masked, bool Fused>
         PELLAM_AVX512_INLINE void SumStep(const CSumGroup& group, CCascadeRegisters<M>& allPass, __m512d& ring, float x,
                                           __mmask8 valid, const float* bandRow, float* sumRow)
         {
             const __m512d in = Masked ? _mm512_maskz_mov_pd(valid, ShiftIn(ring, x)) : ShiftIn(ring, x);
-            const __m512d s = RunCascade<M, Odd, Masked>(group.allPass, allPass, in, valid);
-            const __m256 result =
-                ToStreamSamples(FlushDoubles(Add(s, _mm512_maskz_cvtps_pd(kAllLanes, _mm256_load_ps(bandRow)))));
+            const __m512d s = RunCascade<M, Odd, Masked, Fused>(group.allPass, allPass, in, valid);
+            const __m512d added = Add(s, _mm512_maskz_cvtps_pd(kAllLanes, _mm256_load_ps(bandRow)));
+            const __m256 result = ToStreamSamples(Fused ? added : FlushDoubles(added));
             ring = _mm512_maskz_cvtps_pd(kAllLanes, result);
             _mm256_store_ps(sumRow, result);
         }
 
-        template <int M, bool Odd>
+        template <int M, bool Odd, bool Fused>
         PELLAM_AVX512 void RunSumGroup(CSumGroup& group, const CSumStage* stages, int lanesCount, float* sum,
                                        int samplesCount)
         {
@@ -367,14 +393,15 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
                     {
 #pragma GCC unroll 3
                         for (int s = 0; s < kSkew; ++s)
-                            SumStep<M, Odd, false>(group, allPass, ring[s], sum[t + s], clock.lanes,
-                                                   bands.rows[t + s - first], sums.rows[t + s - first]);
+                            SumStep<M, Odd, false, Fused>(group, allPass, ring[s], sum[t + s], clock.lanes,
+                                                          bands.rows[t + s - first], sums.rows[t + s - first]);
                         continue;
                     }
 #pragma GCC unroll 3
                     for (int s = 0; s < kSkew; ++s)
-                        SumStep<M, Odd, true>(group, allPass, ring[s], sum[std::min(t + s, samplesCount - 1)],
-                                              clock.Valid(t + s), bands.rows[t + s - first], sums.rows[t + s - first]);
+                        SumStep<M, Odd, true, Fused>(group, allPass, ring[s], sum[std::min(t + s, samplesCount - 1)],
+                                                     clock.Valid(t + s), bands.rows[t + s - first],
+                                                     sums.rows[t + s - first]);
                 }
                 Unstage(sums, first, end, lanesCount - 1, lag, sum, samplesCount);
             }
@@ -383,21 +410,23 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
 
         using SumGroupRunner = void (*)(CSumGroup&, const CSumStage*, int, float*, int);
 
-        template <int M> constexpr std::pair<SumGroupRunner, SumGroupRunner> SumRunners()
+        template <int M, bool Fused> constexpr std::pair<SumGroupRunner, SumGroupRunner> SumRunners()
         {
-            return {&RunSumGroup<M, false>, &RunSumGroup<M, true>};
+            return {&RunSumGroup<M, false, Fused>, &RunSumGroup<M, true, Fused>};
         }
 
+        template <bool Fused>
         constexpr std::pair<SumGroupRunner, SumGroupRunner> kSumRunners[Lanes::kMaxSections + 1] = {
-            SumRunners<0>(), SumRunners<1>(), SumRunners<2>(), SumRunners<3>(), SumRunners<4>(),
-            SumRunners<5>(), SumRunners<6>(), SumRunners<7>(), SumRunners<8>()};
+            SumRunners<0, Fused>(), SumRunners<1, Fused>(), SumRunners<2, Fused>(),
+            SumRunners<3, Fused>(), SumRunners<4, Fused>(), SumRunners<5, Fused>(),
+            SumRunners<6, Fused>(), SumRunners<7, Fused>(), SumRunners<8, Fused>()};
 
-        bool SumGroup(const CSumStage* stages, int lanesCount, float* sum, int samplesCount)
+        template <bool Fused> bool SumGroup(const CSumStage* stages, int lanesCount, float* sum, int samplesCount)
         {
             CSumGroup group;
             if (!Lanes::Pack(group, stages, lanesCount))
                 return false;
-            const std::pair<SumGroupRunner, SumGroupRunner>& runners = kSumRunners[group.shape.sections];
+            const std::pair<SumGroupRunner, SumGroupRunner>& runners = kSumRunners<Fused>[group.shape.sections];
             (group.shape.odd ? runners.second : runners.first)(group, stages, lanesCount, sum, samplesCount);
             Lanes::Unpack(group, stages);
             return true;
@@ -417,43 +446,68 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
         }
     } // namespace AVX512Detail
 
+    namespace AVX512Detail
+    {
+        template <bool Fused>
+        void SplitNetwork(const CSplitStage* stages, int stagesCount, float* signal, int samplesCount)
+        {
+            if (samplesCount <= 0)
+                return;
+            for (int first = 0; first < stagesCount; first += kLanes)
+            {
+                const int lanesCount = std::min(kLanes, stagesCount - first);
+                // Half the lanes or fewer run faster in the narrower registers.
+                if (lanesCount <= kLanes / 2)
+                    (Fused ? SplitNetworkAVX2Fused : SplitNetworkAVX2)(stages + first, lanesCount, signal,
+                                                                       samplesCount);
+                else if (!SplitGroup<Fused>(stages + first, lanesCount, signal, samplesCount))
+                    SplitNetworkScalar(stages + first, lanesCount, signal, samplesCount);
+            }
+        }
+
+        template <bool Fused> void SumNetwork(const CSumStage* stages, int stagesCount, float* sum, int samplesCount)
+        {
+            if (samplesCount <= 0)
+                return;
+            for (int first = 0; first < stagesCount;)
+            {
+                if (stages[first].allPass == nullptr)
+                {
+                    AddBand(stages[first].band, sum, samplesCount);
+                    ++first;
+                    continue;
+                }
+                // The all-passes up to the next band added as it is.
+                const int lanesCount = Lanes::CountAllPasses(stages + first, stagesCount - first, kLanes);
+                if (lanesCount <= kLanes / 2)
+                    (Fused ? SumNetworkAVX2Fused : SumNetworkAVX2)(stages + first, lanesCount, sum, samplesCount);
+                else if (!SumGroup<Fused>(stages + first, lanesCount, sum, samplesCount))
+                    SumNetworkScalar(stages + first, lanesCount, sum, samplesCount);
+                first += lanesCount;
+            }
+        }
+    } // namespace AVX512Detail
+
     void SplitNetworkAVX512(const CSplitStage* stages, int stagesCount, float* signal, int samplesCount)
     {
-        namespace Detail = AVX512Detail;
-        if (samplesCount <= 0)
-            return;
-        for (int first = 0; first < stagesCount; first += Detail::kLanes)
-        {
-            const int lanesCount = std::min(Detail::kLanes, stagesCount - first);
-            // Half the lanes or fewer run faster in the narrower registers.
-            if (lanesCount <= Detail::kLanes / 2)
-                SplitNetworkAVX2(stages + first, lanesCount, signal, samplesCount);
-            else if (!Detail::SplitGroup(stages + first, lanesCount, signal, samplesCount))
-                SplitNetworkScalar(stages + first, lanesCount, signal, samplesCount);
-        }
+        AVX512Detail::SplitNetwork<false>(stages, stagesCount, signal, samplesCount);
     }
 
     void SumNetworkAVX512(const CSumStage* stages, int stagesCount, float* sum, int samplesCount)
     {
-        namespace Detail = AVX512Detail;
-        if (samplesCount <= 0)
-            return;
-        for (int first = 0; first < stagesCount;)
-        {
-            if (stages[first].allPass == nullptr)
-            {
-                Detail::AddBand(stages[first].band, sum, samplesCount);
-                ++first;
-                continue;
-            }
-            // The all-passes up to the next band added as it is.
-            const int lanesCount = Lanes::CountAllPasses(stages + first, stagesCount - first, Detail::kLanes);
-            if (lanesCount <= Detail::kLanes / 2)
-                SumNetworkAVX2(stages + first, lanesCount, sum, samplesCount);
-            else if (!Detail::SumGroup(stages + first, lanesCount, sum, samplesCount))
-                SumNetworkScalar(stages + first, lanesCount, sum, samplesCount);
-            first += lanesCount;
-        }
+        AVX512Detail::SumNetwork<false>(stages, stagesCount, sum, samplesCount);
+    }
+
+    void SplitNetworkAVX512Fused(const CSplitStage* stages, int stagesCount, float* signal, int samplesCount)
+    {
+        const Lanes::CSubnormalsFlushed flushed;
+        AVX512Detail::SplitNetwork<true>(stages, stagesCount, signal, samplesCount);
+    }
+
+    void SumNetworkAVX512Fused(const CSumStage* stages, int stagesCount, float* sum, int samplesCount)
+    {
+        const Lanes::CSubnormalsFlushed flushed;
+        AVX512Detail::SumNetwork<true>(stages, stagesCount, sum, samplesCount);
     }
 } // namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
 

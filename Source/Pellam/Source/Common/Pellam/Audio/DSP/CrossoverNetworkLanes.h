@@ -6,6 +6,8 @@
 
 #include "Pellam/Audio/DSP/CrossoverNetworkKernels.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <type_traits>
 
@@ -13,6 +15,22 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail::Lanes
 {
     // Sections per cascade the vector forms hold (order 16); larger orders take the reference.
     constexpr int kMaxSections = 8;
+
+    // While it lives, the processor flushes subnormal results and reads subnormal operands as zero (the fused
+    // forms' stand-in for the reference's flushes); the caller's setting comes back after.
+    class CSubnormalsFlushed
+    {
+    public:
+        CSubnormalsFlushed() : m_Saved(_mm_getcsr()) { _mm_setcsr(m_Saved | kFlushToZero | kDenormalsAreZero); }
+        ~CSubnormalsFlushed() { _mm_setcsr(m_Saved); }
+        CSubnormalsFlushed(const CSubnormalsFlushed&) = delete;
+        CSubnormalsFlushed& operator=(const CSubnormalsFlushed&) = delete;
+
+    private:
+        static constexpr unsigned kFlushToZero = 0x8000u;
+        static constexpr unsigned kDenormalsAreZero = 0x0040u;
+        unsigned m_Saved;
+    };
 
     template <int L> struct alignas(64) CSection
     {
