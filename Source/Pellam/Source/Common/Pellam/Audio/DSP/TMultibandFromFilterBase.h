@@ -1231,8 +1231,7 @@ namespace Pellam::Audio::DSP
     template <class TFilter>
     CProcessContext TMultibandFromFilterBase<TFilter>::MakeBandContext(int band,
                                                                        Containers::IVector<IAudioStream>& inputs,
-                                                                       const CProcessContext& context,
-                                                                       int samplesCount)
+                                                                       const CProcessContext& context, int samplesCount)
     {
         CProcessContext bandContext = context;
         bandContext.inputs = &inputs;
@@ -1544,7 +1543,7 @@ namespace Pellam::Audio::DSP
                 RecoverNonFiniteMemories();
                 if (context.variations != nullptr)
                     ApplyBandParams(context.variations->GetEndProperties());
-                m_BandWindow.SetSource(MultibandDetail::NoVariations());
+                ReleaseBandWindow();
                 return true;
             }
             const int latency = GetLatency();
@@ -1585,6 +1584,7 @@ namespace Pellam::Audio::DSP
         ReleaseBandWindow();
         return active;
     }
+
     template <class TFilter> void TMultibandFromFilterBase<TFilter>::Reset()
     {
         for (int b = 0; b < m_Settings.maxBands; ++b)
