@@ -5,8 +5,10 @@
 #include "Pellam/Audio/DSP/CBusInfo.h"
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
 #include "Pellam/Audio/DSP/CIOConfiguration.h"
+#include "Pellam/Audio/DSP/CMeterBank.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
+#include "Pellam/Audio/DSP/MeterKernels.h"
 #include "Pellam/Audio/Plugin/IAudioProcessor.h"
 #include "Pellam/CoreUtilities/TCollection.h"
 #include "Pellam/DataModel/CCurveInfo.h"
@@ -99,8 +101,8 @@ namespace PluginsFilters
 
     CMixerChannel::CMixerChannel()
         : m_FrameProcessor({1, 1, 0}), m_Gain(1.0f), m_GainStep(1.0f), m_Ramping(false), m_MaxPeak(0.0),
-          m_ResetMaxState(false), m_GainCurve(0.0), m_OutputCurves(1), m_OutputCurveDirtyFlags(1),
-          m_OutputValues(kOutputParamsCount, nullptr)
+          m_ResetMaxState(false), m_Levels(MixerChannelSupport::kDefaultBlockSize), m_GainCurve(0.0), m_OutputCurves(1),
+          m_OutputCurveDirtyFlags(1), m_OutputValues(kOutputParamsCount, nullptr)
     {
         SetInputParamsInfo(MixerChannelDetail::GetInputParams());
         SetOutputParamsInfo(MixerChannelDetail::GetOutputParams());
@@ -111,9 +113,10 @@ namespace PluginsFilters
     CMixerChannel::CMixerChannel(const CMixerChannel& source)
         : IFilter(source), CBaseCoreDSPFilter(source), m_FrameProcessor(source.m_FrameProcessor), m_Gain(1.0f),
           m_GainStep(1.0f), m_Ramping(false), m_MaxPeak(0.0), m_ResetMaxState(source.m_ResetMaxState),
-          m_ScratchStreams(source.m_ScratchStreams), m_SideChainBuffers(source.m_SideChainBuffers),
-          m_StreamMap(source.m_StreamMap), m_GainCurve(0.0), m_OutputCurves(1),
-          m_OutputCurveDirtyFlags(source.m_OutputCurveDirtyFlags), m_OutputValues(source.m_OutputValues)
+          m_Levels(source.m_Levels.size()), m_ScratchStreams(source.m_ScratchStreams),
+          m_SideChainBuffers(source.m_SideChainBuffers), m_StreamMap(source.m_StreamMap), m_GainCurve(0.0),
+          m_OutputCurves(1), m_OutputCurveDirtyFlags(source.m_OutputCurveDirtyFlags),
+          m_OutputValues(source.m_OutputValues)
     {
         m_OutputCurves.m_Pointers[0] = &m_GainCurve;
         // The copied map still names the source's streams: the side chain goes through the copy's own buffers,
@@ -170,6 +173,7 @@ namespace PluginsFilters
                 slot.GetProcessor()->ReInit();
 
         const int length = settings.maxBlockSize < 0 ? MixerChannelSupport::kDefaultBlockSize : settings.maxBlockSize;
+        m_Levels.assign(static_cast<std::size_t>(std::max(length, 1)), 0.0);
         const int scratchCount = GetCurrentIOConfiguration().GetInputsInfo().GetCount();
         m_ScratchStreams.m_Elements.SetCount(scratchCount, true);
         for (int i = 0; i < scratchCount; ++i)
@@ -196,6 +200,7 @@ namespace PluginsFilters
 
     void CMixerChannel::OnReset()
     {
+        RunPendingMeters();
         m_PeakFollower.holdCounter = 0;
         m_PeakFollower.envelope = 0.0;
         m_PeakHoldFollower.holdCounter = 0;
@@ -221,6 +226,8 @@ namespace PluginsFilters
         const bool resetMax = params.GetValue(kResetMax) > 0.5;
         if (resetMax != m_ResetMaxState)
         {
+            // The block's samples count before the clearing.
+            RunPendingMeters();
             m_ResetMaxState = resetMax;
             m_MaxPeak = 0.0;
         }
@@ -249,8 +256,8 @@ namespace PluginsFilters
         if (!m_FrameProcessor.Prepare(*this, context))
             return;
 
-        // One channel in, one out, sample by sample, as the frame processor runs a kernel; written out here so
-        // that the meters' state stays in registers for the block.
+        // One channel in, one out: the gain kernel writes the band and the levels, which the meters follow here,
+        // or in the bank with the other strips' after the block.
         const DSP::IAudioStream& input = context.inputs->GetItem(0);
         DSP::IAudioStream& output = context.outputs->GetItem(0);
         static const float kSilence = 0.0f;
@@ -265,28 +272,26 @@ namespace PluginsFilters
         float* y = output.GetData() != nullptr ? output.GetWritableData() : &discarded;
         const int outputStride = output.GetData() != nullptr ? output.GetStride() : 0;
 
-        CGainKernel kernel{m_Gain, m_PeakFollower, m_PeakHoldFollower, m_MaxPeak};
-        const bool ramping = m_Ramping;
-        const float step = m_GainStep;
+        const Pellam::Audio::DSP::CMeterKernels& kernels = Pellam::Audio::DSP::GetMeterKernels();
         const int samplesCount = context.samplesCount;
-        auto run = [&](auto instantAttack) {
-            for (int j = 0; j < samplesCount; ++j)
-            {
-                const double sample =
-                    kernel.template Process<decltype(instantAttack)::value>(static_cast<double>(x[j * inputStride]));
-                y[j * outputStride] = DSP::Algorithm::Detail::FlushToZero<float>(static_cast<float>(sample));
-                if (ramping)
-                    kernel.gain *= step;
-            }
-        };
-        if (kernel.peak.attackCoefficient == 0.0 && kernel.peakHold.attackCoefficient == 0.0)
-            run(std::true_type{});
+        const Pellam::Audio::DSP::CMeterLane meters{&m_PeakFollower, &m_PeakHoldFollower, &m_MaxPeak};
+        if (double* levels = m_MeterBank != nullptr ? m_MeterBank->GetLevels(m_MeterLane, samplesCount) : nullptr)
+        {
+            m_Gain = kernels.gain(x, inputStride, y, outputStride, levels, Pellam::Audio::DSP::CMeterBank::kLanes,
+                                  samplesCount, m_Gain, m_GainStep, m_Ramping);
+            m_MeterBank->SetPending(m_MeterLane, meters, samplesCount);
+        }
         else
-            run(std::false_type{});
-        m_Gain = kernel.gain;
-        m_PeakFollower = kernel.peak;
-        m_PeakHoldFollower = kernel.peakHold;
-        m_MaxPeak = kernel.maxPeak;
+        {
+            const int room = static_cast<int>(m_Levels.size());
+            for (int first = 0; first < samplesCount; first += room)
+            {
+                const int count = std::min(room, samplesCount - first);
+                m_Gain = kernels.gain(x + first * inputStride, inputStride, y + first * outputStride, outputStride,
+                                      m_Levels.data(), 1, count, m_Gain, m_GainStep, m_Ramping);
+                kernels.meters(&meters, 1, m_Levels.data(), 1, count);
+            }
+        }
 
         // The block ends on the exact end value, whatever the float ramp gathered.
         if (context.variations != nullptr)
@@ -367,8 +372,22 @@ namespace PluginsFilters
         return MixerChannelSupport::GetTailSize(m_Slots, meters);
     }
 
+    void CMixerChannel::AttachMeterBank(Pellam::Audio::DSP::CMeterBank* bank, int lane)
+    {
+        RunPendingMeters();
+        m_MeterBank = bank;
+        m_MeterLane = lane;
+    }
+
+    void CMixerChannel::RunPendingMeters()
+    {
+        if (m_MeterBank != nullptr)
+            m_MeterBank->RunLane(m_MeterLane);
+    }
+
     void CMixerChannel::UpdateOutputs()
     {
+        RunPendingMeters();
         m_OutputValues.SetValue(kPeak, FastLinearTodBBelowUnity(m_PeakFollower.envelope));
         m_OutputValues.SetValue(kPeakHold, FastLinearTodBBelowUnity(m_PeakHoldFollower.envelope));
         m_OutputValues.SetValue(kMaxPeak, m_MaxPeak <= 1.0 ? FastLinearTodBBelowUnity(m_MaxPeak)

@@ -14,6 +14,13 @@
 #include "PluginsFilters/CPeakFollower.h"
 #include "PluginsFilters/CPluginSlot.h"
 
+#include <vector>
+
+namespace Pellam::Audio::DSP
+{
+    class CMeterBank;
+}
+
 namespace PluginsFilters
 {
     // The channel strip of one frequency band: four effect slots, slots 1 and 2 before the gain stage and 3 and
@@ -93,6 +100,10 @@ namespace PluginsFilters
         // Frame processor hook of the gain stage: a block's first ramp segment sets the per-sample gain factor.
         void SetParamsVariation(const Pellam::Containers::IConstValueVector<double>& values, int level);
 
+        // From now on the gain stage leaves its meters to the bank's lane, which its owner runs after every block
+        // (with several strips at once); null takes them back. The bank outlives the attachment.
+        void AttachMeterBank(Pellam::Audio::DSP::CMeterBank* bank, int lane);
+
     protected:
         void OnInit(const Pellam::Audio::DSP::CProcessingSettings& settings) override;
         void OnReset() override;
@@ -100,30 +111,6 @@ namespace PluginsFilters
         bool ShouldProcessWhileSilent() override;
 
     private:
-        // The gain stage's per-sample kernel, run on a copy of the strip's gain and meters that the block writes
-        // back: held in a local object for the block, its state can stay in registers.
-        struct CGainKernel
-        {
-            template <bool InstantAttack> double Process(double x)
-            {
-                const double y =
-                    Pellam::Audio::DSP::Algorithm::Detail::FlushToZero<double>(static_cast<double>(gain) * x);
-                const double a = y < 0.0 ? -y : y;
-                const double level = InstantAttack ? peak.ProcessInstantAttack(a) : peak.Process(a);
-                maxPeak = level > maxPeak ? level : maxPeak;
-                if (InstantAttack)
-                    peakHold.ProcessInstantAttack(level);
-                else
-                    peakHold.Process(level);
-                return y;
-            }
-
-            float gain;
-            CPeakFollower peak;
-            CPeakFollower peakHold;
-            double maxPeak;
-        };
-
         using CDirtyFlags =
             Pellam::CoreUtilities::TDynamicCollection<Pellam::Core::CDirty, Pellam::Core::IDirty,
                                                       Pellam::Containers::IVector<Pellam::Core::IDirty>>;
@@ -131,6 +118,8 @@ namespace PluginsFilters
 
         // The gain and the meters over the local context of a block.
         void ProcessGainStage(const Pellam::Audio::DSP::CProcessContext& context);
+        // A block the bank still holds for the meters is run before they are read or changed.
+        void RunPendingMeters();
 
         Pellam::Audio::DSP::TFrameProcessor<double> m_FrameProcessor;
         float m_Gain;
@@ -141,6 +130,10 @@ namespace PluginsFilters
         double m_MaxPeak;
         CPeakFollower m_PeakHoldFollower;
         bool m_ResetMaxState;
+        // The levels the meters follow, when no bank takes them: blocks run through them in pieces of their size.
+        std::vector<double> m_Levels;
+        Pellam::Audio::DSP::CMeterBank* m_MeterBank = nullptr;
+        int m_MeterLane = 0;
         // The latency query refreshes the slots' cached latencies.
         mutable CPluginSlot m_Slots[kPluginSlotsCount];
         Pellam::Audio::DSP::CDynamicAudioStreams m_ScratchStreams;

@@ -67,6 +67,31 @@ namespace PluginsFilters
     CZarvelo::~CZarvelo()
     {
         ReleaseHeldMapping();
+        // The bank goes before the core and the meter.
+        GetCore().AttachMeterBank(nullptr, 0);
+        m_PeakMeter.AttachMeterBank(nullptr, 0);
+    }
+
+    void CZarvelo::Init(double sampleRate, const Pellam::Audio::DSP::CProcessingSettings& settings)
+    {
+        m_MeterBank.Init(settings.maxBlockSize);
+        GetCore().AttachMeterBank(&m_MeterBank, 0);
+        // The output meter's one channel takes the last lane, beyond the strips.
+        m_PeakMeter.AttachMeterBank(&m_MeterBank, Pellam::Audio::DSP::CMeterBank::kLanes - 1);
+        TZarveloTopObject::Init(sampleRate, settings);
+    }
+
+    void CZarvelo::Process(const Pellam::Audio::DSP::CProcessContext& context)
+    {
+        TZarveloTopObject::Process(context);
+        m_MeterBank.Run();
+    }
+
+    bool CZarvelo::ProcessSilentInput(const Pellam::Audio::DSP::CProcessContext& context)
+    {
+        const bool active = TZarveloTopObject::ProcessSilentInput(context);
+        m_MeterBank.Run();
+        return active;
     }
 
     void CZarvelo::BuildLists()

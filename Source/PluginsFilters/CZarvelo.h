@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pellam/Audio/DSP/CMeterBank.h"
 #include "Pellam/Audio/DSP/Filters/CGain.h"
 #include "Pellam/Audio/DSP/Filters/CPeakMeter.h"
 #include "Pellam/Audio/DSP/Filters/CSpectrumAnalyzer.h"
@@ -33,6 +34,11 @@ namespace PluginsFilters
         ~CZarvelo() override;
 
         IFilter* Clone() const override;
+        // The strips' meters and the output meter share one bank, run after every block: one pass over the block
+        // for all of them.
+        void Init(double sampleRate, const Pellam::Audio::DSP::CProcessingSettings& settings) override;
+        void Process(const Pellam::Audio::DSP::CProcessContext& context) override;
+        bool ProcessSilentInput(const Pellam::Audio::DSP::CProcessContext& context) override;
 
     private:
         void BuildLists();
@@ -40,5 +46,6 @@ namespace PluginsFilters
         Pellam::Audio::DSP::Filters::CSpectrumAnalyzer m_Analyzer;
         Pellam::Audio::DSP::Filters::CGain m_Gain;
         Pellam::Audio::DSP::Filters::CPeakMeter m_PeakMeter;
+        Pellam::Audio::DSP::CMeterBank m_MeterBank;
     };
 } // namespace PluginsFilters

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
+#include "Pellam/Audio/DSP/CMeterBank.h"
 #include "Pellam/Audio/DSP/TMultibandFromFilterBase.h"
 #include "Pellam/Math/CConstantFunction.h"
 #include "Pellam/Math/CFunctionsComposition.h"
@@ -9,6 +10,7 @@
 #include "Pellam/Math/TFunctionsOperation.h"
 #include "PluginsFilters/CZarveloCoreSettings.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -42,6 +44,15 @@ namespace PluginsFilters
 
         Pellam::Audio::DSP::IFilter* Clone() const override { return new TZarveloCore(*this); }
         const Pellam::Audio::DSP::IConstFilterProductInfo& GetProductInfo() const override;
+
+        // Band filters that can leave their meters to a bank get one: their meters run together after every block.
+        void Init(double sampleRate, const Pellam::Audio::DSP::CProcessingSettings& settings) override;
+        // From now on the band filters' meters go to lanes firstLane, firstLane + 1, ... of the owner's bank, which
+        // the owner inits and runs after every block (with its own meters); null takes back the core's own bank.
+        // The bank outlives the attachment.
+        void AttachMeterBank(Pellam::Audio::DSP::CMeterBank* bank, int firstLane);
+        void Process(const Pellam::Audio::DSP::CProcessContext& context) override;
+        bool ProcessSilentInput(const Pellam::Audio::DSP::CProcessContext& context) override;
         // Rebuilds the band responses after a layout change, updates the band filters' output objects, and flags
         // the curves whose shape may have changed: every curve after a layout change, else the curves of bands
         // whose filter curve changed, and the totals.
@@ -78,6 +89,13 @@ namespace PluginsFilters
         std::vector<std::unique_ptr<Pellam::Math::CFunctionsComposition>> m_Compositions;
         Pellam::Audio::DSP::Functions::CTodBFunction m_dBConverter;
         typename Base::CDirtyFlags m_CurveDirtyFlags;
+        // Declared after the band filters (in the base), so that it outlives their attachment.
+        Pellam::Audio::DSP::CMeterBank m_MeterBank;
+        // The owner's bank, or null.
+        Pellam::Audio::DSP::CMeterBank* m_OwnerMeterBank = nullptr;
+        int m_FirstMeterLane = 0;
+
+        static constexpr bool kBankedMeters = requires(TFilter & filter) { filter.AttachMeterBank(nullptr, 0); };
     };
 
     template <class TFilter>
@@ -117,6 +135,48 @@ namespace PluginsFilters
         static const Pellam::Audio::DSP::CFilterProductInfo info("Quenmar", "Zarvelo Core", "1.0",
                                                                  "Copyright (c) Quenmar", "", 13, "");
         return info;
+    }
+
+    template <class TFilter>
+    void TZarveloCore<TFilter>::Init(double sampleRate, const Pellam::Audio::DSP::CProcessingSettings& settings)
+    {
+        Base::Init(sampleRate, settings);
+        if (m_OwnerMeterBank == nullptr)
+            m_MeterBank.Init(settings.maxBlockSize);
+        AttachMeterBank(m_OwnerMeterBank, m_FirstMeterLane);
+    }
+
+    template <class TFilter>
+    void TZarveloCore<TFilter>::AttachMeterBank(Pellam::Audio::DSP::CMeterBank* bank, int firstLane)
+    {
+        m_OwnerMeterBank = bank;
+        m_FirstMeterLane = bank != nullptr ? firstLane : 0;
+        if constexpr (kBankedMeters)
+        {
+            Pellam::Audio::DSP::CMeterBank* target = bank != nullptr ? bank : &m_MeterBank;
+            for (int b = 0; b < this->m_Settings.maxBands; ++b)
+            {
+                const int lane = m_FirstMeterLane + b;
+                this->GetBandFilter(b).AttachMeterBank(lane < Pellam::Audio::DSP::CMeterBank::kLanes ? target : nullptr,
+                                                       lane);
+            }
+        }
+    }
+
+    template <class TFilter> void TZarveloCore<TFilter>::Process(const Pellam::Audio::DSP::CProcessContext& context)
+    {
+        Base::Process(context);
+        if (m_OwnerMeterBank == nullptr)
+            m_MeterBank.Run();
+    }
+
+    template <class TFilter>
+    bool TZarveloCore<TFilter>::ProcessSilentInput(const Pellam::Audio::DSP::CProcessContext& context)
+    {
+        const bool active = Base::ProcessSilentInput(context);
+        if (m_OwnerMeterBank == nullptr)
+            m_MeterBank.Run();
+        return active;
     }
 
     template <class TFilter> void TZarveloCore<TFilter>::SetUpCurves()

@@ -1,5 +1,6 @@
 #include "Audio/DSP/Filters/ModuleTestHarness.h"
 
+#include "Pellam/Audio/DSP/CMeterBank.h"
 #include "Pellam/Audio/DSP/Filters/CPeakMeter.h"
 #include "Pellam/Audio/DSP/IConstFilterProductInfo.h"
 #include "Pellam/Audio/DSP/IProcessInfo.h"
@@ -233,5 +234,67 @@ namespace PeakMeterTest
         copy->UpdateOutputs();
         EXPECT_EQ(copy->GetOutputParamsValues().GetValue(7), 1.0);
         EXPECT_NEAR(copy->GetOutputParamsValues().GetValue(2), -6.02, 0.01);
+    }
+    TEST(PeakMeterTest, MetersInABankReadAsMetersOnTheirOwn)
+    {
+        struct CCase
+        {
+            const char* name;
+            double attack;
+            double hold;
+            double release;
+            double meterHold;
+        };
+        // The defaults, then ballistics the bank's vector pass hands back to the reference: a slow attack, a
+        // detector hold, a held peak that falls every few blocks.
+        const CCase cases[] = {{"defaults", 0.0, 0.0, 400.0, 1500.0},
+                               {"slow attack", 5.0, 0.0, 400.0, 1500.0},
+                               {"detector hold", 0.0, 2.0, 50.0, 1500.0},
+                               {"short meter hold", 0.0, 0.0, 20.0, 3.0}};
+        const int blocks[] = {64, 1, 31, 511, 16, 0, 200};
+        for (const CCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            CMeter alone(2);
+            CMeter banked(2);
+            DSP::CMeterBank bank;
+            bank.Init(4096);
+            // Lanes 3 and 4: one channel in each register of the vector pass.
+            banked.meter.AttachMeterBank(&bank, 3);
+            for (CMeter* m : {&alone, &banked})
+            {
+                m->harness.SetParam(CPeakMeter::kAttack, c.attack);
+                m->harness.SetParam(CPeakMeter::kHold, c.hold);
+                m->harness.SetParam(CPeakMeter::kRelease, c.release);
+                m->harness.SetParam(CPeakMeter::kMeterHold, c.meterHold);
+            }
+            for (int round = 0; round < 6; ++round)
+                for (int size : blocks)
+                {
+                    SCOPED_TRACE(testing::Message() << "round " << round << ", block " << size);
+                    const float scale = round == 2 ? 1.5f : (round == 4 ? 0.0f : 0.7f);
+                    const ModuleTest::CSignals signal = {ModuleTest::Noise(size, 3u + size, scale),
+                                                         ModuleTest::Noise(size, 7u + size, 0.5f * scale)};
+                    if (round == 3)
+                        for (CMeter* m : {&alone, &banked})
+                        {
+                            m->harness.SetParam(CPeakMeter::kClipReset, size % 2 == 0 ? 1.0 : 0.0);
+                            m->harness.SetParam(CPeakMeter::kMaxPeakReset, size % 2 == 0 ? 1.0 : 0.0);
+                        }
+                    alone.harness.Process(signal);
+                    banked.harness.Process(signal);
+                    // Every other block the owner runs the bank; otherwise reading the meters runs their lanes.
+                    if (size % 2 == 0)
+                    {
+                        EXPECT_TRUE(bank.IsPending(3) || size == 0);
+                        bank.Run();
+                    }
+                    for (int i = 0; i < 2 * CPeakMeter::kOutputsPerChannel; ++i)
+                        EXPECT_EQ(alone.Value(i / CPeakMeter::kOutputsPerChannel, i % CPeakMeter::kOutputsPerChannel),
+                                  banked.Value(i / CPeakMeter::kOutputsPerChannel, i % CPeakMeter::kOutputsPerChannel))
+                            << "output " << i;
+                }
+            banked.meter.AttachMeterBank(nullptr, 0);
+        }
     }
 } // namespace PeakMeterTest

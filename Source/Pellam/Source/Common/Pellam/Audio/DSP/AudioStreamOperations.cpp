@@ -117,6 +117,22 @@ namespace Pellam::Audio::DSP
             return out == in || out + bytes <= in || in + bytes <= out;
         }
 
+        // count contiguous samples of one value; zeros (of either sign) as written bit for bit.
+        void FillSamples(float* data, int count, float value)
+        {
+            if (std::bit_cast<std::uint32_t>(value) == 0)
+            {
+                std::memset(data, 0, static_cast<std::size_t>(count) * sizeof(float));
+                return;
+            }
+            Index i = 0;
+            const Float4 lanes = Splat4(value);
+            for (; i + 4 <= count; i += 4)
+                Store4(data + i, lanes);
+            for (; i < count; ++i)
+                data[i] = value;
+        }
+
         void ZeroSamples(float* data, int stride, int count)
         {
             if (count <= 0)
@@ -150,6 +166,12 @@ namespace Pellam::Audio::DSP
             {
                 // Views of one buffer may overlap without coinciding.
                 std::memmove(destination, source, static_cast<std::size_t>(count) * sizeof(float));
+                return;
+            }
+            if (sourceStride == 0 && destinationStride == 1)
+            {
+                // One value standing for every sample (an unconnected input, silence).
+                FillSamples(destination, count, *source);
                 return;
             }
             // Stereo interleaved buffers, in and out: with the stride known the loop vectorises.

@@ -30,6 +30,25 @@ namespace Pellam::Audio::DSP
             int count = 0;
         };
 
+        // count samples (zeros without source) into the ring of mask + 1 samples from position first on.
+        void WriteRun(float* ring, int mask, int first, const float* source, int count)
+        {
+            if (count <= 0)
+                return;
+            const int start = first & mask;
+            const int head = std::min(count, mask + 1 - start);
+            if (source != nullptr)
+            {
+                std::memcpy(ring + start, source, static_cast<std::size_t>(head) * sizeof(float));
+                std::memcpy(ring, source + head, static_cast<std::size_t>(count - head) * sizeof(float));
+            }
+            else
+            {
+                std::memset(ring + start, 0, static_cast<std::size_t>(head) * sizeof(float));
+                std::memset(ring, 0, static_cast<std::size_t>(count - head) * sizeof(float));
+            }
+        }
+
         CChannel ReadableChannel(const IAudioStream& stream, int samplesCount)
         {
             CChannel channel;
@@ -228,6 +247,14 @@ namespace Pellam::Audio::DSP
             float* const data = line.m_data;
             const int mask = line.m_mask;
             int position = line.m_position;
+            if (in.stride == 1 && samplesCount <= mask + 1)
+            {
+                // Contiguous samples that fit the line: at most two runs of the ring, then zeros for any missing.
+                WriteRun(data, mask, position + 1, in.data, in.count);
+                WriteRun(data, mask, position + 1 + in.count, nullptr, samplesCount - in.count);
+                line.m_position = (position + samplesCount) & mask;
+                continue;
+            }
             for (int i = 0; i < samplesCount; ++i)
             {
                 position = (position + 1) & mask;

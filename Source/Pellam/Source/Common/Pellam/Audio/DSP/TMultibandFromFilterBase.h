@@ -14,6 +14,7 @@
 #include "Pellam/Audio/DSP/CNonFiniteInputGuard.h"
 #include "Pellam/Audio/DSP/CParamsValues.h"
 #include "Pellam/Audio/DSP/CProcessContext.h"
+#include "Pellam/Audio/DSP/CrossoverNetworkKernels.h"
 #include "Pellam/Audio/DSP/FilterPropertiesUtils.h"
 #include "Pellam/Audio/DSP/IAudioStream.h"
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
@@ -143,24 +144,9 @@ namespace Pellam::Audio::DSP
         inline void SplitSamples(const Algorithm::LinkwitzRileyCrossoverProc<double>& crossover,
                                  CCrossoverStates& states, const CSplitChannel& channel, int first, int count)
         {
-            const float* input = channel.input;
-            float* band = channel.first;
-            float* rest = channel.second;
-            const int inputStride = channel.inputStride;
-            const int bandStride = channel.firstStride;
-            const int restStride = channel.secondStride;
-            for (int j = first; j < first + count; ++j)
-            {
-                // Read before the writes: the input may be the rest.
-                const double x = input[j * inputStride];
-                double v = x;
-                crossover.m_LowPass.ProcessSample(states.m_LowPass1, v);
-                crossover.m_LowPass.ProcessSample(states.m_LowPass2, v);
-                double a = x;
-                crossover.m_AllPass.ProcessSample(states.m_AllPass, a);
-                band[j * bandStride] = ToStreamSample(v);
-                rest[j * restStride] = ToStreamSample(Flush(a - v));
-            }
+            Algorithm::CrossoverNetworkDetail::SplitSamples(
+                crossover, states.m_LowPass1, states.m_LowPass2, states.m_AllPass, channel.input, channel.inputStride,
+                channel.first, channel.firstStride, channel.second, channel.secondStride, first, count);
         }
 
         // One channel of a band added to the running sum over a run of samples, the sum first passed through the
@@ -168,19 +154,9 @@ namespace Pellam::Audio::DSP
         inline void SumSamples(const Algorithm::BiquadFiltersCascadeProc<double>* allPass, const CSplitChannel& channel,
                                int first, int count)
         {
-            const float* sum = channel.input;
-            const float* band = channel.first;
-            float* output = channel.second;
-            const int sumStride = channel.inputStride;
-            const int bandStride = channel.firstStride;
-            const int outputStride = channel.secondStride;
-            for (int j = first; j < first + count; ++j)
-            {
-                double s = sum[j * sumStride];
-                if (allPass != nullptr)
-                    allPass->ProcessSample(*channel.compensation, s);
-                output[j * outputStride] = ToStreamSample(Flush(s + static_cast<double>(band[j * bandStride])));
-            }
+            Algorithm::CrossoverNetworkDetail::SumSamples(allPass, channel.compensation, channel.input,
+                                                          channel.inputStride, channel.first, channel.firstStride,
+                                                          channel.second, channel.secondStride, first, count);
         }
 
         // to = from + weight × (to - from), sample by sample, on the first channels (all when channels is
@@ -475,6 +451,8 @@ namespace Pellam::Audio::DSP
 
         // Row 0: the angle of each crossover; rows 1 and 2: its per-sample differences during a block.
         static constexpr int kAngleRows = 3;
+        // Per crossover: the rows its ramp moves in the current block.
+        Core::Array<int> m_RampRows;
         Core::Array<double> m_Angles[kAngleRows];
         bool m_CurvesRebuildMark = false;
         int m_BandsCount;
@@ -487,10 +465,15 @@ namespace Pellam::Audio::DSP
         bool m_HasProcessed = false;
 
         CDynamicAudioStreams m_RestStreams;
-        CDynamicAudioStreams m_BandInputStreams;
-        CDynamicAudioStreams m_BandOutputStreams;
-        // Each band's output in the first block after Init or Reset, until every band has been processed.
-        std::deque<CDynamicAudioStreams> m_FirstBlockOutputs;
+        // Every band's input (the last band's is the rest) and output: all bands are split before the band filters
+        // run, and summed after them.
+        std::deque<CDynamicAudioStreams> m_BandInputs;
+        std::deque<CDynamicAudioStreams> m_BandOutputs;
+        // The running sum of a main channel whose output stream is not contiguous.
+        CDynamicAudioStreams m_SumStreams;
+        // The network kernels' stages of one channel, rebuilt for each block.
+        Core::Array<Algorithm::CSplitStage> m_SplitStages;
+        Core::Array<Algorithm::CSumStage> m_SumStages;
         // The previous layout's remainder, band input and sum while a layout change fades.
         CDynamicAudioStreams m_FadeRestStreams;
         CDynamicAudioStreams m_FadeBandInputStreams;
@@ -502,6 +485,8 @@ namespace Pellam::Audio::DSP
         int m_PendingBands = 0;
         bool m_LayoutPending = false;
         CFilterPropertiesVariationsAdapter m_BandWindow;
+        // The band window looks at a block's variations (until the block ends).
+        bool m_BandWindowAimed = false;
         CFilterPropertiesAdapter m_PropertiesWindow;
         Core::Array<MultibandDetail::CSplitChannel> m_SplitWork;
         std::deque<CMultiChannelDelay> m_DelayLines;
@@ -532,13 +517,26 @@ namespace Pellam::Audio::DSP
             if ((sample & 1) != 0)
                 m_Crossovers.GetCrossover(crossover).SetFrequency(m_Angles[0][crossover]);
         }
-        // The band's band input: split at its crossover, or what remains for the last band.
-        void MakeBandInput(int band, int samplesCount, const IConstFilterPropertiesVariations* variations);
-        // The bands of a processed block: band after band, or, in the first block after Init or Reset, every band
-        // filter before any band is aligned.
+        // The split at crossover k and the summing of band k + 1 with the ramp rows already begun.
+        void SplitWith(int k, int rows, Containers::IVector<IAudioStream>& inputs,
+                       Containers::IVector<IAudioStream>& bandOutputs, Containers::IVector<IAudioStream>& restOutputs,
+                       int samplesCount);
+        void SumWith(int k, int rows, const Containers::IVector<IAudioStream>& sum,
+                     const Containers::IVector<IAudioStream>& bandOutputs, Containers::IVector<IAudioStream>& outputs,
+                     int samplesCount);
+        // Every active band's input: the rest streams split at each crossover in turn, the last band's input being
+        // what remains.
+        void SplitBands(int samplesCount, const IConstFilterPropertiesVariations* variations);
+        Containers::IVector<IAudioStream>& GetBandInputs(int band)
+        {
+            return band < m_BandsCount - 1 ? m_BandInputs[band] : m_RestStreams;
+        }
+        // The band's context of the block on the given input, its filter's outputs in the band's output streams.
+        CProcessContext MakeBandContext(int band, Containers::IVector<IAudioStream>& inputs,
+                                        const CProcessContext& context, int samplesCount);
+        // The bands of a processed block: every band split, every band filter run, then every band aligned on the
+        // latency of before the block (or, in the first block after Init or Reset, of after it) and summed.
         void ProcessBands(const CProcessContext& context, int samplesCount);
-        // Sizes the first block's band outputs; they keep their storage.
-        void SizeFirstBlockOutputs(int samplesCount);
         // The bands that run: during a layout fade those of either layout.
         int GetProcessedBandsCount() const;
         // The slope of a crossover in the values as an order within the settings; its default where it is
@@ -551,23 +549,35 @@ namespace Pellam::Audio::DSP
         // Sets the network's band count, orders and frequencies at once.
         void SetLayout(int bands, const Core::Array<int>& orders);
         void FinishLayoutFade();
-        // The bands of a block during a layout fade: both networks split, every band filter runs once on its
-        // cross-faded input, and the two sums cross-fade into the outputs.
+        // The band's own input streams for a layout fade: split at its crossover, or what remains for the last
+        // band.
+        void MakeBandInput(int band, int samplesCount, const IConstFilterPropertiesVariations* variations);
+        // The bands of a block during a layout fade, band by band: both networks split, every band filter runs
+        // once on its cross-faded input, and the two sums cross-fade into the outputs.
         void ProcessLayoutFade(const CProcessContext& context, int samplesCount);
         void SizeFadeStreams(int samplesCount);
-        void ClearMainChannels(CDynamicAudioStreams& streams, int samplesCount);
+        void ClearMainChannels(Containers::IVector<IAudioStream>& streams, int samplesCount);
         // Mute fade and alignment delay of band's output.
-        void AlignBand(int band, int samplesCount, int latency);
+        void FinishBand(int band, int samplesCount, int latency);
         // Band's output into a sum: band 0 starts it, the others are added through the compensation.
         void AddBand(int band, Containers::IVector<IAudioStream>& sum, int samplesCount,
                      const IConstFilterPropertiesVariations* variations);
-        // Mute fade, alignment delay and mixing of band's output into the outputs.
-        void FinishBand(int band, const CProcessContext& context, int latency);
+        // Band 0's output copied to the outputs, every other band added with its compensation.
+        void SumBands(const CProcessContext& context, int samplesCount);
         // The block's inputs into the rest streams, without samples that are not finite numbers.
         void TakeInputs(const Containers::IConstVector<IAudioStream>& inputs, int samplesCount);
         // Clears the crossover memories that a band filter's non-finite output reached.
         void RecoverNonFiniteMemories();
-        void SizeWorkStreams(int samplesCount);
+        // The rest, the sum and the streams of the first bands.
+        void SizeWorkStreams(int samplesCount, int bands);
+        // Points the band window back at no variations, when a block aimed it elsewhere.
+        void ReleaseBandWindow()
+        {
+            if (!m_BandWindowAimed)
+                return;
+            m_BandWindow.SetSource(MultibandDetail::NoVariations());
+            m_BandWindowAimed = false;
+        }
         void SetUp();
     };
 
@@ -620,10 +630,7 @@ namespace Pellam::Audio::DSP
 
         m_BandsCount = maxBands;
         for (int b = 0; b < maxBands; ++b)
-        {
             m_DelayLines.emplace_back(1);
-            m_FirstBlockOutputs.emplace_back();
-        }
         SetUp();
         m_ResponseCurves.Build(m_Crossovers, m_SampleRate);
         UpdateOutputs();
@@ -658,7 +665,6 @@ namespace Pellam::Audio::DSP
             // Bound to the copy's own band filter: the source's belongs to the source.
             m_BypassManagers.emplace_back(source.m_BypassManagers[b], &m_Filters[b]);
             m_DelayLines.emplace_back(1);
-            m_FirstBlockOutputs.emplace_back();
         }
         m_MuteFaders.SetCount(maxBands, CCrossFader());
         for (int b = 0; b < maxBands; ++b)
@@ -685,6 +691,14 @@ namespace Pellam::Audio::DSP
             row.SetCount(maxBands, 0.0);
         m_TargetOrders.SetCount(maxBands, m_Settings.defaultSlope);
         m_PendingOrders.SetCount(maxBands, m_Settings.defaultSlope);
+        for (int b = 0; b < maxBands; ++b)
+        {
+            m_BandInputs.emplace_back();
+            m_BandOutputs.emplace_back();
+        }
+        m_SplitStages.SetCount(maxBands, Algorithm::CSplitStage{});
+        m_RampRows.SetCount(maxBands, 0);
+        m_SumStages.SetCount(maxBands, Algorithm::CSumStage{});
         // Room for the entries of one block (the value and two difference rows), so that windows allocate
         // nothing while processing.
         m_BandWindow.SetStepsCount(kAngleRows);
@@ -712,10 +726,12 @@ namespace Pellam::Audio::DSP
         m_SplitChannels = std::min({mainBus, m_InputsCount, m_Crossovers.GetChannelsCount()});
 
         m_RestStreams.m_Elements.SetCount(m_InputsCount, true);
-        m_BandInputStreams.m_Elements.SetCount(m_InputsCount, true);
-        m_BandOutputStreams.m_Elements.SetCount(m_OutputsCount, true);
-        for (CDynamicAudioStreams& outputs : m_FirstBlockOutputs)
-            outputs.m_Elements.SetCount(m_OutputsCount, true);
+        for (int b = 0; b < maxBands; ++b)
+        {
+            m_BandInputs[b].m_Elements.SetCount(m_InputsCount, true);
+            m_BandOutputs[b].m_Elements.SetCount(m_OutputsCount, true);
+        }
+        m_SumStreams.m_Elements.SetCount(std::min(m_MainChannels, m_OutputsCount), true);
         m_FadeRestStreams.m_Elements.SetCount(m_InputsCount, true);
         m_FadeBandInputStreams.m_Elements.SetCount(m_InputsCount, true);
         m_FadeSumStreams.m_Elements.SetCount(m_OutputsCount, true);
@@ -723,8 +739,7 @@ namespace Pellam::Audio::DSP
         m_SplitWork.SetCount(workChannels, MultibandDetail::CSplitChannel{});
         if (settings.maxBlockSize >= 0)
         {
-            SizeWorkStreams(settings.maxBlockSize);
-            SizeFirstBlockOutputs(settings.maxBlockSize);
+            SizeWorkStreams(settings.maxBlockSize, maxBands);
             SizeFadeStreams(settings.maxBlockSize);
             m_LayoutFade.Reserve(settings.maxBlockSize);
         }
@@ -759,30 +774,30 @@ namespace Pellam::Audio::DSP
         }
     }
 
-    template <class TFilter> void TMultibandFromFilterBase<TFilter>::SizeWorkStreams(int samplesCount)
+    template <class TFilter> void TMultibandFromFilterBase<TFilter>::SizeWorkStreams(int samplesCount, int bands)
     {
         for (int c = 0; c < m_RestStreams.GetCount(); ++c)
             m_RestStreams.m_Elements[c].SetSamplesCount(samplesCount, false);
-        for (int c = 0; c < m_BandInputStreams.GetCount(); ++c)
-            m_BandInputStreams.m_Elements[c].SetSamplesCount(samplesCount, false);
-        for (int c = 0; c < m_BandOutputStreams.GetCount(); ++c)
-            m_BandOutputStreams.m_Elements[c].SetSamplesCount(samplesCount, false);
-    }
-
-    template <class TFilter> void TMultibandFromFilterBase<TFilter>::SizeFirstBlockOutputs(int samplesCount)
-    {
-        for (CDynamicAudioStreams& outputs : m_FirstBlockOutputs)
-            for (int c = 0; c < outputs.GetCount(); ++c)
-                outputs.m_Elements[c].SetSamplesCount(samplesCount, false);
+        for (int b = 0; b < bands; ++b)
+        {
+            for (int c = 0; c < m_BandInputs[b].GetCount(); ++c)
+                m_BandInputs[b].m_Elements[c].SetSamplesCount(samplesCount, false);
+            for (int c = 0; c < m_BandOutputs[b].GetCount(); ++c)
+                m_BandOutputs[b].m_Elements[c].SetSamplesCount(samplesCount, false);
+        }
+        for (int c = 0; c < m_SumStreams.GetCount(); ++c)
+            m_SumStreams.m_Elements[c].SetSamplesCount(samplesCount, false);
     }
 
     template <class TFilter> void TMultibandFromFilterBase<TFilter>::Uninit()
     {
         m_RestStreams.m_Elements.SetCount(0, true);
-        m_BandInputStreams.m_Elements.SetCount(0, true);
-        m_BandOutputStreams.m_Elements.SetCount(0, true);
-        for (CDynamicAudioStreams& outputs : m_FirstBlockOutputs)
-            outputs.m_Elements.SetCount(0, true);
+        for (int b = 0; b < m_Settings.maxBands; ++b)
+        {
+            m_BandInputs[b].m_Elements.SetCount(0, true);
+            m_BandOutputs[b].m_Elements.SetCount(0, true);
+        }
+        m_SumStreams.m_Elements.SetCount(0, true);
         m_FadeRestStreams.m_Elements.SetCount(0, true);
         m_FadeBandInputStreams.m_Elements.SetCount(0, true);
         m_FadeSumStreams.m_Elements.SetCount(0, true);
@@ -842,6 +857,7 @@ namespace Pellam::Audio::DSP
             return nullptr;
         const TFilter& filter = m_Filters[band];
         m_BandWindow.SetSource(*variations);
+        m_BandWindowAimed = true;
         const int first = GetFilterParam(band, 0);
         m_BandWindow.SetWindow(kParams, first,
                                MultibandDetail::FitWindow(*variations, kParams, first, m_FilterParamsCount));
@@ -1031,6 +1047,14 @@ namespace Pellam::Audio::DSP
     {
         if (k < 0 || k >= m_Crossovers.GetCount() || samplesCount <= 0)
             return;
+        SplitWith(k, BeginFrequencyRamp(k, variations), inputs, bandOutputs, restOutputs, samplesCount);
+    }
+
+    template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::SplitWith(int k, int rows, Containers::IVector<IAudioStream>& inputs,
+                                                      Containers::IVector<IAudioStream>& bandOutputs,
+                                                      Containers::IVector<IAudioStream>& restOutputs, int samplesCount)
+    {
         const int channels = std::min({m_SplitChannels, inputs.GetCount(), bandOutputs.GetCount(),
                                        restOutputs.GetCount(), m_SplitWork.GetCount()});
         MultibandDetail::CSplitChannel* work = m_SplitWork.GetItems();
@@ -1045,7 +1069,6 @@ namespace Pellam::Audio::DSP
             work[c].states = &m_Crossovers.GetChannel(c).m_Crossovers[k];
         }
 
-        const int rows = BeginFrequencyRamp(k, variations);
         const Algorithm::LinkwitzRileyCrossoverProc<double>& crossover = m_Crossovers.GetCrossover(k);
         if (rows < 2)
         {
@@ -1082,6 +1105,16 @@ namespace Pellam::Audio::DSP
             return;
         const int i = k + 1;
         const bool hasCrossover = i >= 1 && i < m_Crossovers.GetCount();
+        SumWith(k, hasCrossover ? BeginFrequencyRamp(i, variations) : 0, sum, bandOutputs, outputs, samplesCount);
+    }
+
+    template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::SumWith(int k, int rows, const Containers::IVector<IAudioStream>& sum,
+                                                    const Containers::IVector<IAudioStream>& bandOutputs,
+                                                    Containers::IVector<IAudioStream>& outputs, int samplesCount)
+    {
+        const int i = k + 1;
+        const bool hasCrossover = i >= 1 && i < m_Crossovers.GetCount();
         const int channels = std::min({std::min(m_MainChannels, m_Crossovers.GetChannelsCount()), sum.GetCount(),
                                        bandOutputs.GetCount(), outputs.GetCount(), m_SplitWork.GetCount()});
         MultibandDetail::CSplitChannel* work = m_SplitWork.GetItems();
@@ -1096,7 +1129,6 @@ namespace Pellam::Audio::DSP
             work[c].compensation = hasCrossover ? &m_Crossovers.GetChannel(c).m_Compensation[k] : nullptr;
         }
 
-        const int rows = hasCrossover ? BeginFrequencyRamp(i, variations) : 0;
         const Algorithm::BiquadFiltersCascadeProc<double>* allPass =
             hasCrossover ? &m_Crossovers.GetCrossover(i).m_AllPass : nullptr;
         if (rows < 2)
@@ -1148,26 +1180,72 @@ namespace Pellam::Audio::DSP
     }
 
     template <class TFilter>
-    void TMultibandFromFilterBase<TFilter>::MakeBandInput(int band, int samplesCount,
-                                                          const IConstFilterPropertiesVariations* variations)
+    void TMultibandFromFilterBase<TFilter>::SplitBands(int samplesCount,
+                                                       const IConstFilterPropertiesVariations* variations)
     {
-        if (band < m_BandsCount - 1)
-            SplitBand(band, m_RestStreams, m_BandInputStreams, m_RestStreams, samplesCount, variations);
-        else
-            CopyAudioStreams(m_RestStreams, m_BandInputStreams, samplesCount);
+        const int splits = std::min(m_BandsCount - 1, m_Crossovers.GetCount());
+        if (splits <= 0 || samplesCount <= 0)
+            return;
+        // Each crossover's ramp starts from the block's first values; the crossovers are independent of the
+        // band filters, so every split can run before them.
+        int* rows = m_RampRows.GetItems();
+        bool ramped = false;
+        for (int k = 0; k < splits; ++k)
+        {
+            rows[k] = BeginFrequencyRamp(k, variations);
+            ramped = ramped || rows[k] >= 2;
+        }
+        if (ramped)
+        {
+            for (int k = 0; k < splits; ++k)
+                SplitWith(k, rows[k], m_RestStreams, m_BandInputs[k], m_RestStreams, samplesCount);
+            return;
+        }
+
+        const Algorithm::CCrossoverNetworkKernels& kernels = Algorithm::GetCrossoverNetworkKernels();
+        const int channels = std::min({m_SplitChannels, m_RestStreams.GetCount(), m_Crossovers.GetChannelsCount()});
+        Algorithm::CSplitStage* stages = m_SplitStages.GetItems();
+        for (int c = 0; c < channels; ++c)
+        {
+            // A silent rest stream holds zeros: it is split as it is.
+            float* signal = m_RestStreams.m_Elements[c].GetWritableData();
+            CCrossoverChannelState& memory = m_Crossovers.GetChannel(c);
+            for (int k = 0; k < splits; ++k)
+            {
+                CCrossoverStates& states = memory.m_Crossovers[k];
+                stages[k].crossover = &m_Crossovers.GetCrossover(k);
+                stages[k].lowPass1 = &states.m_LowPass1;
+                stages[k].lowPass2 = &states.m_LowPass2;
+                stages[k].allPass = &states.m_AllPass;
+                stages[k].band = m_BandInputs[k].m_Elements[c].GetWritableData();
+            }
+            kernels.split(stages, splits, signal, samplesCount);
+        }
+
+        // The side chain and any other channel beyond the main bus reaches every band as it is.
+        for (int k = 0; k < splits; ++k)
+            for (int c = channels; c < m_RestStreams.GetCount(); ++c)
+                CopyAudioStream(m_RestStreams.GetItem(c), m_BandInputs[k].GetItem(c), samplesCount);
     }
 
     template <class TFilter>
-    void TMultibandFromFilterBase<TFilter>::FinishBand(int band, const CProcessContext& context, int latency)
+    CProcessContext TMultibandFromFilterBase<TFilter>::MakeBandContext(int band,
+                                                                       Containers::IVector<IAudioStream>& inputs,
+                                                                       const CProcessContext& context, int samplesCount)
     {
-        AlignBand(band, context.samplesCount, latency);
-        AddBand(band, *context.outputs, context.samplesCount, context.variations);
+        CProcessContext bandContext = context;
+        bandContext.inputs = &inputs;
+        bandContext.outputs = &m_BandOutputs[band];
+        bandContext.samplesCount = samplesCount;
+        bandContext.variations = GetBandVariations(band, context.variations);
+        return bandContext;
     }
 
-    template <class TFilter> void TMultibandFromFilterBase<TFilter>::AlignBand(int band, int samplesCount, int latency)
+    template <class TFilter> void TMultibandFromFilterBase<TFilter>::FinishBand(int band, int samplesCount, int latency)
     {
-        const CEmptyStreams silence(m_BandOutputStreams.GetCount(), samplesCount);
-        m_MuteFaders[band].Process(m_BandOutputStreams, silence, m_BandOutputStreams, samplesCount);
+        CDynamicAudioStreams& outputs = m_BandOutputs[band];
+        const CEmptyStreams silence(outputs.GetCount(), samplesCount);
+        m_MuteFaders[band].Process(outputs, silence, outputs, samplesCount);
 
         // A delay beyond the lines' room is cut to it; the next Init makes the room.
         int delay = std::max(latency - m_Filters[band].GetLatency(), 0);
@@ -1180,8 +1258,8 @@ namespace Pellam::Audio::DSP
         CMultiChannelDelay& line = m_DelayLines[band];
         line.SetDelay(delay);
         CProcessContext aligned;
-        aligned.inputs = &m_BandOutputStreams;
-        aligned.outputs = &m_BandOutputStreams;
+        aligned.inputs = &outputs;
+        aligned.outputs = &outputs;
         aligned.samplesCount = samplesCount;
         if (delay > 0)
             line.Process(aligned);
@@ -1194,9 +1272,74 @@ namespace Pellam::Audio::DSP
                                                     const IConstFilterPropertiesVariations* variations)
     {
         if (band == 0)
-            CopyAudioStreams(m_BandOutputStreams, sum, samplesCount);
+            CopyAudioStreams(m_BandOutputs[0], sum, samplesCount);
         else
-            SumBand(band - 1, sum, m_BandOutputStreams, sum, samplesCount, variations);
+            SumBand(band - 1, sum, m_BandOutputs[band], sum, samplesCount, variations);
+    }
+
+    template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::SumBands(const CProcessContext& context, int samplesCount)
+    {
+        Containers::IVector<IAudioStream>& outputs = *context.outputs;
+        const int bands = m_BandsCount;
+        CopyAudioStreams(m_BandOutputs[0], outputs, samplesCount);
+        if (bands < 2 || samplesCount <= 0)
+            return;
+
+        const int crossovers = m_Crossovers.GetCount();
+        int* rows = m_RampRows.GetItems();
+        bool ramped = false;
+        for (int i = 1; i < bands; ++i)
+        {
+            rows[i] = i < crossovers ? BeginFrequencyRamp(i, context.variations) : 0;
+            ramped = ramped || rows[i] >= 2;
+        }
+        const int channels = std::min({std::min(m_MainChannels, m_Crossovers.GetChannelsCount()), outputs.GetCount(),
+                                       m_BandOutputs[0].GetCount(), m_SumStreams.GetCount()});
+        for (int c = 0; c < channels && !ramped; ++c)
+            ramped = outputs.GetItem(c).GetData() == nullptr;
+        if (ramped)
+        {
+            // Ramps, and outputs without memory, take the band-by-band path.
+            for (int i = 1; i < bands; ++i)
+                SumWith(i - 1, rows[i], outputs, m_BandOutputs[i], outputs, samplesCount);
+            return;
+        }
+
+        const Algorithm::CCrossoverNetworkKernels& kernels = Algorithm::GetCrossoverNetworkKernels();
+        Algorithm::CSumStage* stages = m_SumStages.GetItems();
+        for (int c = 0; c < channels; ++c)
+        {
+            IAudioStream& output = outputs.GetItem(c);
+            const bool contiguous = output.GetStride() == 1;
+            // Band 0 is in the output already; a silent output reads as zeros.
+            const bool silent = output.IsSilent();
+            float* sum = contiguous ? output.GetWritableData() : m_SumStreams.m_Elements[c].GetWritableData();
+            if (silent)
+                std::fill(sum, sum + samplesCount, 0.0f);
+            else if (!contiguous)
+                CopyAudioStream(output, m_SumStreams.GetItem(c), samplesCount);
+            CCrossoverChannelState& memory = m_Crossovers.GetChannel(c);
+            for (int i = 1; i < bands; ++i)
+            {
+                const bool compensated = i < crossovers;
+                stages[i - 1].allPass = compensated ? &m_Crossovers.GetCrossover(i).m_AllPass : nullptr;
+                stages[i - 1].state = compensated ? &memory.m_Compensation[i - 1] : nullptr;
+                // A silent band output holds zeros.
+                stages[i - 1].band = m_BandOutputs[i].m_Elements[c].GetData();
+            }
+            kernels.sum(stages, bands - 1, sum, samplesCount);
+            if (!contiguous)
+                CopyAudioStream(m_SumStreams.GetItem(c), output, samplesCount);
+        }
+
+        // Channels beyond the main bus are added as they are.
+        for (int i = 1; i < bands; ++i)
+        {
+            const int others = std::min(outputs.GetCount(), m_BandOutputs[i].GetCount());
+            for (int c = channels; c < others; ++c)
+                MixAudioStream(m_BandOutputs[i].GetItem(c), outputs.GetItem(c), samplesCount);
+        }
     }
 
     template <class TFilter>
@@ -1218,46 +1361,30 @@ namespace Pellam::Audio::DSP
     template <class TFilter>
     void TMultibandFromFilterBase<TFilter>::ProcessBands(const CProcessContext& context, int samplesCount)
     {
-        if (m_HasProcessed)
-        {
-            const int latency = GetLatency();
-            m_AlignmentTail = latency;
-            for (int i = 0; i < m_BandsCount; ++i)
-            {
-                MakeBandInput(i, samplesCount, context.variations);
-                CProcessContext bandContext = context;
-                bandContext.inputs = &m_BandInputStreams;
-                bandContext.outputs = &m_BandOutputStreams;
-                bandContext.samplesCount = samplesCount;
-                bandContext.variations = GetBandVariations(i, context.variations);
-                m_BypassManagers[i].Process(bandContext);
-                FinishBand(i, context, latency);
-            }
-            return;
-        }
-
-        // A hosted plug-in may set its latency only when it first processes: in the first block every band is
-        // aligned on the latencies the band filters have once they all ran, so that it is aligned from the first
-        // sample on.
-        SizeFirstBlockOutputs(samplesCount);
+        // A hosted plug-in may set its latency only when it first processes: in the first block after Init or
+        // Reset every band is aligned on the latencies the band filters have once they all ran, so that it is
+        // aligned from the first sample on.
+        const bool first = !m_HasProcessed;
+        int latency = first ? 0 : GetLatency();
+        SplitBands(samplesCount, context.variations);
         for (int i = 0; i < m_BandsCount; ++i)
-        {
-            CDynamicAudioStreams& outputs = m_FirstBlockOutputs[i];
-            MakeBandInput(i, samplesCount, context.variations);
-            CProcessContext bandContext = context;
-            bandContext.inputs = &m_BandInputStreams;
-            bandContext.outputs = &outputs;
-            bandContext.samplesCount = samplesCount;
-            bandContext.variations = GetBandVariations(i, context.variations);
-            m_BypassManagers[i].Process(bandContext);
-        }
-        const int latency = GetLatency();
+            m_BypassManagers[i].Process(MakeBandContext(i, GetBandInputs(i), context, samplesCount));
+        if (first)
+            latency = GetLatency();
         m_AlignmentTail = latency;
         for (int i = 0; i < m_BandsCount; ++i)
-        {
-            CopyAudioStreams(m_FirstBlockOutputs[i], m_BandOutputStreams, samplesCount);
-            FinishBand(i, context, latency);
-        }
+            FinishBand(i, samplesCount, latency);
+        SumBands(context, samplesCount);
+    }
+
+    template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::MakeBandInput(int band, int samplesCount,
+                                                          const IConstFilterPropertiesVariations* variations)
+    {
+        if (band < m_BandsCount - 1)
+            SplitBand(band, m_RestStreams, m_BandInputs[band], m_RestStreams, samplesCount, variations);
+        else
+            CopyAudioStreams(m_RestStreams, m_BandInputs[band], samplesCount);
     }
 
     template <class TFilter> void TMultibandFromFilterBase<TFilter>::SizeFadeStreams(int samplesCount)
@@ -1268,11 +1395,12 @@ namespace Pellam::Audio::DSP
     }
 
     template <class TFilter>
-    void TMultibandFromFilterBase<TFilter>::ClearMainChannels(CDynamicAudioStreams& streams, int samplesCount)
+    void TMultibandFromFilterBase<TFilter>::ClearMainChannels(Containers::IVector<IAudioStream>& streams,
+                                                              int samplesCount)
     {
         const int channels = std::min(m_SplitChannels, streams.GetCount());
         for (int c = 0; c < channels; ++c)
-            ClearAudioStream(streams.m_Elements[c], samplesCount);
+            ClearAudioStream(streams.GetItem(c), samplesCount);
     }
 
     template <class TFilter>
@@ -1300,6 +1428,7 @@ namespace Pellam::Audio::DSP
         m_AlignmentTail = latency;
         for (int i = 0; i < bands; ++i)
         {
+            CDynamicAudioStreams& bandInputs = m_BandInputs[i];
             // The band's input in the new layout, silence where it has no such band.
             if (i < m_BandsCount)
             {
@@ -1307,8 +1436,8 @@ namespace Pellam::Audio::DSP
             }
             else
             {
-                CopyAudioStreams(m_RestStreams, m_BandInputStreams, samplesCount);
-                ClearMainChannels(m_BandInputStreams, samplesCount);
+                CopyAudioStreams(m_RestStreams, bandInputs, samplesCount);
+                ClearMainChannels(bandInputs, samplesCount);
             }
             // The same in the previous layout.
             {
@@ -1321,16 +1450,10 @@ namespace Pellam::Audio::DSP
                 else
                     ClearMainChannels(m_FadeBandInputStreams, samplesCount);
             }
-            MultibandDetail::CrossFade(m_FadeBandInputStreams, m_BandInputStreams, weights, samplesCount,
-                                       m_SplitChannels);
+            MultibandDetail::CrossFade(m_FadeBandInputStreams, bandInputs, weights, samplesCount, m_SplitChannels);
 
-            CProcessContext bandContext = context;
-            bandContext.inputs = &m_BandInputStreams;
-            bandContext.outputs = &m_BandOutputStreams;
-            bandContext.samplesCount = samplesCount;
-            bandContext.variations = GetBandVariations(i, context.variations);
-            m_BypassManagers[i].Process(bandContext);
-            AlignBand(i, samplesCount, latency);
+            m_BypassManagers[i].Process(MakeBandContext(i, bandInputs, context, samplesCount));
+            FinishBand(i, samplesCount, latency);
 
             if (i < m_BandsCount)
                 AddBand(i, *context.outputs, samplesCount, context.variations);
@@ -1352,14 +1475,14 @@ namespace Pellam::Audio::DSP
             return;
         const int samplesCount = std::max(context.samplesCount, 0);
         m_TailActive = true;
-        SizeWorkStreams(samplesCount);
-        TakeInputs(*context.inputs, samplesCount);
 
         if (context.variations != nullptr)
         {
             ApplyBandParams(context.variations->GetStartProperties());
             SetInactiveBandsProperties(context.variations->GetStartProperties());
         }
+        SizeWorkStreams(samplesCount, GetProcessedBandsCount());
+        TakeInputs(*context.inputs, samplesCount);
 
         if (m_LayoutFade.IsActive())
             ProcessLayoutFade(context, samplesCount);
@@ -1375,7 +1498,7 @@ namespace Pellam::Audio::DSP
             SetInactiveBandsProperties(context.variations->GetEndProperties());
             ApplyBandParams(context.variations->GetEndProperties());
         }
-        m_BandWindow.SetSource(MultibandDetail::NoVariations());
+        ReleaseBandWindow();
     }
 
     template <class TFilter> bool TMultibandFromFilterBase<TFilter>::ProcessSilentInput(const CProcessContext& context)
@@ -1408,10 +1531,10 @@ namespace Pellam::Audio::DSP
         {
             if (context.outputs->GetCount() < m_OutputsCount)
             {
-                m_BandWindow.SetSource(MultibandDetail::NoVariations());
+                ReleaseBandWindow();
                 return false;
             }
-            SizeWorkStreams(samplesCount);
+            SizeWorkStreams(samplesCount, GetProcessedBandsCount());
             ClearAudioStreams(m_RestStreams);
             if (m_LayoutFade.IsActive())
             {
@@ -1420,22 +1543,18 @@ namespace Pellam::Audio::DSP
                 RecoverNonFiniteMemories();
                 if (context.variations != nullptr)
                     ApplyBandParams(context.variations->GetEndProperties());
-                m_BandWindow.SetSource(MultibandDetail::NoVariations());
+                ReleaseBandWindow();
                 return true;
             }
             const int latency = GetLatency();
             bool bandsSounding = false;
+            SplitBands(samplesCount, context.variations);
             for (int i = 0; i < m_BandsCount; ++i)
             {
-                MakeBandInput(i, samplesCount, context.variations);
-                CProcessContext bandContext = context;
-                bandContext.inputs = &m_BandInputStreams;
-                bandContext.outputs = &m_BandOutputStreams;
-                bandContext.samplesCount = samplesCount;
-                bandContext.variations = GetBandVariations(i, context.variations);
+                const CProcessContext bandContext = MakeBandContext(i, GetBandInputs(i), context, samplesCount);
                 // A band still ringing from the split is processed as sound; only a decayed one takes its
                 // filter's silent path.
-                if (AreAudioStreamsSilent(m_BandInputStreams, kSilenceThreshold))
+                if (AreAudioStreamsSilent(*bandContext.inputs, kSilenceThreshold))
                 {
                     if (m_BypassManagers[i].ProcessSilentInput(bandContext))
                         active = true;
@@ -1445,11 +1564,12 @@ namespace Pellam::Audio::DSP
                     active = true;
                     m_BypassManagers[i].Process(bandContext);
                 }
-                if (!AreAudioStreamsSilent(m_BandOutputStreams, kSilenceThreshold))
+                if (!AreAudioStreamsSilent(m_BandOutputs[i], kSilenceThreshold))
                     bandsSounding = true;
                 // The ringing tails stay aligned as the sound was.
-                FinishBand(i, context, latency);
+                FinishBand(i, samplesCount, latency);
             }
+            SumBands(context, samplesCount);
             RecoverNonFiniteMemories();
             // What the alignment lines still hold comes out in the blocks to come, and the compensation
             // all-passes ring into the outputs: the silent path waits for both.
@@ -1461,7 +1581,7 @@ namespace Pellam::Audio::DSP
 
         if (context.variations != nullptr)
             ApplyBandParams(context.variations->GetEndProperties());
-        m_BandWindow.SetSource(MultibandDetail::NoVariations());
+        ReleaseBandWindow();
         return active;
     }
 

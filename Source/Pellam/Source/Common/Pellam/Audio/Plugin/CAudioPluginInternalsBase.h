@@ -416,6 +416,13 @@ namespace Pellam::Audio::Plugin
 
         // Processing side.
         CInputParams* m_InputParams = nullptr;
+        // The connected parameters, and their values as the last collection took them (not-a-number: none taken
+        // since the last set-up), so that a block compares each parameter with one call.
+        std::vector<DataModel::ICaptureParam*> m_ParamSources;
+        std::vector<double> m_CollectedParams;
+        // Core parameters with a largest slope: a block may stop their end values short of the parameter, and
+        // the values taken then follow the end values.
+        std::vector<int> m_SlopeLimitedParams;
         COutputParams* m_OutputParams = nullptr;
         Core::ICommand* m_InputChangeCommand = nullptr;
         std::atomic<Core::ICommand*> m_OutputRefreshCommand{nullptr};

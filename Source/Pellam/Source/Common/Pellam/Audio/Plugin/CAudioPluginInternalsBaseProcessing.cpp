@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace Pellam::Audio::Plugin
@@ -145,6 +146,11 @@ namespace Pellam::Audio::Plugin
             connections.dspStateFactory = this;
 
         m_InputParams = inputParams;
+        m_ParamSources.clear();
+        if (inputParams != nullptr)
+            for (int i = 0; i < inputParams->GetCount(); ++i)
+                m_ParamSources.push_back(&inputParams->GetItem(i));
+        m_CollectedParams.assign(m_ParamSources.size(), std::numeric_limits<double>::quiet_NaN());
         m_OutputParams = outputParams;
         m_MIDIControl.ConnectInputParams(inputParams);
 
@@ -216,6 +222,7 @@ namespace Pellam::Audio::Plugin
         // Sizes only: the snapshots keep the values the core holds, entries that did not change included.
         if (m_Core != nullptr)
             m_Variations.SetupCounts(*m_Core, settings.maxVariationsCount);
+        std::fill(m_CollectedParams.begin(), m_CollectedParams.end(), std::numeric_limits<double>::quiet_NaN());
         m_OutputDataSync.SetSampleRate(sampleRate);
         if (settings.applyDefaults)
             LoadDefaultPreset();
@@ -243,6 +250,10 @@ namespace Pellam::Audio::Plugin
             for (int i = 0; i < count; ++i)
                 m_MaxSlopes.SetValue(i, Detail::MaxSlopePerSecond(infos.GetItem(i)) / sampleRate);
         }
+        m_SlopeLimitedParams.clear();
+        for (int i = 0; i < m_MaxSlopes.GetCount(); ++i)
+            if (m_MaxSlopes.GetValue(i) != 0.0)
+                m_SlopeLimitedParams.push_back(i);
 
         m_BypassManager.Init(m_Core, sampleRate, settings.maxBlockSize);
         m_BypassManager.SetFadeTime(Detail::kBypassFadeMs);
@@ -316,13 +327,17 @@ namespace Pellam::Audio::Plugin
         {
             Containers::IValueVector<double>& values = end.GetParamsValues();
             Containers::IVector<Core::IDirty>& flags = end.GetDirtyFlags(DSP::kParams);
-            // Public parameter 0 is "Bypass", which the bypass manager handles: core parameter i is i + 1.
-            const int count = std::min({values.GetCount(), flags.GetCount(), m_InputParams->GetCount() - 1});
+            // Public parameter 0 is "Bypass", which the bypass manager handles: core parameter i is i + 1. The end
+            // values change only here between set-ups, so the values taken last stand for them.
+            const int count =
+                std::min({values.GetCount(), flags.GetCount(), static_cast<int>(m_ParamSources.size()) - 1});
             for (int i = 0; i < count; ++i)
             {
-                const double value = m_InputParams->GetItem(i + 1).GetValue();
-                if (value == values.GetValue(i))
+                const double value = m_ParamSources[static_cast<std::size_t>(i) + 1]->GetValue();
+                double& collected = m_CollectedParams[static_cast<std::size_t>(i)];
+                if (value == collected)
                     continue;
+                collected = value;
                 values.SetValue(i, value);
                 flags.GetItem(i).SetDirty();
                 changed = true;
@@ -363,6 +378,10 @@ namespace Pellam::Audio::Plugin
             {
                 m_Variations.GetStartProperties().ClearDirtyFlags();
                 m_Variations.ComputeVariations(samplesCount, &m_MaxSlopes);
+                const Containers::IConstValueVector<double>& end = m_Variations.GetEndProperties().GetParamsValues();
+                for (const int i : m_SlopeLimitedParams)
+                    if (i < end.GetCount() && static_cast<std::size_t>(i) < m_CollectedParams.size())
+                        m_CollectedParams[static_cast<std::size_t>(i)] = end.GetValue(i);
             }
             else
             {

@@ -180,6 +180,10 @@ namespace Pellam::Audio::Plugin
             const double paramValue = ParamValueFromControlValue(m_InputParamsInfo.GetItem(j), setting, control);
             param.Capture();
             param.SetValue(paramValue);
+            if (m_ReleaseCountdowns[j] <= 0 && m_ReleaseDelay > 0)
+                ++m_RunningCountdowns;
+            else if (m_ReleaseCountdowns[j] > 0 && m_ReleaseDelay <= 0)
+                --m_RunningCountdowns;
             m_ReleaseCountdowns[j] = m_ReleaseDelay;
         }
         return true;
@@ -213,7 +217,7 @@ namespace Pellam::Audio::Plugin
 
     void CPluginMIDIControl::TickReleaseCountdowns(int samples)
     {
-        if (samples <= 0)
+        if (samples <= 0 || m_RunningCountdowns == 0)
             return;
         const int inputs = PluginMIDIControlDetail::CountOf(m_InputParamsInfo);
         for (int j = 0; j < inputs; ++j)
@@ -222,7 +226,10 @@ namespace Pellam::Audio::Plugin
             if (countdown <= 0)
                 continue;
             countdown -= samples;
-            if (countdown <= 0 && j < m_ActiveInputs)
+            if (countdown > 0)
+                continue;
+            --m_RunningCountdowns;
+            if (j < m_ActiveInputs)
                 m_InputParams->GetItem(j).Release();
         }
     }

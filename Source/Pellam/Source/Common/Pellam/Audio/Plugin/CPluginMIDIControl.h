@@ -119,6 +119,8 @@ namespace Pellam::Audio::Plugin
         int m_ActiveInputs = 0;
         int m_ActiveOutputs = 0;
         std::unique_ptr<int[]> m_ReleaseCountdowns;
+        // Countdowns running: a block without one skips them.
+        int m_RunningCountdowns = 0;
         int m_ReleaseDelay = 1;
         std::unique_ptr<int[]> m_LastFeedbackValues;
 

@@ -1,15 +1,18 @@
 #include "Pellam/Audio/DSP/Filters/CPeakMeter.h"
 
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
+#include "Pellam/Audio/DSP/CMeterBank.h"
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
 #include "Pellam/Audio/DSP/IAudioStream.h"
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
+#include "Pellam/Audio/DSP/MeterKernels.h"
 #include "Pellam/DataModel/CEnumToText.h"
 #include "Pellam/DataModel/CParamValueToText.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 
 namespace Pellam::Audio::DSP::Filters
@@ -87,15 +90,31 @@ namespace Pellam::Audio::DSP::Filters
         {
             return value > 0.0 ? 20.0 * std::log10(value) : floor;
         }
+
+        // The meters' levels of count samples at stride (0 repeats one): the magnitudes as doubles. Answers whether
+        // one of them is beyond full scale.
+        bool WriteLevels(const float* data, int stride, int count, double* levels, int levelsStride)
+        {
+            bool clipped = false;
+            for (int n = 0; n < count; ++n)
+            {
+                const float sample = std::fabs(data[static_cast<std::ptrdiff_t>(n) * stride]);
+                levels[static_cast<std::ptrdiff_t>(n) * levelsStride] = sample;
+                clipped = clipped || sample > 1.0f;
+            }
+            return clipped;
+        }
+
+        // Levels per pass of a meter that runs on its own.
+        constexpr int kLevelsRoom = 256;
     } // namespace PeakMeterModule
 
     CPeakMeter::CPeakMeter() : CPeakMeter(Create()) {}
 
     CPeakMeter::CPeakMeter(const Create& create)
         : m_processInfo(std::max(create.channelsCount, 0), 0),
-          m_detectors(static_cast<std::size_t>(std::max(create.channelsCount, 0))),
-          m_heldPeaks(static_cast<std::size_t>(std::max(create.channelsCount, 0))), m_floor(create.floor),
-          m_ceiling(create.ceiling), m_maxCeiling(create.maxCeiling),
+          m_channels(static_cast<std::size_t>(std::max(create.channelsCount, 0))), m_floor(create.floor),
+          m_floorLevel(std::pow(10.0, create.floor * 0.05)), m_ceiling(create.ceiling), m_maxCeiling(create.maxCeiling),
           m_outputValues(std::max(create.channelsCount, 0) * kOutputsPerChannel, nullptr)
     {
         SetInputParamsInfo(PeakMeterModule::GetParamsTable());
@@ -113,12 +132,10 @@ namespace Pellam::Audio::DSP::Filters
 
     CPeakMeter::CPeakMeter(const CPeakMeter& source)
         : IFilter(source), CBaseCoreDSPFilter(source), m_processInfo(source.m_processInfo),
-          m_releaseCoefficient(source.m_releaseCoefficient), m_attackCoefficient(source.m_attackCoefficient),
-          m_holdLength(source.m_holdLength), m_releaseLength(source.m_releaseLength), m_detectors(source.m_detectors),
-          m_fallCoefficient(source.m_fallCoefficient), m_riseCoefficient(source.m_riseCoefficient),
-          m_meterHoldLength(source.m_meterHoldLength), m_fallLength(source.m_fallLength),
-          m_heldPeaks(source.m_heldPeaks), m_lastClipReset(source.m_lastClipReset),
-          m_lastMaxPeakReset(source.m_lastMaxPeakReset), m_floor(source.m_floor), m_ceiling(source.m_ceiling),
+          m_holdLength(source.m_holdLength), m_releaseLength(source.m_releaseLength),
+          m_meterHoldLength(source.m_meterHoldLength), m_fallLength(source.m_fallLength), m_channels(source.m_channels),
+          m_lastClipReset(source.m_lastClipReset), m_lastMaxPeakReset(source.m_lastMaxPeakReset),
+          m_floor(source.m_floor), m_floorLevel(source.m_floorLevel), m_ceiling(source.m_ceiling),
           m_maxCeiling(source.m_maxCeiling), m_outputValues(source.m_outputValues)
     {}
 
@@ -165,18 +182,19 @@ namespace Pellam::Audio::DSP::Filters
 
     void CPeakMeter::UpdateOutputs()
     {
-        const int channels = std::min(m_processInfo.GetInputsInfo().GetCount(), static_cast<int>(m_detectors.size()));
+        const int channels = std::min(m_processInfo.GetInputsInfo().GetCount(), static_cast<int>(m_channels.size()));
         for (int c = 0; c < channels; ++c)
         {
-            const SDetector& detector = m_detectors[c];
+            RunPending(c);
+            const SChannel& meters = m_channels[c];
             const int first = c * kOutputsPerChannel;
-            m_outputValues.SetValue(first + kPeak,
-                                    std::clamp(PeakMeterModule::TodB(detector.envelope, m_floor), m_floor, m_ceiling));
-            m_outputValues.SetValue(first + kPeakHold, std::clamp(PeakMeterModule::TodB(m_heldPeaks[c].value, m_floor),
+            m_outputValues.SetValue(first + kPeak, std::clamp(PeakMeterModule::TodB(meters.detector.envelope, m_floor),
+                                                              m_floor, m_ceiling));
+            m_outputValues.SetValue(first + kPeakHold, std::clamp(PeakMeterModule::TodB(meters.held.envelope, m_floor),
                                                                   m_floor, m_ceiling));
-            m_outputValues.SetValue(
-                first + kPeakMax, std::clamp(PeakMeterModule::TodB(detector.maximum, m_floor), m_floor, m_maxCeiling));
-            m_outputValues.SetValue(first + kClipped, detector.clipped ? 1.0 : 0.0);
+            m_outputValues.SetValue(first + kPeakMax,
+                                    std::clamp(PeakMeterModule::TodB(meters.maximum, m_floor), m_floor, m_maxCeiling));
+            m_outputValues.SetValue(first + kClipped, meters.clipped ? 1.0 : 0.0);
         }
     }
 
@@ -193,59 +211,74 @@ namespace Pellam::Audio::DSP::Filters
         const double meterHold = Limit(values.GetValue(kMeterHold), 0.0, 3000.0);
         const double speed = Limit(values.GetValue(kHoldResetSpeed), 0.0, 60.0);
 
+        // The samples so far count with the ballistics they came with.
+        RunAllPending();
         m_holdLength = static_cast<int>(hold * 0.001 * fs + 0.5);
         m_releaseLength = static_cast<int>(release * 0.001 * fs);
-        m_releaseCoefficient = PeakMeterModule::FallCoefficient(fs, release);
-        m_attackCoefficient = PeakMeterModule::FallCoefficient(fs, attack);
         m_meterHoldLength = static_cast<int>(meterHold * 0.001 * fs);
+        const double releaseCoefficient = PeakMeterModule::FallCoefficient(fs, release);
+        const double attackCoefficient = PeakMeterModule::FallCoefficient(fs, attack);
         const double decadesPerSample = speed / (20.0 * fs);
         m_fallLength =
             decadesPerSample == 0.0 ? 0 : static_cast<int>(std::min(1.0 / decadesPerSample, double(INT_MAX)));
-        m_fallCoefficient = decadesPerSample == 0.0 ? 1.0 : std::exp(-decadesPerSample * PeakMeterModule::kLn10);
-        m_riseCoefficient = 0.0;
+        const double fallCoefficient =
+            decadesPerSample == 0.0 ? 1.0 : std::exp(-decadesPerSample * PeakMeterModule::kLn10);
+        for (SChannel& meters : m_channels)
+        {
+            meters.detector.attackCoefficient = attackCoefficient;
+            meters.detector.releaseCoefficient = releaseCoefficient;
+            meters.detector.holdLength = m_holdLength;
+            // The held peak rises at once.
+            meters.held.attackCoefficient = 0.0;
+            meters.held.releaseCoefficient = fallCoefficient;
+            meters.held.holdLength = m_meterHoldLength;
+        }
 
         // Every change across the middle, either way, clears the memory once.
         const bool clipReset = values.GetValue(kClipReset) > 0.5;
         if (clipReset != m_lastClipReset)
         {
             m_lastClipReset = clipReset;
-            for (SDetector& detector : m_detectors)
-                detector.clipped = false;
+            for (SChannel& meters : m_channels)
+                meters.clipped = false;
         }
         const bool maxPeakReset = values.GetValue(kMaxPeakReset) > 0.5;
         if (maxPeakReset != m_lastMaxPeakReset)
         {
             m_lastMaxPeakReset = maxPeakReset;
-            for (SDetector& detector : m_detectors)
-                detector.maximum = 0.0;
+            for (SChannel& meters : m_channels)
+                meters.maximum = 0.0;
         }
     }
 
     void CPeakMeter::OnReset()
     {
-        for (SDetector& detector : m_detectors)
+        RunAllPending();
+        for (SChannel& meters : m_channels)
         {
-            detector.holdCounter = 0;
-            detector.envelope = 0.0;
+            meters.detector.Clear();
+            meters.held.Clear();
         }
-        for (SHeldPeak& held : m_heldPeaks)
-            held = SHeldPeak();
     }
 
     void CPeakMeter::CoreProcess(const CProcessContext& context)
     {
-        const int channels = static_cast<int>(m_detectors.size());
+        const int channels = static_cast<int>(m_channels.size());
         if (context.inputs == nullptr || context.outputs == nullptr || context.inputs->GetCount() < channels)
             return;
         if (context.variations != nullptr)
             SetInputProperties(context.variations->GetStartProperties());
 
-        const double floorLevel = std::pow(10.0, m_floor * 0.05);
+        const double floorLevel = m_floorLevel;
         for (int c = 0; c < channels; ++c)
         {
             const IAudioStream& stream = context.inputs->GetItem(c);
-            if (stream.IsSilent() && m_detectors[c].envelope <= floorLevel && m_heldPeaks[c].value <= floorLevel)
-                continue;
+            if (stream.IsSilent())
+            {
+                RunPending(c);
+                if (m_channels[c].detector.envelope <= floorLevel && m_channels[c].held.envelope <= floorLevel)
+                    continue;
+            }
             ProcessChannel(c, stream, context.samplesCount);
         }
 
@@ -255,8 +288,7 @@ namespace Pellam::Audio::DSP::Filters
 
     void CPeakMeter::ProcessChannel(int channel, const IAudioStream& stream, int samplesCount)
     {
-        SDetector& detector = m_detectors[channel];
-        SHeldPeak& held = m_heldPeaks[channel];
+        SChannel& meters = m_channels[channel];
         // A stream without memory reads as silence.
         const float* data = stream.GetData();
         const int stride = data != nullptr ? stream.GetStride() : 0;
@@ -265,34 +297,45 @@ namespace Pellam::Audio::DSP::Filters
             data = &silence;
         const int count = stride != 0 ? std::min(samplesCount, stream.GetSamplesCount()) : samplesCount;
 
-        for (int n = 0; n < count; ++n)
+        const CMeterLane lane{&meters.detector, &meters.held, &meters.maximum};
+        const int bankLane = m_firstLane + channel;
+        if (double* levels = m_meterBank != nullptr ? m_meterBank->GetLevels(bankLane, count) : nullptr)
         {
-            const float sample = std::fabs(data[static_cast<std::ptrdiff_t>(n) * stride]);
-            const double a = sample;
-            if (a > detector.envelope)
-            {
-                detector.holdCounter = 0;
-                detector.envelope = (detector.envelope - a) * m_attackCoefficient + a;
-            }
-            else if (detector.holdCounter < m_holdLength)
-                ++detector.holdCounter;
-            else
-                detector.envelope = (detector.envelope - a) * m_releaseCoefficient + a;
-            detector.clipped = detector.clipped || sample > 1.0f;
-            detector.envelope = FlushDouble(detector.envelope);
-            detector.maximum = std::max(detector.maximum, detector.envelope);
-
-            const double g = detector.envelope;
-            if (g > held.value)
-            {
-                held.holdCounter = 0;
-                held.value = g;
-            }
-            else if (held.holdCounter < m_meterHoldLength)
-                ++held.holdCounter;
-            else
-                held.value = (held.value - g) * m_fallCoefficient + g;
-            held.value = FlushDouble(held.value);
+            if (PeakMeterModule::WriteLevels(data, stride, count, levels, CMeterBank::kLanes))
+                meters.clipped = true;
+            m_meterBank->SetPending(bankLane, lane, count);
+            return;
         }
+        RunPending(channel);
+        double levels[PeakMeterModule::kLevelsRoom];
+        for (int first = 0; first < count; first += PeakMeterModule::kLevelsRoom)
+        {
+            const int pass = std::min(PeakMeterModule::kLevelsRoom, count - first);
+            if (PeakMeterModule::WriteLevels(data + static_cast<std::ptrdiff_t>(first) * stride, stride, pass, levels,
+                                             1))
+                meters.clipped = true;
+            GetMeterKernels().meters(&lane, 1, levels, 1, pass);
+        }
+    }
+
+    void CPeakMeter::AttachMeterBank(CMeterBank* bank, int firstLane)
+    {
+        RunAllPending();
+        m_meterBank = bank;
+        m_firstLane = firstLane;
+    }
+
+    void CPeakMeter::RunPending(int channel)
+    {
+        if (m_meterBank != nullptr)
+            m_meterBank->RunLane(m_firstLane + channel);
+    }
+
+    void CPeakMeter::RunAllPending()
+    {
+        if (m_meterBank == nullptr)
+            return;
+        for (int c = 0; c < static_cast<int>(m_channels.size()); ++c)
+            RunPending(c);
     }
 } // namespace Pellam::Audio::DSP::Filters

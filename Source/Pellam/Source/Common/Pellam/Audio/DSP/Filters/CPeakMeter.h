@@ -1,10 +1,16 @@
 #pragma once
 
 #include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
+#include "Pellam/Audio/DSP/CEnvelopeFollower.h"
 #include "Pellam/Audio/DSP/CParamsValues.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
 
 #include <vector>
+
+namespace Pellam::Audio::DSP
+{
+    class CMeterBank;
+}
 
 namespace Pellam::Audio::DSP::Filters
 {
@@ -67,6 +73,10 @@ namespace Pellam::Audio::DSP::Filters
         // Turns the detectors into the meter values.
         void UpdateOutputs() override;
 
+        // From now on channel c leaves its meters to the bank's lane firstLane + c, which the owner runs after
+        // every block (with other meters at once); null takes them back. The bank outlives the attachment.
+        void AttachMeterBank(CMeterBank* bank, int firstLane);
+
     protected:
         void OnParamsChanged(const Containers::IConstValueVector<double>& values) override;
         // Drops the moving meters; "Clipped" and "Peak Max" stay until their reset parameters change.
@@ -74,38 +84,35 @@ namespace Pellam::Audio::DSP::Filters
         void CoreProcess(const CProcessContext& context) override;
 
     private:
-        struct SDetector
+        // A channel's meters: the detector ("Peak"), the held peak ("Peak Hold") following its envelope, the
+        // highest envelope ("Peak Max") and the clip memory.
+        struct SChannel
         {
-            int holdCounter = 0;
-            double envelope = 0.0;
-            bool clipped = false;
+            CEnvelopeFollower detector;
+            CEnvelopeFollower held;
             double maximum = 0.0;
-        };
-
-        struct SHeldPeak
-        {
-            int holdCounter = 0;
-            double value = 0.0;
+            bool clipped = false;
         };
 
         void ProcessChannel(int channel, const IAudioStream& stream, int samplesCount);
+        // A block the bank still holds for the channel's meters is run before they are read or changed.
+        void RunPending(int channel);
+        void RunAllPending();
 
         CProcessInfo m_processInfo;
-        double m_releaseCoefficient = 0.0;
-        double m_attackCoefficient = 0.0;
         int m_holdLength = 0;
         int m_releaseLength = 0;
-        std::vector<SDetector> m_detectors;
-        double m_fallCoefficient = 0.0;
-        // The held peak rises at once: always 0, kept beside its fall coefficient.
-        double m_riseCoefficient = 0.0;
         int m_meterHoldLength = 0;
         // Samples per 20 dB of fall.
         int m_fallLength = 0;
-        std::vector<SHeldPeak> m_heldPeaks;
+        std::vector<SChannel> m_channels;
+        CMeterBank* m_meterBank = nullptr;
+        int m_firstLane = 0;
         bool m_lastClipReset = false;
         bool m_lastMaxPeakReset = false;
         double m_floor;
+        // 10^(floor / 20): the linear level of the floor.
+        double m_floorLevel;
         double m_ceiling;
         double m_maxCeiling;
         CParamsValues m_outputValues;

@@ -35,6 +35,10 @@ namespace Pellam::Audio::DSP::Filters
         constexpr std::int64_t kMaxFFTSize = std::int64_t(1) << 30;
         // Counted silence reaches the worker at least this often, far below where the pending count saturates.
         constexpr int kSilenceReportInterval = 1 << 30;
+        // Audio is handed over to the worker in runs of at least this many samples: a wake costs both threads a
+        // context switch, and a new spectrum comes at most every 2^13 samples or so (the curves reach the
+        // interface at the output refresh, some 20 ms apart, anyway). Larger blocks wake it every block.
+        constexpr int kHandOverSamples = 1024;
 
         const CModuleParamsTable& GetParamsTable()
         {
@@ -321,7 +325,10 @@ namespace Pellam::Audio::DSP::Filters
             m_enginesCount = static_cast<int>(m_engines.size());
         }
 
-        m_worker.SetupStreams(m_inputsCount, settings.maxBlockSize, 2);
+        // Room for two runs of pending audio.
+        m_worker.SetupStreams(m_inputsCount, std::max(settings.maxBlockSize, SpectrumAnalyzerModule::kHandOverSamples),
+                              2);
+        m_pendingSamples = 0;
         m_worker.InitProperties(*this);
         {
             Core::CAutoLock lock(m_worker.m_inputLock);
@@ -371,12 +378,18 @@ namespace Pellam::Audio::DSP::Filters
         if (m_worker.PushInput(context))
         {
             // Silence not yet taken is dropped with the pending one: the audio starts a new run.
-            changed = true;
             m_unreportedSilence = 0;
             m_silenceReported.store(false, std::memory_order_relaxed);
+            // A run long enough wakes the worker; a shorter one waits for the next blocks (or a silence).
+            m_pendingSamples += std::max(context.samplesCount, 0);
+            if (m_pendingSamples >= SpectrumAnalyzerModule::kHandOverSamples)
+                changed = true;
         }
         if (changed)
+        {
+            m_pendingSamples = 0;
             Wake();
+        }
     }
 
     void CSpectrumAnalyzer::Wake()

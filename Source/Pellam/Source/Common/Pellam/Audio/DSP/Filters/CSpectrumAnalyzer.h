@@ -151,5 +151,7 @@ namespace Pellam::Audio::DSP::Filters
         std::atomic<bool> m_silenceReported{false};
         // Silence kept back from the worker context since the last hand-over (audio thread).
         int m_unreportedSilence = 0;
+        // Audio samples handed over since the worker was last woken.
+        int m_pendingSamples = 0;
     };
 } // namespace Pellam::Audio::DSP::Filters

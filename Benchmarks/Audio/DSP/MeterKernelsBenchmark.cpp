@@ -1,0 +1,102 @@
+// The meter kernels per sample, each variant beside the scalar reference (the baseline): a gain stage at a steady
+// gain, and one to eight meters at once over noise levels, their followers at a channel strip's ballistics. Read a
+// variant's time over the reference's, per block size and meter count.
+
+#include "Pellam/Audio/DSP/MeterKernels.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace MeterKernelsBenchmark
+{
+    using Pellam::Audio::DSP::CEnvelopeFollower;
+    using Pellam::Audio::DSP::CMeterKernels;
+    using Pellam::Audio::DSP::CMeterLane;
+
+    constexpr int kStride = 8;
+
+    std::vector<float> Noise(int size)
+    {
+        std::vector<float> samples(static_cast<std::size_t>(size));
+        std::uint32_t seed = 12345;
+        for (float& sample : samples)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            sample = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+        }
+        return samples;
+    }
+
+    const CMeterKernels* Variant(benchmark::State& state)
+    {
+        int count = 0;
+        const CMeterKernels* variants = Pellam::Audio::DSP::GetMeterKernelVariants(count);
+        if (state.range(0) >= count)
+        {
+            state.SkipWithError("the processor does not run this variant");
+            return nullptr;
+        }
+        state.SetLabel(variants[state.range(0)].name);
+        return &variants[state.range(0)];
+    }
+
+    // Arguments: variant, block size.
+    void BM_Gain(benchmark::State& state)
+    {
+        const CMeterKernels* kernels = Variant(state);
+        if (kernels == nullptr)
+            return;
+        const int block = static_cast<int>(state.range(1));
+        const std::vector<float> input = Noise(block);
+        std::vector<float> output(static_cast<std::size_t>(block));
+        std::vector<double> levels(static_cast<std::size_t>(block));
+        for (auto _ : state)
+        {
+            kernels->gain(input.data(), 1, output.data(), 1, levels.data(), 1, block, 0.89125f, 1.0f, false);
+            benchmark::DoNotOptimize(output.data());
+        }
+        state.SetItemsProcessed(state.iterations() * block);
+    }
+
+    // Arguments: variant, meters, block size.
+    void BM_Meters(benchmark::State& state)
+    {
+        const CMeterKernels* kernels = Variant(state);
+        if (kernels == nullptr)
+            return;
+        const int metersCount = static_cast<int>(state.range(1));
+        const int block = static_cast<int>(state.range(2));
+        const std::vector<float> noise = Noise(block * kStride);
+        std::vector<double> levels(noise.size());
+        for (std::size_t i = 0; i < noise.size(); ++i)
+            levels[i] = noise[i] < 0.0f ? -noise[i] : noise[i];
+        std::vector<CEnvelopeFollower> peaks(static_cast<std::size_t>(metersCount));
+        std::vector<CEnvelopeFollower> holds(static_cast<std::size_t>(metersCount));
+        std::vector<double> maxima(static_cast<std::size_t>(metersCount));
+        std::vector<CMeterLane> lanes;
+        for (int l = 0; l < metersCount; ++l)
+        {
+            // 20 dB in 0.6 s without hold; a hold of 1.5 s, then 20 dB in 0.8 s.
+            peaks[static_cast<std::size_t>(l)].releaseCoefficient = std::exp(-std::log(10.0) / (0.6 * 48000.0));
+            holds[static_cast<std::size_t>(l)].holdLength = 72000;
+            holds[static_cast<std::size_t>(l)].releaseCoefficient = std::exp(-std::log(10.0) / (0.8 * 48000.0));
+            lanes.push_back({&peaks[static_cast<std::size_t>(l)], &holds[static_cast<std::size_t>(l)],
+                             &maxima[static_cast<std::size_t>(l)]});
+        }
+        for (auto _ : state)
+        {
+            // The hold never ends: every block takes the same path.
+            for (CEnvelopeFollower& hold : holds)
+                hold.holdCounter = 0;
+            kernels->meters(lanes.data(), metersCount, levels.data(), kStride, block);
+            benchmark::DoNotOptimize(maxima.data());
+        }
+        state.SetItemsProcessed(state.iterations() * block);
+    }
+
+    BENCHMARK(BM_Gain)->ArgNames({"variant", "block"})->ArgsProduct({{0, 1}, {64, 512}});
+    BENCHMARK(BM_Meters)->ArgNames({"variant", "meters", "block"})->ArgsProduct({{0, 1}, {1, 2, 4, 8}, {64, 512}});
+} // namespace MeterKernelsBenchmark

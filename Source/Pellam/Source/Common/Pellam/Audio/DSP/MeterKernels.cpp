@@ -1,0 +1,91 @@
+#include "Pellam/Audio/DSP/MeterKernels.h"
+
+namespace Pellam::Audio::DSP
+{
+    namespace MeterKernelsDetail
+    {
+        float GainScalar(const float* input, int inputStride, float* output, int outputStride, double* levels,
+                         int levelsStride, int samplesCount, float gain, float step, bool ramping)
+        {
+            for (int j = 0; j < samplesCount; ++j)
+            {
+                const double y =
+                    Algorithm::Detail::FlushToZero<double>(static_cast<double>(gain) * input[j * inputStride]);
+                output[j * outputStride] = Algorithm::Detail::FlushToZero<float>(static_cast<float>(y));
+                levels[j * levelsStride] = y < 0.0 ? -y : y;
+                if (ramping)
+                    gain *= step;
+            }
+            return gain;
+        }
+
+        // One lane; the followers' state stays in locals for the block.
+        template <bool InstantAttack>
+        void RunLane(const CMeterLane& lane, const double* levels, int levelsStride, int samplesCount)
+        {
+            CEnvelopeFollower peak = *lane.peak;
+            CEnvelopeFollower peakHold = *lane.peakHold;
+            double maxPeak = *lane.maxPeak;
+            for (int j = 0; j < samplesCount; ++j)
+            {
+                const double a = levels[j * levelsStride];
+                const double level = InstantAttack ? peak.ProcessInstantAttack(a) : peak.Process(a);
+                maxPeak = level > maxPeak ? level : maxPeak;
+                if (InstantAttack)
+                    peakHold.ProcessInstantAttack(level);
+                else
+                    peakHold.Process(level);
+            }
+            *lane.peak = peak;
+            *lane.peakHold = peakHold;
+            *lane.maxPeak = maxPeak;
+        }
+
+        void MetersScalar(const CMeterLane* lanes, int lanesCount, const double* levels, int levelsStride,
+                          int samplesCount)
+        {
+            for (int l = 0; l < lanesCount; ++l)
+            {
+                const CMeterLane& lane = lanes[l];
+                if (lane.peak == nullptr)
+                    continue;
+                if (lane.peak->attackCoefficient == 0.0 && lane.peakHold->attackCoefficient == 0.0)
+                    RunLane<true>(lane, levels + l, levelsStride, samplesCount);
+                else
+                    RunLane<false>(lane, levels + l, levelsStride, samplesCount);
+            }
+        }
+
+        struct CVariants
+        {
+            CMeterKernels items[2];
+            int count = 0;
+        };
+
+        // The processor is asked once, while the library loads.
+        CVariants FindVariants()
+        {
+            CVariants variants;
+            variants.items[variants.count++] = {"scalar", &GainScalar, &MetersScalar};
+#if defined(PELLAM_METER_KERNELS_AVX2)
+            __builtin_cpu_init();
+            if (__builtin_cpu_supports("avx2"))
+                variants.items[variants.count++] = {"avx2", &GainAVX2, &MetersAVX2};
+#endif
+            return variants;
+        }
+
+        const CVariants kVariants = FindVariants();
+    } // namespace MeterKernelsDetail
+
+    const CMeterKernels* GetMeterKernelVariants(int& count)
+    {
+        count = MeterKernelsDetail::kVariants.count;
+        return MeterKernelsDetail::kVariants.items;
+    }
+
+    const CMeterKernels& GetMeterKernels()
+    {
+        return MeterKernelsDetail::kVariants.items[MeterKernelsDetail::kVariants.count - 1];
+    }
+} // namespace Pellam::Audio::DSP

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Pellam/Audio/DSP/CEnvelopeFollower.h"
+
+namespace Pellam::Audio::DSP
+{
+    // The per-sample work of level meters, as kernels: a scalar reference and variants for wider registers, chosen
+    // once at load, each giving the reference's samples and meter states bit for bit. A gain stage writes its
+    // samples and the levels its meters follow; the meters run one lane or several at once (a lane per meter),
+    // which is where the recursions of the followers stop costing a meter each.
+
+    // One meter: a detector, a held peak following the detector's envelope, and the highest envelope. A lane
+    // without a detector (null) is left out.
+    struct CMeterLane
+    {
+        CEnvelopeFollower* peak = nullptr;
+        CEnvelopeFollower* peakHold = nullptr;
+        double* maxPeak = nullptr;
+    };
+
+    // A gain stage over a block: every output sample is y = gain·x as a double, flushed, then stored as a float
+    // stream stores it; every level is |y|. With a ramp the gain is multiplied by step (in float) after every
+    // sample. Answers the gain after the block.
+    using MeterGainKernel = float (*)(const float* input, int inputStride, float* output, int outputStride,
+                                      double* levels, int levelsStride, int samplesCount, float gain, float step,
+                                      bool ramping);
+    // The meters of lanesCount lanes over a block of levels, lane l's level j at levels[j · levelsStride + l]:
+    // per sample, the detector takes the level, the highest envelope and the held peak take its envelope.
+    using MetersKernel = void (*)(const CMeterLane* lanes, int lanesCount, const double* levels, int levelsStride,
+                                  int samplesCount);
+
+    struct CMeterKernels
+    {
+        const char* name;
+        MeterGainKernel gain;
+        MetersKernel meters;
+    };
+
+    // The variants this build holds that the processor runs, the reference first; count receives how many.
+    const CMeterKernels* GetMeterKernelVariants(int& count);
+    // The widest of them, chosen when the library loads.
+    const CMeterKernels& GetMeterKernels();
+
+    namespace MeterKernelsDetail
+    {
+        float GainScalar(const float* input, int inputStride, float* output, int outputStride, double* levels,
+                         int levelsStride, int samplesCount, float gain, float step, bool ramping);
+        void MetersScalar(const CMeterLane* lanes, int lanesCount, const double* levels, int levelsStride,
+                          int samplesCount);
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define PELLAM_METER_KERNELS_AVX2 1
+        // Four samples of a steady gain at a time; up to eight lanes of meters in one pass over the block, for
+        // meters whose followers rise at once and whose detector holds nothing (the others take the reference).
+        float GainAVX2(const float* input, int inputStride, float* output, int outputStride, double* levels,
+                       int levelsStride, int samplesCount, float gain, float step, bool ramping);
+        void MetersAVX2(const CMeterLane* lanes, int lanesCount, const double* levels, int levelsStride,
+                        int samplesCount);
+#endif
+    } // namespace MeterKernelsDetail
+} // namespace Pellam::Audio::DSP

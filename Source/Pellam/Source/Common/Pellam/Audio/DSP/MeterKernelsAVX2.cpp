@@ -1,0 +1,296 @@
+#include "Pellam/Audio/DSP/MeterKernels.h"
+
+#if defined(PELLAM_METER_KERNELS_AVX2)
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstddef>
+
+// Only these functions use the 256-bit instructions; the dispatch calls them where the processor reports them. No
+// fused multiply-add is enabled: every lane rounds as the reference does.
+#define PELLAM_METER_AVX2 __attribute__((target("avx2")))
+#define PELLAM_METER_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+
+namespace Pellam::Audio::DSP::MeterKernelsDetail
+{
+    namespace AVX2Detail
+    {
+        constexpr int kLanes = 4;
+
+        // Doubles whose biased exponent is 0 or 1 become +0.0 (a NaN stays).
+        PELLAM_METER_AVX2_INLINE __m256d FlushDoubles(__m256d y)
+        {
+            const __m256d magnitude = _mm256_and_pd(y, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFLL)));
+            return _mm256_andnot_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ), y);
+        }
+
+        // Floats whose exponent field is 0 become +0.0.
+        PELLAM_METER_AVX2_INLINE __m128 ToStreamSamples(__m256d x)
+        {
+            const __m128 narrowed = _mm256_cvtpd_ps(x);
+            const __m128i exponent = _mm_and_si128(_mm_castps_si128(narrowed), _mm_set1_epi32(0x7F800000));
+            return _mm_andnot_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(exponent, _mm_setzero_si128())), narrowed);
+        }
+
+        // The reference's magnitude, y < 0 ? -y : y, which keeps a NaN as it is.
+        PELLAM_METER_AVX2_INLINE __m256d Magnitude(__m256d y)
+        {
+            const __m256d negative = _mm256_cmp_pd(y, _mm256_setzero_pd(), _CMP_LT_OQ);
+            return _mm256_blendv_pd(y, _mm256_sub_pd(_mm256_setzero_pd(), y), negative);
+        }
+
+        // How a lane's block runs: not in the vector form (a slow attack or a detector hold, which the reference
+        // runs), in the holding form (both followers rise at once, the detector holds nothing, so its counter stays
+        // 0, and the held peak holds through the whole block, so it only rises), or in the releasing form (the
+        // same, with a held peak that may fall).
+        enum EForm
+        {
+            kReference,
+            kHolding,
+            kReleasing
+        };
+
+        EForm FormOf(const CMeterLane& lane, int samplesCount)
+        {
+            const CEnvelopeFollower& peak = *lane.peak;
+            const CEnvelopeFollower& hold = *lane.peakHold;
+            if (peak.attackCoefficient != 0.0 || hold.attackCoefficient != 0.0 || peak.holdLength != 0 ||
+                peak.holdCounter != 0)
+                return kReference;
+            const bool holds =
+                hold.holdCounter >= 0 && static_cast<long long>(hold.holdCounter) + samplesCount <= hold.holdLength;
+            return holds ? kHolding : kReleasing;
+        }
+
+        // The state of four lanes, kept in registers through a block.
+        struct CRegister
+        {
+            __m256d r;
+            __m256d e;
+            __m256d h;
+            __m256d m;
+            __m256d f;
+            __m256d hl;
+            // Releasing: the held peak's counter; holding: the step of its last rise, or -1.
+            __m256d c;
+            __m256d low;
+        };
+
+        PELLAM_METER_AVX2_INLINE CRegister Load(const double* release, const double* envelope, const double* held,
+                                                const double* maxima, const double* fall, const double* holdLength,
+                                                const double* counter, bool releasing)
+        {
+            CRegister state;
+            state.r = _mm256_load_pd(release);
+            state.e = _mm256_load_pd(envelope);
+            state.h = _mm256_load_pd(held);
+            state.m = _mm256_load_pd(maxima);
+            state.f = _mm256_load_pd(fall);
+            state.hl = _mm256_load_pd(holdLength);
+            state.c = releasing ? _mm256_load_pd(counter) : _mm256_set1_pd(-1.0);
+            state.low = _mm256_setzero_pd();
+            return state;
+        }
+
+        // One sample of levels a through four lanes' meters.
+        template <bool Releasing> PELLAM_METER_AVX2_INLINE void Step(CRegister& s, __m256d a, __m256d step)
+        {
+            const __m256d threshold = _mm256_set1_pd(0x1p-1021);
+            // The detector: no hold, so released = (e - a)·r + a, and the larger of input and released.
+            const __m256d released = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(s.e, a), s.r), a);
+            s.e = _mm256_max_pd(a, released);
+            s.low = _mm256_or_pd(s.low, _mm256_cmp_pd(s.e, threshold, _CMP_LT_OQ));
+            s.m = _mm256_max_pd(s.e, s.m);
+            const __m256d rising = _mm256_cmp_pd(s.e, s.h, _CMP_GT_OQ);
+            if constexpr (Releasing)
+            {
+                // The held peak: while it holds it stays, after that it falls towards the envelope; it takes the
+                // envelope when that is higher, and its counter restarts on a rise.
+                const __m256d holding = _mm256_cmp_pd(s.c, s.hl, _CMP_LT_OQ);
+                const __m256d fallen = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(s.h, s.e), s.f), s.e);
+                s.h = _mm256_max_pd(s.e, _mm256_blendv_pd(fallen, s.h, holding));
+                s.c = _mm256_andnot_pd(rising, _mm256_add_pd(s.c, _mm256_and_pd(holding, _mm256_set1_pd(1.0))));
+                s.low = _mm256_or_pd(s.low, _mm256_cmp_pd(s.h, threshold, _CMP_LT_OQ));
+            }
+            else
+            {
+                // The held peak holds: it takes the envelope when it rises above.
+                s.c = _mm256_blendv_pd(s.c, step, rising);
+                s.h = _mm256_max_pd(s.e, s.h);
+            }
+        }
+
+        // Four lanes per register, Registers registers side by side in one pass, so that their recursions overlap;
+        // a lane outside present runs on a copy nobody reads. Releasing takes every step of the held peak; without
+        // it the held peak only rises, and its counter is found from its last rise. Answers false, changing
+        // nothing, when a present lane's envelope fell below the flush threshold (or to zero, rare while a meter
+        // moves), where the reference must run.
+        template <int Registers, bool Releasing>
+        PELLAM_METER_AVX2 bool RunGroup(const CMeterLane* lanes, const bool* present, const double* levels,
+                                        int levelsStride, int samplesCount)
+        {
+            constexpr int kCount = Registers * kLanes;
+            alignas(32) double release[kCount];
+            alignas(32) double envelope[kCount];
+            alignas(32) double held[kCount];
+            alignas(32) double maxima[kCount];
+            alignas(32) double fall[kCount];
+            alignas(32) double holdLength[kCount];
+            alignas(32) double counter[kCount];
+            alignas(32) long long presence[kCount];
+            for (int l = 0; l < kCount; ++l)
+            {
+                release[l] = present[l] ? lanes[l].peak->releaseCoefficient : 0.0;
+                envelope[l] = present[l] ? lanes[l].peak->envelope : 0.0;
+                held[l] = present[l] ? lanes[l].peakHold->envelope : 0.0;
+                maxima[l] = present[l] ? *lanes[l].maxPeak : 0.0;
+                fall[l] = present[l] ? lanes[l].peakHold->releaseCoefficient : 0.0;
+                holdLength[l] = present[l] ? lanes[l].peakHold->holdLength : 0.0;
+                counter[l] = present[l] ? lanes[l].peakHold->holdCounter : 0.0;
+                presence[l] = present[l] ? -1 : 0;
+            }
+            CRegister first = Load(release, envelope, held, maxima, fall, holdLength, counter, Releasing);
+            CRegister second = first;
+            if constexpr (Registers == 2)
+                second = Load(release + kLanes, envelope + kLanes, held + kLanes, maxima + kLanes, fall + kLanes,
+                              holdLength + kLanes, counter + kLanes, Releasing);
+            __m256d step = _mm256_setzero_pd();
+            for (int j = 0; j < samplesCount; ++j)
+            {
+                const double* row = levels + static_cast<std::ptrdiff_t>(j) * levelsStride;
+                Step<Releasing>(first, _mm256_loadu_pd(row), step);
+                if constexpr (Registers == 2)
+                    Step<Releasing>(second, _mm256_loadu_pd(row + kLanes), step);
+                if constexpr (!Releasing)
+                    step = _mm256_add_pd(step, _mm256_set1_pd(1.0));
+            }
+            CRegister* registers[2] = {&first, &second};
+            int lowMask = 0;
+            for (int k = 0; k < Registers; ++k)
+                lowMask |= _mm256_movemask_pd(_mm256_and_pd(
+                    registers[k]->low, _mm256_load_pd(reinterpret_cast<const double*>(presence + k * kLanes))));
+            if (lowMask != 0)
+                return false;
+            for (int k = 0; k < Registers; ++k)
+            {
+                _mm256_store_pd(envelope + k * kLanes, registers[k]->e);
+                _mm256_store_pd(held + k * kLanes, registers[k]->h);
+                _mm256_store_pd(maxima + k * kLanes, registers[k]->m);
+                _mm256_store_pd(counter + k * kLanes, registers[k]->c);
+            }
+            for (int l = 0; l < kCount; ++l)
+            {
+                if (!present[l])
+                    continue;
+                CEnvelopeFollower& hold = *lanes[l].peakHold;
+                lanes[l].peak->envelope = envelope[l];
+                hold.envelope = held[l];
+                if (Releasing)
+                    hold.holdCounter = static_cast<int>(counter[l]);
+                else
+                    hold.holdCounter = counter[l] >= 0.0 ? samplesCount - 1 - static_cast<int>(counter[l])
+                                                         : hold.holdCounter + samplesCount;
+                *lanes[l].maxPeak = maxima[l];
+            }
+            return true;
+        }
+
+        template <bool Releasing>
+        bool RunRegisters(const CMeterLane* lanes, const bool* present, const double* levels, int levelsStride,
+                          int samplesCount, bool first, bool second)
+        {
+            if (first && second)
+                return RunGroup<2, Releasing>(lanes, present, levels, levelsStride, samplesCount);
+            if (first)
+                return RunGroup<1, Releasing>(lanes, present, levels, levelsStride, samplesCount);
+            if (second)
+                return RunGroup<1, Releasing>(lanes + kLanes, present + kLanes, levels + kLanes, levelsStride,
+                                              samplesCount);
+            return true;
+        }
+
+        // The present lanes of a group of up to two registers: one pass over the block with the registers that
+        // hold any, in the releasing form when one of them needs it. Answers false when the pass failed.
+        bool RunPresent(const CMeterLane* lanes, const bool* present, bool releasing, const double* levels,
+                        int levelsStride, int samplesCount)
+        {
+            bool first = false;
+            bool second = false;
+            for (int l = 0; l < kLanes; ++l)
+            {
+                first = first || present[l];
+                second = second || present[kLanes + l];
+            }
+            return releasing ? RunRegisters<true>(lanes, present, levels, levelsStride, samplesCount, first, second)
+                             : RunRegisters<false>(lanes, present, levels, levelsStride, samplesCount, first, second);
+        }
+    } // namespace AVX2Detail
+
+    PELLAM_METER_AVX2 float GainAVX2(const float* input, int inputStride, float* output, int outputStride,
+                                     double* levels, int levelsStride, int samplesCount, float gain, float step,
+                                     bool ramping)
+    {
+        namespace Detail = AVX2Detail;
+        // A ramp multiplies sample after sample; strided samples are rare: both take the reference.
+        if (ramping || inputStride != 1 || outputStride != 1)
+            return GainScalar(input, inputStride, output, outputStride, levels, levelsStride, samplesCount, gain, step,
+                              ramping);
+        const __m256d g = _mm256_set1_pd(static_cast<double>(gain));
+        int j = 0;
+        for (; j + Detail::kLanes <= samplesCount; j += Detail::kLanes)
+        {
+            const __m256d y = Detail::FlushDoubles(_mm256_mul_pd(g, _mm256_cvtps_pd(_mm_loadu_ps(input + j))));
+            _mm_storeu_ps(output + j, Detail::ToStreamSamples(y));
+            const __m256d level = Detail::Magnitude(y);
+            if (levelsStride == 1)
+            {
+                _mm256_storeu_pd(levels + j, level);
+                continue;
+            }
+            alignas(32) double values[Detail::kLanes];
+            _mm256_store_pd(values, level);
+            for (int i = 0; i < Detail::kLanes; ++i)
+                levels[(j + i) * levelsStride] = values[i];
+        }
+        return GainScalar(input + j, 1, output + j, 1, levels + j * levelsStride, levelsStride, samplesCount - j, gain,
+                          step, false);
+    }
+
+    void MetersAVX2(const CMeterLane* lanes, int lanesCount, const double* levels, int levelsStride, int samplesCount)
+    {
+        namespace Detail = AVX2Detail;
+        // Rows must hold whole registers of lanes.
+        if (levelsStride % Detail::kLanes != 0 || levelsStride < lanesCount || samplesCount <= 0)
+        {
+            MetersScalar(lanes, lanesCount, levels, levelsStride, samplesCount);
+            return;
+        }
+        constexpr int kGroup = 2 * Detail::kLanes;
+        for (int first = 0; first < lanesCount; first += kGroup)
+        {
+            const int count = std::min(kGroup, lanesCount - first);
+            bool present[kGroup] = {};
+            bool releasing = false;
+            for (int l = 0; l < count; ++l)
+            {
+                const CMeterLane& lane = lanes[first + l];
+                const Detail::EForm form =
+                    lane.peak != nullptr ? Detail::FormOf(lane, samplesCount) : Detail::kReference;
+                present[l] = form != Detail::kReference;
+                releasing = releasing || form == Detail::kReleasing;
+            }
+            if (Detail::RunPresent(lanes + first, present, releasing, levels + first, levelsStride, samplesCount))
+            {
+                // The lanes that did not fit take the reference.
+                for (int l = 0; l < count; ++l)
+                    if (!present[l])
+                        MetersScalar(lanes + first + l, 1, levels + first + l, levelsStride, samplesCount);
+                continue;
+            }
+            MetersScalar(lanes + first, count, levels + first, levelsStride, samplesCount);
+        }
+    }
+} // namespace Pellam::Audio::DSP::MeterKernelsDetail
+
+#endif

@@ -1,0 +1,432 @@
+#include "Pellam/Audio/DSP/MeterKernels.h"
+#include "Pellam/Audio/DSP/CMeterBank.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+// Every variant of the meter kernels the processor runs against the scalar reference, bit for bit: the gain stage's
+// samples, levels and final gain, and the meters' followers and highest peaks, over block sizes around every vector
+// boundary, with guard words around every buffer and buffers off the vector alignment. The reference follows the
+// meters' branchy definition; the meter bank runs what the reference runs meter by meter.
+namespace MeterKernelsTest
+{
+    using Pellam::Audio::DSP::CEnvelopeFollower;
+    using Pellam::Audio::DSP::CMeterBank;
+    using Pellam::Audio::DSP::CMeterKernels;
+    using Pellam::Audio::DSP::CMeterLane;
+
+    constexpr int kGuard = 8;
+    const int kSizes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 31, 64, 511};
+
+    // A NaN with a payload no kernel writes.
+    template <class T> T GuardValue()
+    {
+        if constexpr (sizeof(T) == 4)
+            return std::bit_cast<T>(std::uint32_t(0x7FC0DEADu));
+        else
+            return std::bit_cast<T>(std::uint64_t(0x7FF8DEADBEEF0001ull));
+    }
+
+    // A buffer with guard values before and after, starting misaligned by offset elements.
+    template <class T> class CGuarded
+    {
+    public:
+        CGuarded(int size, int offset)
+            : m_Storage(static_cast<std::size_t>(size + 2 * kGuard + offset), GuardValue<T>()), m_Offset(offset),
+              m_Size(size)
+        {}
+        T* Data() { return m_Storage.data() + m_Offset + kGuard; }
+        bool GuardsIntact() const
+        {
+            const T guard = GuardValue<T>();
+            for (int i = 0; i < static_cast<int>(m_Storage.size()); ++i)
+            {
+                const bool inside = i >= m_Offset + kGuard && i < m_Offset + kGuard + m_Size;
+                if (!inside && std::memcmp(&m_Storage[static_cast<std::size_t>(i)], &guard, sizeof(T)) != 0)
+                    return false;
+            }
+            return true;
+        }
+
+    private:
+        std::vector<T> m_Storage;
+        int m_Offset;
+        int m_Size;
+    };
+
+    template <class T> bool SameBits(const T* a, const T* b, int count)
+    {
+        return std::memcmp(a, b, sizeof(T) * static_cast<std::size_t>(count)) == 0;
+    }
+
+    bool SameFollower(const CEnvelopeFollower& a, const CEnvelopeFollower& b)
+    {
+        return std::bit_cast<std::uint64_t>(a.envelope) == std::bit_cast<std::uint64_t>(b.envelope) &&
+               a.holdCounter == b.holdCounter;
+    }
+
+    // Noise with zeros of both signs, subnormal floats and full scale.
+    std::vector<float> Signal(int size, std::uint32_t seed)
+    {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+        std::vector<float> samples(static_cast<std::size_t>(size));
+        for (float& sample : samples)
+        {
+            sample = noise(random);
+            switch (random() % 12)
+            {
+            case 0:
+                sample = -0.0f;
+                break;
+            case 1:
+                sample = 3e-41f;
+                break;
+            case 2:
+                sample = 1.0f;
+                break;
+            default:
+                break;
+            }
+        }
+        return samples;
+    }
+
+    const CMeterKernels& Reference()
+    {
+        int count = 0;
+        return Pellam::Audio::DSP::GetMeterKernelVariants(count)[0];
+    }
+
+    class MeterKernelsTest : public testing::TestWithParam<int>
+    {
+    protected:
+        void SetUp() override
+        {
+            int count = 0;
+            const CMeterKernels* variants = Pellam::Audio::DSP::GetMeterKernelVariants(count);
+            if (GetParam() >= count)
+                GTEST_SKIP() << "the processor does not run this variant";
+            m_Variant = &variants[GetParam()];
+        }
+        // The reference and the variant over one block of lanes meters, pattern choosing the lanes that hold one.
+        void RunMetersCase(int lanes, int pattern, int size, bool quiet);
+
+        const CMeterKernels* m_Variant = nullptr;
+    };
+
+    TEST_P(MeterKernelsTest, GainGivesTheReferenceSamplesLevelsAndGain)
+    {
+        struct CCase
+        {
+            float gain;
+            float step;
+            bool ramping;
+            int levelsStride;
+        };
+        const CCase cases[] = {{1.0f, 1.0f, false, 1},
+                               {0.001f, 1.0f, false, 1},
+                               {1000.0f, 1.0f, false, 8},
+                               {0.5f, 0.9866f, true, 1},
+                               {1.0f, 1.01f, true, 8}};
+        for (const CCase& c : cases)
+            for (int size : kSizes)
+                for (int offset : {0, 1, 3})
+                {
+                    SCOPED_TRACE(testing::Message() << "gain " << c.gain << " ramp " << c.ramping << " size " << size
+                                                    << " offset " << offset << " stride " << c.levelsStride);
+                    const std::vector<float> input = Signal(size, 7u);
+                    CGuarded<float> in(size, offset);
+                    std::copy(input.begin(), input.end(), in.Data());
+                    CGuarded<float> expectedOut(size, offset + 1);
+                    CGuarded<float> actualOut(size, offset + 1);
+                    const int levelsSize = size * c.levelsStride;
+                    CGuarded<double> expectedLevels(levelsSize, offset);
+                    CGuarded<double> actualLevels(levelsSize, offset);
+                    std::fill(expectedLevels.Data(), expectedLevels.Data() + levelsSize, 0.0);
+                    std::fill(actualLevels.Data(), actualLevels.Data() + levelsSize, 0.0);
+                    const float expectedGain =
+                        Reference().gain(in.Data(), 1, expectedOut.Data(), 1, expectedLevels.Data(), c.levelsStride,
+                                         size, c.gain, c.step, c.ramping);
+                    const float actualGain = m_Variant->gain(in.Data(), 1, actualOut.Data(), 1, actualLevels.Data(),
+                                                             c.levelsStride, size, c.gain, c.step, c.ramping);
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(expectedGain), std::bit_cast<std::uint32_t>(actualGain));
+                    EXPECT_TRUE(SameBits(expectedOut.Data(), actualOut.Data(), size));
+                    EXPECT_TRUE(SameBits(expectedLevels.Data(), actualLevels.Data(), levelsSize));
+                    EXPECT_TRUE(actualOut.GuardsIntact());
+                    EXPECT_TRUE(actualLevels.GuardsIntact());
+                }
+    }
+
+    // One meter as a test sets it up.
+    struct CMeters
+    {
+        CEnvelopeFollower peak;
+        CEnvelopeFollower peakHold;
+        double maxPeak = 0.0;
+        CMeterLane Lane() { return {&peak, &peakHold, &maxPeak}; }
+    };
+
+    // A channel strip's ballistics at 48 kHz: "Peak" falls 20 dB in 0.6 s; "Peak Hold" holds 1.5 s, then falls
+    // 20 dB in 0.8 s; both rise at once.
+    void SetStripBallistics(CMeters& meters)
+    {
+        meters.peak.releaseCoefficient = std::exp(-std::log(10.0) / (0.6 * 48000.0));
+        meters.peakHold.holdLength = 72000;
+        meters.peakHold.releaseCoefficient = std::exp(-std::log(10.0) / (0.8 * 48000.0));
+    }
+
+    // Meters in the states the vector form must tell apart: at rest, holding, about to release, released, near
+    // the flush threshold, with a slow attack, and silent.
+    CMeters MetersFor(int kind)
+    {
+        CMeters meters;
+        SetStripBallistics(meters);
+        switch (kind % 7)
+        {
+        case 0:
+            break;
+        case 1:
+            meters.peak.envelope = 0.5;
+            meters.peakHold.envelope = 0.7;
+            meters.peakHold.holdCounter = 100;
+            break;
+        case 2:
+            meters.peakHold.envelope = 0.9;
+            meters.peakHold.holdCounter = meters.peakHold.holdLength - 20;
+            break;
+        case 3:
+            meters.peakHold.envelope = 0.9;
+            meters.peakHold.holdCounter = meters.peakHold.holdLength;
+            break;
+        case 4:
+            // A fast release from near the threshold crosses it within a block.
+            meters.peak.envelope = 0x1p-1015;
+            meters.peak.releaseCoefficient = 0.5;
+            meters.peakHold.envelope = 0.25;
+            break;
+        case 5:
+            meters.peak.attackCoefficient = 0.9;
+            meters.peak.envelope = 0.1;
+            break;
+        default:
+            meters.maxPeak = 2.0;
+            meters.peak.envelope = 1.5;
+            break;
+        }
+        return meters;
+    }
+
+    // Which lanes of a row hold meters: all, every third left out, the lower four left out (the upper register
+    // alone).
+    bool LanePresent(int pattern, int lane)
+    {
+        return pattern == 0 || (pattern == 1 && lane % 3 != 1) || (pattern == 2 && lane >= 4);
+    }
+
+    TEST_P(MeterKernelsTest, MetersGiveTheReferenceFollowersAndPeaks)
+    {
+        for (int lanes : {1, 3, 4, 5, 7, 8, 11, 16})
+            for (int pattern : {0, 1, 2})
+                for (int size : kSizes)
+                    for (bool quiet : {false, true})
+                    {
+                        SCOPED_TRACE(testing::Message() << "lanes " << lanes << " pattern " << pattern << " size "
+                                                        << size << " quiet " << quiet);
+                        RunMetersCase(lanes, pattern, size, quiet);
+                    }
+    }
+
+    void MeterKernelsTest::RunMetersCase(int lanes, int pattern, int size, bool quiet)
+    {
+        // Rows as wide as the bank's, or two of them.
+        const int stride = lanes > CMeterBank::kLanes ? 2 * CMeterBank::kLanes : CMeterBank::kLanes;
+        CGuarded<double> levels(size * stride, 1);
+        std::mt19937 random(11u);
+        std::uniform_real_distribution<double> level(0.0, 1.2);
+        for (int i = 0; i < size * stride; ++i)
+            levels.Data()[i] = quiet ? 0.0 : level(random);
+        std::vector<CMeters> expected;
+        std::vector<CMeters> actual;
+        for (int l = 0; l < lanes; ++l)
+        {
+            expected.push_back(MetersFor(l + (quiet ? 4 : 0)));
+            actual.push_back(MetersFor(l + (quiet ? 4 : 0)));
+        }
+        std::vector<CMeterLane> expectedLanes;
+        std::vector<CMeterLane> actualLanes;
+        for (int l = 0; l < lanes; ++l)
+        {
+            const bool present = LanePresent(pattern, l);
+            expectedLanes.push_back(present ? expected[static_cast<std::size_t>(l)].Lane() : CMeterLane());
+            actualLanes.push_back(present ? actual[static_cast<std::size_t>(l)].Lane() : CMeterLane());
+        }
+        Reference().meters(expectedLanes.data(), lanes, levels.Data(), stride, size);
+        m_Variant->meters(actualLanes.data(), lanes, levels.Data(), stride, size);
+        for (int l = 0; l < lanes; ++l)
+        {
+            const CMeters& e = expected[static_cast<std::size_t>(l)];
+            const CMeters& a = actual[static_cast<std::size_t>(l)];
+            EXPECT_TRUE(SameFollower(e.peak, a.peak)) << "lane " << l;
+            EXPECT_TRUE(SameFollower(e.peakHold, a.peakHold)) << "lane " << l;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(e.maxPeak), std::bit_cast<std::uint64_t>(a.maxPeak)) << "lane " << l;
+        }
+        EXPECT_TRUE(levels.GuardsIntact());
+    }
+
+    // The variants after the reference, where the processor runs them.
+    INSTANTIATE_TEST_SUITE_P(Variants, MeterKernelsTest, testing::Values(1));
+
+    // The meters' definition, step by step: a rise is followed at the attack rate (taken at once for a held
+    // peak), a fall waits for the hold, then follows the release; every envelope is flushed.
+    struct CBranchyFollower
+    {
+        double attack = 0.0;
+        double release = 0.0;
+        int hold = 0;
+        int counter = 0;
+        double envelope = 0.0;
+
+        void Step(double a, bool instant)
+        {
+            if (a > envelope)
+            {
+                counter = 0;
+                envelope = instant ? a : (envelope - a) * attack + a;
+            }
+            else if (counter < hold)
+                ++counter;
+            else
+                envelope = (envelope - a) * release + a;
+            envelope = std::fabs(envelope) < 0x1p-1021 ? 0.0 : envelope;
+        }
+    };
+
+    TEST(MeterKernelsReferenceTest, FollowsTheMetersDefinition)
+    {
+        struct CCase
+        {
+            const char* name;
+            double attack;
+            double release;
+            int hold;
+            double fall;
+            int meterHold;
+            double scale;
+        };
+        // The output meter's defaults at 48 kHz, then a slow attack, a detector hold, a held peak that falls
+        // within the block and a release that crosses the flush threshold.
+        const CCase cases[] = {{"defaults", 0.0, 0.9998800785, 0, 0.9999640216, 72000, 0.8},
+                               {"slow attack", 0.99, 0.9998800785, 0, 0.9999640216, 72000, 0.8},
+                               {"detector hold", 0.0, 0.99, 3, 0.9999640216, 72000, 0.8},
+                               {"falling held peak", 0.0, 0.99, 0, 0.995, 5, 1.3},
+                               {"flush threshold", 0.0, 1e-300, 0, 1e-300, 0, 1e-10}};
+        for (const CCase& c : cases)
+            for (int size : kSizes)
+            {
+                SCOPED_TRACE(testing::Message() << c.name << ", size " << size);
+                std::mt19937 random(static_cast<std::uint32_t>(size) + 5u);
+                std::uniform_real_distribution<double> noise(0.0, c.scale);
+                std::vector<double> levels(static_cast<std::size_t>(size));
+                for (double& level : levels)
+                    level = random() % 5 == 0 ? 0.0 : noise(random);
+                CBranchyFollower detector{c.attack, c.release, c.hold};
+                CBranchyFollower held{0.0, c.fall, c.meterHold};
+                double maximum = 0.0;
+                CMeters meters;
+                meters.peak.attackCoefficient = c.attack;
+                meters.peak.releaseCoefficient = c.release;
+                meters.peak.holdLength = c.hold;
+                meters.peakHold.releaseCoefficient = c.fall;
+                meters.peakHold.holdLength = c.meterHold;
+                const CMeterLane lane = meters.Lane();
+                // Two blocks: the second starts where the first left.
+                for (int block = 0; block < 2; ++block)
+                {
+                    for (double level : levels)
+                    {
+                        detector.Step(level, false);
+                        maximum = std::max(maximum, detector.envelope);
+                        held.Step(detector.envelope, true);
+                    }
+                    Reference().meters(&lane, 1, levels.data(), 1, size);
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(meters.peak.envelope),
+                              std::bit_cast<std::uint64_t>(detector.envelope));
+                    EXPECT_EQ(meters.peak.holdCounter, detector.counter);
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(meters.peakHold.envelope),
+                              std::bit_cast<std::uint64_t>(held.envelope));
+                    EXPECT_EQ(meters.peakHold.holdCounter, held.counter);
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(meters.maxPeak), std::bit_cast<std::uint64_t>(maximum));
+                }
+            }
+    }
+
+    TEST(MeterBankTest, RunsWhatTheReferenceRunsStripByStrip)
+    {
+        CMeterBank bank;
+        bank.Init(64);
+        std::vector<CMeters> banked;
+        std::vector<CMeters> alone;
+        for (int l = 0; l < 5; ++l)
+        {
+            banked.push_back(MetersFor(l));
+            alone.push_back(MetersFor(l));
+        }
+        const std::vector<float> input = Signal(64, 3u);
+        std::vector<float> output(64);
+        std::vector<double> levels(64);
+        // Lanes 0 to 3 with blocks of 64, lane 4 with a shorter one: it runs on its own.
+        for (int l = 0; l < 5; ++l)
+        {
+            const int count = l < 4 ? 64 : 40;
+            const float gain = 0.25f * static_cast<float>(l + 1);
+            double* column = bank.GetLevels(l, count);
+            ASSERT_NE(column, nullptr);
+            Reference().gain(input.data(), 1, output.data(), 1, column, CMeterBank::kLanes, count, gain, 1.0f, false);
+            bank.SetPending(l, banked[static_cast<std::size_t>(l)].Lane(), count);
+            EXPECT_TRUE(bank.IsPending(l));
+            Reference().gain(input.data(), 1, output.data(), 1, levels.data(), 1, count, gain, 1.0f, false);
+            const CMeterLane lane = alone[static_cast<std::size_t>(l)].Lane();
+            Reference().meters(&lane, 1, levels.data(), 1, count);
+        }
+        bank.Run();
+        for (int l = 0; l < 5; ++l)
+        {
+            SCOPED_TRACE(l);
+            EXPECT_FALSE(bank.IsPending(l));
+            EXPECT_TRUE(
+                SameFollower(banked[static_cast<std::size_t>(l)].peak, alone[static_cast<std::size_t>(l)].peak));
+            EXPECT_TRUE(SameFollower(banked[static_cast<std::size_t>(l)].peakHold,
+                                     alone[static_cast<std::size_t>(l)].peakHold));
+            EXPECT_EQ(banked[static_cast<std::size_t>(l)].maxPeak, alone[static_cast<std::size_t>(l)].maxPeak);
+        }
+    }
+
+    TEST(MeterBankTest, APendingColumnRunsBeforeItIsWrittenAgainAndLongBlocksFindNoRoom)
+    {
+        CMeterBank bank;
+        bank.Init(32);
+        CMeters meters = MetersFor(0);
+        double* column = bank.GetLevels(2, 32);
+        ASSERT_NE(column, nullptr);
+        for (int j = 0; j < 32; ++j)
+            column[j * CMeterBank::kLanes] = 0.5;
+        bank.SetPending(2, meters.Lane(), 32);
+        EXPECT_EQ(meters.peak.envelope, 0.0);
+        // Asking for the column again runs the pending block first.
+        EXPECT_NE(bank.GetLevels(2, 16), nullptr);
+        EXPECT_FALSE(bank.IsPending(2));
+        EXPECT_EQ(meters.peak.envelope, 0.5);
+        EXPECT_EQ(meters.maxPeak, 0.5);
+        EXPECT_EQ(bank.GetLevels(2, 33), nullptr);
+        EXPECT_EQ(bank.GetLevels(CMeterBank::kLanes, 8), nullptr);
+    }
+} // namespace MeterKernelsTest
