@@ -81,4 +81,38 @@ namespace DefaultButtonManagerTest
         m_A.RaiseFocusChanged();
         EXPECT_EQ(m_Manager.GetDefaultButton(), nullptr);
     }
+
+    TEST_F(DefaultButtonManagerTest, AButtonThatGoesLeavesTheManager)
+    {
+        {
+            TestObjects::CTestButton passing("C", m_Log);
+            m_Manager.AddButton(passing);
+            m_Manager.SetDefaultButton(&passing);
+        }
+        EXPECT_EQ(m_Manager.GetDefaultButton(), nullptr);
+        m_Manager.SetDefaultButton(&m_A);
+        EXPECT_EQ(m_Log, (Log{"C default 1", "A default 1"}));
+    }
+
+    TEST(DefaultButtonManagerDialogTest, MemberButtonsDieBeforeTheirWindow)
+    {
+        // A dialog's buttons are members: they go before its window root clears the manager.
+        struct CDialog : TestObjects::CTestWindow
+        {
+            explicit CDialog(Log& log) : m_Ok("OK", log), m_Cancel("Cancel", log)
+            {
+                GetDefaultButtonManager().AddButton(m_Cancel);
+                GetDefaultButtonManager().SetDefaultButton(&m_Ok);
+            }
+            TestObjects::CTestButton m_Ok;
+            TestObjects::CTestButton m_Cancel;
+        };
+        Log log;
+        {
+            CDialog dialog(log);
+            dialog.m_Cancel.RaiseFocusChanged();
+            EXPECT_EQ(dialog.GetDefaultButtonManager().GetDefaultButton(), &dialog.m_Cancel);
+        }
+        EXPECT_EQ(log, (Log{"OK default 1", "OK default 0", "Cancel default 1"}));
+    }
 } // namespace DefaultButtonManagerTest

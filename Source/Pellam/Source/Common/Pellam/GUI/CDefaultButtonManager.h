@@ -2,16 +2,17 @@
 
 #include "Pellam/Core/ICommand.h"
 
-#include <utility>
 #include <vector>
 
 namespace Pellam::GUI
 {
+    class CWidgetRoot;
     class IButton;
 
     // The push buttons of one window and which of them is the default button. A registered button that gains or
-    // loses the keyboard focus becomes the default. The buttons are not owned: whoever registered one removes it
-    // before deleting it (windows clear their manager as they go). Interface thread.
+    // loses the keyboard focus becomes the default. The buttons are not owned; a native button that goes while
+    // registered leaves the manager as it goes (a dialog's member buttons die before its window root), so the
+    // manager never reaches a button that is gone. Interface thread.
     class CDefaultButtonManager
     {
     public:
@@ -45,9 +46,31 @@ namespace Pellam::GUI
             IButton& m_Button;
         };
 
-        using CEntry = std::pair<IButton*, CButtonFocusCommand*>;
+        class CButtonDeletedCommand : public Core::ICommand
+        {
+        public:
+            CButtonDeletedCommand(CDefaultButtonManager& manager, CWidgetRoot& root) : m_Manager(manager), m_Root(root)
+            {}
+            void Execute() override { m_Manager.OnButtonDeleted(m_Root); }
+
+        private:
+            CDefaultButtonManager& m_Manager;
+            CWidgetRoot& m_Root;
+        };
+
+        struct CEntry
+        {
+            IButton* m_Button;
+            // Subscribed to the button's focus-changed event.
+            CButtonFocusCommand* m_FocusCommand;
+            // The button as a native widget, whose deleted event tells the manager it goes; null for other buttons.
+            CWidgetRoot* m_Root;
+            CButtonDeletedCommand* m_DeletedCommand;
+        };
 
         static void Unsubscribe(CEntry& entry);
+        // Raised while the widget part of a registered button is still whole.
+        void OnButtonDeleted(CWidgetRoot& root);
 
         IButton* m_DefaultButton = nullptr;
         std::vector<CEntry> m_Buttons;
