@@ -828,6 +828,18 @@ namespace Pellam::Platform::AppKit
 
     struct CScreenAccess
     {
+        static const NSScreen& Of(id self) { return *static_cast<const NSScreen*>(self); }
+
+        static void AddMethods(Class cls)
+        {
+            ObjC::AddMethod(
+                cls, PELLAM_SEL("frame"), +[](id self, SEL) -> NSRect { return Of(self).m_Frame; });
+            ObjC::AddMethod(
+                cls, PELLAM_SEL("visibleFrame"), +[](id self, SEL) -> NSRect { return Of(self).m_Frame; });
+            ObjC::AddMethod(
+                cls, PELLAM_SEL("backingScaleFactor"), +[](id self, SEL) -> CGFloat { return Of(self).m_Scale; });
+        }
+
         static NSScreen* Make(const NSRect& frame, CGFloat scale)
         {
             NSScreen* screen = ObjC::NewObject<NSScreen>(NSScreen::ClassObject(),
@@ -858,7 +870,7 @@ namespace Pellam::Platform::AppKit
     {
         static const Class cls = ObjC::RegisterCompiledClass(
             "NSScreen", NSObject::ClassObject(), sizeof(NSScreen),
-            [](void* memory) -> NSObject* { return new (memory) NSScreen(); }, nullptr);
+            [](void* memory) -> NSObject* { return new (memory) NSScreen(); }, &CScreenAccess::AddMethods);
         return cls;
     }
 
@@ -877,17 +889,17 @@ namespace Pellam::Platform::AppKit
 
     NSRect NSScreen::frame() const
     {
-        return m_Frame;
+        return Detail::SendMsg<NSRect>(this, PELLAM_SEL("frame"));
     }
 
     NSRect NSScreen::visibleFrame() const
     {
-        return m_Frame;
+        return Detail::SendMsg<NSRect>(this, PELLAM_SEL("visibleFrame"));
     }
 
     CGFloat NSScreen::backingScaleFactor() const
     {
-        return m_Scale;
+        return Detail::SendMsg<CGFloat>(this, PELLAM_SEL("backingScaleFactor"));
     }
 
     long CGWindowLevelForKey(int key)
