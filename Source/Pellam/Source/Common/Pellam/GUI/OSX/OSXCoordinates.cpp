@@ -55,21 +55,21 @@ namespace Pellam::GUI::OSXGUIUtils
             return std::max(Sane(height) - 1, 0.0);
         }
 
-        NSPoint ToNativePoint(std::optional<float> height, const Core::C2DPoint& point)
+        NSPoint ToNativePointWith(std::optional<float> height, const Core::C2DPoint& point)
         {
             if (!height)
                 return NSPoint{static_cast<float>(point.x), static_cast<float>(point.y)};
             return NSPoint{static_cast<float>(point.x), static_cast<float>(TruncateToInt(TopRow(*height) - point.y))};
         }
 
-        Core::C2DPoint FromNativePoint(std::optional<float> height, const NSPoint& point)
+        Core::C2DPoint FromNativePointWith(std::optional<float> height, const NSPoint& point)
         {
             if (!height)
                 return Core::C2DPoint(TruncateToInt(point.x), TruncateToInt(point.y));
             return Core::C2DPoint(TruncateToInt(point.x), TruncateToInt(TopRow(*height) - Sane(point.y)));
         }
 
-        NSRect ToNativeRect(std::optional<float> height, const Core::C2DRectangle& rect)
+        NSRect ToNativeRectWith(std::optional<float> height, const Core::C2DRectangle& rect)
         {
             const float width = static_cast<float>(rect.size.width);
             const float rows = static_cast<float>(rect.size.height);
@@ -81,7 +81,7 @@ namespace Pellam::GUI::OSXGUIUtils
             return NSRect{NSPoint{static_cast<float>(rect.origin.x), static_cast<float>(y)}, NSSize{width, rows}};
         }
 
-        Core::C2DRectangle FromNativeRect(std::optional<float> height, const NSRect& rect)
+        Core::C2DRectangle FromNativeRectWith(std::optional<float> height, const NSRect& rect)
         {
             const int width = RoundToInt(rect.size.width);
             const int rows = RoundToInt(rect.size.height);
@@ -104,36 +104,36 @@ namespace Pellam::GUI::OSXGUIUtils
 
     NSPoint ToNativePoint(id reference, const Core::C2DPoint& point)
     {
-        return ToNativePoint(FlipHeight(reference), point);
+        return ToNativePointWith(FlipHeight(reference), point);
     }
     Core::C2DPoint FromNativePoint(id reference, const NSPoint& point)
     {
-        return FromNativePoint(FlipHeight(reference), point);
+        return FromNativePointWith(FlipHeight(reference), point);
     }
     NSRect ToNativeRect(id reference, const Core::C2DRectangle& rect)
     {
-        return ToNativeRect(FlipHeight(reference), rect);
+        return ToNativeRectWith(FlipHeight(reference), rect);
     }
     Core::C2DRectangle FromNativeRect(id reference, const NSRect& rect)
     {
-        return FromNativeRect(FlipHeight(reference), rect);
+        return FromNativeRectWith(FlipHeight(reference), rect);
     }
 
     NSPoint ToNativePoint(float height, const Core::C2DPoint& point)
     {
-        return ToNativePoint(std::optional<float>(height), point);
+        return ToNativePointWith(std::optional<float>(height), point);
     }
     Core::C2DPoint FromNativePoint(float height, const NSPoint& point)
     {
-        return FromNativePoint(std::optional<float>(height), point);
+        return FromNativePointWith(std::optional<float>(height), point);
     }
     NSRect ToNativeRect(float height, const Core::C2DRectangle& rect)
     {
-        return ToNativeRect(std::optional<float>(height), rect);
+        return ToNativeRectWith(std::optional<float>(height), rect);
     }
     Core::C2DRectangle FromNativeRect(float height, const NSRect& rect)
     {
-        return FromNativeRect(std::optional<float>(height), rect);
+        return FromNativeRectWith(std::optional<float>(height), rect);
     }
 
     Core::C2DSize FromNativeSize(const NSSize& size)
