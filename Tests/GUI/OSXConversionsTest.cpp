@@ -1,6 +1,8 @@
 #include "Pellam/GUI/OSXRuntime/OSXConversions.h"
 #include "Pellam/GUI/OSXGUIUtils/CAutoreleasePool.h"
+#include "Platform/AppKit/NSAlert.h"
 #include "Platform/AppKit/NSColor.h"
+#include "Platform/AppKit/Testing/AppKitTesting.h"
 #include "Platform/CoreFoundation/CFString.h"
 #include "Platform/ObjC/Runtime.h"
 
@@ -43,8 +45,11 @@ namespace OSXConversionsTest
         roundTrip->release();
     }
 
-    TEST(OSXConversions, AColourOfNeitherRGBSpaceGivesBlack)
+    TEST(OSXConversions, AColourOfNeitherRGBSpaceIsReadByPaintingIt)
     {
+        const OSXGUIUtils::CAutoreleasePool pool;
+        // The window background is such a colour.
+        EXPECT_EQ(OSXGUIUtils::FromNSColor(AppKit::NSColor::windowBackgroundColor()), CColor(236, 236, 236));
         // A colour class that, like a pattern, has no RGB form: the conversion is sent, so its answer counts.
         static const Class pattern = [] {
             const Class made =
@@ -102,5 +107,38 @@ namespace OSXConversionsTest
             EXPECT_EQ(cast(nullptr), nullptr);
         }
         text->release();
+    }
+
+    TEST(OSXConversions, TheMainScreenIsTheFirst)
+    {
+        namespace Testing = AppKit::Testing;
+        Testing::Reset();
+        EXPECT_NE(OSXGUIUtils::GetMainScreen(), nullptr);
+        EXPECT_EQ(OSXGUIUtils::GetMainScreenRect(), Pellam::Core::C2DRectangle(0, 0, 1440, 900));
+        Testing::SetScreens({{AppKit::NSMakeRect(0, 0, 799.6f, 600.4f), 2}, {AppKit::NSMakeRect(800, 0, 10, 10), 1}});
+        EXPECT_EQ(OSXGUIUtils::GetMainScreenRect(), Pellam::Core::C2DRectangle(0, 0, 800, 600));
+        Testing::SetScreens({});
+        EXPECT_EQ(OSXGUIUtils::GetMainScreen(), nullptr);
+        EXPECT_EQ(OSXGUIUtils::GetMainScreenRect(), Pellam::Core::C2DRectangle());
+        Testing::Reset();
+    }
+
+    TEST(OSXConversions, AnAlertShowsTheTextsAndStyleModally)
+    {
+        namespace Testing = AppKit::Testing;
+        Testing::Reset();
+        for (const int style : {0, 1, 2})
+        {
+            SCOPED_TRACE(style);
+            Testing::QueueModalAnswer("button 1");
+            OSXGUIUtils::ShowAlert(nullptr, style == 0 ? nullptr : "details", "Title", style);
+            const Testing::CAlertRecord record = Testing::GetAlerts().back();
+            EXPECT_EQ(record.m_Style, static_cast<unsigned long>(style));
+            EXPECT_EQ(record.m_MessageText, "Title");
+            EXPECT_EQ(record.m_InformativeText, style == 0 ? "" : "details");
+            EXPECT_EQ(record.m_Buttons, std::vector<std::string>{"OK"});
+        }
+        EXPECT_EQ(Testing::GetPendingModalAnswerCount(), 0u);
+        Testing::Reset();
     }
 } // namespace OSXConversionsTest

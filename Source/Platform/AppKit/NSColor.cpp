@@ -1,5 +1,6 @@
 #include "Platform/AppKit/NSColor.h"
 
+#include "Platform/AppKit/NSGraphicsContext.h"
 #include "Platform/ObjC/Runtime.h"
 
 #include <new>
@@ -39,6 +40,13 @@ namespace Pellam::Platform::AppKit
     {
         static NSColor* Make(bool calibrated, CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha)
         {
+            NSColor* color = New(calibrated, red, green, blue, alpha);
+            color->autorelease();
+            return color;
+        }
+
+        static NSColor* New(bool calibrated, CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha)
+        {
             NSColor* color =
                 ObjC::NewObject<NSColor>(NSColor::ClassObject(), [](void* memory) { return new (memory) NSColor(); });
             color->m_Calibrated = calibrated;
@@ -46,7 +54,6 @@ namespace Pellam::Platform::AppKit
             color->m_Green = Clamped(green);
             color->m_Blue = Clamped(blue);
             color->m_Alpha = Clamped(alpha);
-            color->autorelease();
             return color;
         }
 
@@ -58,6 +65,8 @@ namespace Pellam::Platform::AppKit
             if (space == nullptr)
                 return nullptr;
             const NSColor& color = Of(self);
+            if (color.m_Pattern)
+                return nullptr;
             bool calibrated = false;
             if (space->isEqualToString(NSCalibratedRGBColorSpace))
                 calibrated = true;
@@ -71,8 +80,26 @@ namespace Pellam::Platform::AppKit
             return Make(calibrated, color.m_Red, color.m_Green, color.m_Blue, color.m_Alpha);
         }
 
+        static NSColor* MakeKept(bool pattern, CGFloat red, CGFloat green, CGFloat blue)
+        {
+            NSColor* color = New(true, red, green, blue, 1);
+            color->m_Pattern = pattern;
+            return color;
+        }
+
+        static void SetFill(id self, SEL)
+        {
+            const NSColor& color = Of(self);
+            const NSGraphicsContext* context = NSGraphicsContext::currentContext();
+            if (context != nullptr)
+                CoreGraphics::CGContextSetRGBFillColor(context->graphicsPort(), color.m_Red, color.m_Green,
+                                                       color.m_Blue, color.m_Alpha);
+        }
+
         static id SpaceName(id self, SEL)
         {
+            if (Of(self).m_Pattern)
+                return NSString::Create("NSPatternColorSpace")->autorelease();
             return Of(self).m_Calibrated ? NSCalibratedRGBColorSpace : NSDeviceRGBColorSpace;
         }
 
@@ -90,6 +117,7 @@ namespace Pellam::Platform::AppKit
             ObjC::AddMethod(cls, selectors.m_Green, &Green);
             ObjC::AddMethod(cls, selectors.m_Blue, &Blue);
             ObjC::AddMethod(cls, selectors.m_Alpha, &Alpha);
+            ObjC::AddMethod(cls, ObjC::sel_registerName("setFill"), &SetFill);
         }
     };
 
@@ -111,6 +139,35 @@ namespace Pellam::Platform::AppKit
     NSColor* NSColor::colorWithDeviceRed(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha)
     {
         return CColorAccess::Make(false, red, green, blue, alpha);
+    }
+
+    NSColor* NSColor::textColor()
+    {
+        static NSColor* const color = CColorAccess::MakeKept(false, 0, 0, 0);
+        return color;
+    }
+
+    NSColor* NSColor::textBackgroundColor()
+    {
+        static NSColor* const color = CColorAccess::MakeKept(false, 1, 1, 1);
+        return color;
+    }
+
+    NSColor* NSColor::windowBackgroundColor()
+    {
+        static NSColor* const color = CColorAccess::MakeKept(true, 236.0f / 255, 236.0f / 255, 236.0f / 255);
+        return color;
+    }
+
+    NSColor* NSColor::controlBackgroundColor()
+    {
+        static NSColor* const color = CColorAccess::MakeKept(false, 1, 1, 1);
+        return color;
+    }
+
+    void NSColor::setFill() const
+    {
+        ObjC::Send<void>(const_cast<NSColor*>(this), ObjC::sel_registerName("setFill"));
     }
 
     NSColor* NSColor::colorUsingColorSpaceName(const NSString* name) const

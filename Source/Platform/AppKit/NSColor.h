@@ -21,6 +21,16 @@ namespace Pellam::Platform::AppKit
         static NSColor* colorWithCalibratedRed(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);
         static NSColor* colorWithDeviceRed(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);
 
+        // The system's colours, kept for the life of the process. The window background is a pattern: it has no
+        // RGB form and is read by painting it (setFill, NSRectFill).
+        static NSColor* textColor();
+        static NSColor* textBackgroundColor();
+        static NSColor* windowBackgroundColor();
+        static NSColor* controlBackgroundColor();
+
+        // Makes the colour the current graphics context's fill colour (nothing outside drawing).
+        void setFill() const;
+
         // Sent, so that a run-time subclass may answer otherwise. The colour in the named space, autoreleased; nil
         // for a space it has no form in.
         NSColor* colorUsingColorSpaceName(const NSString* name) const;
@@ -37,6 +47,8 @@ namespace Pellam::Platform::AppKit
         ~NSColor() override;
 
         bool m_Calibrated = true;
+        // A pattern: no RGB form; painted in its components.
+        bool m_Pattern = false;
         CGFloat m_Red = 0;
         CGFloat m_Green = 0;
         CGFloat m_Blue = 0;

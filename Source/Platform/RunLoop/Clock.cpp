@@ -1,4 +1,5 @@
 #include "Platform/RunLoop/Clock.h"
+#include "Platform/RunLoop/VirtualTime.h"
 
 #include <atomic>
 #include <chrono>
@@ -34,6 +35,14 @@ namespace Pellam::Platform::RunLoop
     CVirtualClock::~CVirtualClock()
     {
         s_Virtual.store(false, std::memory_order_release);
+    }
+
+    bool AdvanceVirtualTime(std::int64_t ms)
+    {
+        if (!s_Virtual.load(std::memory_order_acquire))
+            return false;
+        s_VirtualNowNs.fetch_add(ms * 1000000, std::memory_order_acq_rel);
+        return true;
     }
 
     void CVirtualClock::Advance(std::int64_t ms)

@@ -3,7 +3,16 @@
 #include "Pellam/GUI/OSXGUIUtils/CAutoreleasePool.h"
 #include "Pellam/GUI/OSXRuntime/OSXRuntimeClasses.h"
 
+#include "Platform/AppKit/NSAlert.h"
+#include "Platform/AppKit/NSGraphicsContext.h"
+#include "Platform/AppKit/NSWindow.h"
+#include "Platform/CoreGraphics/CGContext.h"
+#include "Platform/CoreGraphics/CGImage.h"
+
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 
 namespace Pellam::GUI::OSXGUIUtils
 {
@@ -22,6 +31,47 @@ namespace Pellam::GUI::OSXGUIUtils
             if (!(scaled > 0))
                 return 0;
             return scaled < 255 ? static_cast<unsigned char>(scaled) : 255;
+        }
+
+        // Truncated (or rounded) to an int, held within its range; NaN reads 0.
+        int SaturatedInt(double value, bool round)
+        {
+            if (std::isnan(value))
+                return 0;
+            if (round)
+                value += 0.5;
+            if (value >= static_cast<double>(std::numeric_limits<int>::max()))
+                return std::numeric_limits<int>::max();
+            if (value <= static_cast<double>(std::numeric_limits<int>::min()))
+                return std::numeric_limits<int>::min();
+            return static_cast<int>(value);
+        }
+
+        // A colour without an RGB form (a pattern) painted into one 32-bit pixel and read back; black when the
+        // pixel cannot be drawn.
+        Core::CColor PaintedColor(const NSColor* color)
+        {
+            namespace CG = Platform::CoreGraphics;
+            namespace AK = Platform::AppKit;
+            std::uint32_t pixel = 0;
+            CG::CGColorSpaceRef space = CG::CGColorSpaceCreateDeviceRGB();
+            CG::CGContextRef context = CG::CGBitmapContextCreate(
+                &pixel, 1, 1, 8, 4, space, CG::kCGImageAlphaPremultipliedFirst | CG::kCGBitmapByteOrder32Little);
+            CG::CGColorSpaceRelease(space);
+            if (context == nullptr)
+                return Core::CColor();
+            AK::NSGraphicsContext* previous = AK::NSRetain(AK::NSGraphicsContext::currentContext());
+            AK::NSGraphicsContext::setCurrentContext(
+                AK::NSGraphicsContext::graphicsContextWithGraphicsPort(context, Platform::ObjC::NO));
+            color->setFill();
+            AK::NSRectFill(AK::NSMakeRect(0, 0, 1, 1));
+            AK::NSGraphicsContext::setCurrentContext(previous);
+            AK::NSRelease(previous);
+            CG::CGContextFlush(context);
+            CG::CGContextRelease(context);
+            return Core::CColor(static_cast<unsigned char>((pixel >> 16) & 0xFF),
+                                static_cast<unsigned char>((pixel >> 8) & 0xFF),
+                                static_cast<unsigned char>(pixel & 0xFF));
         }
     } // namespace
 
@@ -67,9 +117,8 @@ namespace Pellam::GUI::OSXGUIUtils
         const NSColor* rgb = color->colorUsingColorSpaceName(Platform::AppKit::NSCalibratedRGBColorSpace);
         if (rgb == nullptr)
             rgb = color->colorUsingColorSpaceName(Platform::AppKit::NSDeviceRGBColorSpace);
-        // A colour of neither space (a pattern) is painted into one pixel once the system can draw; black until.
         if (rgb == nullptr)
-            return Core::CColor();
+            return PaintedColor(color);
         return Core::CColor(ToByte(rgb->redComponent()), ToByte(rgb->greenComponent()), ToByte(rgb->blueComponent()));
     }
 
@@ -97,5 +146,39 @@ namespace Pellam::GUI::OSXGUIUtils
         }
         out.Adopt(buffer);
         return true;
+    }
+
+    id GetMainScreen()
+    {
+        return Platform::AppKit::NSScreen::mainScreen();
+    }
+
+    Platform::AppKit::NSRect GetMainScreenFrame()
+    {
+        const auto* screen = Platform::AppKit::NSObjectCast<Platform::AppKit::NSScreen>(GetMainScreen());
+        return screen != nullptr ? screen->frame() : Platform::AppKit::NSRect{};
+    }
+
+    Core::C2DRectangle GetMainScreenRect()
+    {
+        const Platform::AppKit::NSRect frame = GetMainScreenFrame();
+        return Core::C2DRectangle(SaturatedInt(frame.origin.x, false), SaturatedInt(frame.origin.y, false),
+                                  SaturatedInt(frame.size.width, true), SaturatedInt(frame.size.height, true));
+    }
+
+    void ShowAlert(id, const char* informativeText, const char* messageText, int style)
+    {
+        namespace AK = Platform::AppKit;
+        const CAutoreleasePool pool;
+        AK::NSAlert* alert = AK::NSAlert::Create();
+        AK::NSString* informative = AK::NSString::Create(informativeText != nullptr ? informativeText : "");
+        AK::NSString* message = AK::NSString::Create(messageText != nullptr ? messageText : "");
+        alert->setInformativeText(informative);
+        alert->setMessageText(message);
+        alert->setAlertStyle(static_cast<unsigned long>(style < 0 ? 0 : style));
+        alert->runModal();
+        AK::NSRelease(message);
+        AK::NSRelease(informative);
+        alert->release();
     }
 } // namespace Pellam::GUI::OSXGUIUtils

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Pellam/Core/C2DRectangle.h"
 #include "Pellam/Core/CCharString.h"
 #include "Pellam/Core/CColor.h"
 #include "Platform/AppKit/NSColor.h"
 #include "Platform/CoreFoundation/CFString.h"
+#include "Platform/Foundation/NSGeometry.h"
 #include "Platform/ObjC/ObjCTypes.h"
 
 // Conversions the toolkit's system side shares: checked casts of system objects, colours, and UTF-8 text to and
@@ -34,4 +36,15 @@ namespace Pellam::GUI::OSXGUIUtils
     NSString* ToNSString(const char* utf8);
     // The UTF-8 copy of a string; false, out "", for null or a failed conversion.
     bool CFStringToCharString(Platform::CoreFoundation::CFStringRef string, Core::CCharString& out);
+
+    // The first screen (the one whose frame's origin is the origin of screen coordinates); nil without screens.
+    id GetMainScreen();
+    // Its frame; all zero without a screen.
+    Platform::AppKit::NSRect GetMainScreenFrame();
+    // The same with the position truncated and the size rounded to integers (saturated; NaN reads 0).
+    Core::C2DRectangle GetMainScreenRect();
+
+    // A modal alert of the texts (null reads as "") and style (0 warning, 1 informational, 2 critical); the parent
+    // window and the alert's answer are not used.
+    void ShowAlert(id parentWindow, const char* informativeText, const char* messageText, int style);
 } // namespace Pellam::GUI::OSXGUIUtils
