@@ -71,6 +71,7 @@ namespace GroupLayoutCellTest
         EVAlign internalVAlign = EVAlign::Top;
         // With an explicit size: the dimension across the children's order stays automatic.
         bool autoAcross = false;
+        std::optional<C2DSize> maximum = {};
     };
 
     void PrintTo(const CGroupCase& test, std::ostream* stream)
@@ -92,6 +93,8 @@ namespace GroupLayoutCellTest
             group.SetSpacingFlex(test.spacingFlex);
             group.SetFlip(test.flip);
             group.SetReflow(test.reflow);
+            if (test.maximum)
+                group.SetMaxSize(*test.maximum);
             group.SetInternalAlign(CInternalAlign(test.internalHAlign, test.internalVAlign));
             for (const CChild& child : test.children)
             {
@@ -368,6 +371,24 @@ namespace GroupLayoutCellTest
          EHAlign::Left,
          EVAlign::Top,
          true},
+        // An automatic width wraps at the maximum; the group is as wide as its widest line, without the gap
+        // after that line's last child.
+        {"ReflowWidthEndsAtTheLastChildOfALine",
+         ELayoutType::Row,
+         {},
+         0,
+         0,
+         5,
+         {{{40, 10}}, {{40, 10}}, {{40, 10}}},
+         {85, 20},
+         {{0, 0, 40, 10}, {45, 0, 40, 10}, {0, 10, 40, 10}},
+         0.0,
+         false,
+         true,
+         EHAlign::Left,
+         EVAlign::Top,
+         false,
+         C2DSize(100, -1)},
         {"ColumnReflowWrapsIntoColumns",
          ELayoutType::Column,
          C2DSize(0, 50),
@@ -581,6 +602,8 @@ namespace GroupLayoutCellTest
             {"stack of huge sizes", ELayoutType::LayerStack, {INT_MAX, INT_MAX}, 5, 0},
             {"huge margins", ELayoutType::Row, {10, 10}, INT_MAX, INT_MAX},
             {"most negative margins", ELayoutType::Column, {10, 10}, INT_MIN, INT_MIN},
+            {"negative sizes", ELayoutType::Row, {-50, -50}, 5, 5},
+            {"most negative sizes", ELayoutType::LayerStack, {INT_MIN, INT_MIN}, 5, 5},
         };
         for (const CCase& test : cases)
         {
@@ -596,7 +619,7 @@ namespace GroupLayoutCellTest
                 group.AddCell(&a, flex, 0);
                 group.AddCell(&b, CLayoutOptions(), 0);
                 group.SetLayoutEnabled(true, true);
-                if (test.margin >= 0 && test.type == ELayoutType::Row && !reflow)
+                if (test.child.width == INT_MAX && test.type == ELayoutType::Row && !reflow)
                     EXPECT_EQ(INT_MAX, group.GetSize().width);
                 group.Place(C2DDoublePoint(-1e300, 1e300));
             }

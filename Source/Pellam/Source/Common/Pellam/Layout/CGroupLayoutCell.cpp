@@ -379,7 +379,8 @@ namespace Pellam::Layout
             long long start;
             if (inLine == 0 || x + along > lineLimit)
             {
-                widest = std::max(widest, x);
+                // A finished line ends at its last child, as the last line does: its trailing gap is no width.
+                widest = std::max(widest, inLine > 0 ? x - lastGap : x);
                 linesAcross += lineAcross + (inLine > 0 ? acrossMargin : 0);
                 start = axis.AlongSet(options) ? axis.AlongPosition(options) : 0;
                 lineAcross = 0;
