@@ -1,17 +1,13 @@
 #pragma once
 
 #include "Pellam/Core/C2DRectangle.h"
-#include "Pellam/Core/IConst2DSize.h"
+#include "Pellam/Core/I2DSize.h"
 #include "Pellam/Core/TIArgEventProvider.h"
 #include "Pellam/Graphics/I2DDrawer.h"
 
 namespace Pellam::Graphics
 {
-    class I2DSize : public virtual Core::IConst2DSize
-    {
-    public:
-        virtual void SetSize(const Core::C2DSize& size) = 0;
-    };
+    using Core::I2DSize;
 
     // A drawer with a size that asks its host to repaint rectangles of it. Used on the interface thread.
     class I2DGraphics : public virtual I2DDrawer, public virtual I2DSize
