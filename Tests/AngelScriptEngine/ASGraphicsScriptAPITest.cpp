@@ -308,6 +308,19 @@ namespace ASGraphicsScriptAPITest
         engine->SetDefaultNamespace("");
     }
 
+    TEST_F(ASGraphics, RegistersOncePerEngineWithoutComplaint)
+    {
+        EXPECT_EQ(FindMessage(m_Log, 0, ""), "");
+        EXPECT_TRUE(m_Engine.RequireInterface("Pn::Graphics"));
+        EXPECT_EQ(FindMessage(m_Log, 0, ""), "");
+        // A new engine gets the interface anew.
+        ASSERT_TRUE(m_Engine.Init(&m_Log));
+        EXPECT_FALSE(m_Engine.IsGraphicsRegistered());
+        EXPECT_TRUE(m_Engine.RequireInterface("Pn::Graphics"));
+        EXPECT_EQ(Int("return Pn::Graphics::CreateBitmap(7, 1).get_width();"), 7);
+        EXPECT_EQ(FindMessage(m_Log, 0, ""), "");
+    }
+
     TEST_F(ASGraphics, LeavesTheGlobalNamespaceAndRegistersNothingWithoutNativeCalls)
     {
         Pellam::AngelScriptEngine::CASFileRoots roots;
@@ -468,6 +481,9 @@ namespace ASGraphicsScriptAPITest
         const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="5" height="7">)"
                                 R"(<rect width="5" height="7" fill="red"/></svg>)";
         ImageFixtures::WriteFile(m_Root + "/image.svg", std::vector<unsigned char>(svg.begin(), svg.end()));
+        // Decoding stays under the system's pixel limit.
+        ImageFixtures::WriteFile(m_Root + "/huge.png", ImageFixtures::PNGHeaderOnly(100000, 100000));
+        ImageFixtures::WriteFile(m_Root + "/huge.jpg", ImageFixtures::JPEGHeaderOnly(60000, 60000));
         std::filesystem::create_directory(m_Root + "/sub");
 
         const std::pair<const char*, int> cases[] = {
@@ -476,6 +492,8 @@ namespace ASGraphicsScriptAPITest
             {"image.jpg", 4 * 1000 + 6},
             {"sub/../image.png", 3 * 1000 + 2},
             {"missing.png", -1},
+            {"huge.png", -1},
+            {"huge.jpg", -1},
             {"sub", -1},
             {"", -1},
         };
