@@ -1,6 +1,7 @@
 #include "AngelScriptEngine/ASEngineTestSupport.h"
 #include "Graphics/Fixtures/ImageFixtures.h"
 #include "Graphics/Fixtures/RecordingDrawSurface.h"
+#include "Support/ForeignLeaks.h"
 #include "Support/GoldenImage.h"
 
 #include "Pellam/AngelScriptEngine/ASGraphicsScriptAPI.h"
@@ -63,6 +64,17 @@ namespace ASGraphicsScriptAPITest
                                [&](const std::string& call) { return call.compare(0, prefix.size(), prefix) == 0; });
         }
     };
+
+    // cairo's own font selection loses a little of what fontconfig gives it for every face it resolves, and a face
+    // stays resolved once drawn with: the faces these tests draw with are resolved first, with that ignored.
+    const bool s_FontFacesResolved = [] {
+        const ForeignLeaks::CForeignLeaksIgnored ignored;
+        std::unique_ptr<CCanvasSurface> surface = CCanvasSurface::Make();
+        surface->WriteText("a");
+        surface->SelectFontFace("DejaVu Sans", 0, 1);
+        surface->WriteText("a");
+        return true;
+    }();
 
     std::vector<unsigned char> ReadFile(const std::string& path)
     {
