@@ -1,5 +1,6 @@
 #include "Pellam/AngelScriptEngine/CASEngine.h"
 
+#include "Pellam/AngelScriptEngine/ASGraphicsScriptAPI.h"
 #include "Pellam/AngelScriptEngine/CASFileRoots.h"
 #include "Pellam/Core/RunAtExit.h"
 #include "Pellam/System/IMessageLog.h"
@@ -446,6 +447,8 @@ namespace Pellam::AngelScriptEngine
         }
         if (std::strcmp(name, "Pn::Graphics") == 0)
         {
+            if (!m_bGraphicsRegistered)
+                RegisterGraphicsScriptAPI(m_pEngine, *m_pFileRoots);
             m_bGraphicsRegistered = true;
             return true;
         }

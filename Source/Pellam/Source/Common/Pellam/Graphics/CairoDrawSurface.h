@@ -166,6 +166,8 @@ namespace Pellam::Graphics
         cairo_t* GetCairo() const { return m_Cairo; }
         // Takes over the reference of pattern (null clears the mask).
         void ReplaceMask(cairo_pattern_t* pattern);
+        // The mask that PaintWithMask uses, or null; the surface's own reference.
+        cairo_pattern_t* GetMaskPattern() const { return m_MaskPattern; }
 
     protected:
         // The surface's own reference; null once an adapted surface has detached it.

@@ -26,6 +26,7 @@ namespace Pellam::Graphics
         constexpr double kDiagonalEpsilon = 1e-6;
 
         IDrawSurface* g_CurrentDrawSurface = nullptr;
+        std::uint64_t g_CurrentDrawSurfaceSerial = 0;
 
         // Of an angle in degrees; quarter turns exact, as the surface rotates them.
         void CosSin(double degrees, double& c, double& s)
@@ -273,11 +274,17 @@ namespace Pellam::Graphics
     {
         IDrawSurface* previous = g_CurrentDrawSurface;
         g_CurrentDrawSurface = surface;
+        ++g_CurrentDrawSurfaceSerial;
         return previous;
     }
 
     IDrawSurface* GetCurrentDrawSurface()
     {
         return g_CurrentDrawSurface;
+    }
+
+    std::uint64_t GetCurrentDrawSurfaceSerial()
+    {
+        return g_CurrentDrawSurfaceSerial;
     }
 } // namespace Pellam::Graphics

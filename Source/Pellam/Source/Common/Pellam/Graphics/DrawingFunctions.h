@@ -5,6 +5,8 @@
 #include "Pellam/Core/C2DSize.h"
 #include "Pellam/Core/CColor.h"
 
+#include <cstdint>
+
 // The drawing steps that every drawer performs the same way, over a draw surface; and text measurement.
 namespace Pellam::Graphics
 {
@@ -76,4 +78,7 @@ namespace Pellam::Graphics
     // set. Returns the surface that was current before, to be made current again when the script is done.
     IDrawSurface* SetCurrentDrawSurface(IDrawSurface* surface);
     IDrawSurface* GetCurrentDrawSurface();
+    // Changes with every SetCurrentDrawSurface, putting a previous surface back included: whoever borrowed the
+    // current surface can tell that the call it borrowed it for has ended, even when the same surface comes back.
+    std::uint64_t GetCurrentDrawSurfaceSerial();
 } // namespace Pellam::Graphics
