@@ -24,6 +24,7 @@
 #include "Pellam/DataModel/TICaptureObject.h"
 #include "Pellam/Runtime/IDynamicObject.h"
 #include "Pellam/Serialization/CXMLPresetFile.h"
+#include "Pellam/System/CAutoTryLock.h"
 #include "Pellam/System/PathUtils.h"
 
 #include <algorithm>
@@ -434,7 +435,8 @@ namespace Pellam::Audio::Plugin
             return;
         }
         // The processing-active flag is read under the lock: a block may be starting now.
-        if (!m_ProcessingLock.TryLock())
+        const System::CAutoTryLock processing(m_ProcessingLock);
+        if (!processing.IsLocked())
             return;
         if (m_ProcessingLock.m_Value)
         {
@@ -446,7 +448,6 @@ namespace Pellam::Audio::Plugin
         {
             DoIdleDuties();
         }
-        m_ProcessingLock.Unlock();
     }
 
     void CAudioPluginInternalsBase::DoIdleDuties()
@@ -476,9 +477,8 @@ namespace Pellam::Audio::Plugin
         ApplyInputChanges();
         if (m_Core != nullptr)
         {
-            LockDSP();
+            const CDSPScope dsp(*this);
             m_Core->UpdateOutputs();
-            UnlockDSP();
         }
         if (Core::ICommand* command = m_OutputRefreshCommand.load())
             command->Execute();
@@ -516,9 +516,11 @@ namespace Pellam::Audio::Plugin
         for (int i = 0; i < m_InputCustomProperties.GetCount(); ++i)
         {
             CMTRefCountCustomPropertyFactory& entry = m_InputCustomProperties.GetFactory(i);
-            entry.Lock();
-            const Core::RefCountItemPtr<const DataModel::Objects::IDynamicPropertyValue&> item(entry.GetValueItem());
-            entry.Unlock();
+            Core::RefCountItemPtr<const DataModel::Objects::IDynamicPropertyValue&> item;
+            {
+                const Core::CAutoLock lock(entry);
+                item = entry.GetValueItem();
+            }
             if (item.Get() != nullptr)
                 Detail::DisconnectValue(item->GetValue(), true);
         }
@@ -538,14 +540,15 @@ namespace Pellam::Audio::Plugin
 
         // Nothing may reach the core's lists once it is gone.
         m_MIDIControl.ConnectInputParams(nullptr);
-        LockProcessing();
-        m_PublicParamsInfo.SetVectors(&m_BypassParamsInfo, nullptr);
-        m_OutputParamsInfo.SetVectors(nullptr, nullptr);
-        m_BypassManager.Init(nullptr, 0.0, 0);
-        delete m_Core;
-        m_Core = nullptr;
-        m_Variations.ReleaseItems();
-        UnlockProcessing();
+        {
+            const CProcessingScope processing(*this);
+            m_PublicParamsInfo.SetVectors(&m_BypassParamsInfo, nullptr);
+            m_OutputParamsInfo.SetVectors(nullptr, nullptr);
+            m_BypassManager.Init(nullptr, 0.0, 0);
+            delete m_Core;
+            m_Core = nullptr;
+            m_Variations.ReleaseItems();
+        }
 
         for (int i = 0; i < m_InputCustomProperties.GetCount(); ++i)
             m_InputCustomProperties.GetFactory(i).ClearOwnerThread();

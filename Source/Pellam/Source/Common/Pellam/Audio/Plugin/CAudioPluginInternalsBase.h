@@ -196,6 +196,38 @@ namespace Pellam::Audio::Plugin
         // No-ops unless the core keeps an internal state.
         void LockDSP() const;
         void UnlockDSP() const;
+
+        // The processing lock held over a scope, whichever way the scope ends.
+        class CProcessingScope
+        {
+        public:
+            explicit CProcessingScope(CAudioPluginInternalsBase& internals) : m_Internals(internals)
+            {
+                m_Internals.LockProcessing();
+            }
+            CProcessingScope(const CProcessingScope&) = delete;
+            CProcessingScope& operator=(const CProcessingScope&) = delete;
+            ~CProcessingScope() { m_Internals.UnlockProcessing(); }
+
+        private:
+            CAudioPluginInternalsBase& m_Internals;
+        };
+
+        // The DSP lock held over a scope (nothing unless the core keeps an internal state).
+        class CDSPScope
+        {
+        public:
+            explicit CDSPScope(const CAudioPluginInternalsBase& internals) : m_Internals(internals)
+            {
+                m_Internals.LockDSP();
+            }
+            CDSPScope(const CDSPScope&) = delete;
+            CDSPScope& operator=(const CDSPScope&) = delete;
+            ~CDSPScope() { m_Internals.UnlockDSP(); }
+
+        private:
+            const CAudioPluginInternalsBase& m_Internals;
+        };
         void LockOutputObjects() { m_OutputObjectsLock.Lock(); }
         void UnlockOutputObjects() { m_OutputObjectsLock.Unlock(); }
 
