@@ -427,7 +427,10 @@ namespace Pellam::Platform::RTAS
                 const CPluginControl* target = instance != nullptr ? instance->process->GetControl(control) : nullptr;
                 if (target == nullptr || text == nullptr || value == nullptr)
                     return RTAS_BAD_ARGUMENT;
-                *value = static_cast<int32_t>(target->TextToControlValue(text));
+                long read = 0;
+                if (!target->TextToControlValue(text, read))
+                    return RTAS_FAILED;
+                *value = static_cast<int32_t>(read);
                 return RTAS_OK;
             });
         }

@@ -172,6 +172,7 @@ typedef struct RTASPlugInInterface
     int32_t (*GetControlValue)(RTASInstance* instance, int32_t control, int32_t* value);
     int32_t (*SetControlValue)(RTASInstance* instance, int32_t control, int32_t value);
     int32_t (*GetControlValueString)(RTASInstance* instance, int32_t control, int32_t value, char* text, int32_t room);
+    /* RTAS_FAILED, value untouched, for a text the control does not read. */
     int32_t (*GetControlValueFromText)(RTASInstance* instance, int32_t control, const char* text, int32_t* value);
     int32_t (*GetMasterBypassControl)(RTASInstance* instance, int32_t* control);
     /* Incremented whenever the plug-in stores a control value or reports a change of its state. */
