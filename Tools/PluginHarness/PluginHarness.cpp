@@ -314,8 +314,9 @@ namespace PluginHarnessMain
         if (!options.events.empty() && !ReadEventsFile(options.events, events, error))
             return Fail(error);
         std::vector<unsigned char> stateIn;
-        if (!options.stateIn.empty() &&
-            (!ReadBytes(options.stateIn, stateIn, error) || !CheckStateRecord(stateIn, error)))
+        if (!options.stateIn.empty() && !ReadBytes(options.stateIn, stateIn, error))
+            return Fail(error);
+        if (!options.stateIn.empty() && !CheckStateRecord(stateIn, error))
             return Fail(options.stateIn + ": " + error);
 
         SHostOptions host;
