@@ -158,7 +158,8 @@ namespace HarnessRenderTest
         EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
     }
 
-    // IEEE floats with the format chunk's extension size and a fact chunk, which sox reads without a warning.
+    // IEEE floats with the format chunk's extension size and a fact chunk, which sox reads without a warning; no
+    // chunk that holds the time of writing (a peak chunk's time stamp), so that one render is always the same file.
     TEST_F(HarnessRender, TheWAVHeaderIsOneEveryReaderTakes)
     {
         std::string output;
@@ -169,7 +170,11 @@ namespace HarnessRenderTest
         EXPECT_EQ(read.formatSize, 18u);
         EXPECT_EQ(read.extensionSize, 0);
         EXPECT_TRUE(read.hasFact);
+        EXPECT_EQ(read.chunks, (std::vector<std::string>{"fmt ", "fact", "data"}));
         ASSERT_EQ(read.channels.size(), 2u);
+        const std::string again = m_Folder / "again.wav";
+        ASSERT_EQ(Run(Render(again), output), 0) << output;
+        EXPECT_TRUE(ReadFile(again) == ReadFile(wav)) << "two renders of one input differ";
 
         const char* sox = "/usr/bin/sox";
         if (access(sox, X_OK) != 0)

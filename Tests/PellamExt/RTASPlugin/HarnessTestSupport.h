@@ -98,6 +98,8 @@ namespace HarnessTestSupport
         // The extension size after the 16 bytes of the format chunk; -1 without one.
         int extensionSize = -1;
         bool hasFact = false;
+        // The tags of its chunks, in file order.
+        std::vector<std::string> chunks;
         std::vector<std::vector<float>> channels;
     };
 
@@ -119,6 +121,7 @@ namespace HarnessTestSupport
             const std::size_t body = at + 8;
             if (body + size > bytes.size())
                 break;
+            wav.chunks.push_back(tag);
             if (tag == "fmt ")
             {
                 wav.format = u16(body);
