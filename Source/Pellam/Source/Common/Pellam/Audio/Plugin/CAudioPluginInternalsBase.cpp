@@ -3,6 +3,7 @@
 #include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Pellam/Audio/DSP/CDSPStateProperty.h"
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
+#include "Pellam/Audio/DSP/CNonFiniteInputGuard.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
 #include "Pellam/Audio/DSP/IFilter.h"
 #include "Pellam/Audio/DSP/IOutputDataSync.h"
@@ -110,7 +111,8 @@ namespace Pellam::Audio::Plugin
 
     CAudioPluginInternalsBase::CAudioPluginInternalsBase(const CPluginCoreConfig& config,
                                                          IStaticSettings& staticSettings, const char* formatName)
-        : m_Core(config.core), m_GUI(config.gui), m_BypassParamsInfo(&InternalsBaseDetail::BypassParamInfo(), 1),
+        : m_Core(config.core), m_NonFiniteInputSource(dynamic_cast<DSP::INonFiniteInputSource*>(config.core)),
+          m_GUI(config.gui), m_BypassParamsInfo(&InternalsBaseDetail::BypassParamInfo(), 1),
           m_PublicParamsInfo(&m_BypassParamsInfo, &InternalsBaseDetail::DescriptionsOf(config.core).GetParamsInfo()),
           m_OutputParamsInfo(&InternalsBaseDetail::DescriptionsOf(config.core).GetOutputParamsInfo(), nullptr),
           m_OutputParamsValues(*this), m_FormatName(), m_Model(config.modelFactoryHook),
@@ -427,6 +429,7 @@ namespace Pellam::Audio::Plugin
 
     void CAudioPluginInternalsBase::OnIdleWatchdog()
     {
+        LogCoreMessages();
         if (m_OutputRefreshCommand.load() == nullptr || !m_SetupDone.load() || IsLoadingState())
             return;
         if (m_ProcessingActivity.exchange(false))
@@ -448,6 +451,25 @@ namespace Pellam::Audio::Plugin
         {
             DoIdleDuties();
         }
+    }
+
+    void CAudioPluginInternalsBase::LogCoreMessages()
+    {
+        if (m_NonFiniteInputSource == nullptr)
+            return;
+        bool logged = false;
+        {
+            const Core::CAutoLock lock(m_MessagesLock);
+            logged = m_NonFiniteInputSource->ReportNonFiniteInput(m_Messages);
+        }
+        if (logged)
+            m_MessageLoggedEvent.Notify();
+    }
+
+    std::vector<CoreUtilities::CMemMessageLog::CMessage> CAudioPluginInternalsBase::GetMessages() const
+    {
+        const Core::CAutoLock lock(m_MessagesLock);
+        return m_Messages.GetMessages();
     }
 
     void CAudioPluginInternalsBase::DoIdleDuties()
@@ -547,6 +569,7 @@ namespace Pellam::Audio::Plugin
             m_BypassManager.Init(nullptr, 0.0, 0);
             delete m_Core;
             m_Core = nullptr;
+            m_NonFiniteInputSource = nullptr;
             m_Variations.ReleaseItems();
         }
 
