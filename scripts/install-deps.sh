@@ -53,6 +53,8 @@ packages=(
     libpng-dev
     libjpeg62-turbo-dev
     zlib1g-dev
+    # Reads the WAV files the harness writes, in its tests, as a user's tools would.
+    sox
 )
 
 # Locales that the tests switch to, so that a locale dependency in number formatting fails.

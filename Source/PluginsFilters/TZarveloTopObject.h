@@ -19,7 +19,8 @@ namespace PluginsFilters
     //
     // Set-up, value hand-over and blocks come one at a time from the owner (the plug-in core); the macro
     // controls set hosted parameters on the calling thread. Blocks allocate nothing once Init has run.
-    template <class TStrip> class TZarveloTopObject : public Pellam::Audio::DSP::CFilterChain
+    template <class TStrip>
+    class TZarveloTopObject : public Pellam::Audio::DSP::CFilterChain, public Pellam::Audio::DSP::INonFiniteInputSource
     {
     public:
         using CCore = TZarveloCore<TStrip>;
@@ -41,6 +42,8 @@ namespace PluginsFilters
         int GetFirstMacroIndex() const { return m_FirstMacroIndex; }
         // Custom property index of "Params Mapping".
         int GetMappingIndex() const { return m_MappingIndex; }
+        // The core's input stage is the build's: its replaced samples are the plug-in's.
+        bool ReportNonFiniteInput(Pellam::Core::IMessageLog& log) override { return m_Core.ReportNonFiniteInput(log); }
         CCore& GetCore() { return m_Core; }
         const CCore& GetCore() const { return m_Core; }
         // The value the macro controls read, or null.

@@ -1,12 +1,16 @@
 #include "HarnessAudio.h"
 
+#include "HarnessFiles.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <numbers>
 #include <sstream>
 
@@ -46,32 +50,97 @@ namespace PluginHarness
         return true;
     }
 
-    bool WriteAudioFile(const std::string& path, const CAudio& audio, std::string& error)
+    int AudioFileChannels(const std::string& path, std::string& error)
     {
         SF_INFO info{};
-        info.samplerate = audio.rate;
-        info.channels = static_cast<int>(audio.channels.size());
-        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-        SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
         if (file == nullptr)
         {
-            error = "cannot write " + path + ": " + sf_strerror(nullptr);
-            return false;
+            error = "cannot read " + path + ": " + sf_strerror(nullptr);
+            return 0;
         }
-        const int length = audio.Length();
-        std::vector<float> interleaved(static_cast<std::size_t>(length) * audio.channels.size());
-        for (int i = 0; i < length; ++i)
-            for (std::size_t c = 0; c < audio.channels.size(); ++c)
-                interleaved[static_cast<std::size_t>(i) * audio.channels.size() + c] =
-                    audio.channels[c][static_cast<std::size_t>(i)];
-        const sf_count_t written = sf_writef_float(file, interleaved.data(), length);
-        const int closed = sf_close(file);
-        if (written != length || closed != 0)
+        sf_close(file);
+        return info.channels;
+    }
+
+    namespace HarnessWAVDetail
+    {
+        constexpr std::uint16_t kIEEEFloat = 3;
+        constexpr std::uint16_t kBitsPerSample = 32;
+        // RIFF and WAVE, the format chunk of 18 bytes, the fact chunk, the data chunk's head.
+        constexpr std::uint64_t kHeaderSize = 12 + 8 + 18 + 8 + 4 + 8;
+        constexpr std::size_t kWriteChunk = 1 << 16;
+
+        void Put16(std::vector<unsigned char>& bytes, std::uint16_t value)
         {
-            error = "cannot write " + path + " whole";
+            bytes.push_back(static_cast<unsigned char>(value & 0xff));
+            bytes.push_back(static_cast<unsigned char>(value >> 8));
+        }
+
+        void Put32(std::vector<unsigned char>& bytes, std::uint32_t value)
+        {
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.push_back(static_cast<unsigned char>((value >> shift) & 0xff));
+        }
+
+        void PutTag(std::vector<unsigned char>& bytes, const char* tag)
+        {
+            bytes.insert(bytes.end(), tag, tag + 4);
+        }
+    } // namespace HarnessWAVDetail
+
+    bool WriteAudioFile(const std::string& path, const CAudio& audio, std::string& error)
+    {
+        namespace Detail = HarnessWAVDetail;
+        const auto channels = static_cast<std::uint32_t>(audio.channels.size());
+        const auto frames = static_cast<std::uint32_t>(std::max(audio.Length(), 0));
+        const std::uint64_t dataSize = std::uint64_t{frames} * channels * sizeof(float);
+        if (channels == 0 || channels > 0xffff || audio.rate <= 0 || Detail::kHeaderSize + dataSize > 0xffffffffu)
+        {
+            error = "cannot write " + path + ": no WAV file holds " + std::to_string(channels) + " channels of " +
+                    std::to_string(frames) + " samples at " + std::to_string(audio.rate) + " Hz";
             return false;
         }
-        return true;
+        // IEEE floats with the format chunk's extension size (0) and the fact chunk that every format other than
+        // PCM carries: what both libsndfile and sox read without a warning.
+        const auto blockAlign = static_cast<std::uint16_t>(channels * sizeof(float));
+        std::vector<unsigned char> bytes;
+        Detail::PutTag(bytes, "RIFF");
+        Detail::Put32(bytes, static_cast<std::uint32_t>(Detail::kHeaderSize - 8 + dataSize));
+        Detail::PutTag(bytes, "WAVE");
+        Detail::PutTag(bytes, "fmt ");
+        Detail::Put32(bytes, 18);
+        Detail::Put16(bytes, Detail::kIEEEFloat);
+        Detail::Put16(bytes, static_cast<std::uint16_t>(channels));
+        Detail::Put32(bytes, static_cast<std::uint32_t>(audio.rate));
+        Detail::Put32(bytes, static_cast<std::uint32_t>(audio.rate) * blockAlign);
+        Detail::Put16(bytes, blockAlign);
+        Detail::Put16(bytes, Detail::kBitsPerSample);
+        Detail::Put16(bytes, 0);
+        Detail::PutTag(bytes, "fact");
+        Detail::Put32(bytes, 4);
+        Detail::Put32(bytes, frames);
+        Detail::PutTag(bytes, "data");
+        Detail::Put32(bytes, static_cast<std::uint32_t>(dataSize));
+        CTemporaryFile file(path);
+        if (!file.Open(error))
+            return false;
+        for (std::uint32_t i = 0; i < frames; ++i)
+        {
+            for (std::uint32_t c = 0; c < channels; ++c)
+            {
+                std::uint32_t word = 0;
+                std::memcpy(&word, &audio.channels[c][i], sizeof word);
+                Detail::Put32(bytes, word);
+            }
+            if (bytes.size() >= Detail::kWriteChunk)
+            {
+                if (!file.Write(bytes.data(), bytes.size(), error))
+                    return false;
+                bytes.clear();
+            }
+        }
+        return file.Write(bytes.data(), bytes.size(), error) && file.Commit(error);
     }
 
     CAudio MakeTestSignal(int channelsCount, int rate, int samples)
@@ -137,6 +206,7 @@ namespace PluginHarness
             if (!(fields >> first) || first[0] == '#')
                 continue;
             SEvent event;
+            event.line = number;
             std::string kind;
             const auto fail = [&](const char* what) {
                 error = "events line " + std::to_string(number) + ": " + what + ": " + line;
@@ -183,14 +253,15 @@ namespace PluginHarness
 
     bool ReadEventsFile(const std::string& path, std::vector<SEvent>& events, std::string& error)
     {
+        if (!CanReadFile(path, error))
+            return false;
         std::ifstream file(path);
-        if (!file)
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (!file.is_open() || file.bad())
         {
             error = "cannot read " + path;
             return false;
         }
-        std::stringstream text;
-        text << file.rdbuf();
-        return ParseEvents(text.str(), events, error);
+        return ParseEvents(text, events, error);
     }
 } // namespace PluginHarness

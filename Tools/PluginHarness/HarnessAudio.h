@@ -18,16 +18,21 @@ namespace PluginHarness
 
     // Any file libsndfile reads, as 32-bit floats.
     bool ReadAudioFile(const std::string& path, CAudio& audio, std::string& error);
-    // A WAV file of 32-bit floats.
+    // The channel count of a file libsndfile reads; 0 with error when it reads none.
+    int AudioFileChannels(const std::string& path, std::string& error);
+    // A WAV file of 32-bit floats, written whole or not at all.
     bool WriteAudioFile(const std::string& path, const CAudio& audio, std::string& error);
     // The built-in test signal: a logarithmic sine sweep from 40 Hz to 8 kHz under bursts of noise, at about
     // -12 dBFS, the channels a little apart; the same every time.
     CAudio MakeTestSignal(int channelsCount, int rate, int samples);
 
-    // What the host sends with the block that holds its sample: a control value in [0, 1], or MIDI bytes.
+    // What the host sends at its sample: a control value in [0, 1] (the host block is cut there), or MIDI bytes
+    // (with their offset in the block).
     struct SEvent
     {
         std::int64_t sample = 0;
+        // In the events file, for messages; 0 for events made otherwise.
+        int line = 0;
         bool isMIDI = false;
         int control = 0;
         double value = 0.0;
@@ -36,7 +41,8 @@ namespace PluginHarness
     };
 
     // One event a line: "<sample> ctrl <n> <0..1>" or "<sample> midi <hex bytes>"; blank lines and lines
-    // starting with '#' are skipped. Ordered by sample, lines of one sample in file order.
+    // starting with '#' are skipped. Ordered by sample, lines of one sample in file order. A folder or a file that
+    // cannot be read is an error.
     bool ReadEventsFile(const std::string& path, std::vector<SEvent>& events, std::string& error);
     bool ParseEvents(const std::string& text, std::vector<SEvent>& events, std::string& error);
 } // namespace PluginHarness

@@ -190,12 +190,27 @@ namespace PluginHarness
             state.loopEndTick = Detail::Ticks(transport.loopEnd);
             std::size_t nextEvent = 0;
             int block = 0;
+            int hostBlock = 0;
+            int blockEnd = 0;
             for (int position = 0; position < length && failure == RTAS_OK; ++block)
             {
                 if (countAllocations && block == warmupBlocks)
                     counter.emplace();
-                const int samples =
-                    std::min(blocks[static_cast<std::size_t>(block) % blocks.size()], length - position);
+                // The host's blocks, each cut where a control event falls inside it: a control applies from its
+                // own sample, as in a sample-accurate host.
+                if (position == blockEnd)
+                    blockEnd = position + std::min(blocks[static_cast<std::size_t>(hostBlock++) % blocks.size()],
+                                                   length - position);
+                int end = blockEnd;
+                for (std::size_t e = nextEvent; e < events.size() && events[e].sample < end; ++e)
+                {
+                    if (!events[e].isMIDI && events[e].sample > position)
+                    {
+                        end = static_cast<int>(events[e].sample);
+                        break;
+                    }
+                }
+                const int samples = end - position;
                 for (int c = 0; c < m_Inputs; ++c)
                 {
                     const std::vector<float>& source =
@@ -257,7 +272,7 @@ namespace PluginHarness
                 stats.midiSent += m_Table.ReadMIDIOutput(m_Instance, sent.data(), static_cast<int32_t>(sent.size()));
                 position += samples;
             }
-            stats.blocks = block;
+            stats.blocks = hostBlock;
             if (counter.has_value())
                 stats.allocations = counter->GetCount();
         });

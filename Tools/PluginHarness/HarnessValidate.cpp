@@ -4,13 +4,17 @@
 #include "HarnessHost.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <memory>
 #include <random>
 #include <thread>
+#include <utility>
 
 namespace PluginHarness
 {
@@ -334,6 +338,30 @@ namespace PluginHarness
             return record;
         }
 
+        // Elements nested deeper than any state, and entities that would grow a few hundred bytes into gigabytes.
+        std::string DeepDocument(int depth)
+        {
+            std::string text = "<?xml version=\"1.0\"?>";
+            for (int i = 0; i < depth; ++i)
+                text += "<Preset>";
+            for (int i = 0; i < depth; ++i)
+                text += "</Preset>";
+            return text;
+        }
+
+        std::string EntityBomb()
+        {
+            std::string text = "<?xml version=\"1.0\"?><!DOCTYPE Preset [<!ENTITY e0 \"lol\">";
+            for (int i = 1; i < 10; ++i)
+            {
+                text += "<!ENTITY e" + std::to_string(i) + " \"";
+                for (int k = 0; k < 10; ++k)
+                    text += "&e" + std::to_string(i - 1) + ";";
+                text += "\">";
+            }
+            return text + "]><Preset progName=\"&e9;\">&e9;</Preset>";
+        }
+
         void CheckStateChunks(const RTASPlugInInterface& table, CChecks& checks)
         {
             SHostOptions options;
@@ -346,7 +374,14 @@ namespace PluginHarness
                 return;
             }
             const std::string text(reinterpret_cast<const char*>(good.data()) + RTAS_CHUNK_HEADER_SIZE);
+            // A size field that cuts the text: the record still holds all of it, its size says half.
+            std::vector<unsigned char> cut = good;
+            const auto half = static_cast<std::int32_t>(RTAS_CHUNK_HEADER_SIZE + text.size() / 2);
+            std::memcpy(cut.data(), &half, sizeof half);
             std::vector<std::vector<unsigned char>> damaged = {
+                cut,
+                Record(good, DeepDocument(100000), true),
+                Record(good, EntityBomb(), true),
                 Record(good, text, false),
                 Record(good, text.substr(0, text.size() / 2), true),
                 Record(good, text.substr(0, text.size() - 10), false),
@@ -367,14 +402,18 @@ namespace PluginHarness
                 damaged.push_back(Record(good, noise, i % 2 == 0));
             }
             int changed = 0;
+            int accepted = 0;
             for (const std::vector<unsigned char>& record : damaged)
             {
-                host.LoadState(record);
+                if (host.LoadState(record) == RTAS_OK)
+                    ++accepted;
                 std::vector<unsigned char> after;
                 if (!host.SaveState(after, error) || after != good)
                     ++changed;
             }
             checks.Check(changed == 0, std::to_string(changed) + " damaged chunks changed the state");
+            checks.Check(accepted == 0, std::to_string(accepted) + " damaged chunks that were not applied answered "
+                                                                   "success");
 
             CHost other(table);
             std::vector<unsigned char> restored;
@@ -382,6 +421,197 @@ namespace PluginHarness
                                    other.SaveState(restored, error) && restored == good;
             checks.Check(roundTrip, "the state does not survive a round trip after damaged chunks");
             checks.Note(std::to_string(damaged.size()) + " damaged state chunks");
+        }
+
+        // The text of a state record and back, and the value of public parameter index in it ("pN" of
+        // "inputParams"), which a host never reads but a user's saved project holds.
+        std::string TextOf(const std::vector<unsigned char>& record)
+        {
+            return std::string(reinterpret_cast<const char*>(record.data()) + RTAS_CHUNK_HEADER_SIZE);
+        }
+
+        // Where an attribute's value stands in the state's "inputParams": its first character and its length.
+        bool FindParamsAttribute(const std::string& text, const std::string& name, std::size_t& first,
+                                 std::size_t& length)
+        {
+            const std::size_t element = text.find("<inputParams ");
+            if (element == std::string::npos)
+                return false;
+            const std::size_t end = text.find('>', element);
+            const std::string attribute = " " + name + "=\"";
+            const std::size_t at = text.find(attribute, element);
+            if (at == std::string::npos || at > end)
+                return false;
+            first = at + attribute.size();
+            const std::size_t quote = text.find('"', first);
+            length = quote - first;
+            return quote != std::string::npos;
+        }
+
+        bool ReadParamsAttribute(const std::vector<unsigned char>& record, const std::string& name, double& value)
+        {
+            const std::string text = TextOf(record);
+            std::size_t first = 0;
+            std::size_t length = 0;
+            if (!FindParamsAttribute(text, name, first, length))
+                return false;
+            char* end = nullptr;
+            const std::string number = text.substr(first, length);
+            value = std::strtod(number.c_str(), &end);
+            return end != number.c_str() && *end == '\0';
+        }
+
+        bool ReadParamValue(const std::vector<unsigned char>& record, int index, double& value)
+        {
+            return ReadParamsAttribute(record, "p" + std::to_string(index), value);
+        }
+
+        std::vector<unsigned char> WithParamValue(const std::vector<unsigned char>& record, int index,
+                                                  const std::string& value)
+        {
+            std::string text = TextOf(record);
+            std::size_t first = 0;
+            std::size_t length = 0;
+            if (FindParamsAttribute(text, "p" + std::to_string(index), first, length))
+                text.replace(first, length, value);
+            return Record(record, text, true);
+        }
+
+        // The value a host control's end puts into the state.
+        bool ValueAtControlEnd(const RTASPlugInInterface& table, CHost& host, int control, int index, bool top,
+                               double& value)
+        {
+            std::string error;
+            std::vector<unsigned char> record;
+            return table.SetControlValue(host.Instance(), control, top ? INT32_MAX : INT32_MIN) == RTAS_OK &&
+                   host.SaveState(record, error) && ReadParamValue(record, index, value);
+        }
+
+        // Values out of every public parameter's range in a saved state (past what a double holds, too) load as its
+        // range's ends, where the parameter's host control at its ends puts it.
+        void CheckStateValues(const RTASPlugInInterface& table, CChecks& checks)
+        {
+            SHostOptions options;
+            CHost host(table);
+            std::string error;
+            std::vector<unsigned char> defaults;
+            if (!host.Open(options, error) || !host.SaveState(defaults, error))
+            {
+                checks.Check(false, error);
+                return;
+            }
+            double count = 0.0;
+            ReadParamsAttribute(defaults, "count", count);
+            const int params = static_cast<int>(count);
+            int failures = 0;
+            int checked = 0;
+            for (int index = 0; index < params; ++index)
+            {
+                double stored = 0.0;
+                // A parameter that the host's state does not keep.
+                if (!ReadParamValue(defaults, index, stored))
+                    continue;
+                ++checked;
+                // Control 1 is "Bypass", parameter 0; control i + 1 stands for parameter i.
+                const int control = index + 1;
+                double top = 0.0;
+                double bottom = 0.0;
+                const bool ends = ValueAtControlEnd(table, host, control, index, true, top) &&
+                                  ValueAtControlEnd(table, host, control, index, false, bottom) &&
+                                  host.LoadState(defaults) == RTAS_OK;
+                if (!ends)
+                {
+                    checks.Check(false, "parameter " + std::to_string(index) + ": its control's ends do not save");
+                    ++failures;
+                    continue;
+                }
+                const struct
+                {
+                    const char* stored;
+                    double expected;
+                } cases[] = {{"1e6", std::max(top, bottom)},
+                             {"-1e300", std::min(top, bottom)},
+                             {"1e999", std::max(top, bottom)},
+                             {"-1e999", std::min(top, bottom)}};
+                for (const auto& c : cases)
+                {
+                    double loaded = 0.0;
+                    std::vector<unsigned char> record;
+                    const bool applied = host.LoadState(WithParamValue(defaults, index, c.stored)) == RTAS_OK &&
+                                         host.SaveState(record, error) && ReadParamValue(record, index, loaded);
+                    const bool clamped =
+                        applied && std::fabs(loaded - c.expected) <= 1e-9 * std::max(1.0, std::fabs(c.expected));
+                    if (!clamped)
+                    {
+                        ++failures;
+                        checks.Check(false, "parameter " + std::to_string(index) + " stored as " + c.stored +
+                                                " loads as " + std::to_string(loaded) + ", not " +
+                                                std::to_string(c.expected));
+                    }
+                }
+                host.LoadState(defaults);
+            }
+            checks.Check(checked > 0, "no public parameter in the state");
+            if (failures == 0)
+                checks.Note(std::to_string(checked) + " public parameters stored out of range load clamped");
+        }
+
+        std::string ValueString(const RTASPlugInInterface& table, RTASInstance* instance, int control, int32_t value)
+        {
+            char text[64] = {};
+            table.GetControlValueString(instance, control, value, text, sizeof text);
+            return text;
+        }
+
+        // What a user types into a host's control field: the text a control shows reads back to a value that shows
+        // the same, "1" and "0" switch a two-state control, and what is no value of the control is refused.
+        void CheckTypedValues(const RTASPlugInInterface& table, CChecks& checks)
+        {
+            SHostOptions options;
+            CHost host(table);
+            std::string error;
+            if (!host.Open(options, error))
+            {
+                checks.Check(false, error);
+                return;
+            }
+            RTASInstance* instance = host.Instance();
+            int controls = 0;
+            for (int control = 1; control <= table.GetControlCount(instance); ++control)
+            {
+                RTASControlInfo info{};
+                if (table.GetControlInfo(instance, control, &info) != RTAS_OK || info.inControlsChunk == 0)
+                    continue;
+                ++controls;
+                const std::string name = "control " + std::to_string(control);
+                for (const int32_t shownValue : {INT32_MIN, 0, INT32_MAX})
+                {
+                    const std::string shown = ValueString(table, instance, control, shownValue);
+                    int32_t read = 0;
+                    const bool readBack =
+                        table.GetControlValueFromText(instance, control, shown.c_str(), &read) == RTAS_OK &&
+                        ValueString(table, instance, control, read) == shown;
+                    checks.Check(readBack, name + " does not read back its own text \"" + shown + "\"");
+                }
+                for (const char* nonsense : {"nan", "inf", "abc", "12abc"})
+                {
+                    int32_t read = 12345;
+                    checks.Check(table.GetControlValueFromText(instance, control, nonsense, &read) != RTAS_OK &&
+                                     read == 12345,
+                                 name + " takes \"" + nonsense + "\"");
+                }
+                if (info.steps != 2)
+                    continue;
+                for (const auto& [typed, end] : {std::pair<const char*, int32_t>{"1", INT32_MAX}, {"0", INT32_MIN}})
+                {
+                    int32_t read = 0;
+                    checks.Check(table.GetControlValueFromText(instance, control, typed, &read) == RTAS_OK &&
+                                     ValueString(table, instance, control, read) ==
+                                         ValueString(table, instance, control, end),
+                                 name + " does not read \"" + typed + "\" as a switch");
+                }
+            }
+            checks.Note(std::to_string(controls) + " controls read what they show and refuse what is no value");
         }
     } // namespace HarnessValidateDetail
 
@@ -419,6 +649,8 @@ namespace PluginHarness
             Detail::CheckRealTime(bundle->Table(), checks);
             Detail::CheckNonFiniteInput(bundle->Table(), checks);
             Detail::CheckStateChunks(bundle->Table(), checks);
+            Detail::CheckStateValues(bundle->Table(), checks);
+            Detail::CheckTypedValues(bundle->Table(), checks);
             failures += checks.Failures();
         }
         std::printf("%s: %d bundles, %d failures\n", failures == 0 ? "passed" : "FAILED",

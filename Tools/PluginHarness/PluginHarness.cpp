@@ -1,12 +1,14 @@
 // The host harness: loads plug-in bundles as a host does and lists, renders or validates them.
 #include "HarnessAudio.h"
 #include "HarnessBundle.h"
+#include "HarnessFiles.h"
 #include "HarnessHost.h"
 #include "HarnessValidate.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,22 +20,29 @@ namespace PluginHarnessMain
 
     constexpr const char* kUsage =
         "usage:\n"
+        "  PluginHarness --help\n"
+        "      this text\n"
         "  PluginHarness --list BUNDLE...\n"
         "      the bundle's maker, names and effect types, and the controls and chunks of an instance\n"
         "  PluginHarness --render BUNDLE [options]\n"
         "      renders a WAV file through the plug-in (the built-in test signal without -i)\n"
-        "      -i FILE            input audio (any format libsndfile reads)\n"
-        "      -o FILE            output WAV, 32-bit float (default render.wav)\n"
+        "      -i FILE            input audio (any format libsndfile reads); channels beyond the effect type's\n"
+        "                         inputs are not rendered (a warning says so)\n"
+        "      -o FILE            output WAV, 32-bit float (default render.wav); never one of the inputs\n"
         "      --type N           effect type (default 0)\n"
         "      --rate HZ          rate of the test signal (default 48000; an input file brings its own)\n"
         "      --seconds S        length of the test signal (default 3)\n"
         "      --block N          block size (default 512)\n"
         "      --max-block N      block size announced to the plug-in (default the block size; 0: none)\n"
-        "      --events FILE      automation and MIDI: lines '<sample> ctrl <n> <0..1>', '<sample> midi <hex>'\n"
+        "      --events FILE      automation and MIDI: lines '<sample> ctrl <n> <0..1>', '<sample> midi <hex>';\n"
+        "                         a control applies from its sample on (the host's block is cut there)\n"
         "      --sidechain FILE   side-chain audio, for effect types with a side chain\n"
         "      --state-in FILE    a state chunk record to load before rendering\n"
         "      --state-out FILE   the state chunk record after rendering\n"
         "      --tempo BPM --meter N/D --play --loop START:END (quarter notes) --old-host\n"
+        "      Outputs are checked before rendering and written whole or not at all.\n"
+        "  PluginHarness --channels FILE\n"
+        "      the number of channels of an audio file\n"
         "  PluginHarness --validate [--cycles N] BUNDLE...\n"
         "      N load and unload cycles of each (default 50), then all loaded at once, each checked at every rate\n"
         "      and block size, in real time, and with damaged state chunks\n";
@@ -44,6 +53,12 @@ namespace PluginHarnessMain
             std::fprintf(stderr, "PluginHarness: %s\n", problem);
         std::fputs(kUsage, stderr);
         return 2;
+    }
+
+    int Fail(const std::string& message)
+    {
+        std::fprintf(stderr, "PluginHarness: %s\n", message.c_str());
+        return 1;
     }
 
     // Four printable characters in quotes, else the number.
@@ -68,20 +83,18 @@ namespace PluginHarnessMain
         return names;
     }
 
-    bool ReadBytes(const std::string& path, std::vector<unsigned char>& bytes)
+    bool ReadBytes(const std::string& path, std::vector<unsigned char>& bytes, std::string& error)
     {
-        std::ifstream file(path, std::ios::binary);
-        if (!file)
+        if (!CanReadFile(path, error))
             return false;
+        std::ifstream file(path, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        if (!file.is_open() || file.bad())
+        {
+            error = "cannot read " + path;
+            return false;
+        }
         return true;
-    }
-
-    bool WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes)
-    {
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return static_cast<bool>(file);
     }
 
     int List(const std::vector<std::string>& paths)
@@ -179,19 +192,116 @@ namespace PluginHarnessMain
         STransportOptions transport;
     };
 
+    // Outputs that would overwrite an input, or that cannot be written, are refused before anything is rendered.
+    bool CheckFiles(const SRenderOptions& options, std::string& error)
+    {
+        const std::pair<const char*, std::string> inputs[] = {{"the bundle", options.bundle},
+                                                              {"-i", options.input},
+                                                              {"--events", options.events},
+                                                              {"--sidechain", options.sideChain},
+                                                              {"--state-in", options.stateIn}};
+        const std::pair<const char*, std::string> outputs[] = {{"-o", options.output},
+                                                               {"--state-out", options.stateOut}};
+        for (const auto& [outputName, output] : outputs)
+        {
+            if (output.empty())
+                continue;
+            for (const auto& [inputName, input] : inputs)
+            {
+                if (!input.empty() && IsSameFile(output, input))
+                {
+                    error = std::string(outputName) + " " + output + " is " + inputName + " (" + input +
+                            "): an output never overwrites an input";
+                    return false;
+                }
+            }
+            if (!CanWriteFile(output, error))
+                return false;
+        }
+        if (!options.stateOut.empty() && IsSameFile(options.output, options.stateOut))
+        {
+            error = "-o and --state-out name one file: " + options.output;
+            return false;
+        }
+        return true;
+    }
+
+    // What a host can tell about a state chunk record before the plug-in reads it.
+    bool CheckStateRecord(const std::vector<unsigned char>& record, std::string& error)
+    {
+        if (record.size() < RTAS_CHUNK_HEADER_SIZE)
+        {
+            error = "not a state chunk record: " + std::to_string(record.size()) + " bytes, its header alone takes " +
+                    std::to_string(RTAS_CHUNK_HEADER_SIZE);
+            return false;
+        }
+        std::int32_t declared = 0;
+        std::memcpy(&declared, record.data(), sizeof declared);
+        if (declared < RTAS_CHUNK_HEADER_SIZE || static_cast<std::size_t>(declared) > record.size())
+        {
+            error = "the record's size field says " + std::to_string(declared) + " bytes, the file holds " +
+                    std::to_string(record.size()) + ": not a whole state chunk record";
+            return false;
+        }
+        return true;
+    }
+
+    // The protocol's answers in words.
+    std::string ResultText(int32_t result)
+    {
+        switch (result)
+        {
+        case RTAS_OK:
+            return "success";
+        case RTAS_FAILED:
+            return "refused (" + std::to_string(result) + ")";
+        case RTAS_BAD_ARGUMENT:
+            return "a request the protocol does not allow (" + std::to_string(result) + ")";
+        case RTAS_INTERNAL_ERROR:
+            return "an internal error of the plug-in (" + std::to_string(result) + ")";
+        default:
+            return "an unknown answer (" + std::to_string(result) + ")";
+        }
+    }
+
+    // Every event lies within the input and names a control the instance has.
+    bool CheckEvents(const std::vector<SEvent>& events, int length, int controls, const std::string& path,
+                     std::string& error)
+    {
+        for (const SEvent& event : events)
+        {
+            const std::string where = path + " line " + std::to_string(event.line) + ": ";
+            if (event.sample >= length)
+            {
+                error = where + "sample " + std::to_string(event.sample) + " lies past the end of the input (" +
+                        std::to_string(length) + " samples)";
+                return false;
+            }
+            if (!event.isMIDI && event.control > controls)
+            {
+                error = where + "the plug-in has no control " + std::to_string(event.control) + " (controls 1 to " +
+                        std::to_string(controls) + ")";
+                return false;
+            }
+        }
+        return true;
+    }
+
     int Render(const SRenderOptions& options)
     {
+        std::string error;
+        if (!CheckFiles(options, error))
+            return Fail(error);
         CBundle bundle;
         bundle.KeepLoaded();
-        std::string error;
         if (!bundle.Load(options.bundle, error))
-            return std::fprintf(stderr, "PluginHarness: %s\n", error.c_str()), 1;
+            return Fail(error);
 
         CAudio input;
         if (!options.input.empty())
         {
             if (!ReadAudioFile(options.input, input, error))
-                return std::fprintf(stderr, "PluginHarness: %s\n", error.c_str()), 1;
+                return Fail(error);
         }
         else
         {
@@ -199,10 +309,15 @@ namespace PluginHarnessMain
         }
         CAudio sideChain;
         if (!options.sideChain.empty() && !ReadAudioFile(options.sideChain, sideChain, error))
-            return std::fprintf(stderr, "PluginHarness: %s\n", error.c_str()), 1;
+            return Fail(error);
         std::vector<SEvent> events;
         if (!options.events.empty() && !ReadEventsFile(options.events, events, error))
-            return std::fprintf(stderr, "PluginHarness: %s\n", error.c_str()), 1;
+            return Fail(error);
+        std::vector<unsigned char> stateIn;
+        if (!options.stateIn.empty() && !ReadBytes(options.stateIn, stateIn, error))
+            return Fail(error);
+        if (!options.stateIn.empty() && !CheckStateRecord(stateIn, error))
+            return Fail(options.stateIn + ": " + error);
 
         SHostOptions host;
         host.type = options.type;
@@ -212,31 +327,42 @@ namespace PluginHarnessMain
         host.sideChainConnected = !options.sideChain.empty();
         CHost instance(bundle.Table());
         if (!instance.Open(host, error))
-            return std::fprintf(stderr, "PluginHarness: %s\n", error.c_str()), 1;
-        if (!options.stateIn.empty())
+            return Fail(error);
+        if (!CheckEvents(events, input.Length(), bundle.Table().GetControlCount(instance.Instance()), options.events,
+                         error))
+            return Fail(error);
+        const int fileChannels = static_cast<int>(input.channels.size());
+        if (!options.input.empty() && fileChannels > instance.Inputs())
         {
-            std::vector<unsigned char> record;
-            if (!ReadBytes(options.stateIn, record))
-                return std::fprintf(stderr, "PluginHarness: cannot read %s\n", options.stateIn.c_str()), 1;
-            const int loaded = instance.LoadState(record);
+            const std::string dropped = fileChannels == instance.Inputs() + 1
+                                            ? "channel " + std::to_string(fileChannels) + " is"
+                                            : "channels " + std::to_string(instance.Inputs() + 1) + " to " +
+                                                  std::to_string(fileChannels) + " are";
+            std::fprintf(stderr,
+                         "PluginHarness: warning: %s has %d channels and effect type %d takes %d: %s not "
+                         "rendered\n",
+                         options.input.c_str(), fileChannels, options.type, instance.Inputs(), dropped.c_str());
+        }
+        if (!stateIn.empty())
+        {
+            const int32_t loaded = instance.LoadState(stateIn);
             if (loaded != RTAS_OK)
-                return std::fprintf(stderr, "PluginHarness: the plug-in refused %s: %d\n", options.stateIn.c_str(),
-                                    loaded),
-                       1;
+                return Fail("the plug-in did not apply the state in " + options.stateIn + ": " + ResultText(loaded) +
+                            "; nothing was rendered");
         }
 
         CAudio output;
         SRenderStats stats;
         if (!instance.Render(input, sideChain.channels.empty() ? nullptr : &sideChain, events, options.transport,
                              {options.block}, false, 0, output, stats, error))
-            return std::fprintf(stderr, "PluginHarness: %s\n", error.c_str()), 1;
+            return Fail(error);
         if (!WriteAudioFile(options.output, output, error))
-            return std::fprintf(stderr, "PluginHarness: %s\n", error.c_str()), 1;
+            return Fail(error);
         if (!options.stateOut.empty())
         {
             std::vector<unsigned char> record;
-            if (!instance.SaveState(record, error) || !WriteBytes(options.stateOut, record))
-                return std::fprintf(stderr, "PluginHarness: cannot save the state: %s\n", error.c_str()), 1;
+            if (!instance.SaveState(record, error) || !WriteFileAtomically(options.stateOut, record, error))
+                return Fail("cannot save the state: " + error);
         }
         std::printf("rendered %d samples at %d Hz in %d blocks: %d channels into %s%s\n", input.Length(), input.rate,
                     stats.blocks, instance.Outputs(), options.output.c_str(),
@@ -321,6 +447,11 @@ namespace PluginHarnessMain
 int main(int argc, char** argv)
 {
     namespace Main = PluginHarnessMain;
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+    {
+        std::fputs(Main::kUsage, stdout);
+        return 0;
+    }
     if (argc < 3)
         return Main::Usage(nullptr);
     const std::string command = argv[1];
@@ -329,6 +460,15 @@ int main(int argc, char** argv)
         return Main::List(bundles);
     if (command == "--render")
         return Main::RenderCommand(argc - 2, argv + 2);
+    if (command == "--channels" && argc == 3)
+    {
+        std::string error;
+        const int channels = PluginHarness::AudioFileChannels(argv[2], error);
+        if (channels <= 0)
+            return Main::Fail(error);
+        std::printf("%d\n", channels);
+        return 0;
+    }
     if (command == "--validate")
     {
         int cycles = 50;

@@ -100,9 +100,8 @@ namespace PellamExt::RTASPlugin
             settings.ioConfigurationIndex = -1;
             settings.inputsCount = -1;
             settings.outputsCount = -1;
-            m_Core.LockDSP();
+            const Pellam::Audio::Plugin::CAudioPluginInternals::CDSPScope lock(m_Core);
             dsp->Init(Detail::kConstructionSampleRate, settings);
-            m_Core.UnlockDSP();
         }
 
         DeclareChunk(m_ChunkID, "Quenmar Audio Plugin State", -152);
@@ -252,9 +251,11 @@ namespace PellamExt::RTASPlugin
         namespace DSP = Pellam::Audio::DSP;
         namespace Detail = EffectProcessDetail;
         const int n = Detail::SamplesOf(samples);
-        // The core's own idle duties and set-ups wait while a block runs.
-        m_Core.LockProcessing();
-
+        // The processing lock: a state that the host restores on its main thread reaches the core before the first
+        // block after a set-up only while no block holds it (the core's ApplyLoadedState). Nothing else contends for
+        // it here: the library never lets a set-up overlap a block, and the core's idle watchdog has no work (no
+        // output-refresh command is connected).
+        const Pellam::Audio::Plugin::CAudioPluginInternals::CProcessingScope processing(m_Core);
         ReadMIDIInput(n);
         m_Core.TickParamNotifications(n);
         m_Core.m_BypassManager.SetBypassed(IsBypassed());
@@ -267,7 +268,6 @@ namespace PellamExt::RTASPlugin
             for (int i = 0; i < hostOutputs; ++i)
                 std::fill_n(outputs[i], n, 0.0f);
             m_MIDIEvents.m_Elements.SetCount(0, false);
-            m_Core.UnlockProcessing();
             return Pellam::Platform::RTAS::kResultOK;
         }
 
@@ -321,12 +321,13 @@ namespace PellamExt::RTASPlugin
         context.midiOutput = m_MIDIOutputNode != nullptr ? &midiTarget : nullptr;
         context.transport = m_TransportSource != nullptr ? &transport : nullptr;
 
-        m_Core.LockDSP();
-        if (inputCount != 0 && silent)
-            m_Core.m_BypassManager.ProcessSilentInput(context);
-        else
-            m_Core.m_BypassManager.Process(context);
-        m_Core.UnlockDSP();
+        {
+            const Pellam::Audio::Plugin::CAudioPluginInternals::CDSPScope lock(m_Core);
+            if (inputCount != 0 && silent)
+                m_Core.m_BypassManager.ProcessSilentInput(context);
+            else
+                m_Core.m_BypassManager.Process(context);
+        }
 
         m_Core.EndOfBlock(n);
         if (variations != nullptr)
@@ -359,7 +360,6 @@ namespace PellamExt::RTASPlugin
             m_Core.SetOutputObjectsUpdatePending(!m_Core.UpdateOutputObjects(false));
 
         m_MIDIEvents.m_Elements.SetCount(0, false);
-        m_Core.UnlockProcessing();
         return Pellam::Platform::RTAS::kResultOK;
     }
 
@@ -403,9 +403,10 @@ namespace PellamExt::RTASPlugin
         Pellam::Audio::DSP::IFilter* dsp = m_Core.GetCore();
         if (dsp == nullptr)
             return;
-        m_Core.LockDSP();
-        dsp->UpdateOutputs();
-        m_Core.UnlockDSP();
+        {
+            const Pellam::Audio::Plugin::CAudioPluginInternals::CDSPScope lock(m_Core);
+            dsp->UpdateOutputs();
+        }
 
         const Pellam::Containers::IConstValueVector<double>& values = dsp->GetOutputParamsValues();
         Pellam::Containers::IVector<Pellam::Audio::Plugin::IMIDICCSetting>& settings =

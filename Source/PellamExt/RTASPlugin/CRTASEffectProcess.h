@@ -25,8 +25,9 @@ namespace PellamExt::RTASPlugin
     // transport and output values, controls, and the state chunk.
     //
     // Threads: Render (with its MIDI input and output values) on the host's audio thread; construction, controls,
-    // set-up, rate and chunks on its main thread. Render runs under the core's processing lock and calls the DSP
-    // object only under the core's DSP lock; within the announced largest block it allocates nothing.
+    // set-up, rate and chunks on its main thread; the library never runs a set-up during a block. Render runs under
+    // the core's processing lock, which a restored state takes to reach the core before the first block, and calls
+    // the DSP object only under the core's DSP lock; within the announced largest block it allocates nothing.
     class CRTASEffectProcess : public Pellam::Platform::RTAS::CEffectProcessMIDI,
                                public Pellam::Platform::RTAS::CEffectProcessRTAS
     {

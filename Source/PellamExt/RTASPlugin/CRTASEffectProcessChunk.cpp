@@ -80,6 +80,9 @@ namespace PellamExt::RTASPlugin
         namespace RTAS = Pellam::Platform::RTAS;
         if (record == nullptr)
             return RTAS::kResultFailed;
+        // A state chunk that is not applied is answered as a failure, so that the host can tell its user; the
+        // instance keeps the state it had.
+        bool applied = id != m_ChunkID;
         if (id == m_ChunkID && record->size > RTAS::kChunkHeaderSize)
         {
             // The text ends at its NUL within the record; without one the state stays. A document that is not a
@@ -94,10 +97,11 @@ namespace PellamExt::RTASPlugin
                 if (document.LoadFromString(text, -1))
                     root = document.GetElementName();
                 if (root != nullptr && std::strcmp(root, EffectProcessChunkDetail::kStateRoot) == 0)
-                    m_Core.LoadState(document);
+                    applied = m_Core.LoadState(document);
             }
         }
-        return CEffectProcess::SetChunk(id, record);
+        const RTASResult result = CEffectProcess::SetChunk(id, record);
+        return applied ? result : RTAS::kResultFailed;
     }
 
     Pellam::Platform::RTAS::RTASResult CRTASEffectProcess::CompareChunk(const SChunkRecord* record, bool* equal)

@@ -83,7 +83,10 @@ namespace PellamExt::RTASPlugin
     {
         if (controlValue == ToControlValue(GetValue()))
             return;
-        m_Value.store(FromControlValue(controlValue), std::memory_order_relaxed);
+        const double value = FromControlValue(controlValue);
+        if (std::isnan(value))
+            return;
+        m_Value.store(value, std::memory_order_relaxed);
         m_ValueChangedEvent.Notify();
     }
 

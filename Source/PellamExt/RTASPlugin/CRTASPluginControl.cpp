@@ -4,6 +4,7 @@
 #include "Pellam/Core/ShortenText.h"
 #include "Pellam/DataModel/IConstParamInfo.h"
 #include "Pellam/DataModel/IParamValueToText.h"
+#include "Pellam/DataModel/ParamValueFromText.h"
 #include "PellamExt/RTASPlugin/CRTASParamAdapter.h"
 
 #include <climits>
@@ -73,13 +74,13 @@ namespace PellamExt::RTASPlugin
         }
     }
 
-    long CRTASPluginControl::TextToControlValue(const char* text) const
+    bool CRTASPluginControl::TextToControlValue(const char* text, long& value) const
     {
-        double value = 0.0;
-        const Pellam::DataModel::Objects::IParamValueToText* converter = m_Adapter.GetInfo().GetValueToText();
-        if (text == nullptr || converter == nullptr || !converter->FromText(text, value))
-            return GetValue();
-        return m_Adapter.ToControlValue(value);
+        double read = 0.0;
+        if (!Pellam::DataModel::Objects::ReadParamValueFromText(m_Adapter.GetInfo(), text, read))
+            return false;
+        value = m_Adapter.ToControlValue(read);
+        return true;
     }
 
     void CRTASPluginControl::GetName(char* destination, int length) const

@@ -22,8 +22,8 @@ namespace PellamExt::RTASPlugin
         void SetValue(long value) override;
         // 2 for switches, the count of integers in the range for integers, 1024 for real values.
         long GetNumSteps() const override;
-        // The current value when the text cannot be read.
-        long TextToControlValue(const char* text) const override;
+        // Read as the control shows its values (ReadParamValueFromText); false for a text it does not read.
+        bool TextToControlValue(const char* text, long& value) const override;
         void GetName(char* destination, int length) const override;
         int IsContinuous() const override;
         void GetValueString(char* destination, int length, long value) const override;

@@ -1,5 +1,6 @@
 #include "Platform/RTAS/CPluginControl.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -57,15 +58,23 @@ namespace Pellam::Platform::RTAS
         m_Value.store(value > 0 ? OnValue() : OffValue(), std::memory_order_relaxed);
     }
 
-    long CPluginControl_OnOff::TextToControlValue(const char* text) const
+    bool CPluginControl_OnOff::TextToControlValue(const char* text, long& value) const
     {
         if (text == nullptr)
-            return GetValue();
-        if (strcasecmp(text, m_OnText) == 0)
-            return OnValue();
-        if (strcasecmp(text, m_OffText) == 0)
-            return OffValue();
-        return GetValue();
+            return false;
+        if (strcasecmp(text, m_OnText) == 0 || strcasecmp(text, m_OffText) == 0)
+        {
+            value = strcasecmp(text, m_OnText) == 0 ? OnValue() : OffValue();
+            return true;
+        }
+        char* end = nullptr;
+        const long number = std::strtol(text, &end, 10);
+        while (end != text && (*end == ' ' || *end == '\t'))
+            ++end;
+        if (end == text || *end != '\0')
+            return false;
+        value = number != 0 ? OnValue() : OffValue();
+        return true;
     }
 
     void CPluginControl_OnOff::GetName(char* destination, int length) const

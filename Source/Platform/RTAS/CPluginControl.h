@@ -21,8 +21,8 @@ namespace Pellam::Platform::RTAS
         virtual long GetValue() const = 0;
         virtual void SetValue(long value) = 0;
         virtual long GetNumSteps() const = 0;
-        // The control value a text stands for.
-        virtual long TextToControlValue(const char* text) const = 0;
+        // The control value a text stands for; false, and value untouched, for a text the control does not read.
+        virtual bool TextToControlValue(const char* text, long& value) const = 0;
         // Into room length (bytes, NUL included).
         virtual void GetName(char* destination, int length) const = 0;
         virtual int IsContinuous() const = 0;
@@ -50,7 +50,8 @@ namespace Pellam::Platform::RTAS
         long GetValue() const override;
         void SetValue(long value) override;
         long GetNumSteps() const override { return 2; }
-        long TextToControlValue(const char* text) const override;
+        // The two texts (case aside), or an integer: 0 is off, any other on.
+        bool TextToControlValue(const char* text, long& value) const override;
         void GetName(char* destination, int length) const override;
         int IsContinuous() const override { return 0; }
         void GetValueString(char* destination, int length, long value) const override;

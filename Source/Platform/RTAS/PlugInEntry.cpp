@@ -4,17 +4,25 @@
 #include "Platform/RTAS/CEffectProcess.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <set>
+#include <thread>
 #include <vector>
 
 struct RTASInstance
 {
-    Pellam::Platform::RTAS::CEffectProcess* process;
-    Pellam::Platform::RTAS::CEffectProcessRTAS* audio;
+    Pellam::Platform::RTAS::CEffectProcess* process = nullptr;
+    Pellam::Platform::RTAS::CEffectProcessRTAS* audio = nullptr;
+    // A set-up (Prepare, SetSampleRate) and a block of one instance never overlap, and the audio thread never
+    // waits for that: a set-up waits on the host's main thread for the block in flight, a block that meets a set-up
+    // renders silence. Each side announces itself before it looks at the other (sequentially consistent), so at
+    // least one of them sees the other.
+    std::atomic<bool> rendering{false};
+    std::atomic<bool> settingUp{false};
 };
 
 namespace Pellam::Platform::RTAS
@@ -66,6 +74,50 @@ namespace Pellam::Platform::RTAS
             CEffectGroup* group = Load().GetGroup();
             return group != nullptr ? group->GetType(type) : nullptr;
         }
+
+        // A set-up of an instance, from the first line to the last, whichever way it ends.
+        class CSetupScope
+        {
+        public:
+            explicit CSetupScope(RTASInstance& instance) : m_Instance(instance)
+            {
+                m_Instance.settingUp.store(true);
+                while (m_Instance.rendering.load())
+                    std::this_thread::yield();
+            }
+            CSetupScope(const CSetupScope&) = delete;
+            CSetupScope& operator=(const CSetupScope&) = delete;
+            ~CSetupScope() { m_Instance.settingUp.store(false); }
+
+        private:
+            RTASInstance& m_Instance;
+        };
+
+        // A block of an instance; it may run unless a set-up is under way.
+        class CBlockScope
+        {
+        public:
+            explicit CBlockScope(RTASInstance& instance) : m_Instance(instance)
+            {
+                m_Instance.rendering.store(true);
+                m_Admitted = !m_Instance.settingUp.load();
+                if (!m_Admitted)
+                    m_Instance.rendering.store(false);
+            }
+            CBlockScope(const CBlockScope&) = delete;
+            CBlockScope& operator=(const CBlockScope&) = delete;
+            ~CBlockScope()
+            {
+                if (m_Admitted)
+                    m_Instance.rendering.store(false);
+            }
+
+            bool IsAdmitted() const { return m_Admitted; }
+
+        private:
+            RTASInstance& m_Instance;
+            bool m_Admitted = false;
+        };
 
         // Runs a request; an exception stops here.
         template <class F> int32_t Guard(F&& request) noexcept
@@ -180,7 +232,9 @@ namespace Pellam::Platform::RTAS
                 if (audio == nullptr)
                     return RTAS_FAILED;
                 process->HostConnect(*effectType, *setup);
-                auto made = std::make_unique<RTASInstance>(RTASInstance{process.get(), audio});
+                auto made = std::make_unique<RTASInstance>();
+                made->process = process.get();
+                made->audio = audio;
                 Load().Add(made.get());
                 process.release();
                 *instance = made.release();
@@ -205,6 +259,7 @@ namespace Pellam::Platform::RTAS
             return Guard([&] {
                 if (instance == nullptr)
                     return RTAS_BAD_ARGUMENT;
+                const CSetupScope setup(*instance);
                 CEffectProcess& process = *instance->process;
                 if (process.HostControlsCreated())
                     return RTAS_OK;
@@ -221,6 +276,7 @@ namespace Pellam::Platform::RTAS
             return Guard([&] {
                 if (instance == nullptr || rate <= 0)
                     return RTAS_BAD_ARGUMENT;
+                const CSetupScope setup(*instance);
                 return instance->audio->SetSampleRate(rate);
             });
         }
@@ -267,6 +323,7 @@ namespace Pellam::Platform::RTAS
                 if (instance == nullptr)
                     return RTAS_BAD_ARGUMENT;
                 CEffectProcess& process = *instance->process;
+                const CBlockScope block(*instance);
                 // The block's MIDI and buffer counts hold for this call only, whichever way it ends.
                 struct SBlockScope
                 {
@@ -280,6 +337,12 @@ namespace Pellam::Platform::RTAS
                 if (inputCount < neededInputs || outputCount < process.GetHostOutputChannels() ||
                     !HasBuffers(inputs, inputCount) || !HasBuffers(outputs, outputCount))
                     return RTAS_BAD_ARGUMENT;
+                if (!block.IsAdmitted())
+                {
+                    for (int32_t i = 0; i < outputCount; ++i)
+                        std::fill_n(outputs[i], samples, 0.0f);
+                    return RTAS_OK;
+                }
                 process.HostBeginBlock(inputCount, outputCount);
                 const RTASResult result =
                     instance->audio->Render(const_cast<float**>(inputs), const_cast<float**>(outputs), samples);
@@ -364,7 +427,10 @@ namespace Pellam::Platform::RTAS
                 const CPluginControl* target = instance != nullptr ? instance->process->GetControl(control) : nullptr;
                 if (target == nullptr || text == nullptr || value == nullptr)
                     return RTAS_BAD_ARGUMENT;
-                *value = static_cast<int32_t>(target->TextToControlValue(text));
+                long read = 0;
+                if (!target->TextToControlValue(text, read))
+                    return RTAS_FAILED;
+                *value = static_cast<int32_t>(read);
                 return RTAS_OK;
             });
         }

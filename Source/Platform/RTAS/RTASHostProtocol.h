@@ -5,7 +5,8 @@
 
    Threads: RTASSetTransport, RTASSetMIDIInput, Render and ReadMIDIOutput belong to the host's audio thread;
    SetControlValue may come from either thread; everything else belongs to the host's main thread. An instance is
-   used by one audio thread at a time.
+   used by one audio thread at a time. A set-up (Prepare, SetSampleRate) never overlaps a Render of its instance:
+   it waits for the Render in flight, and a Render that comes during a set-up writes silence.
 
    Results: RTAS_OK, or one of the failures below. Texts are written with their NUL into the room the host gives,
    in bytes, NUL included; a text that does not fit is cut. */
@@ -171,6 +172,7 @@ typedef struct RTASPlugInInterface
     int32_t (*GetControlValue)(RTASInstance* instance, int32_t control, int32_t* value);
     int32_t (*SetControlValue)(RTASInstance* instance, int32_t control, int32_t value);
     int32_t (*GetControlValueString)(RTASInstance* instance, int32_t control, int32_t value, char* text, int32_t room);
+    /* RTAS_FAILED, value untouched, for a text the control does not read. */
     int32_t (*GetControlValueFromText)(RTASInstance* instance, int32_t control, const char* text, int32_t* value);
     int32_t (*GetMasterBypassControl)(RTASInstance* instance, int32_t* control);
     /* Incremented whenever the plug-in stores a control value or reports a change of its state. */

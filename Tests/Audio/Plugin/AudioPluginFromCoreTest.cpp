@@ -11,10 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <future>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace AudioPluginFromCoreTest
@@ -358,6 +363,48 @@ namespace AudioPluginFromCoreTest
         Internals().Shutdown();
         gain.GetReleaseEvent().RemoveListener(released);
         updates.GetValueChangedEvent().RemoveListener(refreshed);
+    }
+
+    // A module whose next Init fails as an allocation that fails would.
+    class CFailingInitModule : public PellamTest::CRampModule
+    {
+    public:
+        bool m_FailNextInit = false;
+
+    protected:
+        void OnInit(const DSP::CProcessingSettings& settings) override
+        {
+            if (std::exchange(m_FailNextInit, false))
+                throw std::bad_alloc();
+            PellamTest::CRampModule::OnInit(settings);
+        }
+    };
+
+    TEST_F(AudioPluginFromCoreTest, AnInitThatThrowsLeavesTheProcessingLockFree)
+    {
+        auto* core = new CFailingInitModule();
+        Build(core);
+        Block(1.0f);
+        // Both set-up paths: the processor's own and the internals'.
+        core->m_FailNextInit = true;
+        EXPECT_THROW(Processor().ReInit(), std::bad_alloc);
+        core->m_FailNextInit = true;
+        EXPECT_THROW(Internals().SetupProcessing(kRate, DSP::CProcessingSettings()), std::bad_alloc);
+
+        // The next block and set-up, on another thread than the failed ones: with the lock left held they would
+        // wait for ever, so they run on a thread of their own and the test gives up after a minute.
+        auto next = std::async(std::launch::async, [this] {
+            Block(0.5f);
+            Init(kBlock);
+            Block(0.5f);
+        });
+        if (next.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+        {
+            ADD_FAILURE() << "the block after a failed set-up waits for the processing lock";
+            std::_Exit(1);
+        }
+        next.get();
+        EXPECT_FLOAT_EQ(0.5f, Out(0, kBlock - 1));
     }
 
     TEST_F(AudioPluginFromCoreTest, ShutdownTwiceIsHarmless)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace ControlValueMappingTest
@@ -64,6 +65,18 @@ namespace ControlValueMappingTest
         }
         const CMIDICCSetting reversed = MakeSetting(10.0, 0.0, Pellam::DataModel::eResponseCurveLinear);
         EXPECT_DOUBLE_EQ(ParamValueFromControlValue(LinearTen(), reversed, 0.75), 2.5);
+    }
+
+    // A setting read from a saved state may reach past the parameter's range; what a control sends does not.
+    TEST(ControlValueMappingTest, ValuesFromAControlStayWithinTheParametersRange)
+    {
+        const CMIDICCSetting wide = MakeSetting(-100.0, 100.0, Pellam::DataModel::eResponseCurveLinear);
+        EXPECT_EQ(ParamValueFromControlValue(LinearTen(), wide, 1.0), 10.0);
+        EXPECT_EQ(ParamValueFromControlValue(LinearTen(), wide, 0.0), 0.0);
+        EXPECT_DOUBLE_EQ(ParamValueFromControlValue(LinearTen(), wide, 0.52), 4.0);
+        const CMIDICCSetting broken =
+            MakeSetting(std::numeric_limits<double>::quiet_NaN(), 10.0, Pellam::DataModel::eResponseCurveLinear);
+        EXPECT_TRUE(std::isnan(ParamValueFromControlValue(LinearTen(), broken, 0.5)));
     }
 
     TEST(ControlValueMappingTest, CurvesAndPositionMappersInvertEachOtherOverTheRange)

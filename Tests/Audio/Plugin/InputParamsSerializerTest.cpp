@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,36 @@ namespace InputParamsSerializerTest
             SetValues(params, {0.0, 8.0, 8.0, 8.0});
             EXPECT_EQ(CInputParamsSerializer(params).DeSerializeFrom(stream), c.result);
             EXPECT_EQ(ValuesOf(params), c.values);
+        }
+    }
+
+    // The host's side of a parameter stores what it is given: the reader alone keeps the core's values in range.
+    TEST(InputParamsSerializerTest, ValuesOutOfRangeAreClampedAndNaNIsNoValue)
+    {
+        constexpr double kInf = std::numeric_limits<double>::infinity();
+        constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+        const struct
+        {
+            double stored;
+            bool incremental;
+            double expected;
+        } cases[] = {
+            {100.0, false, 10.0}, {1e6, false, 10.0},    {-1e300, false, -10.0},
+            {kInf, false, 10.0},  {-kInf, false, -10.0}, {2.5, false, 2.5},
+            {kNaN, false, 1.0},   {kNaN, true, 8.0},     {100.0, true, 10.0},
+        };
+        const PluginCoreTest::CParamInfos infos(FourParams());
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.stored << (c.incremental ? ", incremental" : ""));
+            PluginCoreTest::CTestStream stream(c.incremental);
+            ASSERT_TRUE(stream.WriteInt32("count", 4));
+            ASSERT_TRUE(stream.WriteDouble("p0", 0.0));
+            ASSERT_TRUE(stream.WriteDouble("p1", c.stored));
+            PluginCoreTest::CStoringParams params(infos);
+            params.GetItem(1).SetValue(8.0);
+            EXPECT_TRUE(CInputParamsSerializer(params).DeSerializeFrom(stream));
+            EXPECT_EQ(params.GetItem(1).GetValue(), c.expected);
         }
     }
 

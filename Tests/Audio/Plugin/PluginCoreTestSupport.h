@@ -5,6 +5,7 @@
 
 #include "Pellam/Containers/IConstValueVector.h"
 #include "Pellam/Containers/IConstVector.h"
+#include "Pellam/Core/CEventProvider.h"
 #include "Pellam/DataModel/CCaptureParam.h"
 #include "Pellam/DataModel/CParamInfo.h"
 #include "Pellam/DataModel/DataModelTypeInfo.h"
@@ -42,6 +43,56 @@ namespace PluginCoreTest
 
     private:
         std::vector<std::unique_ptr<Pellam::DataModel::Objects::CCaptureParam>> m_Items;
+    };
+
+    // The host's side of a parameter as a host adapter keeps it: whatever it is given, unclamped, NaN included.
+    class CStoringParam : public Pellam::DataModel::ICaptureParam
+    {
+    public:
+        explicit CStoringParam(const Pellam::DataModel::Objects::IConstParamInfo& info)
+            : m_Info(info), m_Value(info.GetDefault())
+        {}
+
+        Pellam::Core::IEventProvider& GetValueChangedEvent() override { return m_ValueChanged; }
+        double GetValue() const override { return m_Value; }
+        const Pellam::DataModel::Objects::IConstParamInfo& GetInfo() const override { return m_Info; }
+        const Pellam::DataModel::Objects::IConstParamInfo& GetInfo() override { return m_Info; }
+        void SetValue(double value) override
+        {
+            m_Value = value;
+            m_ValueChanged.Notify();
+        }
+        void Capture() override { m_Captured = true; }
+        void Release() override { m_Captured = false; }
+        bool IsCaptured() const override { return m_Captured; }
+        Pellam::Core::IEventProvider& GetCaptureEvent() override { return m_Capture; }
+        Pellam::Core::IEventProvider& GetReleaseEvent() override { return m_Release; }
+
+    private:
+        Pellam::DataModel::Objects::CParamInfo m_Info;
+        double m_Value;
+        bool m_Captured = false;
+        Pellam::Core::CEventProvider m_ValueChanged;
+        Pellam::Core::CEventProvider m_Capture;
+        Pellam::Core::CEventProvider m_Release;
+    };
+
+    class CStoringParams : public Pellam::Containers::IVector<Pellam::DataModel::ICaptureParam>
+    {
+    public:
+        explicit CStoringParams(
+            const Pellam::Containers::IConstVector<Pellam::DataModel::Objects::IConstParamInfo>& infos)
+        {
+            for (int i = 0; i < infos.GetCount(); ++i)
+                m_Items.push_back(std::make_unique<CStoringParam>(infos.GetItem(i)));
+        }
+
+        int GetCount() const override { return static_cast<int>(m_Items.size()); }
+        const Pellam::DataModel::ICaptureParam& GetItem(int index) const override { return *m_Items[index]; }
+        Pellam::DataModel::ICaptureParam& GetItem(int index) override { return *m_Items[index]; }
+
+    private:
+        std::vector<std::unique_ptr<CStoringParam>> m_Items;
     };
 
     class CParamInfos : public Pellam::Containers::IConstVector<Pellam::DataModel::Objects::IConstParamInfo>

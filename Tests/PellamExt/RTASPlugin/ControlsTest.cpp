@@ -1,6 +1,9 @@
 #include "RTASPluginTestSupport.h"
 
 #include "Pellam/Audio/MIDI/IMIDICCSetting.h"
+#include "Pellam/DataModel/CEnumToText.h"
+#include "Pellam/DataModel/CLogPositionMapper.h"
+#include "Pellam/DataModel/CParamValueToText.h"
 #include "PellamExt/RTASPlugin/CRTASPluginControl.h"
 
 #include <gtest/gtest.h>
@@ -133,10 +136,6 @@ namespace ControlsTest
         int value = 0;
         ASSERT_EQ(Table().GetControlValueFromText(host.Get(), 2, "0.5", &value), RTAS_OK);
         EXPECT_NEAR(value, ControlFromPosition(0.25), 2);
-        // A text the converter cannot read leaves the control where it is.
-        const int current = host.ControlValue(2);
-        ASSERT_EQ(Table().GetControlValueFromText(host.Get(), 2, "loud", &value), RTAS_OK);
-        EXPECT_EQ(value, current);
         ASSERT_EQ(Table().GetControlValueFromText(host.Get(), 1, "on", &value), RTAS_OK);
         EXPECT_GT(value, 0);
 
@@ -145,6 +144,68 @@ namespace ControlsTest
         ASSERT_EQ(Table().GetControlInfo(host.Get(), 3, &info), RTAS_OK);
         EXPECT_EQ(info.steps, 25);
         EXPECT_EQ(info.defaultValue, ControlFromPosition(0.5));
+    }
+
+    // What a user types reads in the control's own units and range; anything else is refused and changes nothing.
+    TEST_F(Controls, TypedTextsReadAsTheControlShowsItsValues)
+    {
+        Recipe().params[1] = Objects::CParamInfo(
+            1, 1.0, 4.0, 2.0, "Slope", "", "", new Objects::CEnumToText("12 dB/oct;24 dB/oct;36 dB/oct;48 dB/oct", 1));
+        Recipe().params[3] = Objects::CParamInfo(2, 10.0, 22000.0, 1000.0, "Freq", "Hz", "",
+                                                 new Objects::CParamValueToText("%.2f", true, "{value}"),
+                                                 new Objects::CLogPositionMapper(2, 10.0, 22000.0));
+        CHostInstance host(MakeSetup(2, 2));
+        ASSERT_EQ(host.Prepare(), RTAS_OK);
+        // The process's controller settings were sized for the first parameters this program saw: these two
+        // controls span their parameters' whole ranges, as every control of a product does.
+        auto& settings = host.Process().GetPluginCore().GetMIDIController().GetInputCCSettings();
+        settings.GetItem(2).SetMin(1.0);
+        settings.GetItem(2).SetMax(4.0);
+        settings.GetItem(4).SetMin(10.0);
+        settings.GetItem(4).SetMax(22000.0);
+        const struct
+        {
+            int control;
+            const char* text;
+            int result;
+            double position;
+        } cases[] = {
+            // Gain, 0 to 2 dB.
+            {2, "1.5 dB", RTAS_OK, 0.75},
+            {2, "12", RTAS_OK, 1.0},
+            {2, "-4", RTAS_OK, 0.0},
+            {2, "nan", RTAS_FAILED, 0.0},
+            {2, "abc", RTAS_FAILED, 0.0},
+            {2, "1.5 Hz", RTAS_FAILED, 0.0},
+            // Slopes listed from 12 to 48 dB/oct: "24" is 24 dB/oct, not the 24th slope.
+            {3, "24", RTAS_OK, 1.0 / 3.0},
+            {3, "48 dB/oct", RTAS_OK, 1.0},
+            {3, "30", RTAS_FAILED, 0.0},
+            // A switch, and the library's Bypass: 1 and 0 as well as On and Off.
+            {4, "1", RTAS_OK, 1.0},
+            {4, "off", RTAS_OK, 0.0},
+            {1, "1", RTAS_OK, 1.0},
+            {1, "0", RTAS_OK, 0.0},
+            {1, "On", RTAS_OK, 1.0},
+            {1, "sometimes", RTAS_FAILED, 0.0},
+            // A frequency on a logarithmic scale: below its range is its bottom.
+            {5, "-5", RTAS_OK, 0.0},
+            {5, "22 kHz", RTAS_OK, 1.0},
+            {5, "inf", RTAS_FAILED, 0.0},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "control " << c.control << " \"" << c.text << "\"");
+            constexpr int kUntouched = 12345;
+            int value = kUntouched;
+            ASSERT_EQ(Table().GetControlValueFromText(host.Get(), c.control, c.text, &value), c.result);
+            if (c.result != RTAS_OK)
+                EXPECT_EQ(value, kUntouched);
+            else if (c.control == 1)
+                EXPECT_EQ(value > 0, c.position > 0.5);
+            else
+                EXPECT_NEAR(value, ControlFromPosition(c.position), 2);
+        }
     }
 
     TEST_F(Controls, SeventeenControlsFillThreePages)

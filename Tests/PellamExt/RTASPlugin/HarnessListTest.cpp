@@ -1,91 +1,17 @@
+#include "HarnessTestSupport.h"
 #include "System/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 // The harness lists the test product's bundle as a host sees it.
 namespace HarnessListTest
 {
-    // The output of a program and its exit code; -1 when it could not run. The program gets this one's environment
-    // with the variables given replaced.
-    int RunProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& replaced,
-                   std::string& output)
-    {
-        std::vector<std::string> environment = replaced;
-        for (char** variable = environ; *variable != nullptr; ++variable)
-        {
-            const std::string entry = *variable;
-            const std::string name = entry.substr(0, entry.find('='));
-            if (std::none_of(replaced.begin(), replaced.end(),
-                             [&name](const std::string& r) { return r.rfind(name + "=", 0) == 0; }))
-                environment.push_back(entry);
-        }
-        int pipe[2];
-        if (::pipe(pipe) != 0)
-            return -1;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipe[0]);
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (const std::string& variable : environment)
-            envp.push_back(const_cast<char*>(variable.c_str()));
-        envp.push_back(nullptr);
-        pid_t child = 0;
-        const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipe[1]);
-        if (spawned != 0)
-        {
-            close(pipe[0]);
-            return -1;
-        }
-        std::array<char, 4096> buffer;
-        ssize_t got = 0;
-        while ((got = read(pipe[0], buffer.data(), buffer.size())) > 0)
-            output.append(buffer.data(), static_cast<std::size_t>(got));
-        close(pipe[0]);
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0)
-            if (errno != EINTR)
-                return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::vector<std::string> Matching(const std::string& text, const std::string& pattern)
-    {
-        std::vector<std::string> lines;
-        const std::regex expression(pattern);
-        std::string::size_type start = 0;
-        while (start < text.size())
-        {
-            const std::string::size_type end = text.find('\n', start);
-            const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (std::regex_search(line, expression))
-                lines.push_back(line);
-            if (end == std::string::npos)
-                break;
-            start = end + 1;
-        }
-        return lines;
-    }
+    using HarnessTestSupport::Matching;
+    using HarnessTestSupport::RunProgram;
 
     TEST(HarnessListTest, TheTestProductsTypesNamesAndControls)
     {

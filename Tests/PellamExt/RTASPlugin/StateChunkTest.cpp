@@ -146,7 +146,8 @@ namespace StateChunkTest
         EXPECT_EQ(equal, 0);
     }
 
-    TEST_F(StateChunk, DamagedChunksChangeNothingAndTheNextRoundTripWorks)
+    // A chunk that is not applied is answered as a failure; the instance keeps its state.
+    TEST_F(StateChunk, DamagedChunksChangeNothingAreReportedAndTheNextRoundTripWorks)
     {
         SetGain(0.3);
         const std::vector<unsigned char> good = Host().SaveState();
@@ -171,9 +172,18 @@ namespace StateChunkTest
                 c = static_cast<char>(random() % 256);
             damaged.push_back(MakeRecord(noise, i % 2 == 0));
         }
+        // A size field that cuts the text: the record holds all of it, its size says half.
+        std::vector<unsigned char> cut = good;
+        const std::int32_t half = RTAS::kChunkHeaderSize + static_cast<std::int32_t>(text.size() / 2);
+        std::memcpy(cut.data(), &half, sizeof half);
+        damaged.push_back(cut);
+        std::string deep = "<?xml version=\"1.0\"?>";
+        for (int i = 0; i < 100000; ++i)
+            deep += "<Preset>";
+        damaged.push_back(MakeRecord(deep));
         for (const std::vector<unsigned char>& record : damaged)
         {
-            EXPECT_EQ(Host().LoadState(record), RTAS_OK);
+            EXPECT_EQ(Host().LoadState(record), RTAS_FAILED);
             EXPECT_EQ(Host().SaveState(), good);
         }
 

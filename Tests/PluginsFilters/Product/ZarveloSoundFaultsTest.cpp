@@ -12,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -115,6 +118,58 @@ namespace ZarveloSoundFaultsTest
             EXPECT_EQ(ProductTestSupport::TopObjectOf(*instance.plugin).GetCore().GetNonFiniteInputCount(),
                       fault.count == kBlock ? 0 : fault.count);
         }
+    }
+
+    // Counts the times it ran; a test waits for a count.
+    class CSignal : public Pellam::Core::ICommand
+    {
+    public:
+        void Execute() override
+        {
+            {
+                const std::lock_guard<std::mutex> lock(m_Mutex);
+                ++m_Count;
+            }
+            m_Changed.notify_all();
+        }
+
+        // False only when a hung test reaches the time limit.
+        bool WaitFor(int count)
+        {
+            std::unique_lock<std::mutex> lock(m_Mutex);
+            return m_Changed.wait_for(lock, std::chrono::seconds(20), [&] { return m_Count >= count; });
+        }
+
+    private:
+        std::mutex m_Mutex;
+        std::condition_variable m_Changed;
+        int m_Count = 0;
+    };
+
+    // The plug-in core's message loop tells its message log of the replaced samples, away from the audio thread,
+    // once: later bad samples are counted, not told again.
+    TEST(ZarveloNonFiniteInputTest, ThePlugInsMessageLogHearsOfReplacedSamplesOnce)
+    {
+        SInstance instance;
+        Plugin::CAudioPluginInternalsBase& internals = ProductTestSupport::InternalsOf(*instance.plugin);
+        CSignal logged;
+        internals.GetMessageLoggedEvent().AddListener(logged);
+        std::vector<float> input = Program(4 * kBlock);
+        input[5] = kNaN;
+        input[kBlock + 9] = -kInf;
+        EXPECT_TRUE(AllFinite(RunThrough(instance.Processor(), input, {kBlock})));
+        ASSERT_TRUE(logged.WaitFor(1));
+        const auto messages = internals.GetMessages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].m_Type, 1);
+        EXPECT_EQ(std::string(messages[0].m_Text.GetCString()).rfind("2 input samples were not finite", 0), 0u)
+            << messages[0].m_Text.GetCString();
+        EXPECT_TRUE(AllFinite(RunThrough(instance.Processor(), input, {kBlock})));
+        EXPECT_EQ(ProductTestSupport::TopObjectOf(*instance.plugin).GetCore().GetNonFiniteInputCount(), 4);
+        // The loop is stopped with whatever ticks came after the second pass.
+        internals.Shutdown();
+        EXPECT_EQ(internals.GetMessages().size(), 1u);
+        internals.GetMessageLoggedEvent().RemoveListener(logged);
     }
 
     // After a NaN: two seconds of silence, the bypass toggled, the band count changed: the sound comes back.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <new>
 
 namespace RTASTestProduct
 {
@@ -137,8 +138,17 @@ namespace RTASTestProduct
             m_Gain = values.GetValue(0);
     }
 
+    std::atomic<int>& InitFailures()
+    {
+        static std::atomic<int> failures{0};
+        return failures;
+    }
+
     void CTestFilter::OnInit(const DSP::CProcessingSettings& settings)
     {
+        for (int failures = InitFailures().load(); failures > 0;)
+            if (InitFailures().compare_exchange_weak(failures, failures - 1))
+                throw std::bad_alloc();
         ++m_InitCount;
         m_InitRate = m_sampleRate;
         m_InitSettings = settings;

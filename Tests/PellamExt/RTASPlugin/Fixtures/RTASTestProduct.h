@@ -10,6 +10,7 @@
 #include "Pellam/Audio/DSP/CProcessInfo.h"
 #include "Pellam/DataModel/CParamInfo.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -121,6 +122,9 @@ namespace RTASTestProduct
         double m_Peak = 0.0;
         DSP::CParamsValues m_OutputValues;
     };
+
+    // How many of the coming Init calls, of any DSP object, throw std::bad_alloc as an allocation that fails would.
+    std::atomic<int>& InitFailures();
 
     // The DSP objects alive, in order of creation; and how many the product's hook made since the program started.
     const std::vector<CTestFilter*>& LiveFilters();

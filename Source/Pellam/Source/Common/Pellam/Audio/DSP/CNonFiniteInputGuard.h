@@ -17,6 +17,19 @@ namespace Pellam::Audio::DSP
     // pass that only reads. A stream flagged silent or without data has none.
     int ReplaceNonFiniteSamples(IAudioStream& stream, int samplesCount);
 
+    // A module that replaces non-finite input samples by silence and counts them: the plug-in core asks it from
+    // its message loop to tell a message log.
+    class INonFiniteInputSource
+    {
+    public:
+        // Writes one warning to the log the first time input samples were replaced; answers whether it wrote.
+        // Not on the audio thread.
+        virtual bool ReportNonFiniteInput(Core::IMessageLog& log) = 0;
+
+    protected:
+        ~INonFiniteInputSource() = default;
+    };
+
     // The input stage of a module with recursive memories: one NaN or infinity let into a filter stays in its
     // memory for good and silences every later block. The guard copies the inputs as CopyAudioStreams does, with
     // such samples replaced by silence, and counts them; a message log hears of them once. A contiguous channel

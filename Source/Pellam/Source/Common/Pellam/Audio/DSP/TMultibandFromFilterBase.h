@@ -211,7 +211,7 @@ namespace Pellam::Audio::DSP
     // Everything is built for the maxima at construction; band count, slope, frequency and switch changes move
     // counts and coefficients only. Process and ProcessSilentInput allocate nothing for blocks within the
     // maximum block size given to Init. The module has no lock: its owner calls it one operation at a time.
-    template <class TFilter> class TMultibandFromFilterBase : public virtual IFilter
+    template <class TFilter> class TMultibandFromFilterBase : public virtual IFilter, public INonFiniteInputSource
     {
     public:
         // The bands' slowest alignment delay reserved by Init, in samples.
@@ -389,9 +389,7 @@ namespace Pellam::Audio::DSP
         bool IsLayoutFading() const { return m_LayoutFade.IsActive(); }
         // Input samples replaced by silence because they were not finite numbers, since construction. Any thread.
         std::int64_t GetNonFiniteInputCount() const { return m_InputGuard.GetReplacedCount(); }
-        // Writes one warning to the log the first time input samples were replaced; answers whether it wrote.
-        // Not on the audio thread.
-        bool ReportNonFiniteInput(Core::IMessageLog& log) { return m_InputGuard.Report(log); }
+        bool ReportNonFiniteInput(Core::IMessageLog& log) override { return m_InputGuard.Report(log); }
 
     protected:
         using CParamsInfoCollection = CBaseCoreDSPFilter::CParamsInfoCollection;

@@ -164,7 +164,7 @@ namespace Pellam::Audio::Plugin
         m_Internals->SetupProcessing(sampleRate, settings);
         m_Initializing = false;
 
-        m_Internals->LockProcessing();
+        const CAudioPluginInternalsBase::CProcessingScope processing(*m_Internals);
         const int inputs = GetConfigurationInputs();
         const int outputs = GetConfigurationOutputs();
         m_InputsMap.m_Map.SetCount(inputs, false);
@@ -176,7 +176,6 @@ namespace Pellam::Audio::Plugin
             for (int i = 0; i < outputs; ++i)
                 m_SpareOutputs.m_Elements[i].SetSamplesCount(settings.maxBlockSize, false);
         UpdateOutputs(nullptr);
-        m_Internals->UnlockProcessing();
     }
 
     void CAudioPluginFromCore::CAudioProcessor::ReInit()
@@ -185,10 +184,9 @@ namespace Pellam::Audio::Plugin
             return;
         // The order Process takes them in: the processing lock around everything, the DSP lock only around each
         // call into the core (the set-up takes it there), inside the input- and output-objects locks.
-        m_Internals->LockProcessing();
+        const CAudioPluginInternalsBase::CProcessingScope processing(*m_Internals);
         m_Internals->SetupProcessing(m_SampleRate, m_Settings);
         UpdateOutputs(nullptr);
-        m_Internals->UnlockProcessing();
     }
 
     void CAudioPluginFromCore::CAudioProcessor::Process(const DSP::CProcessContext& context)
@@ -201,7 +199,7 @@ namespace Pellam::Audio::Plugin
 
         // MIDI control and the release countdowns run under the processing lock too: the idle watchdog counts
         // the same countdowns down and releases the same captures while it holds that lock.
-        internals.LockProcessing();
+        const CAudioPluginInternalsBase::CProcessingScope processing(internals);
         if (context.midiInput != nullptr)
         {
             SMIDICCMessageData message{0, 0, 0};
@@ -255,12 +253,13 @@ namespace Pellam::Audio::Plugin
         if (context.variations == nullptr)
             local.variations = variations;
 
-        internals.LockDSP();
-        if (silent)
-            internals.m_BypassManager.ProcessSilentInput(local);
-        else
-            internals.m_BypassManager.Process(local);
-        internals.UnlockDSP();
+        {
+            const CAudioPluginInternalsBase::CDSPScope dsp(internals);
+            if (silent)
+                internals.m_BypassManager.ProcessSilentInput(local);
+            else
+                internals.m_BypassManager.Process(local);
+        }
 
         internals.EndOfBlock(samplesCount);
         if (variations != nullptr)
@@ -276,7 +275,6 @@ namespace Pellam::Audio::Plugin
         {
             internals.SetOutputObjectsUpdatePending(!internals.UpdateOutputObjects(false));
         }
-        internals.UnlockProcessing();
     }
 
     void CAudioPluginFromCore::CAudioProcessor::Reset()
@@ -284,9 +282,8 @@ namespace Pellam::Audio::Plugin
         DSP::IFilter* core = m_Internals != nullptr ? m_Internals->GetCore() : nullptr;
         if (core == nullptr)
             return;
-        m_Internals->LockDSP();
+        const CAudioPluginInternalsBase::CDSPScope dsp(*m_Internals);
         core->Reset();
-        m_Internals->UnlockDSP();
     }
 
     void CAudioPluginFromCore::CAudioProcessor::Uninit()
@@ -300,9 +297,10 @@ namespace Pellam::Audio::Plugin
         DSP::IFilter* core = m_Internals->GetCore();
         if (core == nullptr)
             return;
-        m_Internals->LockDSP();
-        core->UpdateOutputs();
-        m_Internals->UnlockDSP();
+        {
+            const CAudioPluginInternalsBase::CDSPScope dsp(*m_Internals);
+            core->UpdateOutputs();
+        }
         UpdateOutputParams();
         m_Internals->SetOutputObjectsUpdatePending(!m_Internals->UpdateOutputObjects(false));
         if (target == nullptr)

@@ -3,6 +3,7 @@
 #include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Pellam/Audio/DSP/CDSPStateProperty.h"
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
+#include "Pellam/Audio/DSP/CNonFiniteInputGuard.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
 #include "Pellam/Audio/DSP/IFilter.h"
 #include "Pellam/Audio/DSP/IOutputDataSync.h"
@@ -24,6 +25,7 @@
 #include "Pellam/DataModel/TICaptureObject.h"
 #include "Pellam/Runtime/IDynamicObject.h"
 #include "Pellam/Serialization/CXMLPresetFile.h"
+#include "Pellam/System/CAutoTryLock.h"
 #include "Pellam/System/PathUtils.h"
 
 #include <algorithm>
@@ -109,7 +111,8 @@ namespace Pellam::Audio::Plugin
 
     CAudioPluginInternalsBase::CAudioPluginInternalsBase(const CPluginCoreConfig& config,
                                                          IStaticSettings& staticSettings, const char* formatName)
-        : m_Core(config.core), m_GUI(config.gui), m_BypassParamsInfo(&InternalsBaseDetail::BypassParamInfo(), 1),
+        : m_Core(config.core), m_NonFiniteInputSource(dynamic_cast<DSP::INonFiniteInputSource*>(config.core)),
+          m_GUI(config.gui), m_BypassParamsInfo(&InternalsBaseDetail::BypassParamInfo(), 1),
           m_PublicParamsInfo(&m_BypassParamsInfo, &InternalsBaseDetail::DescriptionsOf(config.core).GetParamsInfo()),
           m_OutputParamsInfo(&InternalsBaseDetail::DescriptionsOf(config.core).GetOutputParamsInfo(), nullptr),
           m_OutputParamsValues(*this), m_FormatName(), m_Model(config.modelFactoryHook),
@@ -426,6 +429,7 @@ namespace Pellam::Audio::Plugin
 
     void CAudioPluginInternalsBase::OnIdleWatchdog()
     {
+        LogCoreMessages();
         if (m_OutputRefreshCommand.load() == nullptr || !m_SetupDone.load() || IsLoadingState())
             return;
         if (m_ProcessingActivity.exchange(false))
@@ -434,7 +438,8 @@ namespace Pellam::Audio::Plugin
             return;
         }
         // The processing-active flag is read under the lock: a block may be starting now.
-        if (!m_ProcessingLock.TryLock())
+        const System::CAutoTryLock processing(m_ProcessingLock);
+        if (!processing.IsLocked())
             return;
         if (m_ProcessingLock.m_Value)
         {
@@ -446,7 +451,25 @@ namespace Pellam::Audio::Plugin
         {
             DoIdleDuties();
         }
-        m_ProcessingLock.Unlock();
+    }
+
+    void CAudioPluginInternalsBase::LogCoreMessages()
+    {
+        if (m_NonFiniteInputSource == nullptr)
+            return;
+        bool logged = false;
+        {
+            const Core::CAutoLock lock(m_MessagesLock);
+            logged = m_NonFiniteInputSource->ReportNonFiniteInput(m_Messages);
+        }
+        if (logged)
+            m_MessageLoggedEvent.Notify();
+    }
+
+    std::vector<CoreUtilities::CMemMessageLog::CMessage> CAudioPluginInternalsBase::GetMessages() const
+    {
+        const Core::CAutoLock lock(m_MessagesLock);
+        return m_Messages.GetMessages();
     }
 
     void CAudioPluginInternalsBase::DoIdleDuties()
@@ -476,9 +499,8 @@ namespace Pellam::Audio::Plugin
         ApplyInputChanges();
         if (m_Core != nullptr)
         {
-            LockDSP();
+            const CDSPScope dsp(*this);
             m_Core->UpdateOutputs();
-            UnlockDSP();
         }
         if (Core::ICommand* command = m_OutputRefreshCommand.load())
             command->Execute();
@@ -516,9 +538,11 @@ namespace Pellam::Audio::Plugin
         for (int i = 0; i < m_InputCustomProperties.GetCount(); ++i)
         {
             CMTRefCountCustomPropertyFactory& entry = m_InputCustomProperties.GetFactory(i);
-            entry.Lock();
-            const Core::RefCountItemPtr<const DataModel::Objects::IDynamicPropertyValue&> item(entry.GetValueItem());
-            entry.Unlock();
+            Core::RefCountItemPtr<const DataModel::Objects::IDynamicPropertyValue&> item;
+            {
+                const Core::CAutoLock lock(entry);
+                item = entry.GetValueItem();
+            }
             if (item.Get() != nullptr)
                 Detail::DisconnectValue(item->GetValue(), true);
         }
@@ -538,14 +562,16 @@ namespace Pellam::Audio::Plugin
 
         // Nothing may reach the core's lists once it is gone.
         m_MIDIControl.ConnectInputParams(nullptr);
-        LockProcessing();
-        m_PublicParamsInfo.SetVectors(&m_BypassParamsInfo, nullptr);
-        m_OutputParamsInfo.SetVectors(nullptr, nullptr);
-        m_BypassManager.Init(nullptr, 0.0, 0);
-        delete m_Core;
-        m_Core = nullptr;
-        m_Variations.ReleaseItems();
-        UnlockProcessing();
+        {
+            const CProcessingScope processing(*this);
+            m_PublicParamsInfo.SetVectors(&m_BypassParamsInfo, nullptr);
+            m_OutputParamsInfo.SetVectors(nullptr, nullptr);
+            m_BypassManager.Init(nullptr, 0.0, 0);
+            delete m_Core;
+            m_Core = nullptr;
+            m_NonFiniteInputSource = nullptr;
+            m_Variations.ReleaseItems();
+        }
 
         for (int i = 0; i < m_InputCustomProperties.GetCount(); ++i)
             m_InputCustomProperties.GetFactory(i).ClearOwnerThread();

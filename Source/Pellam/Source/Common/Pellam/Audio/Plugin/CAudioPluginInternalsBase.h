@@ -31,6 +31,7 @@
 #include "Pellam/System/CCriticalSection.h"
 #include "Pellam/System/CLockableBool.h"
 #include "Pellam/System/CMTEventProvider.h"
+#include "Pellam/System/CMemMessageLog.h"
 #include "Pellam/System/CMessageLoop.h"
 
 #include <atomic>
@@ -43,6 +44,7 @@ namespace Pellam::Audio::DSP
     class CFilterProductInfo;
     class IConstFilterProductInfo;
     class IFilter;
+    class INonFiniteInputSource;
     class IOutputDataSync;
     class IProcessInfo;
 } // namespace Pellam::Audio::DSP
@@ -196,6 +198,38 @@ namespace Pellam::Audio::Plugin
         // No-ops unless the core keeps an internal state.
         void LockDSP() const;
         void UnlockDSP() const;
+
+        // The processing lock held over a scope, whichever way the scope ends.
+        class CProcessingScope
+        {
+        public:
+            explicit CProcessingScope(CAudioPluginInternalsBase& internals) : m_Internals(internals)
+            {
+                m_Internals.LockProcessing();
+            }
+            CProcessingScope(const CProcessingScope&) = delete;
+            CProcessingScope& operator=(const CProcessingScope&) = delete;
+            ~CProcessingScope() { m_Internals.UnlockProcessing(); }
+
+        private:
+            CAudioPluginInternalsBase& m_Internals;
+        };
+
+        // The DSP lock held over a scope (nothing unless the core keeps an internal state).
+        class CDSPScope
+        {
+        public:
+            explicit CDSPScope(const CAudioPluginInternalsBase& internals) : m_Internals(internals)
+            {
+                m_Internals.LockDSP();
+            }
+            CDSPScope(const CDSPScope&) = delete;
+            CDSPScope& operator=(const CDSPScope&) = delete;
+            ~CDSPScope() { m_Internals.UnlockDSP(); }
+
+        private:
+            const CAudioPluginInternalsBase& m_Internals;
+        };
         void LockOutputObjects() { m_OutputObjectsLock.Lock(); }
         void UnlockOutputObjects() { m_OutputObjectsLock.Unlock(); }
 
@@ -236,6 +270,15 @@ namespace Pellam::Audio::Plugin
 
         // Public so that adapters switch and run the core through it.
         DSP::CFilterBypassManager m_BypassManager;
+
+        // ---- Messages.
+
+        // What the plug-in met while running that its user should hear of (input samples that were not finite
+        // numbers, for one), each told once, in logging order. The message loop writes them; any thread reads a
+        // copy.
+        std::vector<CoreUtilities::CMemMessageLog::CMessage> GetMessages() const;
+        // Fired on the message loop after a message was logged.
+        Core::IEventProvider& GetMessageLoggedEvent() { return m_MessageLoggedEvent; }
 
         // ---- State document.
 
@@ -321,6 +364,8 @@ namespace Pellam::Audio::Plugin
         void BindCustomPropertiesToThisThread();
         void DoIdleDuties();
         void RefreshOutputsWhenIdle();
+        // Logs what the core has to report since the last tick.
+        void LogCoreMessages();
 
         // Processing helpers.
         DSP::CFilterPropertiesVariations* CollectInputChanges();
@@ -341,6 +386,8 @@ namespace Pellam::Audio::Plugin
         void FireCurrentPresetChanged() { m_CurrentPresetEvent.Notify(); }
 
         DSP::IFilter* m_Core;
+        // The core as a module that replaces non-finite input, or null.
+        DSP::INonFiniteInputSource* m_NonFiniteInputSource;
         IPluginGUI* m_GUI;
         CBypassParamsInfo m_BypassParamsInfo;
         Containers::TConstVectorMux<DataModel::Objects::IConstParamInfo> m_PublicParamsInfo;
@@ -410,6 +457,10 @@ namespace Pellam::Audio::Plugin
         Core::TCommand<CAudioPluginInternalsBase> m_StateChangedCommand;
         System::CMTEventProvider m_StateChangedEvent;
         System::CLockableBool m_ProcessingLock;
+        // Guards m_Messages; no other lock is taken while it is held.
+        mutable System::CCriticalSection m_MessagesLock;
+        CoreUtilities::CMemMessageLog m_Messages;
+        System::CMTEventProvider m_MessageLoggedEvent;
         // Set by every lock and unlock of the processing lock; the idle watchdog clears it.
         std::atomic<bool> m_ProcessingActivity{false};
         CAudioCustomPropInitFactory m_CustomPropertyInitFactory;

@@ -19,6 +19,7 @@
 #include "Pellam/DataModel/TICaptureObject.h"
 #include "Pellam/Runtime/IClonableNamedObjectsFactory.h"
 #include "Pellam/Runtime/IDynamicObject.h"
+#include "Pellam/System/CAutoTryLock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -213,7 +214,8 @@ namespace Pellam::Audio::Plugin
     void CAudioPluginInternalsBase::SetupProcessing(double sampleRate, const DSP::CProcessingSettings& settings)
     {
         namespace Detail = InternalsProcessingDetail;
-        LockProcessing();
+        // The core's and the bypass manager's Init may throw (std::bad_alloc): the lock goes with the scope.
+        const CProcessingScope processing(*this);
         m_SampleRate.SetValue(sampleRate);
         const int maxBlockSize = std::max(settings.maxBlockSize, 0);
         m_MaxBlockSize.SetValue(maxBlockSize);
@@ -231,9 +233,10 @@ namespace Pellam::Audio::Plugin
         {
             DSP::CProcessingSettings coreSettings = settings;
             coreSettings.applyDefaults = false;
-            LockDSP();
-            m_Core->Init(sampleRate, coreSettings);
-            UnlockDSP();
+            {
+                const CDSPScope dsp(*this);
+                m_Core->Init(sampleRate, coreSettings);
+            }
             const DSP::IIOConfiguration& configuration = m_Core->GetCurrentIOConfiguration();
             m_InputsCount.SetValue(settings.inputsCount == -1 ? configuration.GetInputsInfo().GetCount()
                                                               : settings.inputsCount);
@@ -266,23 +269,20 @@ namespace Pellam::Audio::Plugin
             m_InputPropertiesPushed = true;
             if (m_Core != nullptr)
             {
-                LockDSP();
+                const CDSPScope dsp(*this);
                 m_Core->SetInputProperties(changes->GetEndProperties());
-                UnlockDSP();
             }
         }
         m_Variations.EndBlock(true);
         MatchBypassLatency();
         if (m_Core != nullptr)
         {
-            LockDSP();
+            const CDSPScope dsp(*this);
             m_Core->UpdateOutputs();
-            UnlockDSP();
         }
         UpdateOutputObjects(true);
         m_MIDIControl.ResetFeedbackValues();
         m_SetupDone.store(true);
-        UnlockProcessing();
     }
 
     void CAudioPluginInternalsBase::PrepareCustomPropertiesForSetup(double sampleRate)
@@ -401,9 +401,8 @@ namespace Pellam::Audio::Plugin
             m_InputPropertiesPushed = true;
             if (m_Core != nullptr)
             {
-                LockDSP();
+                const CDSPScope dsp(*this);
                 m_Core->SetInputProperties(changes->GetEndProperties());
-                UnlockDSP();
             }
         }
         m_Variations.EndBlock(true);
@@ -419,15 +418,10 @@ namespace Pellam::Audio::Plugin
 
     void CAudioPluginInternalsBase::ApplyLoadedState()
     {
-        struct CUnlock
-        {
-            System::CLockableBool& lock;
-            ~CUnlock() { lock.Unlock(); }
-        };
-        if (!m_SetupDone.load() || !m_ProcessingLock.TryLock())
+        if (!m_SetupDone.load())
             return;
-        const CUnlock unlock{m_ProcessingLock};
-        if (m_BlockSeen)
+        const System::CAutoTryLock processing(m_ProcessingLock);
+        if (!processing.IsLocked() || m_BlockSeen)
             return;
         ApplyInputChanges();
         MatchBypassLatency();
@@ -460,28 +454,29 @@ namespace Pellam::Audio::Plugin
 
         if (!HasOutputObjects())
             return true;
-        if (wait)
-            m_OutputObjectsLock.Lock();
-        else if (!m_OutputObjectsLock.TryLock())
-            return false;
 
-        LockDSP();
-        m_Core->UpdateOutputObjects();
-        UnlockDSP();
         bool* marks = m_OutputNotifyMarks.get();
         bool* stringMarks = marks;
         bool* curveMarks = stringMarks + m_OutputStrings.GetCount();
         bool* surfaceMarks = curveMarks + m_OutputCurves.GetCount();
         bool* propertyMarks = surfaceMarks + m_OutputSurfaces.GetCount();
-        Detail::TakeChangedOutputs(m_OutputStrings, m_Core->GetOutputStrings(), m_Core->GetOutputStringsDirtyFlags(),
-                                   stringMarks);
-        Detail::TakeChangedOutputs(m_OutputCurves, m_Core->GetOutputCurves(), m_Core->GetOutputCurvesDirtyFlags(),
-                                   curveMarks);
-        Detail::TakeChangedOutputs(m_OutputSurfaces, m_Core->GetOutputSurfaces(), m_Core->GetOutputSurfacesDirtyFlags(),
-                                   surfaceMarks);
-        Detail::TakeChangedOutputs(m_OutputCustomProperties, m_Core->GetOutputCustomProperties(),
-                                   m_Core->GetOutputCustomPropertiesDirtyFlags(), propertyMarks);
-        m_OutputObjectsLock.Unlock();
+        {
+            const System::CAutoTryLock outputObjects(m_OutputObjectsLock, wait);
+            if (!outputObjects.IsLocked())
+                return false;
+            {
+                const CDSPScope dsp(*this);
+                m_Core->UpdateOutputObjects();
+            }
+            Detail::TakeChangedOutputs(m_OutputStrings, m_Core->GetOutputStrings(),
+                                       m_Core->GetOutputStringsDirtyFlags(), stringMarks);
+            Detail::TakeChangedOutputs(m_OutputCurves, m_Core->GetOutputCurves(), m_Core->GetOutputCurvesDirtyFlags(),
+                                       curveMarks);
+            Detail::TakeChangedOutputs(m_OutputSurfaces, m_Core->GetOutputSurfaces(),
+                                       m_Core->GetOutputSurfacesDirtyFlags(), surfaceMarks);
+            Detail::TakeChangedOutputs(m_OutputCustomProperties, m_Core->GetOutputCustomProperties(),
+                                       m_Core->GetOutputCustomPropertiesDirtyFlags(), propertyMarks);
+        }
 
         // Listeners run without the lock, so that they may copy the values out at once.
         Detail::NotifyMarked(m_OutputStrings, stringMarks);
@@ -493,14 +488,12 @@ namespace Pellam::Audio::Plugin
 
     void CAudioPluginInternalsBase::UninitDSP()
     {
-        LockProcessing();
+        const CProcessingScope processing(*this);
         if (m_Core != nullptr)
         {
-            LockDSP();
+            const CDSPScope dsp(*this);
             m_Core->Uninit();
-            UnlockDSP();
         }
-        UnlockProcessing();
     }
 
     void CAudioPluginInternalsBase::GetProcessingState(CAudioProcessingState& state) const

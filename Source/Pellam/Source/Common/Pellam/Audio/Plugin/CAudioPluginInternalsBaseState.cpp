@@ -123,9 +123,8 @@ namespace Pellam::Audio::Plugin
         {
             if (const Serialization::ISerializable* state = m_Core->GetInternalState())
             {
-                LockDSP();
+                const CDSPScope dsp(*this);
                 ok = stream.WriteObject("internalDSPState", *state) && ok;
-                UnlockDSP();
             }
         }
         ok = stream.WriteObject("model", m_Model) && ok;
@@ -243,9 +242,8 @@ namespace Pellam::Audio::Plugin
         {
             if (Serialization::ISerializable* state = m_Core->GetInternalState())
             {
-                LockDSP();
+                const CDSPScope dsp(*this);
                 dspStateRead = stream.ReadObject("internalDSPState", *state);
-                UnlockDSP();
             }
         }
         Detail::ReadOrReset(stream, "model", m_Model, empty);

@@ -4,10 +4,12 @@
 #include "Pellam/DataModel/CDataModelPersistencyPolicy.h"
 #include "Pellam/DataModel/IConstParamInfo.h"
 #include "Pellam/DataModel/ObjectMetadata.h"
+#include "Pellam/DataModel/ParamRange.h"
 #include "Pellam/DataModel/TICaptureObject.h"
 #include "Pellam/Serialization/IReadDataStream.h"
 #include "Pellam/Serialization/IWriteDataStream.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace Pellam::Audio::Plugin
@@ -44,9 +46,11 @@ namespace Pellam::Audio::Plugin
             const InputObjectsDetail::CItemName name("p", i);
             if (!DataModel::ReadObjectMetadata(stream, name.Get(), &param.GetInfo(), &policy))
                 continue;
+            // Whatever a state, a preset or an undo step holds reaches the core only within the parameter's
+            // range: the host side of a parameter stores what it is given. A NaN is no value at all.
             double value = 0.0;
-            if (stream.ReadDouble(name.Get(), value))
-                param.SetValue(value);
+            if (stream.ReadDouble(name.Get(), value) && !std::isnan(value))
+                param.SetValue(DataModel::Objects::ClampToParamRange(param.GetInfo(), value));
             else if (!stream.IsIncremental())
                 param.SetValue(param.GetInfo().GetDefault());
         }

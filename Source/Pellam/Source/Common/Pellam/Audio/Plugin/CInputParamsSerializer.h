@@ -18,8 +18,9 @@ namespace Pellam::Audio::Plugin
         // Nothing at all without parameters. False when "count" or a value could not be written; the rest is
         // still written.
         bool SerializeTo(Serialization::IWriteDataStream& stream) const override;
-        // Reads as many parameters as the plug-in has, whatever the stored count says. A value the stream lacks
-        // takes its default on a complete stream and stays on an incremental one. True when "count" was read, else
+        // Reads as many parameters as the plug-in has, whatever the stored count says. A value read is clamped to
+        // its parameter's range; a value the stream lacks, or a NaN, takes its default on a complete stream and
+        // stays on an incremental one. True when "count" was read, else
         // whether the stream is incremental: an empty complete stream resets every admitted parameter and fails.
         bool DeSerializeFrom(const Serialization::IReadDataStream& stream) override;
 

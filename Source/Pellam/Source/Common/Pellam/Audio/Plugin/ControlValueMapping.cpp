@@ -4,7 +4,10 @@
 #include "Pellam/DataModel/EResponseCurve.h"
 #include "Pellam/DataModel/IConstParamInfo.h"
 #include "Pellam/DataModel/IParamPositionMapper.h"
+#include "Pellam/DataModel/ParamRange.h"
 #include "Pellam/Math/IFunction.h"
+
+#include <cmath>
 
 namespace Pellam::Audio::Plugin
 {
@@ -38,6 +41,9 @@ namespace Pellam::Audio::Plugin
         const double g = direct->Evaluate(control);
         const double a = mapper.ValueToPosition(setting.GetMin());
         const double b = mapper.ValueToPosition(setting.GetMax());
-        return mapper.PositionToValue(a + (b - a) * g);
+        // A setting's range reaches past the parameter's when a saved state or preset says so: what a host or a
+        // controller sends stays within the parameter's own range. A NaN is left for the caller to refuse.
+        const double value = mapper.PositionToValue(a + (b - a) * g);
+        return std::isnan(value) ? value : DataModel::Objects::ClampToParamRange(description, value);
     }
 } // namespace Pellam::Audio::Plugin

@@ -17,7 +17,8 @@ namespace Pellam::Audio::Plugin
     // clamped, a result that is not a number taken as 1, then through the curve's inverse function.
     double ParamValueToControlValue(const DataModel::Objects::IConstParamInfo& description,
                                     const IMIDICCSetting& setting, double value);
-    // The curve's direct function at control, unclamped, spread over the range's positions.
+    // The curve's direct function at control, unclamped, spread over the setting's range's positions; the value
+    // clamped to the parameter's range (a NaN stays NaN).
     double ParamValueFromControlValue(const DataModel::Objects::IConstParamInfo& description,
                                       const IMIDICCSetting& setting, double control);
 } // namespace Pellam::Audio::Plugin

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Pellam/DataModel/IConstParamInfo.h"
+
+namespace Pellam::DataModel::Objects
+{
+    // What a user typed for a parameter, read as the parameter shows its values: one of the texts its converter
+    // shows (with or without the unit, case and spaces aside), "On" or "Off" for a two-state parameter, a word
+    // its converter reads, or a number in the unit the parameter shows, optionally followed by a multiplier letter
+    // the converter reads and by the unit. A number that a parameter listing its values shows with words after it
+    // ("24" for "24 dB/oct") selects that value. The value is clamped to the range. Anything else, and a number
+    // that is not finite, is refused: false, and value is left as it was.
+    bool ReadParamValueFromText(const IConstParamInfo& info, const char* text, double& value);
+} // namespace Pellam::DataModel::Objects
