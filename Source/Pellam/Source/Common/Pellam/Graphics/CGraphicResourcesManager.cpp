@@ -318,16 +318,18 @@ namespace Pellam::Graphics
         CGraphicResourcesManagerProxy::Purge(true);
     }
 
+    // Its own lock first, then the shared manager's, as on a miss: one order, so that a proxy purging on one
+    // thread and loading on another cannot deadlock.
     void CGraphicResourcesManagerProxy::Purge(bool all)
     {
-        Core::CAutoLock lock(m_Shared);
+        Core::CAutoLock lock(*this);
         CGraphicResourcesManagerBase::Purge(all);
         m_Shared.Purge(false);
     }
 
     void CGraphicResourcesManagerProxy::PurgeToLimit()
     {
-        Core::CAutoLock lock(m_Shared);
+        Core::CAutoLock lock(*this);
         CGraphicResourcesManagerBase::PurgeToLimit();
         m_Shared.Purge(false);
     }

@@ -111,7 +111,8 @@ namespace Pellam::Graphics
 
     // A cache of its own in front of a shared manager, which loads and keeps its own entries: what only this cache's
     // users needed goes when they purge, while the shared manager keeps what others hold. Each of its resources
-    // holds one share in the shared manager until every copy of it is gone. Used on the shared manager's thread.
+    // holds one share in the shared manager until every copy of it is gone. Used on the shared manager's thread; it
+    // always takes its own lock before the shared manager's.
     class CGraphicResourcesManagerProxy : public CGraphicResourcesManagerBase
     {
     public:
