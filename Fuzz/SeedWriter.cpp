@@ -32,6 +32,11 @@
 #include "Pellam/Serialization/CMemDataObject.h"
 #include "Pellam/Serialization/CTypeSerializer.h"
 #include "Pellam/Serialization/EscapeXMLText.h"
+#include "Platform/CoreFoundation/CFArray.h"
+#include "Platform/CoreFoundation/CFDictionary.h"
+#include "Platform/CoreFoundation/CFNumber.h"
+#include "Platform/CoreFoundation/CFPropertyList.h"
+#include "Platform/CoreFoundation/CFString.h"
 #include "Platform/Foundation/SearchPaths.h"
 
 #include <sndfile.h>
@@ -152,8 +157,7 @@ namespace SeedWriter
         for (int i = 0; i < 4; ++i)
             state.m_params.emplace_back(("p" + std::to_string(i)).c_str(), i * 1.5);
         state.m_curves.emplace_back("curve", Formula("sin(x)*0.5+x^2"));
-        state.m_surfaces.emplace_back("surface",
-                                      Pellam::Math::CFormulaParser().ParseBinaryFunction("max(x, y) - x*y"));
+        state.m_surfaces.emplace_back("surface", Pellam::Math::CFormulaParser().ParseBinaryFunction("max(x, y) - x*y"));
         state.m_strings.emplace_back("title", "label");
         state.m_collectionCounts.emplace_back("bands.count", 4);
         state.m_groups.emplace_back("group", group);
@@ -198,7 +202,8 @@ namespace SeedWriter
         swept.AddCurve(0.5, *formula);
         swept.AddCurve(1.0, table);
         seeds.AddDocuments("swept", TFunctionWriter<Pellam::Math::IBinaryFunction>(swept));
-        seeds.Add("swept-incremental", 2 | 4, FuzzSupport::Written(TFunctionWriter<Pellam::Math::IBinaryFunction>(swept), 2));
+        seeds.Add("swept-incremental", 2 | 4,
+                  FuzzSupport::Written(TFunctionWriter<Pellam::Math::IBinaryFunction>(swept), 2));
     }
 
     void WriteAudioDataSeeds(const fs::path& root)
@@ -254,7 +259,8 @@ namespace SeedWriter
             for (int layout = 0; layout < 3; ++layout)
                 // Options also pick the current data an incremental read goes over.
                 seeds.Add("data" + std::to_string(channels) + "-" + std::to_string(layout),
-                          static_cast<unsigned>(layout + 3 * (channels - 1)), FuzzSupport::Written(CAudioWriter(data), layout));
+                          static_cast<unsigned>(layout + 3 * (channels - 1)),
+                          FuzzSupport::Written(CAudioWriter(data), layout));
         }
     }
 
@@ -374,7 +380,8 @@ namespace SeedWriter
         const unsigned char bytes[] = {0xff, 0x00, 0x10, 0x80, 'A'};
         const std::unique_ptr<char[]> encoded(Pellam::Core::EncodeBase64(bytes, sizeof(bytes)));
         std::ofstream(folder / "base64", std::ios::binary) << encoded.get();
-        const std::unique_ptr<char[]> escaped(Pellam::Serialization::EscapeXMLText("a<b & \"c\" \x01 &#x41; caf\xc3\xa9"));
+        const std::unique_ptr<char[]> escaped(
+            Pellam::Serialization::EscapeXMLText("a<b & \"c\" \x01 &#x41; caf\xc3\xa9"));
         std::ofstream(folder / "escaped", std::ios::binary) << escaped.get();
     }
 
@@ -461,6 +468,108 @@ namespace SeedWriter
             seeds.AddFile(name + "-small", 1, entry.path());
         }
     }
+
+    // Skins and model files using every directive, model elements of each kind and scripts, for each way the
+    // target reads them.
+    void WriteSkinSeeds(const fs::path& root)
+    {
+        const CSeeds seeds(root, "Skin");
+        const std::string preprocessed =
+            "<SKIN><VARIABLE id=\"w\" value=\"40\"/><VARIABLE id=\"h\" formula=\"$w$*2\"/>"
+            "<DEFINE><KNOB base_type=\"WIDGET\" size=\"$w$\"/></DEFINE>"
+            "<TEMPLATE id=\"ROW\" n=\"1\"><CELL n=\"$n$\"><TEMPLATE_INNER_CONTENT/></CELL></TEMPLATE>"
+            "<REPEAT count=\"3\" start=\"1\"><ROW n=\"$index$\"><KNOB id=\"k$index$\"/></ROW></REPEAT>"
+            "<REPEAT index_list=\"a;b\" index_name=\"x\"><LOCAL_VARIABLE id=\"l\" value=\"$x$\"/>"
+            "<LABEL text=\"$l$ $h$\"/></REPEAT>"
+            "<VARIABLE id=\"s\" script=\"return 'v' + 2;\"/><INCLUDE content=\"&lt;A v='$s$'/&gt;\"/>"
+            "<UNDEFINE><KNOB/></UNDEFINE></SKIN>";
+        const std::string model =
+            "<MODEL><PARAM id=\"gain\" min=\"-24\" max=\"24\" default=\"0\" unit=\"dB\" persistent=\"true\"/>"
+            "<STRING id=\"name\" default=\"x\"/><CURVE id=\"c\" formula=\"x*x\"/>"
+            "<FORMULA_PARAM id=\"f\" formula=\"gain*2\"/>"
+            "<ACTION id=\"go\" type=\"Script\" script=\"gain = gain + 1;\"/>"
+            "<ACTION_TRIGGER event_ids=\"gain.value_changed\" action_id=\"go\"/>"
+            "<TIMER id=\"t\" refresh_time_ms=\"50\" enabled=\"false\"/>"
+            "<GROUP id=\"g\" object_ids=\"gain;name\"/><COLLECTION id=\"l\" count=\"2\">"
+            "<PARAM id=\"item\"/></COLLECTION>"
+            "<SCRIPT script=\"double twice(double v) { return 2 * v; } int counter = 3;\"/>"
+            "<REPEAT count=\"2\"><PARAM id=\"p$index$\" max=\"$index$\"/></REPEAT></MODEL>";
+        seeds.Add("preprocessed", 0, preprocessed);
+        seeds.Add("preprocessed-root", 4, preprocessed);
+        for (unsigned mode = 1; mode < 4; ++mode)
+            seeds.Add("model-" + std::to_string(mode), mode, model);
+        seeds.Add("model-file-preparsed", 7, model);
+    }
+
+    // Scripts of the kinds skins hold, for each way the target runs them.
+    void WriteScriptSeeds(const fs::path& root)
+    {
+        const CSeeds seeds(root, "Script");
+        seeds.Add("section", 0,
+                  "class Item { int value; array<Item@> children; Item(int v) { value = v; } }\n"
+                  "dictionary names = {{\"a\", 1}, {\"b\", 2}};\n"
+                  "int total = 0;\n"
+                  "void main() { array<int> a = {1, 2, 3}; for (uint i = 0; i < a.length(); ++i) total += a[i];"
+                  " Item root(1); root.children.insertLast(Item(2)); string s = formatInt(total); print(s); }\n");
+        seeds.Add("snippet", 1, "double x = 0; for (int i = 0; i < 10; ++i) x += sin(i * 0.1); exec(\"int y = 2;\");");
+        seeds.Add("variable", 2, "string s = \"v\"; s += 12; return s;");
+        seeds.Add("command", 3,
+                  "any@ a = eval(\"1+2\"); int v; if (a !is null) a.retrieve(v); bytecode@ b = compile(\"v++;\");");
+    }
+
+    // Property lists as the Audio Unit hosting code writes them, in both formats.
+    void WritePropertyListSeeds(const fs::path& root)
+    {
+        namespace CF = Pellam::Platform::CoreFoundation;
+        const CSeeds seeds(root, "PropertyList");
+        CF::CFMutableDictionaryRef info = CF::CFDictionaryCreateMutable();
+        const auto put = [info](const char* key, CF::CFTypeRef value) {
+            CF::CFStringRef name = CF::CFStringCreateWithCString(key, CF::kCFStringEncodingUTF8);
+            CF::CFDictionarySetValue(info, name, value);
+            CF::CFRelease(name);
+            CF::CFRelease(value);
+        };
+        const CF::SInt64 type = 0x61756678;
+        const double gain = 0.25;
+        const CF::UInt8 bytes[] = {0, 1, 2, 3, 254, 255};
+        put("type", CF::CFNumberCreate(CF::kCFNumberSInt64Type, &type));
+        put("gain", CF::CFNumberCreate(CF::kCFNumberFloat64Type, &gain));
+        put("name", CF::CFStringCreateWithCString("Caf\xC3\xA9 <&>\r\n", CF::kCFStringEncodingUTF8));
+        put("data", CF::CFDataCreate(bytes, sizeof bytes));
+        put("bypass", CF::CFRetain(CF::kCFBooleanTrue));
+        // One dictionary held twice, as a binary list may share it.
+        CF::CFMutableDictionaryRef inner = CF::CFDictionaryCreateMutable();
+        CF::CFMutableArrayRef list = CF::CFArrayCreateMutable();
+        CF::CFArrayAppendValue(list, inner);
+        CF::CFArrayAppendValue(list, inner);
+        CF::CFRelease(inner);
+        put("list", list);
+        for (const auto& [name, format] : {std::pair{"xml", CF::kCFPropertyListXMLFormat_v1_0},
+                                           std::pair{"binary", CF::kCFPropertyListBinaryFormat_v1_0}})
+        {
+            CF::CFDataRef data = CF::CFPropertyListCreateData(info, format);
+            if (data == nullptr)
+                FuzzSupport::Fail("a property list cannot be written");
+            const auto* first = reinterpret_cast<const char*>(CF::CFDataGetBytePtr(data));
+            // The whole input is the file: no options byte.
+            std::ofstream(root / "PropertyList" / name, std::ios::binary)
+                .write(first, static_cast<std::streamsize>(CF::CFDataGetLength(data)));
+            CF::CFRelease(data);
+        }
+        CF::CFRelease(info);
+    }
+
+    // A resource map declaring two units and other resources.
+    void WriteResourceMapSeeds(const fs::path& root)
+    {
+        const CSeeds seeds(root, "ResourceMap");
+        const std::string map = "# units\n"
+                                "thng 128 'aufx' 'Ab12' 'Mkr ' \"Maker: Unit\" \"UnitFactory\"\n"
+                                "thng 129 'aumu' 0x01020304 0x0\n"
+                                "STR# 1 \"one\" \"two \\\"quoted\\\"\"\n"
+                                "TEXT 2\n";
+        std::ofstream(root / "ResourceMap" / "units", std::ios::binary) << map;
+    }
 } // namespace SeedWriter
 
 int main(int argc, char** argv)
@@ -489,6 +598,10 @@ int main(int argc, char** argv)
     SeedWriter::WriteAudioFileSeeds(root, scratch);
     SeedWriter::WritePresetSeeds(root, scratch);
     SeedWriter::WriteSVGSeeds(root);
+    SeedWriter::WriteSkinSeeds(root);
+    SeedWriter::WriteScriptSeeds(root);
+    SeedWriter::WritePropertyListSeeds(root);
+    SeedWriter::WriteResourceMapSeeds(root);
     fs::remove_all(scratch);
     return 0;
 }
