@@ -75,6 +75,11 @@ namespace ASEngineLimitsTest
 
     TEST_F(ASEngineBudgets, MemoryBeyondTheBudgetFailsCleanly)
     {
+        // Memory alone: slow builds (sanitizers) must not meet a time budget first.
+        CASEngine::CLimits limits = m_Engine.GetLimits();
+        limits.m_BuildSeconds = -1;
+        limits.m_CallSeconds = -1;
+        m_Engine.SetLimits(limits);
         ASSERT_TRUE(m_Engine.AddScriptSection("tree.as",
                                               "class Node\n{\n Node@ next;\n array<int> block(4096);\n Node(int depth) "
                                               "{ if (depth > 0) @next = Node(depth - 1); }\n}",

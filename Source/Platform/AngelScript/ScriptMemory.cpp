@@ -52,7 +52,9 @@ namespace Pellam::Platform::ScriptMemory
 
     namespace
     {
-        thread_local CBudget* t_ScriptMemoryBudget = nullptr;
+        // Read and written around every script run: the initial-exec model spares the lookup that a shared
+        // library's thread-local variables otherwise cost at each access (one pointer of the static reserve).
+        __attribute__((tls_model("initial-exec"))) thread_local CBudget* t_ScriptMemoryBudget = nullptr;
 
         // In front of every block, keeping the block aligned as malloc aligns.
         struct alignas(alignof(std::max_align_t)) CScriptBlockHeader

@@ -172,7 +172,8 @@ namespace Pellam::AngelScriptEngine
     CASEngine::CASEngine()
         : m_pEngine(nullptr), m_pContext(nullptr), m_pModule(nullptr), m_pMessageLog(nullptr),
           m_bOpenGLRegistered(false), m_bGraphicsRegistered(false), m_AnyTypeId(0), m_StringTypeId(0),
-          m_pFileRoots(std::make_shared<CASFileRoots>()),
+          m_pFileRoots(std::make_shared<CASFileRoots>()), m_BuildBudgetNs(ASEngineBudgetNs(m_Limits.m_BuildSeconds)),
+          m_CallBudgetNs(ASEngineBudgetNs(m_Limits.m_CallSeconds)),
           m_pMemoryBudget(Pellam::Platform::ScriptMemory::CreateBudget(static_cast<std::size_t>(m_Limits.m_MaxMemory)))
     {}
 
@@ -186,7 +187,10 @@ namespace Pellam::AngelScriptEngine
     class CASEngine::CRunScope
     {
     public:
-        CRunScope(CASEngine& engine, double seconds) : m_Engine(engine) { m_Engine.BeginRun(seconds); }
+        CRunScope(CASEngine& engine, ERun kind) : m_Engine(engine)
+        {
+            m_Engine.BeginRun(kind == ERun::Build ? engine.m_BuildBudgetNs : engine.m_CallBudgetNs);
+        }
         ~CRunScope() { m_Engine.EndRun(); }
         CRunScope(const CRunScope&) = delete;
         CRunScope& operator=(const CRunScope&) = delete;
@@ -198,6 +202,8 @@ namespace Pellam::AngelScriptEngine
     void CASEngine::SetLimits(const CLimits& limits)
     {
         m_Limits = limits;
+        m_BuildBudgetNs = ASEngineBudgetNs(limits.m_BuildSeconds);
+        m_CallBudgetNs = ASEngineBudgetNs(limits.m_CallSeconds);
         Pellam::Platform::ScriptMemory::SetLimit(
             m_pMemoryBudget, limits.m_MaxMemory > 0 ? static_cast<std::size_t>(limits.m_MaxMemory) : 0);
         if (m_pContext != nullptr)
@@ -214,12 +220,12 @@ namespace Pellam::AngelScriptEngine
         return Pellam::Platform::ScriptMemory::GetUsed(m_pMemoryBudget);
     }
 
-    void CASEngine::BeginRun(double seconds)
+    void CASEngine::BeginRun(long long budgetNs)
     {
         if (m_Run.m_Depth++ > 0)
             return;
         // No clock is read here: most runs are a few statements, and never reach their first check.
-        m_Run.m_BudgetNs = ASEngineBudgetNs(seconds);
+        m_Run.m_BudgetNs = budgetNs;
         m_Run.m_WallStartNs = -1;
         m_Run.m_NextCheckNs = m_Run.m_BudgetNs < 0 ? -1 : std::min(m_Run.m_BudgetNs, kASEngineCpuMarkAfterNs);
         m_Run.m_bCpuMarked = false;
@@ -290,9 +296,14 @@ namespace Pellam::AngelScriptEngine
     void CASEngine::StopRun(AngelScript::asIScriptContext* context, const std::string& reason)
     {
         m_Run.m_bStopped = true;
+        // Where the script stopped: the innermost call that has a place in a section (not the stubs and
+        // factories that the library and its add-ons generate).
+        int row = 0;
         int column = 0;
         const char* section = nullptr;
-        const int row = context->GetLineNumber(0, &column, &section);
+        const AngelScript::asUINT levels = context->GetCallstackSize();
+        for (AngelScript::asUINT level = 0; level < levels && (section == nullptr || section[0] == '\0'); ++level)
+            row = context->GetLineNumber(level, &column, &section);
         m_pEngine->WriteMessage(section != nullptr ? section : "", row, column, AngelScript::asMSGTYPE_ERROR,
                                 reason.c_str());
         context->Abort();
@@ -319,7 +330,7 @@ namespace Pellam::AngelScriptEngine
         if (context == nullptr)
             return nullptr;
         owner->AttachContext(context, false);
-        owner->BeginRun(owner->m_Limits.m_CallSeconds);
+        owner->BeginRun(owner->m_CallBudgetNs);
         owner->m_RequestedCharges.push_back(Pellam::Platform::ScriptMemory::ChargeTo(owner->m_pMemoryBudget));
         return context;
     }
@@ -643,7 +654,7 @@ namespace Pellam::AngelScriptEngine
         if (!EnsureModule())
             return false;
         // The global initialisers run on a context the library asks for, which charges their memory.
-        const CRunScope run(*this, m_Limits.m_BuildSeconds);
+        const CRunScope run(*this, ERun::Build);
         const CASEngineChargeScope uncharged(nullptr);
         return m_pBuilder->BuildModule() >= 0;
     }
@@ -684,7 +695,7 @@ namespace Pellam::AngelScriptEngine
             return -1;
         int status = -1;
         {
-            const CRunScope run(*this, m_Limits.m_BuildSeconds);
+            const CRunScope run(*this, ERun::Build);
             status = RunFunction(m_pContext, function, result, typeId);
         }
         function->Release();
@@ -873,7 +884,7 @@ namespace Pellam::AngelScriptEngine
         CLogScope scope(m_Engine, log);
         if (m_Engine.m_pContext == nullptr || m_Engine.m_pEngine != m_pScriptEngine)
             return -1;
-        const CRunScope run(m_Engine, m_Engine.m_Limits.m_CallSeconds);
+        const CRunScope run(m_Engine, ERun::Call);
         return m_Engine.RunFunction(m_Engine.m_pContext, m_pFunction, result, typeId);
     }
 

@@ -133,6 +133,11 @@ namespace Pellam::AngelScriptEngine
         class CLogScope;
         // Opens a run with its time budget unless one is open already.
         class CRunScope;
+        enum class ERun
+        {
+            Build,
+            Call
+        };
 
         // The outermost run's budget and where it stands.
         struct CRun
@@ -153,7 +158,8 @@ namespace Pellam::AngelScriptEngine
         bool RegisterEngineFunctions();
         int RunSnippet(const char* code, void* result, int typeId);
         bool IsBounded() const;
-        void BeginRun(double seconds);
+        // budgetNs: the run's time budget in nanoseconds, -1 for none.
+        void BeginRun(long long budgetNs);
         void EndRun();
         void StopRun(AngelScript::asIScriptContext* context, const std::string& reason);
         static AngelScript::asIScriptContext* RequestContext(AngelScript::asIScriptEngine* engine, void* self);
@@ -198,6 +204,9 @@ namespace Pellam::AngelScriptEngine
         // Shared with the file system objects that scripts create, which may outlive an engine.
         std::shared_ptr<CASFileRoots> m_pFileRoots;
         CLimits m_Limits;
+        // The two time budgets in nanoseconds, -1 for none.
+        long long m_BuildBudgetNs;
+        long long m_CallBudgetNs;
         CRun m_Run;
         // What the engine's scripts allocate is charged to it; blocks that outlive the engine keep it too.
         Pellam::Platform::ScriptMemory::CBudget* m_pMemoryBudget;
