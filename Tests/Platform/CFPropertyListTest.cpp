@@ -311,6 +311,20 @@ namespace CFPropertyListTest
         CHeld back(CF::CFPropertyListCreateWithData(static_cast<CF::CFDataRef>(xml.get()), 0, nullptr));
         EXPECT_TRUE(CF::CFEqual(back.get(), kept.get()));
 
+        // White space alone, which the parser drops between elements unless a reference starts it.
+        for (const std::string blank : {" ", "\t", "\n \n", "\r", "  \t"})
+        {
+            for (const bool asKey : {false, true})
+            {
+                SCOPED_TRACE(testing::PrintToString(blank) + (asKey ? " as a key" : ""));
+                CHeld held(asKey ? list(blank, "v") : list("k", blank));
+                CHeld written(CF::CFPropertyListCreateData(held.get(), CF::kCFPropertyListXMLFormat_v1_0));
+                ASSERT_NE(written.get(), nullptr);
+                CHeld read(CF::CFPropertyListCreateWithData(static_cast<CF::CFDataRef>(written.get()), 0, nullptr));
+                EXPECT_TRUE(CF::CFEqual(read.get(), held.get()));
+            }
+        }
+
         // Texts XML cannot hold, in values and in keys: no XML, while the binary format holds them.
         const std::string unwritable[] = {std::string("a\0b", 3), "a\x01", "\x1F", "x\xEF\xBF\xBF", "\xEF\xBF\xBE"};
         for (const std::string& bad : unwritable)

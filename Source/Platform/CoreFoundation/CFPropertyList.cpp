@@ -316,12 +316,19 @@ namespace Pellam::Platform::CoreFoundation
 
         // False for a text that XML cannot hold: control characters other than tab, line feed and carriage return,
         // and the noncharacters U+FFFE and U+FFFF. A carriage return is written as a character reference, since a
-        // parser turns a raw one into a line feed.
+        // parser turns a raw one into a line feed; so is the first character of a text of white space alone, which
+        // the parser would otherwise drop as the space between elements (a name of one space read back empty).
         bool AppendXMLPropertyListText(std::string& out, const std::string& text)
         {
+            const bool blank = !text.empty() && text.find_first_not_of(" \t\n\r") == std::string::npos;
             for (std::size_t i = 0; i < text.size(); ++i)
             {
                 const char c = text[i];
+                if (i == 0 && blank && c != '\r')
+                {
+                    out += "&#" + std::to_string(static_cast<int>(c)) + ';';
+                    continue;
+                }
                 const auto byte = static_cast<unsigned char>(c);
                 if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r')
                     return false;
