@@ -7,6 +7,9 @@
 #include "FuzzSupport.h"
 
 #include "Pellam/AppEngine/CModelState.h"
+#include "Pellam/Audio/AUHost/CAUComponentInfo.h"
+#include "Pellam/Audio/AUHost/CAUPluginAdapter.h"
+#include "Pellam/Audio/AUHost/CAUPresetFile.h"
 #include "Pellam/Audio/DSP/AudioFiles.h"
 #include "Pellam/Audio/DSP/CAudioData.h"
 #include "Pellam/Audio/DSP/CProcessorIOMap.h"
@@ -32,12 +35,15 @@
 #include "Pellam/Serialization/CMemDataObject.h"
 #include "Pellam/Serialization/CTypeSerializer.h"
 #include "Pellam/Serialization/EscapeXMLText.h"
+#include "Platform/AudioUnit/AudioComponent.h"
 #include "Platform/CoreFoundation/CFArray.h"
 #include "Platform/CoreFoundation/CFDictionary.h"
 #include "Platform/CoreFoundation/CFNumber.h"
 #include "Platform/CoreFoundation/CFPropertyList.h"
 #include "Platform/CoreFoundation/CFString.h"
 #include "Platform/Foundation/SearchPaths.h"
+#include "Platform/RTAS/PlugInEntry.h"
+#include "Platform/RTAS/RTASHostProtocol.h"
 
 #include <sndfile.h>
 
@@ -559,6 +565,91 @@ namespace SeedWriter
         CF::CFRelease(info);
     }
 
+    // The chunks of an instance made through the bundle entry, as it lists them, with its controls at their
+    // defaults and moved: each as data behind the target's header and as the whole record.
+    void WriteRTASChunkSeeds(const fs::path& root, const fs::path& scratch)
+    {
+        const CSeeds seeds(root, "RTASChunk");
+        fs::create_directories(scratch / "rtas");
+        Pellam::Platform::Foundation::SetStandardFoldersRoot((scratch / "rtas").c_str());
+        const RTASPlugInInterface* table = NewMachOPlugIn(RTAS_PROTOCOL_VERSION);
+        RTASInstanceSetup setup{};
+        setup.sampleRate = 48000;
+        setup.maxBlockSize = 64;
+        setup.inputChannels = 8;
+        setup.outputChannels = 8;
+        setup.transportVersion = 1;
+        setup.midiFlags = RTAS_MIDI_ENVIRONMENT | RTAS_MIDI_INPUT | RTAS_MIDI_OUTPUT;
+        RTASInstance* instance = nullptr;
+        if (table == nullptr || table->CreateInstance(0, &setup, &instance) != RTAS_OK ||
+            table->Prepare(instance) != RTAS_OK)
+            FuzzSupport::Fail("the bundle entry makes no instance");
+        const auto write = [&](const std::string& name) {
+            for (std::int32_t i = 0; i < table->GetChunkCount(instance) && i < 4; ++i)
+            {
+                RTASCode id = 0;
+                char title[64];
+                std::int32_t size = 0;
+                if (table->GetChunkInfo(instance, i, &id, title, sizeof title) != RTAS_OK ||
+                    table->GetChunkSize(instance, id, &size) != RTAS_OK || size < RTAS_CHUNK_HEADER_SIZE)
+                    FuzzSupport::Fail("a listed chunk does not save");
+                std::string record(static_cast<std::size_t>(size), '\0');
+                if (table->GetChunk(instance, id, record.data(), size) != RTAS_OK)
+                    FuzzSupport::Fail("a listed chunk does not save");
+                const std::string chunk = name + "-" + std::to_string(i);
+                seeds.Add(chunk, static_cast<unsigned>(i), record.substr(RTAS_CHUNK_HEADER_SIZE));
+                seeds.Add(chunk + "-record", static_cast<unsigned>(i) | 4u, record);
+            }
+        };
+        write("defaults");
+        for (std::int32_t control = 1; control < table->GetControlCount(instance); control += 7)
+            table->SetControlValue(instance, control, control * 12345);
+        write("moved");
+        table->DestroyInstance(instance);
+        Pellam::Platform::Foundation::SetStandardFoldersRoot(nullptr);
+    }
+
+    // A preset file of a host test unit as the unit writes it, in both property-list formats, and the chunk of its
+    // slot state record.
+    void WriteAUPresetSeeds(const fs::path& root, const fs::path& scratch)
+    {
+        namespace AU = Pellam::Platform::AudioUnit;
+        namespace CF = Pellam::Platform::CoreFoundation;
+        const CSeeds seeds(root, "AUPreset");
+        AU::AudioComponentRegistryAddFolder(AU_HOST_UNITS_FOLDER);
+        const std::unique_ptr<Pellam::Audio::AUHost::CAUPluginAdapter> adapter(
+            Pellam::Audio::AUHost::CreateAUPlugin({AU::FourCC("aufx"), AU::FourCC("Test"), AU::FourCC("Pelm"), 0, 0}));
+        if (adapter == nullptr)
+            FuzzSupport::Fail("the test unit cannot be made");
+        AU::AudioUnitSetParameter(adapter->GetUnit(), 10, AU::kAudioUnitScope_Global, 0, 0.75f, 0);
+        Pellam::Audio::AUHost::CAUPresetFile preset(adapter->GetUnit());
+        const fs::path file = scratch / "seed.aupreset";
+        if (!preset.Save(file.c_str()))
+            FuzzSupport::Fail("the test unit's preset cannot be saved");
+        seeds.AddFile("xml", 0, file);
+        std::ifstream xml(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(xml)), std::istreambuf_iterator<char>());
+        CF::CFDataRef data =
+            CF::CFDataCreate(reinterpret_cast<const CF::UInt8*>(text.data()), static_cast<CF::CFIndex>(text.size()));
+        CF::CFPropertyListRef list = CF::CFPropertyListCreateWithData(data, CF::kCFPropertyListImmutable, nullptr);
+        CF::CFDataRef binary =
+            list != nullptr ? CF::CFPropertyListCreateData(list, CF::kCFPropertyListBinaryFormat_v1_0) : nullptr;
+        if (binary == nullptr)
+            FuzzSupport::Fail("the test unit's preset is no property list");
+        const auto* first = reinterpret_cast<const char*>(CF::CFDataGetBytePtr(binary));
+        seeds.Add("binary", 0, std::string(first, first + CF::CFDataGetLength(binary)));
+        seeds.Add("chunk", 1, std::string(first, first + CF::CFDataGetLength(binary)));
+        CF::CFRelease(binary);
+        CF::CFRelease(list);
+        CF::CFRelease(data);
+        Pellam::Serialization::CMemDataObject state;
+        void* chunk = nullptr;
+        std::int32_t size = 0;
+        if (adapter->SerializeTo(state) && state.ReadBytes("chunk", chunk, size))
+            seeds.Add("state-chunk", 1, std::string(static_cast<const char*>(chunk), static_cast<std::size_t>(size)));
+        delete[] static_cast<char*>(chunk);
+    }
+
     // A resource map declaring two units and other resources.
     void WriteResourceMapSeeds(const fs::path& root)
     {
@@ -602,6 +693,8 @@ int main(int argc, char** argv)
     SeedWriter::WriteScriptSeeds(root);
     SeedWriter::WritePropertyListSeeds(root);
     SeedWriter::WriteResourceMapSeeds(root);
+    SeedWriter::WriteRTASChunkSeeds(root, scratch);
+    SeedWriter::WriteAUPresetSeeds(root, scratch);
     fs::remove_all(scratch);
     return 0;
 }
