@@ -7,6 +7,9 @@
 #include "FuzzSupport.h"
 
 #include "Pellam/AppEngine/CModelState.h"
+#include "Pellam/Audio/AUHost/CAUComponentInfo.h"
+#include "Pellam/Audio/AUHost/CAUPluginAdapter.h"
+#include "Pellam/Audio/AUHost/CAUPresetFile.h"
 #include "Pellam/Audio/DSP/AudioFiles.h"
 #include "Pellam/Audio/DSP/CAudioData.h"
 #include "Pellam/Audio/DSP/CProcessorIOMap.h"
@@ -32,7 +35,15 @@
 #include "Pellam/Serialization/CMemDataObject.h"
 #include "Pellam/Serialization/CTypeSerializer.h"
 #include "Pellam/Serialization/EscapeXMLText.h"
+#include "Platform/AudioUnit/AudioComponent.h"
+#include "Platform/CoreFoundation/CFArray.h"
+#include "Platform/CoreFoundation/CFDictionary.h"
+#include "Platform/CoreFoundation/CFNumber.h"
+#include "Platform/CoreFoundation/CFPropertyList.h"
+#include "Platform/CoreFoundation/CFString.h"
 #include "Platform/Foundation/SearchPaths.h"
+#include "Platform/RTAS/PlugInEntry.h"
+#include "Platform/RTAS/RTASHostProtocol.h"
 
 #include <sndfile.h>
 
@@ -152,8 +163,7 @@ namespace SeedWriter
         for (int i = 0; i < 4; ++i)
             state.m_params.emplace_back(("p" + std::to_string(i)).c_str(), i * 1.5);
         state.m_curves.emplace_back("curve", Formula("sin(x)*0.5+x^2"));
-        state.m_surfaces.emplace_back("surface",
-                                      Pellam::Math::CFormulaParser().ParseBinaryFunction("max(x, y) - x*y"));
+        state.m_surfaces.emplace_back("surface", Pellam::Math::CFormulaParser().ParseBinaryFunction("max(x, y) - x*y"));
         state.m_strings.emplace_back("title", "label");
         state.m_collectionCounts.emplace_back("bands.count", 4);
         state.m_groups.emplace_back("group", group);
@@ -198,7 +208,8 @@ namespace SeedWriter
         swept.AddCurve(0.5, *formula);
         swept.AddCurve(1.0, table);
         seeds.AddDocuments("swept", TFunctionWriter<Pellam::Math::IBinaryFunction>(swept));
-        seeds.Add("swept-incremental", 2 | 4, FuzzSupport::Written(TFunctionWriter<Pellam::Math::IBinaryFunction>(swept), 2));
+        seeds.Add("swept-incremental", 2 | 4,
+                  FuzzSupport::Written(TFunctionWriter<Pellam::Math::IBinaryFunction>(swept), 2));
     }
 
     void WriteAudioDataSeeds(const fs::path& root)
@@ -254,7 +265,8 @@ namespace SeedWriter
             for (int layout = 0; layout < 3; ++layout)
                 // Options also pick the current data an incremental read goes over.
                 seeds.Add("data" + std::to_string(channels) + "-" + std::to_string(layout),
-                          static_cast<unsigned>(layout + 3 * (channels - 1)), FuzzSupport::Written(CAudioWriter(data), layout));
+                          static_cast<unsigned>(layout + 3 * (channels - 1)),
+                          FuzzSupport::Written(CAudioWriter(data), layout));
         }
     }
 
@@ -374,7 +386,8 @@ namespace SeedWriter
         const unsigned char bytes[] = {0xff, 0x00, 0x10, 0x80, 'A'};
         const std::unique_ptr<char[]> encoded(Pellam::Core::EncodeBase64(bytes, sizeof(bytes)));
         std::ofstream(folder / "base64", std::ios::binary) << encoded.get();
-        const std::unique_ptr<char[]> escaped(Pellam::Serialization::EscapeXMLText("a<b & \"c\" \x01 &#x41; caf\xc3\xa9"));
+        const std::unique_ptr<char[]> escaped(
+            Pellam::Serialization::EscapeXMLText("a<b & \"c\" \x01 &#x41; caf\xc3\xa9"));
         std::ofstream(folder / "escaped", std::ios::binary) << escaped.get();
     }
 
@@ -461,6 +474,193 @@ namespace SeedWriter
             seeds.AddFile(name + "-small", 1, entry.path());
         }
     }
+
+    // Skins and model files using every directive, model elements of each kind and scripts, for each way the
+    // target reads them.
+    void WriteSkinSeeds(const fs::path& root)
+    {
+        const CSeeds seeds(root, "Skin");
+        const std::string preprocessed =
+            "<SKIN><VARIABLE id=\"w\" value=\"40\"/><VARIABLE id=\"h\" formula=\"$w$*2\"/>"
+            "<DEFINE><KNOB base_type=\"WIDGET\" size=\"$w$\"/></DEFINE>"
+            "<TEMPLATE id=\"ROW\" n=\"1\"><CELL n=\"$n$\"><TEMPLATE_INNER_CONTENT/></CELL></TEMPLATE>"
+            "<REPEAT count=\"3\" start=\"1\"><ROW n=\"$index$\"><KNOB id=\"k$index$\"/></ROW></REPEAT>"
+            "<REPEAT index_list=\"a;b\" index_name=\"x\"><LOCAL_VARIABLE id=\"l\" value=\"$x$\"/>"
+            "<LABEL text=\"$l$ $h$\"/></REPEAT>"
+            "<VARIABLE id=\"s\" script=\"return 'v' + 2;\"/><INCLUDE content=\"&lt;A v='$s$'/&gt;\"/>"
+            "<UNDEFINE><KNOB/></UNDEFINE></SKIN>";
+        const std::string model =
+            "<MODEL><PARAM id=\"gain\" min=\"-24\" max=\"24\" default=\"0\" unit=\"dB\" persistent=\"true\"/>"
+            "<STRING id=\"name\" default=\"x\"/><CURVE id=\"c\" formula=\"x*x\"/>"
+            "<FORMULA_PARAM id=\"f\" formula=\"gain*2\"/>"
+            "<ACTION id=\"go\" type=\"Script\" script=\"gain = gain + 1;\"/>"
+            "<ACTION_TRIGGER event_ids=\"gain.value_changed\" action_id=\"go\"/>"
+            "<TIMER id=\"t\" refresh_time_ms=\"50\" enabled=\"false\"/>"
+            "<GROUP id=\"g\" object_ids=\"gain;name\"/><COLLECTION id=\"l\" count=\"2\">"
+            "<PARAM id=\"item\"/></COLLECTION>"
+            "<SCRIPT script=\"double twice(double v) { return 2 * v; } int counter = 3;\"/>"
+            "<REPEAT count=\"2\"><PARAM id=\"p$index$\" max=\"$index$\"/></REPEAT></MODEL>";
+        seeds.Add("preprocessed", 0, preprocessed);
+        seeds.Add("preprocessed-root", 4, preprocessed);
+        for (unsigned mode = 1; mode < 4; ++mode)
+            seeds.Add("model-" + std::to_string(mode), mode, model);
+        seeds.Add("model-file-preparsed", 7, model);
+    }
+
+    // Scripts of the kinds skins hold, for each way the target runs them.
+    void WriteScriptSeeds(const fs::path& root)
+    {
+        const CSeeds seeds(root, "Script");
+        seeds.Add("section", 0,
+                  "class Item { int value; array<Item@> children; Item(int v) { value = v; } }\n"
+                  "dictionary names = {{\"a\", 1}, {\"b\", 2}};\n"
+                  "int total = 0;\n"
+                  "void main() { array<int> a = {1, 2, 3}; for (uint i = 0; i < a.length(); ++i) total += a[i];"
+                  " Item root(1); root.children.insertLast(Item(2)); string s = formatInt(total); print(s); }\n");
+        seeds.Add("snippet", 1, "double x = 0; for (int i = 0; i < 10; ++i) x += sin(i * 0.1); exec(\"int y = 2;\");");
+        seeds.Add("variable", 2, "string s = \"v\"; s += 12; return s;");
+        seeds.Add("command", 3,
+                  "any@ a = eval(\"1+2\"); int v; if (a !is null) a.retrieve(v); bytecode@ b = compile(\"v++;\");");
+    }
+
+    // Property lists as the Audio Unit hosting code writes them, in both formats.
+    void WritePropertyListSeeds(const fs::path& root)
+    {
+        namespace CF = Pellam::Platform::CoreFoundation;
+        const CSeeds seeds(root, "PropertyList");
+        CF::CFMutableDictionaryRef info = CF::CFDictionaryCreateMutable();
+        const auto put = [info](const char* key, CF::CFTypeRef value) {
+            CF::CFStringRef name = CF::CFStringCreateWithCString(key, CF::kCFStringEncodingUTF8);
+            CF::CFDictionarySetValue(info, name, value);
+            CF::CFRelease(name);
+            CF::CFRelease(value);
+        };
+        const CF::SInt64 type = 0x61756678;
+        const double gain = 0.25;
+        const CF::UInt8 bytes[] = {0, 1, 2, 3, 254, 255};
+        put("type", CF::CFNumberCreate(CF::kCFNumberSInt64Type, &type));
+        put("gain", CF::CFNumberCreate(CF::kCFNumberFloat64Type, &gain));
+        put("name", CF::CFStringCreateWithCString("Caf\xC3\xA9 <&>\r\n", CF::kCFStringEncodingUTF8));
+        put("data", CF::CFDataCreate(bytes, sizeof bytes));
+        put("bypass", CF::CFRetain(CF::kCFBooleanTrue));
+        // One dictionary held twice, as a binary list may share it.
+        CF::CFMutableDictionaryRef inner = CF::CFDictionaryCreateMutable();
+        CF::CFMutableArrayRef list = CF::CFArrayCreateMutable();
+        CF::CFArrayAppendValue(list, inner);
+        CF::CFArrayAppendValue(list, inner);
+        CF::CFRelease(inner);
+        put("list", list);
+        for (const auto& [name, format] : {std::pair{"xml", CF::kCFPropertyListXMLFormat_v1_0},
+                                           std::pair{"binary", CF::kCFPropertyListBinaryFormat_v1_0}})
+        {
+            CF::CFDataRef data = CF::CFPropertyListCreateData(info, format);
+            if (data == nullptr)
+                FuzzSupport::Fail("a property list cannot be written");
+            const auto* first = reinterpret_cast<const char*>(CF::CFDataGetBytePtr(data));
+            // The whole input is the file: no options byte.
+            std::ofstream(root / "PropertyList" / name, std::ios::binary)
+                .write(first, static_cast<std::streamsize>(CF::CFDataGetLength(data)));
+            CF::CFRelease(data);
+        }
+        CF::CFRelease(info);
+    }
+
+    // The chunks of an instance made through the bundle entry, as it lists them, with its controls at their
+    // defaults and moved: each as data behind the target's header and as the whole record.
+    void WriteRTASChunkSeeds(const fs::path& root, const fs::path& scratch)
+    {
+        const CSeeds seeds(root, "RTASChunk");
+        fs::create_directories(scratch / "rtas");
+        Pellam::Platform::Foundation::SetStandardFoldersRoot((scratch / "rtas").c_str());
+        const RTASPlugInInterface* table = NewMachOPlugIn(RTAS_PROTOCOL_VERSION);
+        RTASInstanceSetup setup{};
+        setup.sampleRate = 48000;
+        setup.maxBlockSize = 64;
+        setup.inputChannels = 8;
+        setup.outputChannels = 8;
+        setup.transportVersion = 1;
+        setup.midiFlags = RTAS_MIDI_ENVIRONMENT | RTAS_MIDI_INPUT | RTAS_MIDI_OUTPUT;
+        RTASInstance* instance = nullptr;
+        if (table == nullptr || table->CreateInstance(0, &setup, &instance) != RTAS_OK ||
+            table->Prepare(instance) != RTAS_OK)
+            FuzzSupport::Fail("the bundle entry makes no instance");
+        const auto write = [&](const std::string& name) {
+            for (std::int32_t i = 0; i < table->GetChunkCount(instance) && i < 4; ++i)
+            {
+                RTASCode id = 0;
+                char title[64];
+                std::int32_t size = 0;
+                if (table->GetChunkInfo(instance, i, &id, title, sizeof title) != RTAS_OK ||
+                    table->GetChunkSize(instance, id, &size) != RTAS_OK || size < RTAS_CHUNK_HEADER_SIZE)
+                    FuzzSupport::Fail("a listed chunk does not save");
+                std::string record(static_cast<std::size_t>(size), '\0');
+                if (table->GetChunk(instance, id, record.data(), size) != RTAS_OK)
+                    FuzzSupport::Fail("a listed chunk does not save");
+                const std::string chunk = name + "-" + std::to_string(i);
+                seeds.Add(chunk, static_cast<unsigned>(i), record.substr(RTAS_CHUNK_HEADER_SIZE));
+                seeds.Add(chunk + "-record", static_cast<unsigned>(i) | 4u, record);
+            }
+        };
+        write("defaults");
+        for (std::int32_t control = 1; control < table->GetControlCount(instance); control += 7)
+            table->SetControlValue(instance, control, control * 12345);
+        write("moved");
+        table->DestroyInstance(instance);
+        Pellam::Platform::Foundation::SetStandardFoldersRoot(nullptr);
+    }
+
+    // A preset file of a host test unit as the unit writes it, in both property-list formats, and the chunk of its
+    // slot state record.
+    void WriteAUPresetSeeds(const fs::path& root, const fs::path& scratch)
+    {
+        namespace AU = Pellam::Platform::AudioUnit;
+        namespace CF = Pellam::Platform::CoreFoundation;
+        const CSeeds seeds(root, "AUPreset");
+        AU::AudioComponentRegistryAddFolder(AU_HOST_UNITS_FOLDER);
+        const std::unique_ptr<Pellam::Audio::AUHost::CAUPluginAdapter> adapter(
+            Pellam::Audio::AUHost::CreateAUPlugin({AU::FourCC("aufx"), AU::FourCC("Test"), AU::FourCC("Pelm"), 0, 0}));
+        if (adapter == nullptr)
+            FuzzSupport::Fail("the test unit cannot be made");
+        AU::AudioUnitSetParameter(adapter->GetUnit(), 10, AU::kAudioUnitScope_Global, 0, 0.75f, 0);
+        Pellam::Audio::AUHost::CAUPresetFile preset(adapter->GetUnit());
+        const fs::path file = scratch / "seed.aupreset";
+        if (!preset.Save(file.c_str()))
+            FuzzSupport::Fail("the test unit's preset cannot be saved");
+        seeds.AddFile("xml", 0, file);
+        std::ifstream xml(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(xml)), std::istreambuf_iterator<char>());
+        CF::CFDataRef data =
+            CF::CFDataCreate(reinterpret_cast<const CF::UInt8*>(text.data()), static_cast<CF::CFIndex>(text.size()));
+        CF::CFPropertyListRef list = CF::CFPropertyListCreateWithData(data, CF::kCFPropertyListImmutable, nullptr);
+        CF::CFDataRef binary =
+            list != nullptr ? CF::CFPropertyListCreateData(list, CF::kCFPropertyListBinaryFormat_v1_0) : nullptr;
+        if (binary == nullptr)
+            FuzzSupport::Fail("the test unit's preset is no property list");
+        const auto* first = reinterpret_cast<const char*>(CF::CFDataGetBytePtr(binary));
+        seeds.Add("binary", 0, std::string(first, first + CF::CFDataGetLength(binary)));
+        seeds.Add("chunk", 1, std::string(first, first + CF::CFDataGetLength(binary)));
+        CF::CFRelease(binary);
+        CF::CFRelease(list);
+        CF::CFRelease(data);
+        Pellam::Serialization::CMemDataObject state;
+        void* chunk = nullptr;
+        std::int32_t size = 0;
+        if (adapter->SerializeTo(state) && state.ReadBytes("chunk", chunk, size))
+            seeds.Add("state-chunk", 1, std::string(static_cast<const char*>(chunk), static_cast<std::size_t>(size)));
+        delete[] static_cast<char*>(chunk);
+    }
+
+    // A resource map declaring two units and other resources.
+    void WriteResourceMapSeeds(const fs::path& root)
+    {
+        const CSeeds seeds(root, "ResourceMap");
+        const std::string map = "# units\n"
+                                "thng 128 'aufx' 'Ab12' 'Mkr ' \"Maker: Unit\" \"UnitFactory\"\n"
+                                "thng 129 'aumu' 0x01020304 0x0\n"
+                                "STR# 1 \"one\" \"two \\\"quoted\\\"\"\n"
+                                "TEXT 2\n";
+        std::ofstream(root / "ResourceMap" / "units", std::ios::binary) << map;
+    }
 } // namespace SeedWriter
 
 int main(int argc, char** argv)
@@ -489,6 +689,12 @@ int main(int argc, char** argv)
     SeedWriter::WriteAudioFileSeeds(root, scratch);
     SeedWriter::WritePresetSeeds(root, scratch);
     SeedWriter::WriteSVGSeeds(root);
+    SeedWriter::WriteSkinSeeds(root);
+    SeedWriter::WriteScriptSeeds(root);
+    SeedWriter::WritePropertyListSeeds(root);
+    SeedWriter::WriteResourceMapSeeds(root);
+    SeedWriter::WriteRTASChunkSeeds(root, scratch);
+    SeedWriter::WriteAUPresetSeeds(root, scratch);
     fs::remove_all(scratch);
     return 0;
 }

@@ -126,6 +126,52 @@ namespace SkinModelStructureTest
         EXPECT_EQ(engine.m_Classes, std::vector<std::string>{"p*=Knob"});
     }
 
+    TEST_F(SkinModelScriptElement, ScriptFilesStayInTheAllowedFolders)
+    {
+        PellamTests::CTestFolder outside;
+        PellamTests::WriteFile(outside / "secret.as", "int secret = 1;");
+        PellamTests::MakeFolder(m_Folder / "skin");
+        std::filesystem::create_symlink(outside / "secret.as", m_Folder / "skin/link.as");
+        const std::string root = m_Folder / "skin/skin.xml";
+        const std::string outsideName = outside.Path().substr(outside.Path().rfind('/') + 1);
+        const struct
+        {
+            std::string m_Src;
+            std::string m_Named;
+        } escapes[] = {
+            {"/etc/passwd", "/etc/passwd"},
+            {outside / "secret.as", outside / "secret.as"},
+            {"../../" + outsideName + "/secret.as", outside / "secret.as"},
+            {"link.as", m_Folder / "skin/link.as"},
+        };
+        for (const auto& escape : escapes)
+        {
+            for (const bool preprocess : {false, true})
+            {
+                SCOPED_TRACE(escape.m_Src + (preprocess ? " preprocessed" : ""));
+                PellamTests::WriteFile(root, Model("<SCRIPT src=\"" + escape.m_Src + "\"" +
+                                                   (preprocess ? " preprocess=\"true\"" : "") + "/>"));
+                CModelBench bench;
+                bench.m_Factory->SetScriptEngineFactory(&m_Engines);
+                EXPECT_FALSE(bench.m_Factory->ParseModelFile(root.c_str(), false));
+                EXPECT_TRUE(m_Engines.m_Last->m_Files.empty());
+                EXPECT_TRUE(m_Engines.m_Last->m_Sections.empty());
+                EXPECT_TRUE(bench.Logged(escape.m_Named + ": file is outside the allowed folders"));
+            }
+        }
+
+        // A folder the loader allows (the data and user skins folders) may hold them.
+        PellamTests::WriteFile(root, Model("<SCRIPT src=\"" + outside / "secret.as" + "\"/><SCRIPT src=\"link.as\" " +
+                                           "preprocess=\"true\"/>"));
+        CModelBench bench;
+        bench.m_Factory->SetScriptEngineFactory(&m_Engines);
+        bench.m_Parser.SetFileRoots({Pellam::Core::CCharString(outside.Path().c_str())});
+        EXPECT_TRUE(bench.m_Factory->ParseModelFile(root.c_str(), false));
+        EXPECT_EQ(m_Engines.m_Last->m_Files, std::vector<std::string>{outside / "secret.as"});
+        EXPECT_EQ(m_Engines.m_Last->m_Sections,
+                  std::vector<std::string>{(m_Folder / "skin/link.as") + "#1=int secret = 1;"});
+    }
+
     TEST_F(SkinModelScriptElement, RefusedInsideACollectionItem)
     {
         CModelBench bench;

@@ -1,5 +1,6 @@
-// Skins are outside input: entities, remote documents, includes that lead out of the allowed folders or into
-// themselves, and sizes that would exhaust the stack, memory or time. Each gives its error and the parse ends.
+// Skins are outside input: document types (entities, attribute defaults), remote documents, includes that lead out
+// of the allowed folders or into themselves, and sizes that would exhaust the stack, memory or time, variables and
+// replays that grow text without bound among them. Each gives its error and the parse ends.
 
 #include "AppEngine/SkinParserTestSupport.h"
 
@@ -78,7 +79,7 @@ namespace SkinParserHardeningTest
         int m_Port = 0;
     };
 
-    TEST(SkinParserHardening, EntityDeclarationsStopTheDocument)
+    TEST(SkinParserHardening, DocumentTypesStopTheDocument)
     {
         CTestFolder folder;
         CListener listener;
@@ -89,11 +90,21 @@ namespace SkinParserHardeningTest
             laughs += "<!ENTITY l" + std::to_string(i) + " \"" + std::string("&l") + std::to_string(i - 1) + ";" +
                       std::string("&l") + std::to_string(i - 1) + ";&l" + std::to_string(i - 1) + ";\">";
         laughs += "]><SKIN><A v=\"&l9;\"/></SKIN>";
+        // Every element of a name receives a declared default: a small file makes a large skin.
+        std::string defaults = "<!DOCTYPE SKIN [<!ATTLIST A v CDATA \"" + std::string(2000, 'x') + "\">]><SKIN>";
+        for (int i = 0; i < 300; ++i)
+            defaults += "<A/>";
+        defaults += "</SKIN>";
         const std::string cases[] = {
             "<!DOCTYPE SKIN [<!ENTITY x SYSTEM \"file://" + folder / "secret.txt" + "\">]><SKIN><A v=\"&x;\"/></SKIN>",
             "<!DOCTYPE SKIN [<!ENTITY x SYSTEM \"" + listener.Url("x.txt") + "\">]><SKIN><A v=\"&x;\"/></SKIN>",
             "<!DOCTYPE SKIN [\n<!ENTITY % p SYSTEM \"" + listener.Url("p.dtd") + "\"> %p;]><SKIN><A/></SKIN>",
+            "<!DOCTYPE SKIN SYSTEM \"" + listener.Url("skin.dtd") + "\"><SKIN><A/></SKIN>",
+            // An empty subset declares nothing, yet is a document type too. (One without any subset, which
+            // declares nothing either, the reader passes over without a word.)
+            "<!DOCTYPE SKIN []><SKIN><A/></SKIN>",
             laughs,
+            defaults,
         };
         for (const auto& text : cases)
         {
@@ -101,22 +112,20 @@ namespace SkinParserHardeningTest
             CMemMessageLog log;
             CRecordingParser parser(&log);
             EXPECT_FALSE(parser.ParseString(text.c_str()));
-            const auto errors = Messages(log, 0);
-            ASSERT_EQ(errors.size(), 1u);
-            EXPECT_EQ(errors[0].rfind("Fatal error line ", 0), 0u) << errors[0];
-            EXPECT_NE(errors[0].find(": entity declarations are not allowed ()"), std::string::npos) << errors[0];
+            EXPECT_EQ(Messages(log, 0),
+                      (std::vector<std::string>{"Fatal error line 1: a document type declaration is not allowed ()"}));
             EXPECT_TRUE(parser.m_Events.empty());
         }
         EXPECT_FALSE(listener.WasConnected());
 
-        // In a file, the message names it.
+        // In a file, the message names it and the line.
         CMemMessageLog log;
         CRecordingParser parser(&log);
         WriteFile(folder / "skin.xml", "<SKIN><INCLUDE file=\"inc/e.xml\"/></SKIN>");
         WriteFile(folder / "inc/e.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE E [<!ENTITY x \"y\">]><E/>");
         EXPECT_FALSE(parser.ParseFile((folder / "skin.xml").c_str()));
-        EXPECT_EQ(Messages(log, 0),
-                  (std::vector<std::string>{"Fatal error line 2: entity declarations are not allowed (inc/e.xml)"}));
+        EXPECT_EQ(Messages(log, 0), (std::vector<std::string>{
+                                        "Fatal error line 2: a document type declaration is not allowed (inc/e.xml)"}));
     }
 
     TEST(SkinParserHardening, RemoteDocumentsAreNeverFetched)
@@ -124,7 +133,6 @@ namespace SkinParserHardeningTest
         CListener listener;
         ASSERT_NE(listener.Port(), 0);
         const std::string cases[] = {
-            "<!DOCTYPE SKIN SYSTEM \"" + listener.Url("skin.dtd") + "\"><SKIN><A/></SKIN>",
             "<SKIN xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"" +
                 listener.Url("skin.xsd") + "\"><A/></SKIN>",
             "<SKIN xmlns=\"urn:x\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
@@ -307,6 +315,17 @@ namespace SkinParserHardeningTest
             EXPECT_EQ(CountStarts(chained, "E"), 254);
         }
 
+        // A few bytes that would make a hundred million elements end at the default budget.
+        {
+            CMemMessageLog nestedLog;
+            CRecordingParser nested(&nestedLog);
+            EXPECT_FALSE(nested.ParseString(
+                Wrap("<REPEAT count=\"9999\"><REPEAT count=\"9999\"><E i=\"$index$\"/></REPEAT></REPEAT>").c_str()));
+            EXPECT_EQ(Messages(nestedLog, 0),
+                      (std::vector<std::string>{"Line 1: more than 200000 elements in one parse"}));
+            EXPECT_LT(CountStarts(nested, "E"), 200000);
+        }
+
         CMemMessageLog log;
         CRecordingParser parser(&log);
         CSkinParser::CLimits limits;
@@ -315,5 +334,73 @@ namespace SkinParserHardeningTest
         EXPECT_FALSE(parser.ParseString(Wrap("<REPEAT count=\"5000\"><E/></REPEAT>").c_str()));
         EXPECT_EQ(Messages(log, 0), (std::vector<std::string>{"Line 1: more than 1000 elements in one parse"}));
         EXPECT_LT(CountStarts(parser, "E"), 1000);
+    }
+
+    TEST(SkinParserHardening, TextThatSubstitutionMakesIsBounded)
+    {
+        CSkinParser::CLimits limits;
+        limits.m_MaxVariableLength = 1000;
+        limits.m_MaxSubstitutedText = 100000;
+        const std::string kilo(1000, 'k');
+        std::string references;
+        for (int i = 0; i < 200; ++i)
+            references += "$k$";
+        const struct
+        {
+            const char* m_Name;
+            std::string m_Body;
+            std::vector<std::string> m_Errors;
+            int m_MaxE;
+        } cases[] = {
+            {"a variable built from itself",
+             "<VARIABLE id=\"a\" value=\"0123456789\"/>\n<REPEAT count=\"10\"><VARIABLE id=\"a\" override=\"1\" "
+             "value=\"$a$$a$\"/></REPEAT><E v=\"$a$\"/>",
+             // 1280 bytes at the seventh doubling, and at each one after it.
+             {"Line 2: variable 'a' longer than 1000 bytes", "Line 2: variable 'a' longer than 1000 bytes",
+              "Line 2: variable 'a' longer than 1000 bytes", "Line 2: variable 'a' longer than 1000 bytes"},
+             1},
+            {"a script's value",
+             "<VARIABLE id=\"s\" script=\"string s = &quot;x&quot;; for (int i = 0; i != 10; i++) s += s; return "
+             "s;\"/>",
+             {"Line 1: variable 's' longer than 1000 bytes"},
+             0},
+            {"one value referencing a variable many times",
+             "<VARIABLE id=\"k\" value=\"" + kilo + "\"/><E v=\"" + references + "\"/><F/>",
+             {"Line 1: more than 100000 bytes of substituted text in one parse"},
+             0},
+            {"a recorded value replayed many times",
+             "<TEMPLATE id=\"T\"><E v=\"" + kilo + "\"/></TEMPLATE><REPEAT count=\"1000\"><T/></REPEAT><F/>",
+             {"Line 1: more than 100000 bytes of substituted text in one parse"},
+             100},
+            {"a definition's default given to many elements",
+             "<DEFINE><D base_type=\"E\" v=\"" + kilo + "\"/></DEFINE><REPEAT count=\"1000\"><D/></REPEAT><F/>",
+             {"Line 1: more than 100000 bytes of substituted text in one parse"},
+             100},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.m_Name);
+            CMemMessageLog log;
+            CRecordingParser parser(&log);
+            parser.SetLimits(limits);
+            EXPECT_FALSE(parser.ParseString(Wrap(c.m_Body).c_str()));
+            EXPECT_EQ(Messages(log, 0), c.m_Errors);
+            EXPECT_LE(CountStarts(parser, "E"), c.m_MaxE);
+            // What lies beyond the bound is left out.
+            EXPECT_EQ(CountStarts(parser, "F"), 0);
+        }
+
+        // Within the bounds nothing changes, and the bounds hold per parse.
+        CMemMessageLog log;
+        CRecordingParser parser(&log);
+        parser.SetLimits(limits);
+        const std::string within = "<VARIABLE id=\"k\" value=\"" + kilo + "\"/><E v=\"$k$$k$\"/>";
+        for (int round = 0; round < 3; ++round)
+        {
+            parser.m_Events.clear();
+            EXPECT_TRUE(parser.ParseString(Wrap(within + within + within).c_str()));
+            EXPECT_EQ(CountStarts(parser, "E"), 3);
+        }
+        EXPECT_TRUE(Messages(log, 0).empty());
     }
 } // namespace SkinParserHardeningTest

@@ -1,5 +1,7 @@
 #include "Pellam/AngelScriptEngine/CASEngine.h"
 #include "Pellam/AppEngine/CSkinModel.h"
+#include "Pellam/AppEngine/CSkinModelFactory.h"
+#include "Pellam/AppEngine/CSkinParser.h"
 #include "Pellam/AppEngineAngelScript/CASAppScriptEngine.h"
 #include "Pellam/AppEngineAngelScript/CASAppScriptEngineFactory.h"
 #include "Pellam/DataModel/CCaptureParam.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace ASSkinModelTest
 {
@@ -40,5 +43,50 @@ namespace ASSkinModelTest
         EXPECT_EQ(gain.GetValue(), 4.0);
         model.Clear();
         EXPECT_EQ(model.PeekScriptEngine(), nullptr);
+    }
+
+    // Scripts that never end, at build time and in a model's global initialisers, stop the load with an error
+    // naming where they ran, and the load goes on.
+    TEST(ASSkinModel, EndlessScriptsOfALoadStopWithAnError)
+    {
+        using Pellam::AngelScriptEngine::CASEngine;
+        auto& engines = Pellam::AppEngineAngelScript::CASAppScriptEngineFactory::GetInstance();
+        const CASEngine::CLimits defaults = engines.GetLimits();
+        CASEngine::CLimits quick;
+        quick.m_BuildSeconds = 0.05;
+        engines.SetLimits(quick);
+
+        Pellam::CoreUtilities::CMemMessageLog log;
+        Pellam::AppEngine::CSkinModel model(nullptr, nullptr, nullptr, &log);
+        Pellam::AppEngine::CSkinParser parser(&log);
+        Pellam::AppEngine::CSkinParser::CLimits limits;
+        limits.m_Scripts = quick;
+        parser.SetLimits(limits);
+        bool loaded = true;
+        {
+            Pellam::AppEngine::CSkinModelFactory factory(&log, &parser, &model, nullptr);
+            factory.SetScriptEngineFactory(&engines);
+            loaded = factory.ParseModelString(
+                "<MODEL>\n<VARIABLE id=\"v\" script=\"while (true) {} return &quot;&quot;;\"/>\n"
+                "<SCRIPT script=\"int f() { while (true) {} return 1; } int g = f();\"/>\n"
+                "<PARAM id=\"after\"/></MODEL>",
+                false);
+        }
+        engines.SetLimits(defaults);
+        EXPECT_FALSE(loaded);
+        std::vector<std::string> stops;
+        for (const auto& message : log.GetMessages())
+        {
+            const std::string text = message.m_Text.GetCString();
+            if (text.rfind("Error: Script stopped: it ran for more than 50 ms in ", 0) == 0)
+                stops.push_back(text.substr(text.rfind(" in ")));
+        }
+        // The variable's snippet, and the section of the model's third line.
+        ASSERT_EQ(stops.size(), 2u);
+        EXPECT_EQ(stops[0].rfind(" in _LocalScript_(1:", 0), 0u) << stops[0];
+        EXPECT_EQ(stops[1].rfind(" in #1(3:", 0), 0u) << stops[1];
+        EXPECT_NE(model.GetObjects().GetObject("after"), nullptr);
+        model.DisconnectAll();
+        model.Clear();
     }
 } // namespace ASSkinModelTest

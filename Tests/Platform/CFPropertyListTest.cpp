@@ -240,23 +240,121 @@ namespace CFPropertyListTest
         }
     }
 
-    TEST(CFPropertyListTest, SharedObjectsAreReadOnceAndDepthIsBounded)
+    // A binary list whose arrays each hold the next one twice, levels deep: 2^(levels + 1) - 1 objects counted in
+    // every place, levels + 1 objects written.
+    std::vector<CF::UInt8> DoublingList(int levels)
     {
-        // Each array holds the next one twice: 2^60 paths, 61 objects.
         std::vector<std::vector<CF::UInt8>> shared;
-        for (CF::UInt8 i = 0; i < 60; ++i)
+        for (int i = 0; i < levels; ++i)
             shared.push_back({0xA2, static_cast<CF::UInt8>(i + 1), static_cast<CF::UInt8>(i + 1)});
         shared.push_back({0x10, 1});
-        CHeld wide(Parse(BinaryList(shared)));
-        EXPECT_NE(wide.get(), nullptr);
+        return BinaryList(shared);
+    }
+
+    TEST(CFPropertyListTest, SharedObjectsAreReadOnceWrittenOnceAndBounded)
+    {
+        // 2^61 - 1 objects in 61: a few hundred bytes that no writer or walker gets through.
+        CHeld wide(Parse(DoublingList(60)));
+        EXPECT_EQ(wide.get(), nullptr);
+
+        CHeld shared(Parse(DoublingList(15)));
+        ASSERT_NE(shared.get(), nullptr);
+        CHeld binary(CF::CFPropertyListCreateData(shared.get(), CF::kCFPropertyListBinaryFormat_v1_0));
+        ASSERT_NE(binary.get(), nullptr);
+        // Sixteen objects with their offsets and the trailer, not 65,535.
+        EXPECT_LT(CF::CFDataGetLength(static_cast<CF::CFDataRef>(binary.get())), 120);
+        CHeld back(CF::CFPropertyListCreateWithData(static_cast<CF::CFDataRef>(binary.get()), 0, nullptr));
+        EXPECT_TRUE(CF::CFEqual(back.get(), shared.get()));
+        CHeld xml(CF::CFPropertyListCreateData(shared.get(), CF::kCFPropertyListXMLFormat_v1_0));
+        ASSERT_NE(xml.get(), nullptr);
+        CHeld fromXML(CF::CFPropertyListCreateWithData(static_cast<CF::CFDataRef>(xml.get()), 0, nullptr));
+        EXPECT_TRUE(CF::CFEqual(fromXML.get(), shared.get()));
+
+        // The bound is settable, and holds for XML written from a list built in memory too.
+        CF::CFPropertyListSetMaxObjects(1000);
+        CHeld refused(Parse(DoublingList(15)));
+        CHeld unwritten(CF::CFPropertyListCreateData(shared.get(), CF::kCFPropertyListXMLFormat_v1_0));
+        CHeld written(CF::CFPropertyListCreateData(shared.get(), CF::kCFPropertyListBinaryFormat_v1_0));
+        CF::CFPropertyListSetMaxObjects(1000000);
+        EXPECT_EQ(refused.get(), nullptr);
+        EXPECT_EQ(unwritten.get(), nullptr);
+        EXPECT_NE(written.get(), nullptr);
 
         std::string nested;
         for (int i = 0; i < 300; ++i)
             nested += "<array>";
         for (int i = 0; i < 300; ++i)
             nested += "</array>";
-        CHeld xml(Parse("<plist>" + nested + "</plist>"));
-        EXPECT_EQ(xml.get(), nullptr);
+        CHeld deep(Parse("<plist>" + nested + "</plist>"));
+        EXPECT_EQ(deep.get(), nullptr);
+    }
+
+    TEST(CFPropertyListTest, XMLKeepsCarriageReturnsAndRefusesWhatItCannotHold)
+    {
+        const auto list = [](const std::string& key, const std::string& text) {
+            CF::CFMutableDictionaryRef root = CF::CFDictionaryCreateMutable();
+            CHeld k(CF::CFStringCreateWithBytes(reinterpret_cast<const CF::UInt8*>(key.data()),
+                                                static_cast<CF::CFIndex>(key.size()), CF::kCFStringEncodingUTF8));
+            CHeld v(CF::CFStringCreateWithBytes(reinterpret_cast<const CF::UInt8*>(text.data()),
+                                                static_cast<CF::CFIndex>(text.size()), CF::kCFStringEncodingUTF8));
+            CF::CFDictionarySetValue(root, k.get(), v.get());
+            return root;
+        };
+        // Line ends of every kind and tabs come back as they were.
+        CHeld kept(list("k\r", "a\rb\r\nc\n\td"));
+        CHeld xml(CF::CFPropertyListCreateData(kept.get(), CF::kCFPropertyListXMLFormat_v1_0));
+        ASSERT_NE(xml.get(), nullptr);
+        const auto* bytes = CF::CFDataGetBytePtr(static_cast<CF::CFDataRef>(xml.get()));
+        const std::string text(bytes, bytes + CF::CFDataGetLength(static_cast<CF::CFDataRef>(xml.get())));
+        EXPECT_NE(text.find("a&#13;b&#13;\nc\n\td"), std::string::npos) << text;
+        EXPECT_EQ(text.find('\r'), std::string::npos);
+        CHeld back(CF::CFPropertyListCreateWithData(static_cast<CF::CFDataRef>(xml.get()), 0, nullptr));
+        EXPECT_TRUE(CF::CFEqual(back.get(), kept.get()));
+
+        // White space alone, which the parser drops between elements unless a reference starts it.
+        for (const std::string blank : {" ", "\t", "\n \n", "\r", "  \t"})
+        {
+            for (const bool asKey : {false, true})
+            {
+                SCOPED_TRACE(testing::PrintToString(blank) + (asKey ? " as a key" : ""));
+                CHeld held(asKey ? list(blank, "v") : list("k", blank));
+                CHeld written(CF::CFPropertyListCreateData(held.get(), CF::kCFPropertyListXMLFormat_v1_0));
+                ASSERT_NE(written.get(), nullptr);
+                CHeld read(CF::CFPropertyListCreateWithData(static_cast<CF::CFDataRef>(written.get()), 0, nullptr));
+                EXPECT_TRUE(CF::CFEqual(read.get(), held.get()));
+            }
+        }
+
+        // Texts XML cannot hold, in values and in keys: no XML, while the binary format holds them.
+        const std::string unwritable[] = {std::string("a\0b", 3), "a\x01", "\x1F", "x\xEF\xBF\xBF", "\xEF\xBF\xBE"};
+        for (const std::string& bad : unwritable)
+        {
+            for (const bool asKey : {false, true})
+            {
+                SCOPED_TRACE(testing::PrintToString(bad) + (asKey ? " as a key" : ""));
+                CHeld held(asKey ? list(bad, "v") : list("k", bad));
+                EXPECT_EQ(CF::CFPropertyListCreateData(held.get(), CF::kCFPropertyListXMLFormat_v1_0), nullptr);
+                EXPECT_FALSE(CF::CFPropertyListIsValid(held.get(), CF::kCFPropertyListXMLFormat_v1_0));
+                CHeld binary(CF::CFPropertyListCreateData(held.get(), CF::kCFPropertyListBinaryFormat_v1_0));
+                CHeld read(CF::CFPropertyListCreateWithData(static_cast<CF::CFDataRef>(binary.get()), 0, nullptr));
+                EXPECT_TRUE(CF::CFEqual(read.get(), held.get()));
+            }
+        }
+    }
+
+    TEST(CFPropertyListTest, AnElementWithTooManyAttributesIsNotParsed)
+    {
+        const auto document = [](int attributes) {
+            std::string text = "<plist";
+            for (int i = 0; i < attributes; ++i)
+                text += " a" + std::to_string(i) + "='='";
+            return text + "><string>x</string></plist>";
+        };
+        // Quoted values do not count.
+        CHeld few(Parse(document(3)));
+        EXPECT_NE(few.get(), nullptr);
+        CHeld beyond(Parse(document(10001)));
+        EXPECT_EQ(beyond.get(), nullptr);
     }
 
     TEST(CFPropertyListTest, MalformedXMLListsAreRefused)

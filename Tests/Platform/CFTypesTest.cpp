@@ -195,7 +195,8 @@ namespace CFTypesTest
                   "# two components and something else\n"
                   "thng 128 'aufx' 'Ab12' 0x01020304 \"Maker: \\\"Name\\\"\" \"Factory\"\n"
                   "TEXT 1 \"text\"\n"
-                  "thng 129 'aumu'\n");
+                  "thng 129 'aumu'\n"
+                  "STR# 7\n");
         CF::CFBundleRef handle = CF::CFBundleCreate(bundle.c_str(), nullptr);
         ASSERT_NE(handle, nullptr);
         CHeld key(Text("CFBundleName"));
@@ -224,6 +225,12 @@ namespace CFTypesTest
         CS::ReleaseResource(first);
         EXPECT_EQ(CS::Get1IndResource(thng, 3), nullptr);
         EXPECT_EQ(CS::Get1IndResource(thng, 0), nullptr);
+        // A resource without items is an empty handle.
+        constexpr CS::ResType strings = ('S' << 24) | ('T' << 16) | ('R' << 8) | '#';
+        CS::Handle empty = CS::Get1IndResource(strings, 1);
+        ASSERT_NE(empty, nullptr);
+        EXPECT_EQ(CS::GetHandleSize(empty), 0);
+        CS::ReleaseResource(empty);
         CS::CFBundleCloseBundleResourceMap(handle, file);
         EXPECT_EQ(CS::Count1Resources(thng), 0);
         CF::CFRelease(handle);

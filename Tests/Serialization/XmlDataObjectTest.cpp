@@ -2,6 +2,7 @@
 #include "Pellam/Serialization/CXmlDataObject.h"
 #include "Pellam/Serialization/IDeSerialize.h"
 #include "Pellam/Serialization/ISerialize.h"
+#include "Pellam/Serialization/XmlAttributeBound.h"
 
 #include "System/FileTestSupport.h"
 
@@ -710,7 +711,8 @@ namespace XmlDataObjectTest
                     const std::string probeName = "a" + std::to_string(n);
                     const std::string indexed =
                         document.HasAttribute(probeName.c_str()) ? ReadText(document, probeName.c_str()) : "(absent)";
-                    ASSERT_EQ(indexed, ScannedValue(document.Root(), layout, probeName)) << "step " << step << " " << probeName;
+                    ASSERT_EQ(indexed, ScannedValue(document.Root(), layout, probeName))
+                        << "step " << step << " " << probeName;
                 }
             }
         }
@@ -800,6 +802,30 @@ namespace XmlDataObjectTest
         EXPECT_FALSE(document.LoadFromString(nullptr, -1));
         EXPECT_FALSE(document.LoadFromString("<R/>", -2));
         ExpectWithoutElement(document);
+    }
+
+    TEST(XmlDocumentTest, ElementsWiderThanTheAttributeBoundAreNotParsed)
+    {
+        const auto document = [](int attributes, const char* inside) {
+            std::string text = "<?xml version=\"1.0\"?><!-- a=1 b=2 --><R";
+            for (int i = 0; i < attributes; ++i)
+                text += " a" + std::to_string(i) + "=\"" + inside + "\"";
+            return text + "><![CDATA[x=1 y=2]]><c d='1'/></R>";
+        };
+        // The parser's duplicate check would take seconds over forty thousand; the text is refused unread.
+        CXmlDataObject wide("Preset", 0);
+        EXPECT_FALSE(wide.LoadFromString(document(40000, "").c_str(), -1));
+        ExpectWithoutElement(wide);
+
+        // Settable; '=' inside values, comments and CDATA sections does not count.
+        Pellam::Serialization::SetMaxXmlAttributesPerElement(50);
+        CXmlDataObject atBound("Preset", 0);
+        const bool atBoundLoaded = atBound.LoadFromString(document(50, "x=y='z'").c_str(), -1);
+        CXmlDataObject beyond("Preset", 0);
+        const bool beyondLoaded = beyond.LoadFromString(document(51, "").c_str(), -1);
+        Pellam::Serialization::SetMaxXmlAttributesPerElement(10000);
+        EXPECT_TRUE(atBoundLoaded);
+        EXPECT_FALSE(beyondLoaded);
     }
 
     TEST(XmlDocumentTest, LoadingTakesWhateverRootAndTheGivenLength)

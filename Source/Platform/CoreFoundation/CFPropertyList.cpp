@@ -7,11 +7,16 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Pellam::Platform::CoreFoundation
@@ -20,6 +25,58 @@ namespace Pellam::Platform::CoreFoundation
     {
         // Deeper lists are refused rather than read by recursion that could exhaust a thread's stack.
         constexpr int kPropertyListMaxDepth = 256;
+
+        std::atomic<CFIndex> s_PropertyListMaxObjects{1000000};
+
+        // The objects of a list counted once for every place that holds them, as a writer without references
+        // (XML, or anything that walks the list) meets them; more than limit counts as limit + 1. Shared objects
+        // are counted once each, so that a list of n objects costs n steps however often they repeat.
+        class CPropertyListExpansion
+        {
+        public:
+            explicit CPropertyListExpansion(std::uint64_t limit) : m_Limit(limit) {}
+
+            std::uint64_t Count(CFTypeRef object, int depth)
+            {
+                if (depth > kPropertyListMaxDepth + 1)
+                    return m_Limit + 1;
+                const auto found = m_Counts.find(object);
+                if (found != m_Counts.end())
+                    return found->second;
+                std::uint64_t count = 1;
+                const auto add = [this, &count, depth](CFTypeRef child) {
+                    count = std::min(m_Limit + 1, count + Count(child, depth + 1));
+                };
+                if (CFGetTypeID(object) == kCFArrayTypeID)
+                {
+                    for (CFTypeRef item : static_cast<CFArrayRef>(object)->GetValues())
+                        add(item);
+                }
+                else if (CFGetTypeID(object) == kCFDictionaryTypeID)
+                {
+                    for (const auto& [key, item] : static_cast<CFDictionaryRef>(object)->GetEntries())
+                    {
+                        add(key);
+                        add(item);
+                    }
+                }
+                m_Counts.emplace(object, count);
+                return count;
+            }
+
+        private:
+            std::uint64_t m_Limit;
+            std::unordered_map<CFTypeRef, std::uint64_t> m_Counts;
+        };
+
+        bool IsPropertyListWithinBound(CFTypeRef list)
+        {
+            const CFIndex limit = s_PropertyListMaxObjects.load(std::memory_order_relaxed);
+            if (limit <= 0)
+                return true;
+            const auto bound = static_cast<std::uint64_t>(limit);
+            return CPropertyListExpansion(bound).Count(list, 1) <= bound;
+        }
 
         // Owns one reference until released to a caller.
         struct CPropertyListHold
@@ -192,8 +249,59 @@ namespace Pellam::Platform::CoreFoundation
             return nullptr;
         }
 
+        // No element of a property list carries more than one attribute, but the XML parser checks each attribute
+        // of an element against all earlier ones (quadratic time): a text with an element of more than this many is
+        // refused unparsed. An attribute needs a '=' outside quoted values; tags are found as the parser finds them
+        // closely enough that none is missed (comments, CDATA sections, declarations and processing instructions
+        // are skipped).
+        constexpr int kPropertyListMaxAttributes = 10000;
+
+        bool AreXMLPropertyListAttributesBounded(std::string_view xml)
+        {
+            const auto skip = [&xml](std::size_t from, std::string_view close) {
+                const std::size_t end = xml.find(close, from);
+                return end == std::string_view::npos ? xml.size() : end + close.size();
+            };
+            for (std::size_t at = 0; (at = xml.find('<', at)) != std::string_view::npos;)
+            {
+                const std::string_view rest = xml.substr(at);
+                if (rest.substr(0, 4) == "<!--")
+                    at = skip(at + 4, "-->");
+                else if (rest.substr(0, 9) == "<![CDATA[")
+                    at = skip(at + 9, "]]>");
+                else if (rest.substr(0, 2) == "<?")
+                    at = skip(at + 2, "?>");
+                else if (rest.substr(0, 2) == "<!" || rest.substr(0, 2) == "</")
+                    at = skip(at + 2, ">");
+                else
+                {
+                    int equals = 0;
+                    char quote = '\0';
+                    for (++at; at < xml.size(); ++at)
+                    {
+                        const char c = xml[at];
+                        if (quote != '\0')
+                        {
+                            if (c == quote)
+                                quote = '\0';
+                        }
+                        else if (c == '"' || c == '\'')
+                            quote = c;
+                        else if (c == '=' && ++equals > kPropertyListMaxAttributes)
+                            return false;
+                        else if (c == '>')
+                            break;
+                    }
+                }
+            }
+            return true;
+        }
+
         CFTypeRef ParseXMLPropertyList(const std::vector<UInt8>& bytes)
         {
+            if (!AreXMLPropertyListAttributesBounded(
+                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+                return nullptr;
             tinyxml2::XMLDocument document;
             if (document.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size()) != tinyxml2::XML_SUCCESS)
                 return nullptr;
@@ -206,10 +314,27 @@ namespace Pellam::Platform::CoreFoundation
             return ParseXMLPropertyListValue(*value, 1);
         }
 
-        void AppendXMLPropertyListText(std::string& out, const std::string& text)
+        // False for a text that XML cannot hold: control characters other than tab, line feed and carriage return,
+        // and the noncharacters U+FFFE and U+FFFF. A carriage return is written as a character reference, since a
+        // parser turns a raw one into a line feed; so is the first character of a text of white space alone, which
+        // the parser would otherwise drop as the space between elements (a name of one space read back empty).
+        bool AppendXMLPropertyListText(std::string& out, const std::string& text)
         {
-            for (const char c : text)
+            const bool blank = !text.empty() && text.find_first_not_of(" \t\n\r") == std::string::npos;
+            for (std::size_t i = 0; i < text.size(); ++i)
             {
+                const char c = text[i];
+                if (i == 0 && blank && c != '\r')
+                {
+                    out += "&#" + std::to_string(static_cast<int>(c)) + ';';
+                    continue;
+                }
+                const auto byte = static_cast<unsigned char>(c);
+                if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                    return false;
+                if (byte == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+                    (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE)
+                    return false;
                 switch (c)
                 {
                 case '&':
@@ -221,10 +346,14 @@ namespace Pellam::Platform::CoreFoundation
                 case '>':
                     out += "&gt;";
                     break;
+                case '\r':
+                    out += "&#13;";
+                    break;
                 default:
                     out += c;
                 }
             }
+            return true;
         }
 
         bool WriteXMLPropertyListValue(CFTypeRef value, int depth, std::string& out)
@@ -236,7 +365,8 @@ namespace Pellam::Platform::CoreFoundation
             {
             case kCFStringTypeID:
                 out += indent + "<string>";
-                AppendXMLPropertyListText(out, static_cast<CFStringRef>(value)->GetUTF8());
+                if (!AppendXMLPropertyListText(out, static_cast<CFStringRef>(value)->GetUTF8()))
+                    return false;
                 out += "</string>\n";
                 return true;
             case kCFBooleanTypeID:
@@ -271,7 +401,8 @@ namespace Pellam::Platform::CoreFoundation
                     if (CFGetTypeID(key) != kCFStringTypeID)
                         return false;
                     out += indent + "\t<key>";
-                    AppendXMLPropertyListText(out, static_cast<CFStringRef>(key)->GetUTF8());
+                    if (!AppendXMLPropertyListText(out, static_cast<CFStringRef>(key)->GetUTF8()))
+                        return false;
                     out += "</key>\n";
                     if (!WriteXMLPropertyListValue(item, depth + 1, out))
                         return false;
@@ -503,17 +634,17 @@ namespace Pellam::Platform::CoreFoundation
         public:
             bool Write(CFTypeRef list, std::vector<UInt8>& out)
             {
-                if (!Collect(list, 1))
+                if (Height(list) > kPropertyListMaxDepth)
                     return false;
+                Collect(list);
                 m_RefSize = m_Objects.size() < 0x100 ? 1 : m_Objects.size() < 0x10000 ? 2 : 4;
                 out.assign(kBinaryPropertyListMagic, kBinaryPropertyListMagic + 8);
                 std::vector<std::uint64_t> offsets;
                 offsets.reserve(m_Objects.size());
-                std::size_t next = 1;
                 for (CFTypeRef object : m_Objects)
                 {
                     offsets.push_back(out.size());
-                    WriteObject(object, out, next);
+                    WriteObject(object, out);
                 }
                 const std::uint64_t tableOffset = out.size();
                 const unsigned offsetSize = tableOffset < 0x100            ? 1
@@ -532,51 +663,75 @@ namespace Pellam::Platform::CoreFoundation
             }
 
         private:
-            // Objects in the order they are written: each container's children follow it breadth-first, so that
-            // the writer hands out their indexes in the same order.
-            bool Collect(CFTypeRef object, int depth)
+            static constexpr int kRefused = kPropertyListMaxDepth + 1;
+
+            // The levels below and including an object, each object looked at once; kRefused for anything a
+            // list cannot hold: other types, keys that are not texts, containers holding themselves, more levels
+            // than a reader takes.
+            int Height(CFTypeRef object)
             {
-                if (depth > kPropertyListMaxDepth)
-                    return false;
+                const auto found = m_Heights.find(object);
+                if (found != m_Heights.end())
+                    return found->second;
                 const CFTypeID type = CFGetTypeID(object);
                 if (type != kCFStringTypeID && type != kCFNumberTypeID && type != kCFBooleanTypeID &&
                     type != kCFDataTypeID && type != kCFArrayTypeID && type != kCFDictionaryTypeID)
-                    return false;
-                m_Objects.push_back(object);
-                m_Depths.push_back(depth);
-                for (std::size_t i = m_Objects.size() - 1; i < m_Objects.size(); ++i)
+                    return kRefused;
+                if (!m_InProgress.insert(object).second || m_InProgress.size() > kPropertyListMaxDepth)
+                    return kRefused;
+                int below = 0;
+                const auto visit = [this, &below](CFTypeRef child) {
+                    below = std::max(below, Height(child));
+                    return below < kRefused;
+                };
+                if (type == kCFArrayTypeID)
+                {
+                    for (CFTypeRef child : static_cast<CFArrayRef>(object)->GetValues())
+                        if (!visit(child))
+                            break;
+                }
+                else if (type == kCFDictionaryTypeID)
+                {
+                    for (const auto& [key, item] : static_cast<CFDictionaryRef>(object)->GetEntries())
+                    {
+                        if (CFGetTypeID(key) != kCFStringTypeID)
+                            below = kRefused;
+                        if (!visit(key) || !visit(item))
+                            break;
+                    }
+                }
+                m_InProgress.erase(object);
+                const int height = std::min(kRefused, below + 1);
+                m_Heights.emplace(object, height);
+                return height;
+            }
+
+            // Every object once, in the order it is written: breadth-first from the top, an object that several
+            // containers hold written where it is first met and referred to from all of them.
+            void Collect(CFTypeRef list)
+            {
+                const auto add = [this](CFTypeRef object) {
+                    if (m_Indexes.emplace(object, m_Objects.size()).second)
+                        m_Objects.push_back(object);
+                };
+                add(list);
+                for (std::size_t i = 0; i < m_Objects.size(); ++i)
                 {
                     CFTypeRef current = m_Objects[i];
-                    const int level = m_Depths[i];
-                    if (level > kPropertyListMaxDepth)
-                        return false;
-                    const auto add = [this, level](CFTypeRef child) {
-                        const CFTypeID kind = CFGetTypeID(child);
-                        if (kind != kCFStringTypeID && kind != kCFNumberTypeID && kind != kCFBooleanTypeID &&
-                            kind != kCFDataTypeID && kind != kCFArrayTypeID && kind != kCFDictionaryTypeID)
-                            return false;
-                        m_Objects.push_back(child);
-                        m_Depths.push_back(level + 1);
-                        return true;
-                    };
                     if (CFGetTypeID(current) == kCFArrayTypeID)
                     {
                         for (CFTypeRef child : static_cast<CFArrayRef>(current)->GetValues())
-                            if (!add(child))
-                                return false;
+                            add(child);
                     }
                     else if (CFGetTypeID(current) == kCFDictionaryTypeID)
                     {
                         const auto& entries = static_cast<CFDictionaryRef>(current)->GetEntries();
                         for (const auto& entry : entries)
-                            if (CFGetTypeID(entry.first) != kCFStringTypeID || !add(entry.first))
-                                return false;
+                            add(entry.first);
                         for (const auto& entry : entries)
-                            if (!add(entry.second))
-                                return false;
+                            add(entry.second);
                     }
                 }
-                return true;
             }
 
             static void PutBigEndian(std::vector<UInt8>& out, std::uint64_t value, unsigned size)
@@ -620,7 +775,7 @@ namespace Pellam::Platform::CoreFoundation
                 }
             }
 
-            void WriteObject(CFTypeRef object, std::vector<UInt8>& out, std::size_t& next) const
+            void WriteObject(CFTypeRef object, std::vector<UInt8>& out) const
             {
                 switch (CFGetTypeID(object))
                 {
@@ -700,15 +855,17 @@ namespace Pellam::Platform::CoreFoundation
                 case kCFArrayTypeID: {
                     const auto& values = static_cast<CFArrayRef>(object)->GetValues();
                     PutMarker(out, 0xA, values.size());
-                    for (std::size_t i = 0; i < values.size(); ++i)
-                        PutBigEndian(out, next++, m_RefSize);
+                    for (CFTypeRef value : values)
+                        PutBigEndian(out, m_Indexes.at(value), m_RefSize);
                     return;
                 }
                 case kCFDictionaryTypeID: {
                     const auto& entries = static_cast<CFDictionaryRef>(object)->GetEntries();
                     PutMarker(out, 0xD, entries.size());
-                    for (std::size_t i = 0; i < 2 * entries.size(); ++i)
-                        PutBigEndian(out, next++, m_RefSize);
+                    for (const auto& entry : entries)
+                        PutBigEndian(out, m_Indexes.at(entry.first), m_RefSize);
+                    for (const auto& entry : entries)
+                        PutBigEndian(out, m_Indexes.at(entry.second), m_RefSize);
                     return;
                 }
                 default:
@@ -716,22 +873,24 @@ namespace Pellam::Platform::CoreFoundation
                 }
             }
 
+            std::unordered_map<CFTypeRef, int> m_Heights;
+            std::unordered_set<CFTypeRef> m_InProgress;
             std::vector<CFTypeRef> m_Objects;
-            std::vector<int> m_Depths;
+            std::unordered_map<CFTypeRef, std::size_t> m_Indexes;
             unsigned m_RefSize = 1;
         };
 
         CFTypeRef ParsePropertyListBytes(const std::vector<UInt8>& bytes, CFPropertyListFormat* format)
         {
-            if (bytes.size() >= 8 && std::memcmp(bytes.data(), kBinaryPropertyListMagic, 8) == 0)
-            {
-                if (format != nullptr)
-                    *format = kCFPropertyListBinaryFormat_v1_0;
-                return CBinaryPropertyListReader(bytes).Read();
-            }
+            const bool binary = bytes.size() >= 8 && std::memcmp(bytes.data(), kBinaryPropertyListMagic, 8) == 0;
             if (format != nullptr)
-                *format = kCFPropertyListXMLFormat_v1_0;
-            return ParseXMLPropertyList(bytes);
+                *format = binary ? kCFPropertyListBinaryFormat_v1_0 : kCFPropertyListXMLFormat_v1_0;
+            CPropertyListHold list(binary ? CBinaryPropertyListReader(bytes).Read() : ParseXMLPropertyList(bytes));
+            // A binary list may hold one object in many places: a few hundred bytes can stand for more objects than
+            // any writer or walker of the list could go through.
+            if (list.m_Object == nullptr || !IsPropertyListWithinBound(list.m_Object))
+                return nullptr;
+            return list.Take();
         }
 
         bool WritePropertyListBytes(CFPropertyListRef list, CFPropertyListFormat format, std::vector<UInt8>& out)
@@ -740,7 +899,7 @@ namespace Pellam::Platform::CoreFoundation
                 return false;
             if (format == kCFPropertyListBinaryFormat_v1_0)
                 return CBinaryPropertyListWriter().Write(list, out);
-            if (format != kCFPropertyListXMLFormat_v1_0)
+            if (format != kCFPropertyListXMLFormat_v1_0 || !IsPropertyListWithinBound(list))
                 return false;
             std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
             if (!WriteXMLPropertyListValue(list, 0, text))
@@ -750,6 +909,16 @@ namespace Pellam::Platform::CoreFoundation
             return true;
         }
     } // namespace
+
+    void CFPropertyListSetMaxObjects(CFIndex count)
+    {
+        s_PropertyListMaxObjects.store(count, std::memory_order_relaxed);
+    }
+
+    CFIndex CFPropertyListGetMaxObjects()
+    {
+        return s_PropertyListMaxObjects.load(std::memory_order_relaxed);
+    }
 
     CFPropertyListRef CFPropertyListCreateWithData(CFDataRef data, unsigned, CFPropertyListFormat* format)
     {

@@ -214,7 +214,9 @@ namespace Pellam::Platform::CoreServices
             if (entry.m_Type != type || ++seen != index)
                 continue;
             auto data = std::make_unique<char[]>(entry.m_Bytes.size() + 1);
-            std::memcpy(data.get(), entry.m_Bytes.data(), entry.m_Bytes.size());
+            // A resource without items is an empty handle: there is nothing to copy (and no source to copy from).
+            if (!entry.m_Bytes.empty())
+                std::memcpy(data.get(), entry.m_Bytes.data(), entry.m_Bytes.size());
             auto* handle = new CResourceHandle{data.release(), entry.m_Bytes.size()};
             return &handle->m_Data;
         }

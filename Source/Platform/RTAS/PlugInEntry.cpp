@@ -11,6 +11,7 @@
 #include <new>
 #include <set>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 struct RTASInstance
@@ -33,6 +34,11 @@ namespace Pellam::Platform::RTAS
         constexpr int kPageTableHead = 3;
         constexpr int kPageTableTail = 2;
 
+        // Set once the load below is gone (the bundle's statics ran: at unload, or at exit before a host's own
+        // statics). Constant-initialised and trivially destroyed, so it can still be read then; every entry of the
+        // table reads it first and then refuses the call without touching the instance, which went with the load.
+        constinit std::atomic<bool> g_Unloaded{false};
+
         // The group of this load and the instances the host has not destroyed; whatever is left goes at unload,
         // instances first.
         class CLoad
@@ -47,6 +53,7 @@ namespace Pellam::Platform::RTAS
             CLoad& operator=(const CLoad&) = delete;
             ~CLoad()
             {
+                g_Unloaded.store(true, std::memory_order_release);
                 for (RTASInstance* instance : m_Instances)
                 {
                     delete instance->process;
@@ -566,42 +573,60 @@ namespace Pellam::Platform::RTAS
             });
         }
 
+        // An entry of the table that answers refused, without calling function, once the load is gone.
+        template <auto Function, int32_t Refused = RTAS_FAILED> struct TWhileLoaded;
+        template <class Result, class... Args, Result (*Function)(Args...), int32_t Refused>
+        struct TWhileLoaded<Function, Refused>
+        {
+            static Result Call(Args... args)
+            {
+                if (g_Unloaded.load(std::memory_order_acquire))
+                {
+                    if constexpr (std::is_void_v<Result>)
+                        return;
+                    else
+                        return Refused;
+                }
+                return Function(args...);
+            }
+        };
+
         constexpr RTASPlugInInterface kInterface = {
             RTAS_PROTOCOL_VERSION,
             sizeof(RTASPlugInInterface),
-            &GetManufacturer,
-            &GetProductNames,
-            &GetEffectTypeCount,
-            &GetEffectTypeInfo,
-            &GetEffectTypeNames,
-            &QueryEffectType,
-            &CreateInstance,
-            &DestroyInstance,
-            &Prepare,
-            &SetSampleRate,
-            &GetLatency,
-            &SetTransport,
-            &SetMIDIInput,
-            &Render,
-            &ReadMIDIOutput,
-            &GetControlCount,
-            &GetControlInfo,
-            &GetControlName,
-            &GetControlValue,
-            &SetControlValue,
-            &GetControlValueString,
-            &GetControlValueFromText,
-            &GetMasterBypassControl,
-            &GetChangeCounter,
-            &GetPageTable,
-            &GetAuxOutputStemCount,
-            &GetAuxOutputStem,
-            &GetChunkCount,
-            &GetChunkInfo,
-            &GetChunkSize,
-            &GetChunk,
-            &SetChunk,
-            &CompareChunk,
+            &TWhileLoaded<&GetManufacturer>::Call,
+            &TWhileLoaded<&GetProductNames>::Call,
+            &TWhileLoaded<&GetEffectTypeCount, 0>::Call,
+            &TWhileLoaded<&GetEffectTypeInfo>::Call,
+            &TWhileLoaded<&GetEffectTypeNames>::Call,
+            &TWhileLoaded<&QueryEffectType>::Call,
+            &TWhileLoaded<&CreateInstance>::Call,
+            &TWhileLoaded<&DestroyInstance>::Call,
+            &TWhileLoaded<&Prepare>::Call,
+            &TWhileLoaded<&SetSampleRate>::Call,
+            &TWhileLoaded<&GetLatency>::Call,
+            &TWhileLoaded<&SetTransport>::Call,
+            &TWhileLoaded<&SetMIDIInput>::Call,
+            &TWhileLoaded<&Render>::Call,
+            &TWhileLoaded<&ReadMIDIOutput>::Call,
+            &TWhileLoaded<&GetControlCount, 0>::Call,
+            &TWhileLoaded<&GetControlInfo>::Call,
+            &TWhileLoaded<&GetControlName>::Call,
+            &TWhileLoaded<&GetControlValue>::Call,
+            &TWhileLoaded<&SetControlValue>::Call,
+            &TWhileLoaded<&GetControlValueString>::Call,
+            &TWhileLoaded<&GetControlValueFromText>::Call,
+            &TWhileLoaded<&GetMasterBypassControl>::Call,
+            &TWhileLoaded<&GetChangeCounter>::Call,
+            &TWhileLoaded<&GetPageTable>::Call,
+            &TWhileLoaded<&GetAuxOutputStemCount, 0>::Call,
+            &TWhileLoaded<&GetAuxOutputStem>::Call,
+            &TWhileLoaded<&GetChunkCount, 0>::Call,
+            &TWhileLoaded<&GetChunkInfo>::Call,
+            &TWhileLoaded<&GetChunkSize>::Call,
+            &TWhileLoaded<&GetChunk>::Call,
+            &TWhileLoaded<&SetChunk>::Call,
+            &TWhileLoaded<&CompareChunk>::Call,
         };
     } // namespace PlugInEntryDetail
 
@@ -614,7 +639,7 @@ namespace Pellam::Platform::RTAS
 extern "C" __attribute__((visibility("default"))) const RTASPlugInInterface* NewMachOPlugIn(uint32_t hostVersion)
 {
     namespace Detail = Pellam::Platform::RTAS::PlugInEntryDetail;
-    if (hostVersion != RTAS_PROTOCOL_VERSION)
+    if (hostVersion != RTAS_PROTOCOL_VERSION || Detail::g_Unloaded.load(std::memory_order_acquire))
         return nullptr;
     try
     {

@@ -138,6 +138,35 @@ namespace AUPresetFileTest
         }
     }
 
+    TEST_F(AUPresetFileTest, AFileThatRepeatsItsObjectsBeyondTheBoundIsRefused)
+    {
+        // A class-information dictionary whose value is an array holding the next array twice, forty levels deep:
+        // a file of a few hundred bytes standing for 2^41 objects, which a save would have written out.
+        std::vector<unsigned char> bytes = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+        std::vector<std::vector<unsigned char>> objects = {{0xD1, 1, 2}, {0x54, 'd', 'a', 't', 'a'}};
+        for (unsigned char level = 0; level < 40; ++level)
+            objects.push_back({0xA2, static_cast<unsigned char>(3 + level), static_cast<unsigned char>(3 + level)});
+        objects.push_back({0x10, 1});
+        std::vector<unsigned char> offsets;
+        for (const auto& object : objects)
+        {
+            offsets.push_back(static_cast<unsigned char>(bytes.size()));
+            bytes.insert(bytes.end(), object.begin(), object.end());
+        }
+        const auto table = static_cast<unsigned char>(bytes.size());
+        bytes.insert(bytes.end(), offsets.begin(), offsets.end());
+        const std::vector<unsigned char> trailer = {
+            0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, static_cast<unsigned char>(objects.size()),
+            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, table};
+        bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+        WriteAll(m_Folder / "Shared.aupreset", bytes);
+
+        AUHost::CAUPresetFile file(Unit());
+        Support::SetParameterOf(Unit(), Support::kGain, 0.4f);
+        EXPECT_FALSE(file.Load((m_Folder / "Shared.aupreset").c_str()));
+        EXPECT_FLOAT_EQ(Support::ParameterOf(Unit(), Support::kGain), 0.4f);
+    }
+
     TEST_F(AUPresetFileTest, TheDefaultFolderIsPresetsInAudioWhenItExists)
     {
         const char* previous = std::getenv("XDG_CONFIG_HOME");

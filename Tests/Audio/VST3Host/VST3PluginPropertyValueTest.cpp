@@ -2,6 +2,7 @@
 
 #include "Pellam/Audio/DSP/CProcessorIOMap.h"
 #include "Pellam/Audio/Plugin/IAudioPlugin.h"
+#include "Pellam/Audio/PluginHost/StoredPluginPaths.h"
 #include "Pellam/Audio/VST3Host/CVST3PluginFileChecker.h"
 #include "Pellam/Audio/VST3Host/CVST3PluginPropertyLoader.h"
 #include "Pellam/Audio/VST3Host/CVST3PluginPropertyValue.h"
@@ -9,6 +10,7 @@
 #include "Pellam/Runtime/IDynamicObject.h"
 #include "Pellam/Runtime/TObjectFactory.h"
 #include "Pellam/Serialization/CMemDataObject.h"
+#include "Pellam/System/CMemMessageLog.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +91,8 @@ namespace VST3PluginPropertyValueTest
         std::string m_root;
     };
 
+    // A bundle outside the folder is stored with its absolute path; the user picked it, so it loads again in this
+    // process.
     TEST_F(VST3PluginPropertyValueTest, PathsAreStoredRelativeToTheDefaultFolderWithoutTheExtension)
     {
         char outside[] = "/tmp/VST3PluginOutsideXXXXXX";
@@ -119,6 +123,61 @@ namespace VST3PluginPropertyValueTest
             ASSERT_NE(AdapterOf(restored), nullptr);
             EXPECT_EQ(RecordOf(AdapterOf(restored)->GetComponent()).values[0], 0.625);
         }
+        fs::remove_all(outside);
+    }
+
+    // A stored path of a bundle this process has not loaded loads only inside the folder, links resolved:
+    // elsewhere the slot keeps the reference as for a missing bundle, and the log names the path. Once the user
+    // picks the bundle, it loads, and from then on loads from a stored path too.
+    TEST_F(VST3PluginPropertyValueTest, AStoredPathOfAnUnknownBundleLoadsOnlyInsideTheFolder)
+    {
+        char outside[] = "/tmp/VST3PluginOutsideXXXXXX";
+        ASSERT_NE(::mkdtemp(outside), nullptr);
+        CopyBundle(kGainPath, fs::path(outside) / "Far.vst3");
+        // The shared object of a bundle is named after it: the link keeps the name.
+        CopyBundle(kGainPath, fs::path(outside) / "Link.vst3");
+        fs::create_directory_symlink(fs::path(outside) / "Link.vst3", fs::path(m_root) / "Link.vst3");
+        CVST3PluginPropertyValue seed;
+        ASSERT_TRUE(seed.LoadPlugin(Install("Seed.vst3").c_str(), P::kAudioClass));
+        RecordOf(AdapterOf(seed)->GetComponent()).values[0] = 0.625;
+        CMemDataObject seedData;
+        seed.SerializeTo(seedData);
+        const struct
+        {
+            std::string path;
+            std::string stored;
+        } cases[] = {{std::string(outside) + "/Far.vst3", std::string(outside) + "/Far"},
+                     {m_root + "/Link.vst3", "Link"}};
+        Pellam::CoreUtilities::CMemMessageLog log;
+        Pellam::Core::IMessageLog* previous = Pellam::Audio::PluginHost::SetStoredPluginPathLog(&log);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.path);
+            CMemDataObject data(seedData);
+            data.WriteString("path", c.stored.c_str());
+            log.Clear();
+            CVST3PluginPropertyValue restored;
+            EXPECT_TRUE(restored.DeSerializeFrom(data));
+            EXPECT_EQ(std::string(restored.GetPath().GetCString()), c.path);
+            EXPECT_EQ(AdapterOf(restored), nullptr);
+            EXPECT_NE(restored.GetSavedState(), nullptr);
+            EXPECT_STREQ(restored.GetDisplayText().GetCString(), "Test Gain");
+            ASSERT_EQ(log.GetMessageCount(), 1);
+            EXPECT_NE(std::string(log.GetMessages()[0].m_Text.GetCString()).find(c.path), std::string::npos);
+            CMemDataObject again;
+            restored.SerializeTo(again);
+            EXPECT_EQ(ReadText(again, "path"), c.stored);
+            EXPECT_EQ(ReadText(again, "pluginName"), "Test Gain");
+            EXPECT_TRUE(again.HasAttribute("plugin5A1E0001111122223333444455556666"));
+
+            // The user's own choice loads, with the kept state; the stored path then loads too.
+            ASSERT_TRUE(restored.Relocate(c.path.c_str()));
+            EXPECT_EQ(RecordOf(AdapterOf(restored)->GetComponent()).values[0], 0.625);
+            CVST3PluginPropertyValue reloaded;
+            EXPECT_TRUE(reloaded.DeSerializeFrom(again));
+            EXPECT_NE(AdapterOf(reloaded), nullptr);
+        }
+        Pellam::Audio::PluginHost::SetStoredPluginPathLog(previous);
         fs::remove_all(outside);
     }
 
@@ -251,6 +310,22 @@ namespace VST3PluginPropertyValueTest
         CMemDataObject saved;
         missing.SerializeTo(saved);
         EXPECT_TRUE(saved.HasAttribute("plugin5A1E0001111122223333444455556666"));
+        // Loads and saves while the bundle stays away give the same record each time.
+        CMemDataObject again(saved);
+        for (int round = 0; round < 3; ++round)
+        {
+            SCOPED_TRACE(round);
+            CVST3PluginPropertyValue reader;
+            EXPECT_TRUE(reader.DeSerializeFrom(again));
+            EXPECT_EQ(AdapterOf(reader), nullptr);
+            CMemDataObject next;
+            reader.SerializeTo(next);
+            for (const char* name : {"path", "pluginID", "pluginName", "type"})
+                EXPECT_EQ(ReadText(next, name), ReadText(saved, name)) << name;
+            Pellam::Audio::VST3Host::CVST3StateData state;
+            EXPECT_TRUE(next.ReadObject("plugin5A1E0001111122223333444455556666", state));
+            again = next;
+        }
 
         fs::rename(fs::path(m_root) / "Hidden.stash", path);
         ASSERT_TRUE(clone->Relocate(path.c_str()));

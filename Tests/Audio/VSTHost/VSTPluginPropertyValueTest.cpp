@@ -2,12 +2,14 @@
 
 #include "Pellam/Audio/DSP/CProcessorIOMap.h"
 #include "Pellam/Audio/Plugin/IAudioPlugin.h"
+#include "Pellam/Audio/PluginHost/StoredPluginPaths.h"
 #include "Pellam/Audio/VSTHost/CVSTPluginFileChecker.h"
 #include "Pellam/Audio/VSTHost/CVSTPluginPropertyValue.h"
 #include "Pellam/DataModel/CCaptureString.h"
 #include "Pellam/Runtime/IDynamicObject.h"
 #include "Pellam/Runtime/INamedObjectsFactory.h"
 #include "Pellam/Serialization/CMemDataObject.h"
+#include "Pellam/System/CMemMessageLog.h"
 
 #include <gtest/gtest.h>
 
@@ -179,18 +181,25 @@ namespace VSTPluginPropertyValueTest
         value.reset();
         fs::rename(path, m_root + "/Elsewhere.bin");
 
-        auto missing = NewValue(m_root);
-        missing->DeSerializeFrom(saved);
-        EXPECT_EQ(EffectOf(*missing), nullptr);
-        EXPECT_TRUE(missing->HasKeptState());
-        EXPECT_STREQ(missing->GetDisplayText().GetCString(), "Test Plug-in");
-        CMemDataObject again;
-        missing->SerializeTo(again);
-        EXPECT_EQ(ReadText(again, "path"), "Gone");
-        EXPECT_EQ(ReadText(again, "pluginName"), "Test Plug-in");
-        bool savedState = false;
-        ASSERT_TRUE(again.ReadBool("savedState", savedState));
-        EXPECT_TRUE(savedState);
+        // Any number of loads and saves while the bundle stays away: the record comes back the same each time.
+        CMemDataObject again(saved);
+        for (int round = 0; round < 3; ++round)
+        {
+            SCOPED_TRACE(round);
+            auto missing = NewValue(m_root);
+            EXPECT_TRUE(missing->DeSerializeFrom(again));
+            EXPECT_EQ(EffectOf(*missing), nullptr);
+            EXPECT_TRUE(missing->HasKeptState());
+            EXPECT_STREQ(missing->GetDisplayText().GetCString(), "Test Plug-in");
+            CMemDataObject next;
+            missing->SerializeTo(next);
+            EXPECT_EQ(ReadText(next, "path"), "Gone");
+            EXPECT_EQ(ReadText(next, "pluginName"), "Test Plug-in");
+            bool savedState = false;
+            ASSERT_TRUE(next.ReadBool("savedState", savedState));
+            EXPECT_TRUE(savedState);
+            again = next;
+        }
 
         fs::rename(m_root + "/Elsewhere.bin", path);
         auto back = NewValue(m_root);
@@ -386,5 +395,98 @@ namespace VSTPluginPropertyValueTest
         value->SetIOMap(wide);
         EXPECT_EQ(inits(), start + 3);
         EXPECT_EQ(record.arrangementInputs, 2);
+    }
+} // namespace VSTPluginPropertyValueTest
+
+namespace VSTPluginPropertyValueTest
+{
+    struct CStoredPathCase
+    {
+        const char* name;
+        // Made in the test's folder: the bundle, and a link to it when given.
+        const char* bundle;
+        const char* link;
+        // The path the record names, relative to the plug-in folder "Inside" or absolute under the test's folder
+        // when it starts with "/".
+        const char* stored;
+        bool loads;
+    };
+
+    // A stored path of a bundle this process has not loaded loads only inside the plug-in folders, links
+    // resolved; elsewhere the slot keeps the reference as for a missing plug-in, and the log names the path. Once
+    // the user picks the bundle it loads, and from then on loads from a stored path too.
+    TEST_F(VSTPluginPropertyValueTest, AStoredPathOfAnUnknownBundleLoadsOnlyInsideThePlugInFolders)
+    {
+        const CStoredPathCase cases[] = {
+            {"inside", "Inside/Sub/Foo.so", nullptr, "Sub/Foo", true},
+            {"link inside to inside", "Inside/Real/Foo.so", "Inside/Alias.so", "Alias", true},
+            {"absolute outside", "Outside/A.so", nullptr, "/Outside/A", false},
+            {"dot-dot out of the folder", "Outside/B.so", nullptr, "../Outside/B", false},
+            {"link inside to outside", "Outside/C.so", "Inside/Link.so", "Link", false},
+            {"a folder beside with the folder's name as prefix", "InsideOut/D.so", nullptr, "/InsideOut/D", false},
+        };
+        const std::string folders = m_root + "/Inside";
+        auto seed = NewValue(folders);
+        ASSERT_TRUE(seed->LoadPlugin(Install("Inside/Seed.so").c_str(), 0));
+        EffectOf(*seed)->setParameter(EffectOf(*seed), 1, 0.375f);
+        CMemDataObject seedData;
+        seed->SerializeTo(seedData);
+        Pellam::CoreUtilities::CMemMessageLog log;
+        Pellam::Core::IMessageLog* previous = Pellam::Audio::PluginHost::SetStoredPluginPathLog(&log);
+        for (const CStoredPathCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            const std::string bundle = Install(c.bundle);
+            std::string chosen = bundle;
+            if (c.link != nullptr)
+            {
+                chosen = m_root + "/" + c.link;
+                fs::create_symlink(bundle, chosen);
+            }
+            CMemDataObject saved(seedData);
+            const std::string stored = c.stored[0] == '/' ? m_root + c.stored : c.stored;
+            saved.WriteString("path", stored.c_str());
+
+            log.Clear();
+            auto restored = NewValue(folders);
+            EXPECT_TRUE(restored->DeSerializeFrom(saved));
+            if (c.loads)
+            {
+                ASSERT_NE(EffectOf(*restored), nullptr);
+                EXPECT_FLOAT_EQ(EffectOf(*restored)->getParameter(EffectOf(*restored), 1), 0.375f);
+                EXPECT_EQ(log.GetMessageCount(), 0);
+                continue;
+            }
+            EXPECT_EQ(EffectOf(*restored), nullptr);
+            EXPECT_TRUE(restored->HasKeptState());
+            EXPECT_STREQ(restored->GetDisplayText().GetCString(), "Test Plug-in");
+            ASSERT_EQ(log.GetMessageCount(), 1);
+            const std::string message = log.GetMessages()[0].m_Text.GetCString();
+            const std::string named = c.link != nullptr ? c.link : fs::path(c.bundle).filename().string();
+            EXPECT_NE(message.find(named), std::string::npos) << message;
+            // The reference round-trips unchanged.
+            CMemDataObject again;
+            restored->SerializeTo(again);
+            std::int32_t id = 0;
+            ASSERT_TRUE(again.ReadInt32("pluginID", id));
+            EXPECT_EQ(id, Protocol::CSettings().uniqueID);
+            EXPECT_EQ(ReadText(again, "pluginName"), "Test Plug-in");
+            EXPECT_TRUE(again.HasAttribute(("plugin" + std::to_string(id)).c_str()));
+            auto reread = NewValue(folders);
+            EXPECT_TRUE(reread->DeSerializeFrom(again));
+            EXPECT_EQ(EffectOf(*reread), nullptr);
+            CMemDataObject third;
+            reread->SerializeTo(third);
+            EXPECT_EQ(ReadText(third, "path"), ReadText(again, "path"));
+
+            // What the user picks loads wherever it lies, the kept state with it; the stored path then loads too.
+            ASSERT_TRUE(restored->LoadPlugin(chosen.c_str(), id));
+            ASSERT_NE(EffectOf(*restored), nullptr);
+            EXPECT_FLOAT_EQ(EffectOf(*restored)->getParameter(EffectOf(*restored), 1), 0.375f);
+            auto reloaded = NewValue(folders);
+            EXPECT_TRUE(reloaded->DeSerializeFrom(saved));
+            EXPECT_NE(EffectOf(*reloaded), nullptr);
+        }
+        Pellam::Audio::PluginHost::SetStoredPluginPathLog(previous);
     }
 } // namespace VSTPluginPropertyValueTest

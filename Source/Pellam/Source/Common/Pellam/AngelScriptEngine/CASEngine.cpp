@@ -1,16 +1,23 @@
 #include "Pellam/AngelScriptEngine/CASEngine.h"
 
 #include "Pellam/AngelScriptEngine/ASGraphicsScriptAPI.h"
+#include "Pellam/AngelScriptEngine/ASUnsafeConstructs.h"
 #include "Pellam/AngelScriptEngine/CASFileRoots.h"
 #include "Pellam/Core/RunAtExit.h"
 #include "Pellam/System/IMessageLog.h"
+#include "Platform/AngelScript/ScriptMemory.h"
 
 #include <AngelScriptAddOns.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <time.h>
 
 namespace Pellam::AngelScriptEngine
 {
@@ -46,6 +53,36 @@ namespace Pellam::AngelScriptEngine
         void ReleaseASEngineBytecode(CASBytecode* bytecode)
         {
             bytecode->Release();
+        }
+
+        void ForwardASEngineLineCue(AngelScript::asIScriptContext* context, void* engine)
+        {
+            static_cast<CASEngine*>(engine)->LineCueCallback(context);
+        }
+
+        // A script's files are read whole; none of a skin comes near this.
+        constexpr std::size_t kASEngineMaxScriptFile = std::size_t{16} << 20;
+
+        // Between two looks at the clocks, in line cues (loops and calls): cheap enough not to show in a script's
+        // speed, frequent enough that a run overshoots its budget by microseconds.
+        constexpr unsigned kASEngineStepsPerCheck = 64;
+
+        // Runs shorter than this never read the thread's processor clock, which costs far more than the wall
+        // clock; what a run took until then counts as processor time in full.
+        constexpr long long kASEngineCpuMarkAfterNs = 1000000;
+
+        long long ASEngineClockNs(clockid_t clock)
+        {
+            timespec now{};
+            clock_gettime(clock, &now);
+            return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+        }
+
+        long long ASEngineBudgetNs(double seconds)
+        {
+            if (!(seconds >= 0.0))
+                return -1;
+            return seconds >= 1.0e9 ? -1 : static_cast<long long>(std::llround(seconds * 1.0e9));
         }
 
         // A snippet as a stand-alone function of module (of a fresh "_LocalScript_" module when null), not added
@@ -91,67 +128,21 @@ namespace Pellam::AngelScriptEngine
             return function;
         }
 
-        // Runs function on context: pushed over the running script when the context is already busy on this
-        // thread (a script calling exec or eval), popped again whatever happens. Once the run has finished, and
-        // only then, the return value of type typeId is copied to result, before the outer state comes back.
-        // 0 when the run finished.
-        int RunASEngineFunction(AngelScript::asIScriptEngine* engine, AngelScript::asIScriptContext* context,
-                                AngelScript::asIScriptFunction* function, void* result, int typeId)
+        // Makes a budget the thread's charged one for a scope, or none: compiling is not charged, since the
+        // compiler does not expect to be refused memory.
+        class CASEngineChargeScope
         {
-            bool ownContext = false;
-            if (context == nullptr)
-            {
-                context = engine->CreateContext();
-                if (context == nullptr)
-                    return -1;
-                ownContext = true;
-            }
-            bool pushed = false;
-            if (AngelScript::asGetActiveContext() == context)
-            {
-                if (context->PushState() < 0)
-                    return -1;
-                pushed = true;
-            }
+        public:
+            explicit CASEngineChargeScope(Pellam::Platform::ScriptMemory::CBudget* budget)
+                : m_pPrevious(Pellam::Platform::ScriptMemory::ChargeTo(budget))
+            {}
+            ~CASEngineChargeScope() { Pellam::Platform::ScriptMemory::ChargeTo(m_pPrevious); }
+            CASEngineChargeScope(const CASEngineChargeScope&) = delete;
+            CASEngineChargeScope& operator=(const CASEngineChargeScope&) = delete;
 
-            int status = context->Prepare(function);
-            if (status >= 0)
-            {
-                status = context->Execute();
-                if (status == AngelScript::asEXECUTION_FINISHED && result != nullptr && typeId != 0)
-                {
-                    if ((typeId & AngelScript::asTYPEID_OBJHANDLE) != 0)
-                    {
-                        void* object = context->GetReturnObject();
-                        *static_cast<void**>(result) = object;
-                        if (object != nullptr)
-                            engine->AddRefScriptObject(object, engine->GetTypeInfoById(typeId));
-                    }
-                    else if ((typeId & AngelScript::asTYPEID_MASK_OBJECT) != 0)
-                    {
-                        void* object = context->GetReturnObject();
-                        if (object == nullptr ||
-                            engine->AssignScriptObject(result, object, engine->GetTypeInfoById(typeId)) < 0)
-                            status = -1;
-                    }
-                    else
-                    {
-                        const void* address = context->GetAddressOfReturnValue();
-                        const int size = engine->GetSizeOfPrimitiveType(typeId);
-                        if (address == nullptr || size <= 0)
-                            status = -1;
-                        else
-                            std::memcpy(result, address, static_cast<std::size_t>(size));
-                    }
-                }
-            }
-
-            if (pushed)
-                context->PopState();
-            if (ownContext)
-                context->Release();
-            return status;
-        }
+        private:
+            Pellam::Platform::ScriptMemory::CBudget* m_pPrevious;
+        };
     } // namespace
 
     class CASEngine::CLogScope
@@ -182,12 +173,306 @@ namespace Pellam::AngelScriptEngine
     CASEngine::CASEngine()
         : m_pEngine(nullptr), m_pContext(nullptr), m_pModule(nullptr), m_pMessageLog(nullptr),
           m_bOpenGLRegistered(false), m_bGraphicsRegistered(false), m_AnyTypeId(0), m_StringTypeId(0),
-          m_pFileRoots(std::make_shared<CASFileRoots>())
+          m_pFileRoots(std::make_shared<CASFileRoots>()), m_BuildBudgetNs(ASEngineBudgetNs(m_Limits.m_BuildSeconds)),
+          m_CallBudgetNs(ASEngineBudgetNs(m_Limits.m_CallSeconds)),
+          m_pMemoryBudget(Pellam::Platform::ScriptMemory::CreateBudget(static_cast<std::size_t>(m_Limits.m_MaxMemory)))
     {}
 
     CASEngine::~CASEngine()
     {
         Uninit();
+        Pellam::Platform::ScriptMemory::ReleaseBudget(m_pMemoryBudget);
+    }
+
+    // A run opened here is closed on every path; an inner one leaves the outer run's budget in force.
+    class CASEngine::CRunScope
+    {
+    public:
+        CRunScope(CASEngine& engine, ERun kind) : m_Engine(engine)
+        {
+            m_Engine.BeginRun(kind == ERun::Build ? engine.m_BuildBudgetNs : engine.m_CallBudgetNs);
+        }
+        ~CRunScope() { m_Engine.EndRun(); }
+        CRunScope(const CRunScope&) = delete;
+        CRunScope& operator=(const CRunScope&) = delete;
+
+    private:
+        CASEngine& m_Engine;
+    };
+
+    void CASEngine::SetLimits(const CLimits& limits)
+    {
+        m_Limits = limits;
+        m_BuildBudgetNs = ASEngineBudgetNs(limits.m_BuildSeconds);
+        m_CallBudgetNs = ASEngineBudgetNs(limits.m_CallSeconds);
+        Pellam::Platform::ScriptMemory::SetLimit(
+            m_pMemoryBudget, limits.m_MaxMemory > 0 ? static_cast<std::size_t>(limits.m_MaxMemory) : 0);
+        if (m_pContext != nullptr)
+            AttachContext(m_pContext, true);
+    }
+
+    bool CASEngine::IsBounded() const
+    {
+        return m_Limits.m_BuildSeconds >= 0.0 || m_Limits.m_CallSeconds >= 0.0 || m_Limits.m_MaxMemory > 0;
+    }
+
+    std::size_t CASEngine::GetScriptMemory() const
+    {
+        return Pellam::Platform::ScriptMemory::GetUsed(m_pMemoryBudget);
+    }
+
+    void CASEngine::BeginRun(long long budgetNs)
+    {
+        if (m_Run.m_Depth++ > 0)
+            return;
+        // No clock is read here: most runs are a few statements, and never reach their first check.
+        m_Run.m_BudgetNs = budgetNs;
+        m_Run.m_WallStartNs = -1;
+        m_Run.m_NextCheckNs = m_Run.m_BudgetNs < 0 ? -1 : std::min(m_Run.m_BudgetNs, kASEngineCpuMarkAfterNs);
+        m_Run.m_bCpuMarked = false;
+        m_Run.m_Steps = 0;
+        m_Run.m_bStopped = false;
+    }
+
+    void CASEngine::EndRun()
+    {
+        if (m_Run.m_Depth > 0)
+            --m_Run.m_Depth;
+    }
+
+    void CASEngine::LineCueCallback(AngelScript::asIScriptContext* context)
+    {
+        // Once stopped, every level of a nested run stops too as control comes back to it.
+        if (m_Run.m_bStopped)
+        {
+            context->Abort();
+            return;
+        }
+        if (m_Run.m_Depth == 0 || (++m_Run.m_Steps % kASEngineStepsPerCheck) != 0)
+            return;
+        // An allocation found the budget too small: a refused one was reported by whoever asked for it, one that
+        // was granted past the budget stops the run.
+        if (m_Limits.m_MaxMemory > 0 && Pellam::Platform::ScriptMemory::IsExceeded(m_pMemoryBudget))
+        {
+            Pellam::Platform::ScriptMemory::ClearExceeded(m_pMemoryBudget);
+            if (Pellam::Platform::ScriptMemory::GetUsed(m_pMemoryBudget) >
+                static_cast<std::size_t>(m_Limits.m_MaxMemory))
+            {
+                StopRun(context, "Script stopped: it holds more than " + std::to_string(m_Limits.m_MaxMemory) +
+                                     " bytes of memory");
+                return;
+            }
+        }
+        if (m_Run.m_BudgetNs < 0)
+            return;
+        // A run is timed from its first check: what it did before, a few dozen steps, is not counted.
+        const long long now = ASEngineClockNs(CLOCK_MONOTONIC);
+        if (m_Run.m_WallStartNs < 0)
+        {
+            m_Run.m_WallStartNs = now;
+            return;
+        }
+        // The processor time of the thread cannot exceed the wall time since the run began: the thread's own
+        // clock is read only once the wall clock says the budget could be used up.
+        const long long wall = now - m_Run.m_WallStartNs;
+        if (wall < m_Run.m_NextCheckNs)
+            return;
+        const long long cpu = ASEngineClockNs(CLOCK_THREAD_CPUTIME_ID);
+        if (!m_Run.m_bCpuMarked)
+        {
+            m_Run.m_bCpuMarked = true;
+            m_Run.m_CpuMarkNs = cpu;
+            m_Run.m_WallAtMarkNs = wall;
+        }
+        const long long used = m_Run.m_WallAtMarkNs + (cpu - m_Run.m_CpuMarkNs);
+        if (used >= m_Run.m_BudgetNs)
+        {
+            const long long milliseconds = (m_Run.m_BudgetNs + 999999) / 1000000;
+            StopRun(context, "Script stopped: it ran for more than " + std::to_string(milliseconds) + " ms");
+            return;
+        }
+        m_Run.m_NextCheckNs = wall + (m_Run.m_BudgetNs - used);
+    }
+
+    void CASEngine::StopRun(AngelScript::asIScriptContext* context, const std::string& reason)
+    {
+        m_Run.m_bStopped = true;
+        // Where the script stopped: the innermost call that has a place in a section (not the stubs and
+        // factories that the library and its add-ons generate).
+        int row = 0;
+        int column = 0;
+        const char* section = nullptr;
+        const AngelScript::asUINT levels = context->GetCallstackSize();
+        for (AngelScript::asUINT level = 0; level < levels && (section == nullptr || section[0] == '\0'); ++level)
+            row = context->GetLineNumber(level, &column, &section);
+        m_pEngine->WriteMessage(section != nullptr ? section : "", row, column, AngelScript::asMSGTYPE_ERROR,
+                                reason.c_str());
+        context->Abort();
+    }
+
+    void CASEngine::AttachContext(AngelScript::asIScriptContext* context, bool reportExceptions)
+    {
+        using AngelScript::asFunctionPtr;
+        // Without any bound the scripts run without line cues, at the interpreter's full speed.
+        if (IsBounded())
+            context->SetLineCallback(asFUNCTION(ForwardASEngineLineCue), this, AngelScript::asCALL_CDECL);
+        else
+            context->ClearLineCallback();
+        if (reportExceptions)
+            context->SetExceptionCallback(asFUNCTION(ForwardASEngineException), this, AngelScript::asCALL_CDECL);
+    }
+
+    // The contexts the library asks for on its own (global initialisers of a build, script destructors in a
+    // garbage collection) run under the same budgets as the engine's own one.
+    AngelScript::asIScriptContext* CASEngine::RequestContext(AngelScript::asIScriptEngine* engine, void* self)
+    {
+        auto* owner = static_cast<CASEngine*>(self);
+        AngelScript::asIScriptContext* context = engine->CreateContext();
+        if (context == nullptr)
+            return nullptr;
+        owner->AttachContext(context, false);
+        owner->BeginRun(owner->m_CallBudgetNs);
+        owner->m_RequestedCharges.push_back(Pellam::Platform::ScriptMemory::ChargeTo(owner->m_pMemoryBudget));
+        return context;
+    }
+
+    void CASEngine::ReturnContext(AngelScript::asIScriptEngine*, AngelScript::asIScriptContext* context, void* self)
+    {
+        auto* owner = static_cast<CASEngine*>(self);
+        if (!owner->m_RequestedCharges.empty())
+        {
+            Pellam::Platform::ScriptMemory::ChargeTo(owner->m_RequestedCharges.back());
+            owner->m_RequestedCharges.pop_back();
+        }
+        owner->EndRun();
+        context->Release();
+    }
+
+    AngelScript::asIScriptFunction* CASEngine::CompileSnippet(const char* code, int returnTypeId,
+                                                              const char* sectionName, int line)
+    {
+        const char* section = sectionName != nullptr && sectionName[0] != '\0' ? sectionName : ASEngineLocalScriptName;
+        const std::size_t length = code != nullptr ? std::strlen(code) : 0;
+        // The snippet's first line is line + 1 of its section.
+        if (RefuseUnsafeText(section, code, length, line + 1))
+            return nullptr;
+        const CASEngineChargeScope uncharged(nullptr);
+        return CompileASEngineSnippet(m_pEngine, code, returnTypeId, m_pModule, section, line);
+    }
+
+    // Runs function on context: pushed over the running script when the context is already busy on this thread
+    // (a script calling exec or eval), popped again whatever happens. Once the run has finished, and only then,
+    // the return value of type typeId is copied to result, before the outer state comes back. 0 when the run
+    // finished.
+    int CASEngine::RunFunction(AngelScript::asIScriptContext* context, AngelScript::asIScriptFunction* function,
+                               void* result, int typeId)
+    {
+        bool pushed = false;
+        if (AngelScript::asGetActiveContext() == context)
+        {
+            if (context->PushState() < 0)
+                return -1;
+            pushed = true;
+        }
+
+        int status = context->Prepare(function);
+        if (status >= 0)
+        {
+            {
+                const CASEngineChargeScope charged(m_pMemoryBudget);
+                status = context->Execute();
+            }
+            if (status == AngelScript::asEXECUTION_FINISHED && result != nullptr && typeId != 0)
+            {
+                if ((typeId & AngelScript::asTYPEID_OBJHANDLE) != 0)
+                {
+                    void* object = context->GetReturnObject();
+                    *static_cast<void**>(result) = object;
+                    if (object != nullptr)
+                        m_pEngine->AddRefScriptObject(object, m_pEngine->GetTypeInfoById(typeId));
+                }
+                else if ((typeId & AngelScript::asTYPEID_MASK_OBJECT) != 0)
+                {
+                    void* object = context->GetReturnObject();
+                    if (object == nullptr ||
+                        m_pEngine->AssignScriptObject(result, object, m_pEngine->GetTypeInfoById(typeId)) < 0)
+                        status = -1;
+                }
+                else
+                {
+                    const void* address = context->GetAddressOfReturnValue();
+                    const int size = m_pEngine->GetSizeOfPrimitiveType(typeId);
+                    if (address == nullptr || size <= 0)
+                        status = -1;
+                    else
+                        std::memcpy(result, address, static_cast<std::size_t>(size));
+                }
+            }
+        }
+
+        // What a run that did not finish left on the context's stack is released now, not at the next run: it
+        // counts against the scripts' memory, and a run stopped for memory holds as much as it may.
+        if (pushed)
+            context->PopState();
+        else if (status != AngelScript::asEXECUTION_FINISHED)
+            context->Unprepare();
+        return status;
+    }
+
+    bool CASEngine::RefuseUnsafeText(const char* section, const char* code, std::size_t length, int firstRow)
+    {
+        CASUnsafeConstruct found;
+        if (m_pEngine == nullptr || !FindASUnsafeConstruct(*m_pEngine, code, length, found))
+            return false;
+        m_pEngine->WriteMessage(section != nullptr ? section : "", firstRow + found.m_Row - 1, found.m_Column,
+                                AngelScript::asMSGTYPE_ERROR, found.m_Message.c_str());
+        return true;
+    }
+
+    bool CASEngine::AddCheckedSection(const char* sectionName, const char* code, std::size_t length, int lineOffset)
+    {
+        if (RefuseUnsafeText(sectionName, code, length, lineOffset + 1))
+            return false;
+        const CASEngineChargeScope uncharged(nullptr);
+        return m_pBuilder->AddSectionFromMemory(sectionName, code, static_cast<unsigned>(length), lineOffset) >= 0;
+    }
+
+    bool CASEngine::ReadScriptFile(const char* path, std::string& text)
+    {
+        std::ifstream file(path, std::ios::binary);
+        if (file)
+        {
+            file.seekg(0, std::ios::end);
+            const std::streamoff size = file.tellg();
+            file.seekg(0, std::ios::beg);
+            if (size >= 0 && static_cast<unsigned long long>(size) <= kASEngineMaxScriptFile)
+            {
+                text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+                if (!file.bad() && text.size() == static_cast<std::size_t>(size))
+                    return true;
+            }
+        }
+        const std::string message = std::string("Failed to open script file '") + path + "'";
+        m_pEngine->WriteMessage(path, 0, 0, AngelScript::asMSGTYPE_ERROR, message.c_str());
+        return false;
+    }
+
+    int CASEngine::IncludeScript(const char* include, const char* from, AngelScript::CScriptBuilder*, void* self)
+    {
+        auto* owner = static_cast<CASEngine*>(self);
+        std::string resolved;
+        std::string shown;
+        if (!owner->m_pFileRoots->ResolveInclude(include, from, resolved, shown))
+        {
+            // The builder's own report of a file it cannot open.
+            const std::string message = "Failed to open script file '" + shown + "'";
+            owner->m_pEngine->WriteMessage(shown.c_str(), 0, 0, AngelScript::asMSGTYPE_ERROR, message.c_str());
+            return -1;
+        }
+        std::string text;
+        if (!owner->ReadScriptFile(resolved.c_str(), text))
+            return -1;
+        return owner->AddCheckedSection(resolved.c_str(), text.c_str(), text.size(), 0) ? 0 : -1;
     }
 
     void CASEngine::GarbageCollectStep()
@@ -231,6 +516,9 @@ namespace Pellam::AngelScriptEngine
         ReleaseAll();
 
         static const bool threadsPrepared = [] {
+            // Before the library allocates anything: blocks must be freed by the functions that made them.
+            AngelScript::asSetGlobalMemoryFunctions(&Pellam::Platform::ScriptMemory::Allocate,
+                                                    &Pellam::Platform::ScriptMemory::Free);
             AngelScript::asPrepareMultithread(nullptr);
             Pellam::Core::RunAtExit(UnprepareASEngineThreads);
             return true;
@@ -272,13 +560,14 @@ namespace Pellam::AngelScriptEngine
         if (!RegisterEngineFunctions())
             return false;
 
+        m_pEngine->SetContextCallbacks(&CASEngine::RequestContext, &CASEngine::ReturnContext, this);
         m_pContext = m_pEngine->CreateContext();
         if (m_pContext == nullptr)
             return false;
-        m_pContext->SetExceptionCallback(asFUNCTION(ForwardASEngineException), this, AngelScript::asCALL_CDECL);
+        AttachContext(m_pContext, true);
 
         m_pBuilder = std::make_unique<AngelScript::CScriptBuilder>();
-        m_pBuilder->SetIncludeCallback(&CASFileRoots::IncludeCallback, m_pFileRoots.get());
+        m_pBuilder->SetIncludeCallback(&CASEngine::IncludeScript, this);
         return true;
     }
 
@@ -346,7 +635,9 @@ namespace Pellam::AngelScriptEngine
         CLogScope scope(*this, log);
         if (path == nullptr || !EnsureModule())
             return false;
-        return m_pBuilder->AddSectionFromFile(path) >= 0;
+        // Read here rather than by the builder, so that the text is checked first.
+        std::string text;
+        return ReadScriptFile(path, text) && AddCheckedSection(path, text.c_str(), text.size(), 0);
     }
 
     bool CASEngine::AddScriptSection(const char* sectionName, const char* code, Pellam::Core::IMessageLog* log,
@@ -355,7 +646,7 @@ namespace Pellam::AngelScriptEngine
         CLogScope scope(*this, log);
         if (code == nullptr || !EnsureModule())
             return false;
-        return m_pBuilder->AddSectionFromMemory(sectionName != nullptr ? sectionName : "", code, 0, lineOffset) >= 0;
+        return AddCheckedSection(sectionName != nullptr ? sectionName : "", code, std::strlen(code), lineOffset);
     }
 
     bool CASEngine::BuildModule(Pellam::Core::IMessageLog* log)
@@ -363,6 +654,9 @@ namespace Pellam::AngelScriptEngine
         CLogScope scope(*this, log);
         if (!EnsureModule())
             return false;
+        // The global initialisers run on a context the library asks for, which charges their memory.
+        const CRunScope run(*this, ERun::Build);
+        const CASEngineChargeScope uncharged(nullptr);
         return m_pBuilder->BuildModule() >= 0;
     }
 
@@ -380,8 +674,7 @@ namespace Pellam::AngelScriptEngine
         CLogScope scope(*this, log);
         if (!EnsureModule() || m_pContext == nullptr)
             return nullptr;
-        AngelScript::asIScriptFunction* function =
-            CompileASEngineSnippet(m_pEngine, code, 0, m_pModule, sectionName, line);
+        AngelScript::asIScriptFunction* function = CompileSnippet(code, 0, sectionName, line);
         return function != nullptr ? new CASScript(*this, function) : nullptr;
     }
 
@@ -390,8 +683,7 @@ namespace Pellam::AngelScriptEngine
         CLogScope scope(*this, log);
         if (!EnsureModule() || m_pContext == nullptr)
             return nullptr;
-        AngelScript::asIScriptFunction* function =
-            CompileASEngineSnippet(m_pEngine, code, returnTypeId, m_pModule, nullptr, 0);
+        AngelScript::asIScriptFunction* function = CompileSnippet(code, returnTypeId, nullptr, 0);
         return function != nullptr ? new CASScript(*this, function) : nullptr;
     }
 
@@ -399,11 +691,14 @@ namespace Pellam::AngelScriptEngine
     {
         if (!EnsureModule() || m_pContext == nullptr)
             return -1;
-        AngelScript::asIScriptFunction* function =
-            CompileASEngineSnippet(m_pEngine, code, typeId, m_pModule, nullptr, 0);
+        AngelScript::asIScriptFunction* function = CompileSnippet(code, typeId, nullptr, 0);
         if (function == nullptr)
             return -1;
-        const int status = RunASEngineFunction(m_pEngine, m_pContext, function, result, typeId);
+        int status = -1;
+        {
+            const CRunScope run(*this, ERun::Build);
+            status = RunFunction(m_pContext, function, result, typeId);
+        }
         function->Release();
         return status;
     }
@@ -592,7 +887,8 @@ namespace Pellam::AngelScriptEngine
         CLogScope scope(m_Engine, log);
         if (m_Engine.m_pContext == nullptr || m_Engine.m_pEngine != m_pScriptEngine)
             return -1;
-        return RunASEngineFunction(m_pScriptEngine, m_Engine.m_pContext, m_pFunction, result, typeId);
+        const CRunScope run(m_Engine, ERun::Call);
+        return m_Engine.RunFunction(m_Engine.m_pContext, m_pFunction, result, typeId);
     }
 
     bool CASEngine::CASScript::Execute(Pellam::Core::IMessageLog* log)

@@ -22,6 +22,11 @@ namespace Pellam::Core
     class IMessageLog;
 }
 
+namespace Pellam::Platform::ScriptMemory
+{
+    class CBudget;
+}
+
 namespace Pellam::AngelScriptEngine
 {
     class CASFileRoots;
@@ -37,10 +42,27 @@ namespace Pellam::AngelScriptEngine
     //
     // Operations that take a message log use it, when not null, for their own duration only. Before Init, or after
     // a failed one, they fail.
+    //
+    // Script text is outside input. What the distribution's compiler and builder cannot take is refused before
+    // they see it, as a compile error; a run that takes too long or holds too much memory is stopped, as an error
+    // naming the section and line it stopped at (SetLimits).
     class CASEngine
     {
     public:
         class CASScript;
+
+        // What one run may take. A run is the outermost execution on this engine: a build with its global
+        // initialisers, a snippet the engine is asked to run, or a compiled script, with everything they call
+        // (nested scripts, other engines' scripts excepted). -1: no bound.
+        struct CLimits
+        {
+            // Seconds of the calling thread's processor time for builds and snippets (build-time scripts).
+            double m_BuildSeconds = 1.0;
+            // The same for compiled scripts, which skins run for events and actions.
+            double m_CallSeconds = 0.1;
+            // Bytes that the engine's scripts hold at once, whatever run allocated them.
+            long long m_MaxMemory = 64LL << 20;
+        };
 
         CASEngine();
         CASEngine(const CASEngine&) = delete;
@@ -53,6 +75,11 @@ namespace Pellam::AngelScriptEngine
         // functions registered.
         bool Init(Pellam::Core::IMessageLog* log);
         void Uninit();
+
+        void SetLimits(const CLimits& limits);
+        const CLimits& GetLimits() const { return m_Limits; }
+        // The bytes that scripts of this engine hold now.
+        std::size_t GetScriptMemory() const;
 
         void SetMessageLog(Pellam::Core::IMessageLog* log);
         AngelScript::asIScriptEngine* GetEngine() const { return m_pEngine; }
@@ -95,6 +122,8 @@ namespace Pellam::AngelScriptEngine
         // Compiler messages and script exceptions, as the engine and the context report them.
         void MessageCallback(const AngelScript::asSMessageInfo* message);
         void ExceptionCallback(AngelScript::asIScriptContext* context);
+        // Where a run's budgets are checked: at the loops and calls of its scripts.
+        void LineCueCallback(AngelScript::asIScriptContext* context);
 
         // Rewrites the text of eval and compileEval into a return statement, unless it holds "return".
         static Pellam::Core::CCharString MakeEvalCode(const char* text);
@@ -102,10 +131,55 @@ namespace Pellam::AngelScriptEngine
     private:
         // Installs a log for the duration of one operation.
         class CLogScope;
+        // Opens a run with its time budget unless one is open already.
+        class CRunScope;
+        enum class ERun
+        {
+            Build,
+            Call
+        };
+
+        // The outermost run's budget and where it stands.
+        struct CRun
+        {
+            int m_Depth = 0;
+            long long m_BudgetNs = -1;
+            long long m_WallStartNs = 0;
+            // Wall time after which the processor time is looked at next: it cannot pass the budget sooner.
+            long long m_NextCheckNs = 0;
+            bool m_bCpuMarked = false;
+            long long m_CpuMarkNs = 0;
+            long long m_WallAtMarkNs = 0;
+            unsigned m_Steps = 0;
+            bool m_bStopped = false;
+        };
 
         void ReleaseAll();
         bool RegisterEngineFunctions();
         int RunSnippet(const char* code, void* result, int typeId);
+        bool IsBounded() const;
+        // budgetNs: the run's time budget in nanoseconds, -1 for none.
+        void BeginRun(long long budgetNs);
+        void EndRun();
+        void StopRun(AngelScript::asIScriptContext* context, const std::string& reason);
+        static AngelScript::asIScriptContext* RequestContext(AngelScript::asIScriptEngine* engine, void* self);
+        static void ReturnContext(AngelScript::asIScriptEngine* engine, AngelScript::asIScriptContext* context,
+                                  void* self);
+        // Prepares a context of this engine: line cues for the run's budgets, and the exception callback.
+        void AttachContext(AngelScript::asIScriptContext* context, bool reportExceptions);
+        int RunFunction(AngelScript::asIScriptContext* context, AngelScript::asIScriptFunction* function, void* result,
+                        int typeId);
+        AngelScript::asIScriptFunction* CompileSnippet(const char* code, int returnTypeId, const char* sectionName,
+                                                       int line);
+        // A construct the library cannot take is reported as a compile error at its place (the text's first row
+        // being firstRow of the section); true when one was found.
+        bool RefuseUnsafeText(const char* section, const char* code, std::size_t length, int firstRow);
+        // Adds script text as a section of the current module through the builder, once it passed the check.
+        bool AddCheckedSection(const char* sectionName, const char* code, std::size_t length, int lineOffset);
+        // A file's text for a section; false (reported as the builder reports a file it cannot read) otherwise.
+        bool ReadScriptFile(const char* path, std::string& text);
+        static int IncludeScript(const char* include, const char* from, AngelScript::CScriptBuilder* builder,
+                                 void* self);
 
         // The engine's own script functions.
         void Print(const std::string& text);
@@ -129,6 +203,15 @@ namespace Pellam::AngelScriptEngine
         Pellam::Core::CRandomGenerator m_RandomGenerator;
         // Shared with the file system objects that scripts create, which may outlive an engine.
         std::shared_ptr<CASFileRoots> m_pFileRoots;
+        CLimits m_Limits;
+        // The two time budgets in nanoseconds, -1 for none.
+        long long m_BuildBudgetNs;
+        long long m_CallBudgetNs;
+        CRun m_Run;
+        // What the engine's scripts allocate is charged to it; blocks that outlive the engine keep it too.
+        Pellam::Platform::ScriptMemory::CBudget* m_pMemoryBudget;
+        // What each requested context replaced as the thread's charged budget, innermost last.
+        std::vector<Pellam::Platform::ScriptMemory::CBudget*> m_RequestedCharges;
     };
 
     class CASEngine::CASScript : public IASScript

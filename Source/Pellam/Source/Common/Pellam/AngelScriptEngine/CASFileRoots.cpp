@@ -248,26 +248,21 @@ namespace Pellam::AngelScriptEngine
                                      asMETHOD(CFileSystem, GetModifyDateTime), asCALL_THISCALL);
     }
 
-    int CASFileRoots::IncludeCallback(const char* include, const char* from, AngelScript::CScriptBuilder* builder,
-                                      void* userParam)
+    bool CASFileRoots::ResolveInclude(const char* include, const char* from, std::string& resolved,
+                                      std::string& shown) const
     {
-        const CASFileRoots* roots = static_cast<const CASFileRoots*>(userParam);
-        Pellam::Core::CCharString base(roots->GetFirstRoot());
+        Pellam::Core::CCharString base(GetFirstRoot());
         if (from != nullptr && from[0] == '/')
         {
             char* folder = Pellam::System::GetFolderPath(Pellam::Core::CCharString(from));
             base.Adopt(folder);
         }
-        std::string resolved;
-        if (roots->Resolve(include, base.GetCString(), true, resolved))
-            return builder->AddSectionFromFile(resolved.c_str());
-
-        // The builder's own report of a file it cannot open.
-        Pellam::Core::CCharString shown(include);
-        Pellam::System::MakeAbsolutePath(shown, base.GetCString());
-        Pellam::System::NormalizePath(shown);
-        const std::string message = std::string("Failed to open script file '") + shown.GetCString() + "'";
-        builder->GetEngine()->WriteMessage(shown.GetCString(), 0, 0, AngelScript::asMSGTYPE_ERROR, message.c_str());
-        return -1;
+        if (Resolve(include, base.GetCString(), true, resolved))
+            return true;
+        Pellam::Core::CCharString path(include);
+        Pellam::System::MakeAbsolutePath(path, base.GetCString());
+        Pellam::System::NormalizePath(path);
+        shown = path.GetCString();
+        return false;
     }
 } // namespace Pellam::AngelScriptEngine

@@ -9,7 +9,6 @@
 #include <vector>
 
 BEGIN_AS_NAMESPACE
-class CScriptBuilder;
 class CScriptFile;
 END_AS_NAMESPACE
 
@@ -42,10 +41,10 @@ namespace Pellam::AngelScriptEngine
         // types must be registered first.
         void RegisterFileSystemType(AngelScript::asIScriptEngine* engine);
 
-        // The builder's #include: relative to the including file's folder (or the first root for a section that
-        // is not a file), resolved and checked; refused as the builder refuses a missing file.
-        static int IncludeCallback(const char* include, const char* from, AngelScript::CScriptBuilder* builder,
-                                   void* userParam);
+        // The file of a builder's #include: relative to the including file's folder (or the first root for a
+        // section that is not a file), resolved and checked. shown is the path as the script names it, absolute,
+        // for a refusal's message.
+        bool ResolveInclude(const char* include, const char* from, std::string& resolved, std::string& shown) const;
 
     private:
         int OpenFile(const std::string& path, const std::string& mode, AngelScript::CScriptFile* file);

@@ -12,6 +12,7 @@
 #include "Pellam/DataModel/TIConstCaptureObject.h"
 #include "Pellam/Runtime/IDynamicObject.h"
 #include "Pellam/Serialization/IConstNamedAttributes.h"
+#include "Pellam/Serialization/XmlAttributeBound.h"
 #include "Pellam/System/CDirectoryWalker.h"
 #include "Pellam/System/PathUtils.h"
 
@@ -19,7 +20,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 namespace Pellam::AppEngine::ModelActions
 {
@@ -327,8 +331,14 @@ namespace Pellam::AppEngine::ModelActions
         else if (!System::IsAbsolutePath(full))
             System::PathList::ResolveRelative(m_Roots, full, true, -1);
 
+        // Read whole and measured first: an element with very many attributes takes the parser quadratic time.
+        std::ifstream file(full.GetCString(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-        if (document.LoadFile(full.GetCString()) != tinyxml2::XML_SUCCESS || document.RootElement() == nullptr)
+        if (!file.good() && !file.eof())
+            return;
+        if (!Serialization::AreXmlAttributesWithinBound(text.data(), text.size()) ||
+            document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS || document.RootElement() == nullptr)
             return;
         const std::vector<std::string> paths = PCAParts::Fields(m_ParamPaths.GetCString(), ';');
         std::vector<double> row(m_Params.size(), 0.0);

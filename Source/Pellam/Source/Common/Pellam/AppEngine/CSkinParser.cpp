@@ -25,12 +25,15 @@
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <strings.h>
+#include <utility>
+#include <vector>
 
 namespace Pellam::AppEngine
 {
@@ -43,7 +46,16 @@ namespace Pellam::AppEngine
             kSkinLimitRepeat = 4,
             kSkinLimitDocuments = 8,
             kSkinLimitElements = 16,
+            kSkinLimitSubstitutedText = 32,
         };
+
+        // The bytes of an attribute set's values.
+        std::size_t SkinAttributesSize(const Containers::IConstNamedAttributes& attributes)
+        {
+            std::size_t size = 0;
+            ForEachSkinAttribute(attributes, [&size](const char*, const char* value) { size += std::strlen(value); });
+            return size;
+        }
 
         // The reader's platform, set up by the first parser and torn down when the process exits.
         void EnsureSkinReaderPlatform()
@@ -285,6 +297,7 @@ namespace Pellam::AppEngine
         m_DocumentDepth = 0;
         m_DocumentCount = 0;
         m_ElementCount = 0;
+        m_SubstitutedText = 0;
         m_SkipDepth = 0;
         m_bExhausted = false;
         m_ReportedLimits = 0;
@@ -354,6 +367,7 @@ namespace Pellam::AppEngine
         {
             if (!m_ScriptEngine.Init(m_pLog))
                 return nullptr;
+            m_ScriptEngine.SetLimits(m_Limits.m_Scripts);
             std::vector<Core::CCharString> roots;
             if (System::IsAbsolutePath(m_RootFilePath))
                 roots.push_back(m_RootFilePath);
@@ -484,7 +498,7 @@ namespace Pellam::AppEngine
             reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
             reader->setContentHandler(this);
             reader->setErrorHandler(this);
-            reader->setDeclarationHandler(this);
+            reader->setLexicalHandler(this);
             m_pReader = reader.get();
             ++m_DocumentDepth;
             ++m_DocumentCount;
@@ -506,7 +520,7 @@ namespace Pellam::AppEngine
                 }
                 result = m_bNoError;
             }
-            catch (const CEntityDeclarationFound&)
+            catch (const CDocumentTypeFound&)
             {
                 result = false;
             }
@@ -639,21 +653,17 @@ namespace Pellam::AppEngine
         return nullptr;
     }
 
-    void CSkinParser::internalEntityDecl(const XMLCh*, const XMLCh*)
+    void CSkinParser::startDTD(const XMLCh*, const XMLCh*, const XMLCh*)
     {
-        // Entities could read files or expand without bound (nested references): a skin needs none.
+        // PLML has no document type, and what one declares (entities, attribute defaults that every element of a
+        // name receives) could read files or expand a small file without bound.
         m_bNoError = false;
         std::string text =
-            "Fatal error line " + std::to_string(GetCurrentLine()) + ": entity declarations are not allowed (";
+            "Fatal error line " + std::to_string(GetCurrentLine()) + ": a document type declaration is not allowed (";
         text += CurrentFileFromRoot();
         text += ")";
         LogText(0, text.c_str());
-        throw CEntityDeclarationFound();
-    }
-
-    void CSkinParser::externalEntityDecl(const XMLCh* name, const XMLCh*, const XMLCh*)
-    {
-        internalEntityDecl(name, nullptr);
+        throw CDocumentTypeFound();
     }
 
     // --- dispatch
@@ -681,15 +691,71 @@ namespace Pellam::AppEngine
         return true;
     }
 
-    void CSkinParser::SubstituteVariables(Containers::INamedAttributes& attributes) const
+    bool CSkinParser::ReportSubstitutedTextLimit()
+    {
+        m_bExhausted = true;
+        return ReportLimitOver(kSkinLimitSubstitutedText, static_cast<long>(m_Limits.m_MaxSubstitutedText),
+                               "bytes of substituted text in one parse");
+    }
+
+    bool CSkinParser::ChargeSubstitutedText(std::size_t size)
+    {
+        if (m_bExhausted)
+            return false;
+        const long long remaining = std::max(0LL, m_Limits.m_MaxSubstitutedText - m_SubstitutedText);
+        if (size > static_cast<unsigned long long>(remaining))
+            return ReportSubstitutedTextLimit();
+        m_SubstitutedText += static_cast<long long>(size);
+        return true;
+    }
+
+    int CSkinParser::ReplaceWithinBudget(const Containers::IConstNamedAttributes& values, Core::CCharString& text)
+    {
+        if (m_bExhausted)
+            return -1;
+        const long long remaining = std::max(0LL, m_Limits.m_MaxSubstitutedText - m_SubstitutedText);
+        const int result = Containers::ReplaceVariablesWithin(values, text, '$', static_cast<std::size_t>(remaining));
+        if (result < 0)
+        {
+            ReportSubstitutedTextLimit();
+            return -1;
+        }
+        if (result > 0)
+            m_SubstitutedText += text.GetLength();
+        return result;
+    }
+
+    bool CSkinParser::SubstituteParameters(const Containers::IConstNamedAttributes& parameters, Core::CCharString& text)
+    {
+        // What a replay makes counts whether or not it references a parameter: a large recorded value replayed
+        // many times costs as much as a substituted one.
+        const int result = ReplaceWithinBudget(parameters, text);
+        return result > 0 || (result == 0 && ChargeSubstitutedText(static_cast<std::size_t>(text.GetLength())));
+    }
+
+    bool CSkinParser::SubstituteVariables(Containers::INamedAttributes& attributes)
     {
         // Most elements reference nothing: they are left alone without copying their attributes.
         bool referencing = false;
         ForEachSkinAttribute(attributes, [&referencing](const char*, const char* value) {
             referencing = referencing || std::strchr(value, '$') != nullptr;
         });
-        if (referencing)
-            Containers::ReplaceVariablesInAttributes(m_Variables, attributes, '$');
+        if (!referencing)
+            return true;
+        std::vector<std::pair<Core::CCharString, Core::CCharString>> changed;
+        bool within = true;
+        ForEachSkinAttribute(attributes, [&](const char* name, const char* value) {
+            Core::CCharString text(value);
+            const int result = within ? ReplaceWithinBudget(m_Variables, text) : 0;
+            within = within && result >= 0;
+            if (result > 0)
+                changed.emplace_back(Core::CCharString(name), std::move(text));
+        });
+        if (!within)
+            return false;
+        for (const auto& [name, value] : changed)
+            attributes.SetValue(name.GetCString(), value.GetCString());
+        return true;
     }
 
     void CSkinParser::PopLocalVariables()
@@ -736,11 +802,10 @@ namespace Pellam::AppEngine
                 LogText(0, text.c_str());
                 result = false;
             }
-            else
-            {
-                SubstituteVariables(attributes);
+            else if (SubstituteVariables(attributes))
                 m_Definitions.AddDefinition(name, attributes);
-            }
+            else
+                result = false;
         }
         else if (m_bRecordingTemplate)
         {
@@ -801,8 +866,14 @@ namespace Pellam::AppEngine
             }
         }
 
-        if (const char* base = m_Definitions.ExpandDefinition(name, attributes))
+        const bool defined = m_Definitions.GetDefinition(name) != nullptr;
+        const std::size_t ownSize = defined ? SkinAttributesSize(attributes) : 0;
+        if (const char* base = defined ? m_Definitions.ExpandDefinition(name, attributes) : nullptr)
         {
+            // The defaults an element receives count as substituted text: one definition serves many elements.
+            if (!ChargeSubstitutedText(SkinAttributesSize(attributes) - ownSize))
+                return false;
+            const Core::CCharString baseName(base);
             if (chain >= m_Limits.m_MaxDefinitionChain)
             {
                 const std::string text = std::string(name) + ": definition chain deeper than " +
@@ -810,12 +881,12 @@ namespace Pellam::AppEngine
                 LogText(0, text.c_str());
                 return false;
             }
-            const Core::CCharString baseName(base);
             StartElementAtDepth(baseName.GetCString(), attributes, chain + 1);
             return true;
         }
 
-        SubstituteVariables(attributes);
+        if (!SubstituteVariables(attributes))
+            return false;
 
         if (CTemplateRootNode* root = m_TemplateParser.GetTemplates().FindRoot(name))
         {

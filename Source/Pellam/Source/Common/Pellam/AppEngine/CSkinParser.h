@@ -35,9 +35,10 @@ namespace Pellam::AppEngine
 
     // Reads a skin (PLML) with the SAX2 reader and hands each element to the handlers registered under its name,
     // after preprocessing: variables, includes, definitions, templates, repeats, local variables and build-time
-    // scripts. Skins are outside input: the reader fetches nothing, resolves no entity and refuses entity
-    // declarations; included files must lie in the allowed folders; nesting, repetition and the work of a parse
-    // are bounded (SetLimits). Used on one thread.
+    // scripts. Skins are outside input: the reader fetches nothing and refuses a document type (PLML has none, and
+    // its declarations would expand entities and attribute defaults); included files and script files must lie in
+    // the allowed folders; nesting, repetition, the work of a parse and the text it makes are bounded (SetLimits).
+    // Used on one thread.
     class CSkinParser : public xercesc::DefaultHandler, public IParserElementHandler
     {
     public:
@@ -52,9 +53,17 @@ namespace Pellam::AppEngine
             int m_MaxOpenElements = CTemplateNode::kMaxDepth;
             int m_MaxRepeatIterations = 100000;
             int m_MaxDocuments = 10000;
-            long m_MaxElements = 1000000;
+            // Every element counts, replayed ones too: a few nested REPEATs in a small file reach this at once.
+            long m_MaxElements = 200000;
             // Chains of definitions (A on B on A...).
             int m_MaxDefinitionChain = 128;
+            // The value a VARIABLE or LOCAL_VARIABLE may set, in bytes.
+            long m_MaxVariableLength = 1L << 20;
+            // The text that variables, template parameters, repeat indexes and definition defaults put into the
+            // elements of one parse, in bytes: references that repeat one another grow a text geometrically.
+            long long m_MaxSubstitutedText = 64LL << 20;
+            // The runs of build-time scripts (VARIABLE scripts, the build-time script file).
+            AngelScriptEngine::CASEngine::CLimits m_Scripts;
         };
 
         // The log is borrowed and must outlive the parser.
@@ -83,6 +92,8 @@ namespace Pellam::AppEngine
         // absolute paths. Links are resolved before the test.
         void SetFileRoots(const std::vector<Core::CCharString>& roots);
         const std::vector<Core::CCharString>& GetFileRoots() const { return m_FileRoots; }
+        // The path lies, links resolved, under the root skin's folder or a file root; resolved is what to open.
+        bool IsPathAllowed(const char* path, Core::CCharString& resolved) const;
         void SetLimits(const CLimits& limits) { m_Limits = limits; }
         const CLimits& GetLimits() const { return m_Limits; }
 
@@ -101,8 +112,13 @@ namespace Pellam::AppEngine
         void BeginContentRecording(void* userData);
         IParsedTemplate* EndContentRecording(void** userData);
         // *result = new[] text: parameters of the active instances after the last barrier, oldest first, then the
-        // variables.
-        void SubstituteText(const char* text, char** result);
+        // variables. False, with *result null, when the text would pass what the parse may still substitute.
+        bool SubstituteText(const char* text, char** result);
+        // Puts the parameters of a replayed template or repeat into one of its texts; everything a replay makes
+        // counts towards the substituted text of the parse. False (reported, and the rest of the parse left out)
+        // when the text would pass that bound.
+        bool SubstituteParameters(const Containers::IConstNamedAttributes& parameters,
+                                  Core::CCharString& text) override;
 
         // Attribute readers.
         bool GetIntAttributeOrFormula(const Containers::IConstNamedAttributes& attributes, const char* name,
@@ -130,8 +146,7 @@ namespace Pellam::AppEngine
         void fatalError(const xercesc::SAXParseException& exception) override;
         void warning(const xercesc::SAXParseException& exception) override;
         xercesc::InputSource* resolveEntity(const XMLCh* publicId, const XMLCh* systemId) override;
-        void internalEntityDecl(const XMLCh* name, const XMLCh* value) override;
-        void externalEntityDecl(const XMLCh* name, const XMLCh* publicId, const XMLCh* systemId) override;
+        void startDTD(const XMLCh* name, const XMLCh* publicId, const XMLCh* systemId) override;
 
         virtual bool CallStartElementHandler(const char* name, const Containers::IConstNamedAttributes& attributes,
                                              bool* handled);
@@ -151,7 +166,7 @@ namespace Pellam::AppEngine
             int m_Depth;
             Core::CCharString m_Name;
         };
-        struct CEntityDeclarationFound
+        struct CDocumentTypeFound
         {};
 
         void RegisterDirectives();
@@ -170,7 +185,14 @@ namespace Pellam::AppEngine
         bool EndElementAtDepth(const char* name, int chain);
         bool DispatchStart(const char* name, Containers::INamedAttributes& attributes, int chain);
         void RemoveActiveInstance(IParsedTemplateInstance* instance);
-        void SubstituteVariables(Containers::INamedAttributes& attributes) const;
+        // False, reported, when the values would pass what the parse may still substitute.
+        bool SubstituteVariables(Containers::INamedAttributes& attributes);
+        // Takes size bytes from what the parse may still substitute; false, reported, when they pass it.
+        bool ChargeSubstitutedText(std::size_t size);
+        bool ReportSubstitutedTextLimit();
+        // ReplaceVariablesWithin the parse's budget, which a replacement draws on: 1 replaced, 0 nothing to
+        // replace, -1 refused (reported, the rest of the parse left out).
+        int ReplaceWithinBudget(const Containers::IConstNamedAttributes& values, Core::CCharString& text);
         void PopLocalVariables();
         void LogText(int type, const char* text) const;
         void LogXMLError(const char* prefix, const xercesc::SAXParseException& exception, int type);
@@ -187,8 +209,6 @@ namespace Pellam::AppEngine
         bool IsExhausted() const { return m_bExhausted; }
         void CountElement();
         AngelScriptEngine::CASEngine* GetScriptEngine();
-        // The path lies, links resolved, under the root skin's folder or a file root; resolved is what to open.
-        bool IsPathAllowed(const char* path, Core::CCharString& resolved) const;
         bool IncludeFile(const Containers::IConstNamedAttributes& attributes, bool once);
 
         // Built-in directives.
@@ -250,6 +270,7 @@ namespace Pellam::AppEngine
         int m_DocumentDepth = 0;
         int m_DocumentCount = 0;
         long m_ElementCount = 0;
+        long long m_SubstitutedText = 0;
         // Elements below one refused for depth, still open: their events are dropped.
         int m_SkipDepth = 0;
         bool m_bExhausted = false;

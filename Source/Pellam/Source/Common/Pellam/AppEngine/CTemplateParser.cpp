@@ -6,7 +6,6 @@
 #include "Pellam/Serialization/CSerializableNamedAttributes.h"
 #include "Pellam/Serialization/IReadDataStream.h"
 #include "Pellam/Serialization/IWriteDataStream.h"
-#include "Pellam/Serialization/NamedAttributesUtils.h"
 #include "Pellam/Serialization/TSerializableNamedPointer.h"
 #include "Pellam/System/IMessageLog.h"
 
@@ -118,7 +117,9 @@ namespace Pellam::AppEngine
             Containers::CNamedAttributes attributes;
             ForEachSkinAttribute(m_pNode->GetAttributes(), [&](const char* name, const char* value) {
                 Core::CCharString text(value);
-                Containers::ReplaceVariables(parameters, text, '$');
+                // A refused text is left as recorded: the handler that refused it drops the element, its
+                // children and its end alike.
+                m_pHandler->SubstituteParameters(parameters, text);
                 attributes.SetValue(name, text.GetCString());
             });
             m_pHandler->StartElement(m_pNode->GetName(), attributes);
@@ -152,11 +153,16 @@ namespace Pellam::AppEngine
         m_pRoot->RemoveInstance();
     }
 
-    void CParsedTemplateRootNodeInstance::SubstituteParameters(const char* text, char** result)
+    bool CParsedTemplateRootNodeInstance::SubstituteParameters(const char* text, char** result)
     {
         Core::CCharString substituted(text);
-        Containers::ReplaceVariables(m_Parameters, substituted, '$');
+        if (!m_pHandler->SubstituteParameters(m_Parameters, substituted))
+        {
+            *result = nullptr;
+            return false;
+        }
         *result = TemplateCopyText(substituted);
+        return true;
     }
 
     // --- the map

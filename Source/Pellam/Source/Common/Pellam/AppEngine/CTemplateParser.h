@@ -26,8 +26,9 @@ namespace Pellam::AppEngine
     public:
         // True when the replay has finished; false when it paused at the inner-content marker.
         virtual bool Run() = 0;
-        // *result = new[] text with the instance's parameters substituted ("$" rule).
-        virtual void SubstituteParameters(const char* text, char** result) = 0;
+        // *result = new[] text with the instance's parameters substituted ("$" rule); false, with *result null,
+        // when the handler refuses the text it would make.
+        virtual bool SubstituteParameters(const char* text, char** result) = 0;
         virtual ~IParsedTemplateInstance() = default;
     };
 
@@ -146,7 +147,7 @@ namespace Pellam::AppEngine
         ~CParsedTemplateRootNodeInstance() override;
 
         bool Run() override { return RunNode(m_Parameters, false); }
-        void SubstituteParameters(const char* text, char** result) override;
+        bool SubstituteParameters(const char* text, char** result) override;
         const Containers::CNamedAttributes& GetParameters() const { return m_Parameters; }
 
     private:

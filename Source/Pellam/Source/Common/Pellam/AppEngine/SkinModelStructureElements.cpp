@@ -394,22 +394,31 @@ namespace Pellam::AppEngine
             return true;
         Core::CCharString path(src);
         System::MakeAbsolutePath(path, StructureElements::ScriptBaseFolder(m_parser).c_str());
+        System::NormalizePath(path);
+        // A skin names its script files itself: as with its includes, none may lead out of the folders the loader
+        // allows, and what is opened is the path that was checked.
+        Core::CCharString allowed;
+        if (m_parser == nullptr || !m_parser->IsPathAllowed(path.GetCString(), allowed))
+        {
+            LogMessage(0, (std::string(path.GetCString()) + ": file is outside the allowed folders").c_str());
+            return false;
+        }
         if (!Containers::IsAttributeTrue(attributes, "preprocess"))
-            return engine->AddScriptFile(path.GetCString(), m_log);
+            return engine->AddScriptFile(allowed.GetCString(), m_log);
         char* text = nullptr;
-        if (!LoadTextFile(path.GetCString(), &text, m_log) || text == nullptr)
+        if (!LoadTextFile(allowed.GetCString(), &text, m_log) || text == nullptr)
         {
             delete[] text;
             return true;
         }
         const std::unique_ptr<char[]> raw(text);
         char* processed = nullptr;
-        if (m_parser != nullptr)
-            m_parser->SubstituteText(raw.get(), &processed);
+        if (!m_parser->SubstituteText(raw.get(), &processed))
+            return false;
         const std::unique_ptr<char[]> done(processed);
         const int number = ++m_sectionCounters[path];
         const std::string section = std::string(path.GetCString()) + "#" + std::to_string(number);
-        return engine->AddScriptSection(section.c_str(), done != nullptr ? done.get() : raw.get(), m_log, 0);
+        return engine->AddScriptSection(section.c_str(), done.get(), m_log, 0);
     }
 
     bool CSkinModelFactory::OnScriptObjectClass(const Attributes& attributes)

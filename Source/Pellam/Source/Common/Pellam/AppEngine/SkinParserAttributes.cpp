@@ -242,8 +242,9 @@ namespace Pellam::AppEngine
         return recorded;
     }
 
-    void CSkinParser::SubstituteText(const char* text, char** result)
+    bool CSkinParser::SubstituteText(const char* text, char** result)
     {
+        *result = nullptr;
         Core::CCharString substituted(text != nullptr ? text : "");
         std::size_t first = 0;
         for (std::size_t i = m_ActiveInstances.size(); i-- > 0;)
@@ -257,11 +258,14 @@ namespace Pellam::AppEngine
         for (std::size_t i = first; i < m_ActiveInstances.size(); ++i)
         {
             char* step = nullptr;
-            m_ActiveInstances[i]->SubstituteParameters(substituted.GetCString(), &step);
+            if (!m_ActiveInstances[i]->SubstituteParameters(substituted.GetCString(), &step))
+                return false;
             substituted.Adopt(step);
         }
-        Containers::ReplaceVariables(m_Variables, substituted, '$');
+        if (!SubstituteParameters(m_Variables, substituted))
+            return false;
         *result = SkinAttributesCopyText(substituted.GetCString());
+        return true;
     }
 
     // --- public state

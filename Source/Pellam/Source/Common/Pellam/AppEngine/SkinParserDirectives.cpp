@@ -109,17 +109,24 @@ namespace Pellam::AppEngine
                                                        "previous one.";
             LogText(1, text.c_str());
         }
+        // A variable can be built from itself: without a bound, a few lines double it past any memory.
+        const auto fits = [this, id](const char* value) {
+            if (std::strlen(value) <= static_cast<std::size_t>(m_Limits.m_MaxVariableLength))
+                return true;
+            const std::string text = "Line " + std::to_string(GetCurrentLine()) + ": variable '" + id +
+                                     "' longer than " + std::to_string(m_Limits.m_MaxVariableLength) + " bytes";
+            LogText(0, text.c_str());
+            return false;
+        };
         if (const char* script = attributes.GetValue("script"))
         {
             AngelScriptEngine::CASEngine* engine = GetScriptEngine();
             char* value = nullptr;
-            if (engine == nullptr || !engine->EvaluateToString(script, &value, m_pLog))
-            {
-                delete[] value;
+            const std::unique_ptr<char[]> owned(
+                engine != nullptr && engine->EvaluateToString(script, &value, m_pLog) ? value : nullptr);
+            if (owned == nullptr || !fits(owned.get()))
                 return false;
-            }
-            m_Variables.SetValue(id, value);
-            delete[] value;
+            m_Variables.SetValue(id, owned.get());
             return true;
         }
         if (const char* formula = attributes.GetValue("formula"))
@@ -137,6 +144,8 @@ namespace Pellam::AppEngine
             return true;
         }
         const char* value = attributes.GetValue("value");
+        if (value != nullptr && !fits(value))
+            return false;
         m_Variables.SetValue(id, value != nullptr ? value : "");
         return true;
     }

@@ -17,6 +17,7 @@ namespace Pellam::AppEngineAngelScript
         auto engine = std::make_unique<CASAppScriptEngine>(nullptr);
         if (!engine->Init())
             return nullptr;
+        engine->GetEngine().SetLimits(m_Limits);
         return engine.release();
     }
 } // namespace Pellam::AppEngineAngelScript

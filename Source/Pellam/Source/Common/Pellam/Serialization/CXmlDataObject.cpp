@@ -1,5 +1,7 @@
 #include "Pellam/Serialization/CXmlDataObject.h"
 
+#include "Pellam/Serialization/XmlAttributeBound.h"
+
 #include <tinyxml2.h>
 
 #include <atomic>
@@ -191,6 +193,8 @@ namespace Pellam::Serialization
         if (text == nullptr || length < -1)
             return false;
         const std::size_t size = length == -1 ? std::strlen(text) : static_cast<std::size_t>(length);
+        if (!AreXmlAttributesWithinBound(text, size))
+            return false;
         if (document.Parse(text, size) != tinyxml2::XML_SUCCESS || HasTextOutsideTheRoot(document))
         {
             document.Clear();

@@ -43,7 +43,8 @@ namespace Pellam::Serialization
 
         // Empties the document, then parses length bytes of text (-1: up to its NUL). True when the text parsed
         // and has a root element, which the stream is then set on; otherwise the stream has no element. The
-        // root's name is not checked.
+        // root's name is not checked. A text with an element wider than the attribute bound is refused unparsed
+        // (XmlAttributeBound.h).
         bool LoadFromString(const char* text, int length);
         // The whole document printed on one line into a new[] text.
         bool SaveToString(char*& text) const;

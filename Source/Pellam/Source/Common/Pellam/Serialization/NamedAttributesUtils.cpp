@@ -4,6 +4,7 @@
 #include "Pellam/Core/StringUtils.h"
 #include "Pellam/System/PathUtils.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -131,16 +132,18 @@ namespace Pellam::Containers
         return full.Duplicate();
     }
 
-    bool ReplaceVariables(const IConstNamedAttributes& variables, Core::CCharString& text, char delimiter)
+    int ReplaceVariablesWithin(const IConstNamedAttributes& variables, Core::CCharString& text, char delimiter,
+                               std::size_t maxLength)
     {
         const char* source = text.GetCString();
         const char* open = std::strchr(source, delimiter);
         if (delimiter == '\0' || open == nullptr)
-            return false;
+            return 0;
 
         Core::CCharString output;
         Core::CCharString name;
         const char* copyFrom = source;
+        std::size_t length = 0;
         bool replaced = false;
         for (const char* close = std::strchr(open + 1, delimiter); close != nullptr;
              open = close, close = std::strchr(open + 1, delimiter))
@@ -150,16 +153,29 @@ namespace Pellam::Containers
             const char* value = variables.GetValue(name.GetCString());
             if (value == nullptr)
                 continue;
-            output.Append(copyFrom, static_cast<int>(open - copyFrom), false);
+            // Measured before anything is copied: values that repeat a reference grow a text geometrically.
+            const std::size_t kept = static_cast<std::size_t>(open - copyFrom);
+            const std::size_t inserted = std::strlen(value);
+            if (kept + inserted > maxLength - length)
+                return -1;
+            output.Append(copyFrom, static_cast<int>(kept), false);
             output.Append(value, false);
+            length += kept + inserted;
             copyFrom = close + 1;
             replaced = true;
         }
         if (!replaced)
-            return false;
+            return 0;
+        if (std::strlen(copyFrom) > maxLength - length)
+            return -1;
         output.Append(copyFrom, false);
         text = output;
-        return true;
+        return 1;
+    }
+
+    bool ReplaceVariables(const IConstNamedAttributes& variables, Core::CCharString& text, char delimiter)
+    {
+        return ReplaceVariablesWithin(variables, text, delimiter, static_cast<std::size_t>(INT_MAX)) > 0;
     }
 
     bool ReplaceVariablesInAttributes(const IConstNamedAttributes& variables, INamedAttributes& attributes,

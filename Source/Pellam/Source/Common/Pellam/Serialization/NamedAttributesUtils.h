@@ -4,6 +4,8 @@
 #include "Pellam/Core/CColor.h"
 #include "Pellam/Serialization/INamedAttributes.h"
 
+#include <cstddef>
+
 // Typed readings of a named-attributes set and variable substitution. The readers never fail: a value that does
 // not parse gives the default. Numbers are read in the "C" locale.
 namespace Pellam::Containers
@@ -29,6 +31,10 @@ namespace Pellam::Containers
     // Replaces every reference delimiter-name-delimiter whose name is a variable by the variable's value; a
     // closing delimiter opens the next reference. True (and text rewritten) when anything was replaced.
     bool ReplaceVariables(const IConstNamedAttributes& variables, Core::CCharString& text, char delimiter);
+    // The same, making a text of at most maxLength characters: 1 when something was replaced, 0 when nothing was,
+    // -1 (text unchanged) when the result would be longer.
+    int ReplaceVariablesWithin(const IConstNamedAttributes& variables, Core::CCharString& text, char delimiter,
+                               std::size_t maxLength);
     // ReplaceVariables on every value of attributes; true when any value changed.
     bool ReplaceVariablesInAttributes(const IConstNamedAttributes& variables, INamedAttributes& attributes,
                                       char delimiter);

@@ -1,6 +1,7 @@
 #include "Pellam/Audio/VST3Host/CVST3PluginPropertyValue.h"
 
 #include "Pellam/Audio/DSP/IConstFilterProductInfo.h"
+#include "Pellam/Audio/PluginHost/StoredPluginPaths.h"
 #include "Pellam/Audio/VST3Host/CVST3PluginFileChecker.h"
 #include "Pellam/Audio/VST3Host/CVST3PluginPropertyLoader.h"
 #include "Pellam/Core/RefCountItem.h"
@@ -152,13 +153,17 @@ namespace Pellam::Audio::VST3Host
 
     bool CVST3PluginPropertyValue::LoadPlugin(const char* path, const V3::FUID& classID)
     {
-        CVST3PluginAdapter* adapter = CVST3PluginAdapter::Create(path, classID);
+        Install(CVST3PluginAdapter::Create(path, classID), path, classID);
+        return GetPluginObject() != nullptr;
+    }
+
+    void CVST3PluginPropertyValue::Install(CVST3PluginAdapter* adapter, const char* path, const V3::FUID& classID)
+    {
         if (adapter != nullptr && classID != m_classID)
             m_savedState.reset();
         if (classID != m_classID)
             m_pluginName = "";
         SetPlugin(adapter, path, classID);
-        return GetPluginObject() != nullptr;
     }
 
     void CVST3PluginPropertyValue::SetPlugin(CVST3PluginAdapter* adapter, const char* path, const V3::FUID& classID)
@@ -180,6 +185,7 @@ namespace Pellam::Audio::VST3Host
         if (adapter == nullptr)
             return;
         m_pluginName = adapter->GetProductInfo()->GetName();
+        PluginHost::AdmitLoadedPluginPath(path);
         HoldPlugin(adapter);
         if (m_requestedSettings.sampleRate > 0.0)
             InitProcessor(true);
@@ -255,7 +261,14 @@ namespace Pellam::Audio::VST3Host
         if ((pathRead || idRead) && (path != m_path || classID != m_classID))
         {
             path = FindMovedVST3Plugin(path, classID, folder.GetCString());
-            LoadPlugin(path.GetCString(), classID);
+            // A stored path loads only inside the folder (or when loaded already); elsewhere the slot keeps it as
+            // if it were missing.
+            CVST3PluginAdapter* adapter = nullptr;
+            if (PluginHost::IsLoadableStoredPluginPath(path.GetCString(), {folder.GetCString()}))
+                adapter = CVST3PluginAdapter::Create(path.GetCString(), classID);
+            else if (System::FileExists(path.GetCString()))
+                PluginHost::ReportRefusedPluginPath(path.GetCString());
+            Install(adapter, path.GetCString(), classID);
             mapChanged = false;
         }
         if (mapChanged && GetPluginObject() != nullptr && m_requestedSettings.sampleRate > 0.0)

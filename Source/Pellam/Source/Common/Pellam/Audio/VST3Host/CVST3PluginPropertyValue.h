@@ -76,6 +76,9 @@ namespace Pellam::Audio::VST3Host
         void DisconnectPreferences() override {}
 
     private:
+        // LoadPlugin with an adapter made already, or null for a plug-in that did not load.
+        void Install(CVST3PluginAdapter* adapter, const char* path, const Platform::VST3::FUID& classID);
+
         Core::CCharString m_path;
         Core::CCharString m_pluginName;
         Platform::VST3::FUID m_classID;

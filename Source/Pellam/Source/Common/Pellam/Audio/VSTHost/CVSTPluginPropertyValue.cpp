@@ -1,6 +1,7 @@
 #include "Pellam/Audio/VSTHost/CVSTPluginPropertyValue.h"
 
 #include "Pellam/Audio/DSP/IConstFilterProductInfo.h"
+#include "Pellam/Audio/PluginHost/StoredPluginPaths.h"
 #include "Pellam/Audio/VSTHost/CVSTPluginFileChecker.h"
 #include "Pellam/Audio/VSTHost/CVSTPluginPropertyLoader.h"
 #include "Pellam/Core/CAutoLock.h"
@@ -10,6 +11,7 @@
 #include "Pellam/Runtime/TObjectFactory.h"
 #include "Pellam/Serialization/IReadDataStream.h"
 #include "Pellam/Serialization/IWriteDataStream.h"
+#include "Pellam/System/FileUtils.h"
 #include "Pellam/System/PathList.h"
 #include "Pellam/System/PathUtils.h"
 
@@ -163,6 +165,7 @@ namespace Pellam::Audio::VSTHost
             return;
         m_pluginID = adapter->GetUniqueID();
         m_pluginName = adapter->GetProductInfo()->GetName();
+        PluginHost::AdmitLoadedPluginPath(path);
         HoldPlugin(adapter);
         if (m_requestedSettings.sampleRate > 0.0)
             InitProcessor(true);
@@ -259,8 +262,15 @@ namespace Pellam::Audio::VSTHost
                 for (const Core::CCharString& folder : folders)
                     roots.push_back(folder.GetCString());
                 candidate = FindMovedPlugin(candidate, identifier, roots.data(), static_cast<int>(roots.size()));
-                Install(CVSTPluginAdapter::CreateFromFile(candidate.GetCString(), identifier), candidate.GetCString(),
-                        identifier);
+                // A stored path loads only inside the folders (or when loaded already); elsewhere the slot keeps it as
+                // if it were missing.
+                CVSTPluginAdapter* adapter = nullptr;
+                if (PluginHost::IsLoadableStoredPluginPath(candidate.GetCString(),
+                                                           std::vector<std::string>(roots.begin(), roots.end())))
+                    adapter = CVSTPluginAdapter::CreateFromFile(candidate.GetCString(), identifier);
+                else if (System::FileExists(candidate.GetCString()))
+                    PluginHost::ReportRefusedPluginPath(candidate.GetCString());
+                Install(adapter, candidate.GetCString(), identifier);
                 reload = false;
             }
         }
