@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <numbers>
 #include <sstream>
 
@@ -22,31 +23,79 @@ namespace PluginHarness
                         std::vector<float>(static_cast<std::size_t>(std::max(samples, 0)), 0.0f));
     }
 
-    bool ReadAudioFile(const std::string& path, CAudio& audio, std::string& error)
+    namespace HarnessReadDetail
     {
+        // Samples of all channels read at a time.
+        constexpr sf_count_t kBlockSamples = 1 << 18;
+
+        struct CFileCloser
+        {
+            void operator()(SNDFILE* file) const { sf_close(file); }
+        };
+    } // namespace HarnessReadDetail
+
+    bool IsUsableRate(int rate)
+    {
+        return rate >= kMinSampleRate && rate <= kMaxSampleRate;
+    }
+
+    bool ReadAudioFile(const std::string& path, CAudio& audio, std::string& error, std::string& warning)
+    {
+        namespace Detail = HarnessReadDetail;
         SF_INFO info{};
-        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+        const std::unique_ptr<SNDFILE, Detail::CFileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
         if (file == nullptr)
         {
             error = "cannot read " + path + ": " + sf_strerror(nullptr);
             return false;
         }
-        if (info.channels <= 0 || info.frames < 0 || info.frames > (1LL << 31) / info.channels)
+        if (info.channels <= 0)
         {
-            sf_close(file);
-            error = path + ": not an audio file this harness reads (channels or length out of range)";
+            error = path + ": not an audio file this harness reads (" + std::to_string(info.channels) + " channels)";
             return false;
         }
-        std::vector<float> interleaved(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
-        const sf_count_t frames = sf_readf_float(file, interleaved.data(), info.frames);
-        sf_close(file);
+        if (!IsUsableRate(info.samplerate))
+        {
+            error = path + ": a sample rate of " + std::to_string(info.samplerate) + " Hz; the harness renders from " +
+                    std::to_string(kMinSampleRate) + " to " + std::to_string(kMaxSampleRate) + " Hz";
+            return false;
+        }
+        // The header's frame count is a claim that a file of a few bytes can make in the billions: the channels
+        // grow with what the decoder delivers, block by block.
+        const auto channels = static_cast<std::size_t>(info.channels);
+        const sf_count_t blockFrames = std::max<sf_count_t>(1, Detail::kBlockSamples / info.channels);
+        std::vector<float> block(static_cast<std::size_t>(blockFrames) * channels);
         audio.rate = info.samplerate;
-        audio.Resize(info.channels, static_cast<int>(frames));
-        for (sf_count_t i = 0; i < frames; ++i)
-            for (int c = 0; c < info.channels; ++c)
-                audio.channels[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] =
-                    interleaved[static_cast<std::size_t>(i) * static_cast<std::size_t>(info.channels) +
-                                static_cast<std::size_t>(c)];
+        audio.Resize(info.channels, 0);
+        std::int64_t frames = 0;
+        for (;;)
+        {
+            const sf_count_t got = sf_readf_float(file.get(), block.data(), blockFrames);
+            if (got <= 0)
+                break;
+            if (frames + got > kMaxFrames)
+            {
+                error =
+                    path + ": longer than the harness renders (" + std::to_string(kMaxFrames) + " samples a channel)";
+                return false;
+            }
+            for (std::size_t c = 0; c < channels; ++c)
+            {
+                std::vector<float>& channel = audio.channels[c];
+                for (sf_count_t i = 0; i < got; ++i)
+                    channel.push_back(block[static_cast<std::size_t>(i) * channels + c]);
+            }
+            frames += got;
+        }
+        if (frames == 0)
+        {
+            error = path + ": no samples to render" +
+                    (info.frames > 0 ? " (its header announces " + std::to_string(info.frames) + ")" : "");
+            return false;
+        }
+        if (frames < info.frames)
+            warning = path + " announces " + std::to_string(info.frames) + " samples a channel and holds " +
+                      std::to_string(frames) + ": those are rendered";
         return true;
     }
 

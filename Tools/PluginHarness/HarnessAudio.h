@@ -16,8 +16,17 @@ namespace PluginHarness
         void Resize(int channelsCount, int samples);
     };
 
-    // Any file libsndfile reads, as 32-bit floats.
-    bool ReadAudioFile(const std::string& path, CAudio& audio, std::string& error);
+    // The sample rates the harness renders at, those the plug-ins take.
+    constexpr int kMinSampleRate = 1000;
+    constexpr int kMaxSampleRate = 768000;
+    // The most samples a channel the harness renders: it counts them in int.
+    constexpr std::int64_t kMaxFrames = 0x7fffffff;
+    bool IsUsableRate(int rate);
+
+    // Any file libsndfile reads, as 32-bit floats, read block by block whatever its header announces; a file at a
+    // rate the harness does not render, or without samples, is an error. warning says when the file holds fewer
+    // samples than its header announces (empty otherwise).
+    bool ReadAudioFile(const std::string& path, CAudio& audio, std::string& error, std::string& warning);
     // The channel count of a file libsndfile reads; 0 with error when it reads none.
     int AudioFileChannels(const std::string& path, std::string& error);
     // A WAV file of 32-bit floats, written whole or not at all.

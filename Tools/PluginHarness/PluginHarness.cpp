@@ -30,7 +30,8 @@ namespace PluginHarnessMain
         "                         inputs are not rendered (a warning says so)\n"
         "      -o FILE            output WAV, 32-bit float (default render.wav); never one of the inputs\n"
         "      --type N           effect type (default 0)\n"
-        "      --rate HZ          rate of the test signal (default 48000; an input file brings its own)\n"
+        "      --rate HZ          rate of the test signal, 1000 to 768000 (default 48000; an input file brings its\n"
+        "                         own, in the same range)\n"
         "      --seconds S        length of the test signal (default 3)\n"
         "      --block N          block size (default 512)\n"
         "      --max-block N      block size announced to the plug-in (default the block size; 0: none)\n"
@@ -59,6 +60,13 @@ namespace PluginHarnessMain
     {
         std::fprintf(stderr, "PluginHarness: %s\n", message.c_str());
         return 1;
+    }
+
+    void Warn(std::string& warning)
+    {
+        if (!warning.empty())
+            std::fprintf(stderr, "PluginHarness: warning: %s\n", warning.c_str());
+        warning.clear();
     }
 
     // Four printable characters in quotes, else the number.
@@ -298,18 +306,29 @@ namespace PluginHarnessMain
             return Fail(error);
 
         CAudio input;
+        std::string warning;
         if (!options.input.empty())
         {
-            if (!ReadAudioFile(options.input, input, error))
+            if (!ReadAudioFile(options.input, input, error, warning))
                 return Fail(error);
+            Warn(warning);
         }
         else
         {
-            input = MakeTestSignal(8, options.rate, static_cast<int>(options.seconds * options.rate));
+            const double samples = options.seconds * options.rate;
+            if (!(samples < static_cast<double>(kMaxFrames)))
+                return Fail("a test signal of " + std::to_string(options.seconds) + " s at " +
+                            std::to_string(options.rate) + " Hz is longer than the harness renders (" +
+                            std::to_string(kMaxFrames) + " samples)");
+            input = MakeTestSignal(8, options.rate, static_cast<int>(samples));
         }
         CAudio sideChain;
-        if (!options.sideChain.empty() && !ReadAudioFile(options.sideChain, sideChain, error))
-            return Fail(error);
+        if (!options.sideChain.empty())
+        {
+            if (!ReadAudioFile(options.sideChain, sideChain, error, warning))
+                return Fail(error);
+            Warn(warning);
+        }
         std::vector<SEvent> events;
         if (!options.events.empty() && !ReadEventsFile(options.events, events, error))
             return Fail(error);
@@ -418,7 +437,7 @@ namespace PluginHarnessMain
             else if (option == "--type")
                 ok = ParseInt(value, options.type);
             else if (option == "--rate")
-                ok = ParseInt(value, options.rate) && options.rate > 0;
+                ok = ParseInt(value, options.rate) && IsUsableRate(options.rate);
             else if (option == "--seconds")
                 ok = ParseDouble(value, options.seconds) && options.seconds > 0.0 && options.seconds < 3600.0;
             else if (option == "--block")

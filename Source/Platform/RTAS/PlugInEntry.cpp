@@ -223,6 +223,13 @@ namespace Pellam::Platform::RTAS
             });
         }
 
+        // Rates far outside what audio hardware runs at only overflow the sample counts that the plug-in works out
+        // from them.
+        bool IsUsableRate(int32_t rate)
+        {
+            return rate >= RTAS_MIN_SAMPLE_RATE && rate <= RTAS_MAX_SAMPLE_RATE;
+        }
+
         int32_t CreateInstance(int32_t type, const RTASInstanceSetup* setup, RTASInstance** instance)
         {
             return Guard([&] {
@@ -231,7 +238,7 @@ namespace Pellam::Platform::RTAS
                 *instance = nullptr;
                 const CEffectType* effectType = TypeAt(type);
                 if (effectType == nullptr || effectType->GetProcessFactory() == nullptr || setup == nullptr ||
-                    setup->sampleRate <= 0 || setup->maxBlockSize < 0 || setup->inputChannels < 0 ||
+                    !IsUsableRate(setup->sampleRate) || setup->maxBlockSize < 0 || setup->inputChannels < 0 ||
                     setup->outputChannels < 0 || setup->sideChainBuffer < 0)
                     return RTAS_BAD_ARGUMENT;
                 std::unique_ptr<CEffectProcess> process(effectType->GetProcessFactory()());
@@ -281,7 +288,7 @@ namespace Pellam::Platform::RTAS
         int32_t SetSampleRate(RTASInstance* instance, int32_t rate)
         {
             return Guard([&] {
-                if (instance == nullptr || rate <= 0)
+                if (instance == nullptr || !IsUsableRate(rate))
                     return RTAS_BAD_ARGUMENT;
                 const CSetupScope setup(*instance);
                 return instance->audio->SetSampleRate(rate);

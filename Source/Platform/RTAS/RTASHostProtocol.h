@@ -84,6 +84,10 @@ typedef struct RTASHostCallbacks
 #define RTAS_MIDI_INPUT 2       /* an input node can be connected */
 #define RTAS_MIDI_OUTPUT 4      /* an output node can be connected */
 
+/* The sample rates an instance takes, in Hz; CreateInstance and SetSampleRate answer RTAS_BAD_ARGUMENT to others. */
+#define RTAS_MIN_SAMPLE_RATE 1000
+#define RTAS_MAX_SAMPLE_RATE 768000
+
 typedef struct RTASInstanceSetup
 {
     int32_t sampleRate;

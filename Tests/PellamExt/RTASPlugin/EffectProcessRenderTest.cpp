@@ -187,6 +187,33 @@ namespace EffectProcessRenderTest
         EXPECT_EQ(Table().SetSampleRate(host.Get(), 0), RTAS_BAD_ARGUMENT);
     }
 
+    // Rates outside 1 kHz to 768 kHz are refused, at creation and later, and set nothing up: at billions of hertz
+    // the times the plug-in works out in samples no longer fit its counts.
+    TEST_F(EffectProcessRender, RatesOutsideOneKilohertzTo768KilohertzAreRefused)
+    {
+        CHostInstance host(MakeSetup(2, 2, 256));
+        ASSERT_EQ(host.Prepare(), RTAS_OK);
+        for (const int rate : {-1, 0, 999, 768001, 2147483647})
+        {
+            SCOPED_TRACE(rate);
+            const int inits = host.Filter().m_InitCount;
+            EXPECT_EQ(Table().SetSampleRate(host.Get(), rate), RTAS_BAD_ARGUMENT);
+            EXPECT_EQ(host.Filter().m_InitCount, inits);
+            RTASInstanceSetup setup = MakeSetup(2, 2, 256, rate);
+            RTASInstance* instance = host.Get();
+            EXPECT_EQ(Table().CreateInstance(0, &setup, &instance), RTAS_BAD_ARGUMENT);
+            EXPECT_EQ(instance, nullptr);
+        }
+        for (const int rate : {1000, 768000})
+        {
+            SCOPED_TRACE(rate);
+            EXPECT_EQ(Table().SetSampleRate(host.Get(), rate), RTAS_OK);
+            EXPECT_DOUBLE_EQ(host.Filter().m_InitRate, rate);
+            CHostInstance other(MakeSetup(2, 2, 256, rate));
+            EXPECT_NE(other.Get(), nullptr);
+        }
+    }
+
     TEST_F(EffectProcessRender, TheLatencyIsTheBypassManagers)
     {
         Recipe().latency = 17;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -183,6 +184,110 @@ namespace HarnessRenderTest
         ASSERT_EQ(RunProgram({sox, wav, "-n", "stat"}, {}, said, true), 0) << said;
         EXPECT_TRUE(Matching(said, "WARN|FAIL").empty()) << said;
         EXPECT_EQ(Matching(said, "^Samples read: +4800$").size(), 1u) << said;
+    }
+
+    // A WAV of 32-bit floats, mono, of silence, at any rate its header can hold.
+    std::string SilentWAV(std::uint32_t rate, std::uint32_t frames)
+    {
+        std::string bytes;
+        const auto put = [&bytes](std::uint32_t value, int size) {
+            for (int i = 0; i < size; ++i)
+                bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+        };
+        bytes += "RIFF";
+        put(4 + 26 + 12 + 8 + 4 * frames, 4);
+        bytes += "WAVEfmt ";
+        put(18, 4);
+        put(3, 2);
+        put(1, 2);
+        put(rate, 4);
+        put(rate * 4u, 4);
+        put(4, 2);
+        put(32, 2);
+        put(0, 2);
+        bytes += "fact";
+        put(4, 4);
+        put(frames, 4);
+        bytes += "data";
+        put(4 * frames, 4);
+        bytes.append(4 * static_cast<std::size_t>(frames), '\0');
+        return bytes;
+    }
+
+    // A FLAC stream of 42 bytes: the stream information alone, announcing frames samples of 16-bit mono at 48 kHz.
+    std::string EmptyFLAC(std::uint64_t frames)
+    {
+        std::string bytes = "fLaC";
+        bytes += std::string("\x80\x00\x00\x22", 4);
+        bytes += std::string("\x10\x00\x10\x00", 4);
+        bytes += std::string(6, '\0');
+        const std::uint64_t fields = (std::uint64_t{48000} << 44) | (std::uint64_t{15} << 36) | frames;
+        for (int shift = 56; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<char>((fields >> shift) & 0xff));
+        bytes += std::string(16, '\0');
+        return bytes;
+    }
+
+    // A file's header is a claim: the harness reads what the file holds, block by block, and renders only at rates
+    // the plug-ins take.
+    TEST_F(HarnessRender, AnInputIsReadForWhatItHolds)
+    {
+        WriteFile(m_Folder / "empty.flac", EmptyFLAC(0x7fffffff));
+        WriteFile(m_Folder / "fast.wav", SilentWAV(0x7fffffff, 100));
+        WriteFile(m_Folder / "slow.wav", SilentWAV(999, 100));
+        const struct
+        {
+            std::vector<std::string> more;
+            const char* message;
+        } cases[] = {
+            {{"-i", m_Folder / "empty.flac"}, "empty.flac: no samples to render \\(its header announces 2147483647\\)"},
+            {{"-i", m_Folder / "fast.wav"},
+             "fast.wav: a sample rate of 2147483647 Hz; the harness renders from 1000 to "
+             "768000 Hz"},
+            {{"-i", m_Folder / "slow.wav"}, "slow.wav: a sample rate of 999 Hz"},
+            {{"--sidechain", m_Folder / "slow.wav"}, "slow.wav: a sample rate of 999 Hz"},
+            {{"--seconds", "3000", "--rate", "768000"}, "longer than the harness renders \\(2147483647 samples\\)"},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.message);
+            std::string output;
+            EXPECT_EQ(Run(Render(m_Folder / "out.wav", c.more), output), 1) << output;
+            EXPECT_EQ(Matching(output, std::string("^PluginHarness: .*") + c.message).size(), 1u) << output;
+            EXPECT_FALSE(std::filesystem::exists(m_Folder / "out.wav"));
+        }
+        std::string output;
+        EXPECT_EQ(Run(Render(m_Folder / "out.wav", {"--rate", "768001"}), output), 2) << output;
+
+        // A stream whose header announces more than it holds renders what it holds, and says so.
+        const char* sox = "/usr/bin/sox";
+        if (access(sox, X_OK) != 0)
+            GTEST_SKIP() << "no sox to encode a FLAC stream";
+        const std::string flac = m_Folder / "short.flac";
+        ASSERT_EQ(RunProgram({sox, "-n", "-r", "48000", "-c", "1", "-b", "16", flac, "synth", "0.05", "sine", "440"},
+                             {}, output, true),
+                  0)
+            << output;
+        // The stream information's 36-bit sample count, in the eight bytes from 18: 1,000,000 instead of 2,400.
+        std::string bytes = ReadFile(flac);
+        ASSERT_EQ(bytes.compare(0, 4, "fLaC"), 0);
+        std::uint64_t fields = 0;
+        for (int i = 18; i < 26; ++i)
+            fields = fields << 8 | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
+        ASSERT_EQ(fields & 0xfffffffffu, 2400u);
+        fields = (fields & ~std::uint64_t{0xfffffffff}) | 1000000u;
+        for (int i = 25; i >= 18; --i, fields >>= 8)
+            bytes[static_cast<std::size_t>(i)] = static_cast<char>(fields & 0xff);
+        WriteFile(flac, bytes);
+        output.clear();
+        ASSERT_EQ(Run(Render(m_Folder / "out.wav", {"-i", flac}), output), 0) << output;
+        EXPECT_EQ(Matching(output,
+                           "^PluginHarness: warning: .*short.flac announces 1000000 samples a channel and holds "
+                           "2400: those are rendered$")
+                      .size(),
+                  1u)
+            << output;
+        EXPECT_EQ(ReadWAV(ReadFile(m_Folder / "out.wav")).channels.at(0).size(), 2400u);
     }
 
     TEST_F(HarnessRender, ChannelsBeyondTheEffectTypesAreNamed)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -196,6 +197,21 @@ namespace PeakMeterTest
         m.Feed({0.0f});
         // A held peak that never falls gives the release time; the cap is 10 s.
         EXPECT_EQ(m.meter.GetTailSize(), static_cast<int>(10.0 * kRate));
+    }
+
+    // At billions of hertz the longest times no longer fit a sample count: the counts saturate (the sanitizer build
+    // checks every conversion) and the meter still reads and holds a peak.
+    TEST(PeakMeterTest, TimesAtBillionsOfHertzSaturate)
+    {
+        CMeter m;
+        m.harness.Init(2147483647.0, 4096);
+        m.harness.SetParam(CPeakMeter::kRelease, 3000.0);
+        m.harness.SetParam(CPeakMeter::kHold, 500.0);
+        m.harness.SetParam(CPeakMeter::kMeterHold, 3000.0);
+        m.Feed(ModuleTest::Impulse(64, 0));
+        EXPECT_GT(m.Value(0, CPeakMeter::kPeak), -1.0);
+        EXPECT_EQ(m.Value(0, CPeakMeter::kPeakHold), 0.0);
+        EXPECT_EQ(m.meter.GetTailSize(), INT_MAX);
     }
 
     TEST(PeakMeterTest, SilentChannelAtTheFloorIsNotRead)

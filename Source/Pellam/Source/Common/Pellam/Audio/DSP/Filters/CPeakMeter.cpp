@@ -78,12 +78,22 @@ namespace Pellam::Audio::DSP::Filters
             return value >= low ? std::min(value, high) : low;
         }
 
+        // The whole samples in a time, saturated to what an int holds: a rate of billions of hertz would
+        // overflow the counts.
+        int SamplesIn(double milliseconds, double sampleRate, double rounding = 0.0)
+        {
+            const double samples = milliseconds * 0.001 * sampleRate + rounding;
+            if (!(samples >= 1.0))
+                return 0;
+            return samples < static_cast<double>(INT_MAX) ? static_cast<int>(samples) : INT_MAX;
+        }
+
         // A coefficient of e^(-1000 ln 10 / (fs · ms)): 20 dB of fall in that time; 0 (no smoothing) for a time
         // shorter than a sample.
         double FallCoefficient(double sampleRate, double milliseconds)
         {
-            const int samples = static_cast<int>(milliseconds * 0.001 * sampleRate);
-            return samples == 0 ? 0.0 : std::exp(-kThousandLn10 / (sampleRate * milliseconds));
+            return SamplesIn(milliseconds, sampleRate) == 0 ? 0.0
+                                                            : std::exp(-kThousandLn10 / (sampleRate * milliseconds));
         }
 
         double TodB(double value, double floor)
@@ -213,9 +223,9 @@ namespace Pellam::Audio::DSP::Filters
 
         // The samples so far count with the ballistics they came with.
         RunAllPending();
-        m_holdLength = static_cast<int>(hold * 0.001 * fs + 0.5);
-        m_releaseLength = static_cast<int>(release * 0.001 * fs);
-        m_meterHoldLength = static_cast<int>(meterHold * 0.001 * fs);
+        m_holdLength = PeakMeterModule::SamplesIn(hold, fs, 0.5);
+        m_releaseLength = PeakMeterModule::SamplesIn(release, fs);
+        m_meterHoldLength = PeakMeterModule::SamplesIn(meterHold, fs);
         const double releaseCoefficient = PeakMeterModule::FallCoefficient(fs, release);
         const double attackCoefficient = PeakMeterModule::FallCoefficient(fs, attack);
         const double decadesPerSample = speed / (20.0 * fs);
