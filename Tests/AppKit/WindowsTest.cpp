@@ -93,9 +93,23 @@ namespace WindowsTest
         EXPECT_EQ(Testing::WindowAt(middle.origin), panel.get());
         panel->orderOut(nullptr);
         EXPECT_EQ(Testing::WindowAt(middle.origin), back.get());
-        // Below a window by number.
+        // Below a window by number, also below one at the bottom of its level.
         back->orderWindow(AppKit::NSWindowBelow, front->windowNumber());
         EXPECT_EQ(Testing::WindowAt(middle.origin), front.get());
+        {
+            CWindowPtr bottom = MakeWindow(NSMakeRect(0, 0, 100, 100), 3, false);
+            CWindowPtr lowest = MakeWindow(NSMakeRect(0, 0, 100, 100), 3, false);
+            bottom->orderWindow(AppKit::NSWindowBelow, 0);
+            lowest->orderWindow(AppKit::NSWindowBelow, bottom->windowNumber());
+            EXPECT_EQ(Testing::WindowAt(middle.origin), front.get());
+            front->orderOut(nullptr);
+            back->orderOut(nullptr);
+            EXPECT_EQ(Testing::WindowAt(middle.origin), bottom.get());
+            bottom->orderOut(nullptr);
+            EXPECT_EQ(Testing::WindowAt(middle.origin), lowest.get());
+            back->orderFront(nullptr);
+            front->orderFront(nullptr);
+        }
         // A child stays above its parent, moves with it and leaves with it.
         CWindowPtr child = MakeWindow(NSMakeRect(10, 10, 20, 20), 0, false);
         back->addChildWindow(child.get(), AppKit::NSWindowAbove);

@@ -223,15 +223,23 @@ namespace Pellam::Platform::AppKit
             const NSWindow* relative = relativeTo != 0 ? Detail::FindWindowByNumber(relativeTo) : nullptr;
             if (relative != nullptr && relative != window)
             {
-                const std::uint64_t stamp = Detail::StateOf(relative).m_OrderStamp;
-                // Above: a stamp just after the relative window's; below: just before it. Stamps of the others
-                // move apart to make room.
+                // The others are numbered again by their order, two apart from 2 on, so that the window fits just
+                // above or below the relative one and the stamps stay small.
+                std::vector<NSWindow*> others;
                 for (NSWindow* other : Detail::GetAllWindows())
+                    if (other != window)
+                        others.push_back(other);
+                std::stable_sort(others.begin(), others.end(), [](const NSWindow* first, const NSWindow* second) {
+                    return Detail::StateOf(first).m_OrderStamp < Detail::StateOf(second).m_OrderStamp;
+                });
+                std::uint64_t next = 2;
+                for (NSWindow* other : others)
                 {
-                    std::uint64_t& otherStamp = Detail::StateOf(other).m_OrderStamp;
-                    otherStamp *= 2;
+                    Detail::StateOf(other).m_OrderStamp = next;
+                    next += 2;
                 }
-                state.m_OrderStamp = place == NSWindowAbove ? stamp * 2 + 1 : stamp * 2 - 1;
+                const std::uint64_t stamp = Detail::StateOf(relative).m_OrderStamp;
+                state.m_OrderStamp = place == NSWindowAbove ? stamp + 1 : stamp - 1;
             }
             else if (place == NSWindowBelow)
                 state.m_OrderStamp = 0;

@@ -2,13 +2,8 @@
 
 #include "Platform/ObjC/ObjCTypes.h"
 
-namespace Pellam::Core
-{
-    class ICommand;
-}
-
-// The system's services the toolkit shares beyond the view and window services: the general message box, cursors,
-// and the target that turns a control's action into a framework command. Interface thread.
+// The system's services the toolkit shares beyond the view and window services: the general message box and cursors.
+// Interface thread.
 namespace Pellam::GUI::OSXGUIUtils
 {
     // What a message box shows; the owner is not read on this platform.
@@ -39,7 +34,4 @@ namespace Pellam::GUI::OSXGUIUtils
     // Always null on this platform.
     void* GetNativeCursor();
 
-    // A new target (one reference for the caller) whose onAction: executes the command (not owned; null does
-    // nothing).
-    Platform::ObjC::id CreateActionTarget(Core::ICommand* command);
 } // namespace Pellam::GUI::OSXGUIUtils
