@@ -687,6 +687,9 @@ int main(int argc, char** argv)
     SeedWriter::WriteTextCodingSeeds(root);
     SeedWriter::WriteNumbersSeeds(root);
     SeedWriter::WriteAudioFileSeeds(root, scratch);
+    // The harness reads the same files as the framework's loaders, under the same option bytes.
+    fs::remove_all(root / "HarnessAudio");
+    fs::copy(root / "AudioFile", root / "HarnessAudio", fs::copy_options::recursive);
     SeedWriter::WritePresetSeeds(root, scratch);
     SeedWriter::WriteSVGSeeds(root);
     SeedWriter::WriteSkinSeeds(root);

@@ -82,8 +82,10 @@ namespace PluginHarness
             for (std::size_t c = 0; c < channels; ++c)
             {
                 std::vector<float>& channel = audio.channels[c];
+                const std::size_t at = channel.size();
+                channel.resize(at + static_cast<std::size_t>(got));
                 for (sf_count_t i = 0; i < got; ++i)
-                    channel.push_back(block[static_cast<std::size_t>(i) * channels + c]);
+                    channel[at + static_cast<std::size_t>(i)] = block[static_cast<std::size_t>(i) * channels + c];
             }
             frames += got;
         }
@@ -154,6 +156,7 @@ namespace PluginHarness
         // PCM carries: what both libsndfile and sox read without a warning.
         const auto blockAlign = static_cast<std::uint16_t>(channels * sizeof(float));
         std::vector<unsigned char> bytes;
+        bytes.reserve(Detail::kHeaderSize);
         Detail::PutTag(bytes, "RIFF");
         Detail::Put32(bytes, static_cast<std::uint32_t>(Detail::kHeaderSize - 8 + dataSize));
         Detail::PutTag(bytes, "WAVE");
