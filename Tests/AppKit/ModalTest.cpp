@@ -139,7 +139,9 @@ namespace ModalTest
             EXPECT_EQ(record.m_InformativeText, "");
             EXPECT_EQ(record.m_Buttons.size(), test.m_Titles.empty() ? 1u : test.m_Titles.size());
             if (test.m_Titles.empty())
+            {
                 EXPECT_EQ(record.m_Buttons[0], "OK");
+            }
             message->release();
             alert->release();
         }
