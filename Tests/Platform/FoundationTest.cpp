@@ -166,6 +166,28 @@ namespace FoundationTest
         decomposed->release();
     }
 
+    TEST(Strings, GiveTheirUTF16UnitsWithSurrogatePairsPastTheBasicPlane)
+    {
+        struct CCase
+        {
+            const char* m_Text;
+            std::u16string m_Units;
+        };
+        const CCase cases[] = {{"", u""},
+                               {"a\r", u"a\r"},
+                               {"\xC3\xA9", u"\u00E9"},
+                               {"\xE2\x82\xAC", u"\u20AC"},
+                               {"\xF0\x9F\x98\x80x", {0xD83D, 0xDE00, u'x'}},
+                               {"\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}}};
+        for (const CCase& entry : cases)
+        {
+            SCOPED_TRACE(entry.m_Text);
+            AppKit::NSString* text = AppKit::NSString::Create(entry.m_Text);
+            EXPECT_EQ(text->GetUTF16(), entry.m_Units);
+            AppKit::NSRelease(text);
+        }
+    }
+
     TEST(Numbers, HoldIntsAndSaturateConversions)
     {
         const ObjC::CAutoreleaseScope pool;

@@ -190,8 +190,6 @@ namespace Pellam::Platform::AppKit::Detail
     bool IsInViewTree(const NSResponder* responder, const NSView* view);
     // Marks a rectangle of the view (its own coordinates) for the display cycle.
     void InvalidateViewRect(NSView* view, const NSRect& rect);
-    // The UTF-16 units of a text; empty for none.
-    std::u16string UTF16Of(const NSString* text);
 
     // Windows.
     CGFloat TitleBarHeight(unsigned long styleMask);

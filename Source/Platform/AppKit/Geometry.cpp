@@ -181,47 +181,6 @@ namespace Pellam::Platform::AppKit::Detail
         return rects;
     }
 
-    std::u16string UTF16Of(const NSString* text)
-    {
-        std::u16string units;
-        if (text == nullptr)
-            return units;
-        const std::string& bytes = text->GetText();
-        for (std::size_t index = 0; index < bytes.size();)
-        {
-            const auto lead = static_cast<unsigned char>(bytes[index]);
-            char32_t code = lead;
-            std::size_t length = 1;
-            if (lead >= 0xF0)
-            {
-                code = lead & 0x07;
-                length = 4;
-            }
-            else if (lead >= 0xE0)
-            {
-                code = lead & 0x0F;
-                length = 3;
-            }
-            else if (lead >= 0xC0)
-            {
-                code = lead & 0x1F;
-                length = 2;
-            }
-            for (std::size_t next = 1; next < length && index + next < bytes.size(); ++next)
-                code = (code << 6) | (static_cast<unsigned char>(bytes[index + next]) & 0x3F);
-            index += length;
-            if (code >= 0x10000)
-            {
-                code -= 0x10000;
-                units.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-                units.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-            }
-            else
-                units.push_back(static_cast<char16_t>(code));
-        }
-        return units;
-    }
-
     void ReportFault(const std::string& message)
     {
         ObjC::Detail::ReportFault(message.c_str());

@@ -114,6 +114,8 @@ namespace Pellam::Platform::AppKit
         const char* UTF8String() const { return m_Text.c_str(); }
         const std::string& GetText() const { return m_Text; }
         bool isEqualToString(const NSString* other) const;
+        // The text's UTF-16 units, as characterAtIndex: counts them (a character past the BMP is two).
+        std::u16string GetUTF16() const;
         // The text in Unicode normalisation form C, autoreleased; null when the text cannot be converted.
         NSString* precomposedStringWithCanonicalMapping() const;
 

@@ -405,7 +405,8 @@ namespace Pellam::Platform::AppKit
             id cell = S(self).m_DefaultButtonCell;
             if (event != nullptr && cell != nullptr && event->modifierFlags() == 0)
             {
-                const std::u16string units = Detail::UTF16Of(event->charactersIgnoringModifiers());
+                const NSString* keys = event->charactersIgnoringModifiers();
+                const std::u16string units = keys != nullptr ? keys->GetUTF16() : std::u16string();
                 if (units.size() == 1 && (units[0] == u'\r' || units[0] == 3))
                 {
                     const SEL click = PELLAM_SEL("performClick:");

@@ -29,31 +29,10 @@ namespace Pellam::GUI::Private
             return AppKit::NSObjectCast<AppKit::NSEvent>(object);
         }
 
-        // The UTF-16 units of a text.
+        // The UTF-16 units of a text; none for no text.
         std::u16string UnitsOf(const AppKit::NSString* text)
         {
-            std::u16string units;
-            if (text == nullptr)
-                return units;
-            const std::string& bytes = text->GetText();
-            for (std::size_t index = 0; index < bytes.size();)
-            {
-                const auto lead = static_cast<unsigned char>(bytes[index]);
-                const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-                char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-                for (std::size_t next = 1; next < length && index + next < bytes.size(); ++next)
-                    code = (code << 6) | (static_cast<unsigned char>(bytes[index + next]) & 0x3F);
-                index += length;
-                if (code >= 0x10000)
-                {
-                    code -= 0x10000;
-                    units.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-                    units.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-                }
-                else
-                    units.push_back(static_cast<char16_t>(code));
-            }
-            return units;
+            return text != nullptr ? text->GetUTF16() : std::u16string();
         }
 
         // The framework's code of a key's character (0xF7xx for the keys without one).
