@@ -1,5 +1,8 @@
 #include "Pellam/GUI/CDragDropUtility.h"
 
+#include "Pellam/GUI/IDragDropSource.h"
+#include "Pellam/GUI/IDragDropTarget.h"
+
 #include <algorithm>
 
 namespace Pellam::GUI
@@ -22,7 +25,10 @@ namespace Pellam::GUI
         return true;
     }
 
-    bool CDragDropUtility::RemoveDragSource(IDragDropSource* source) { return RemoveFirst(m_Sources, source); }
+    bool CDragDropUtility::RemoveDragSource(IDragDropSource* source)
+    {
+        return RemoveFirst(m_Sources, source);
+    }
 
     bool CDragDropUtility::AddDropTarget(IDragDropTarget* target)
     {
@@ -30,5 +36,8 @@ namespace Pellam::GUI
         return true;
     }
 
-    bool CDragDropUtility::RemoveDropTarget(IDragDropTarget* target) { return RemoveFirst(m_Targets, target); }
+    bool CDragDropUtility::RemoveDropTarget(IDragDropTarget* target)
+    {
+        return RemoveFirst(m_Targets, target);
+    }
 } // namespace Pellam::GUI
