@@ -7,6 +7,7 @@
 #include "Pellam/AngelScriptEngine/ASGraphicsScriptAPI.h"
 #include "Pellam/AngelScriptEngine/CASFileRoots.h"
 #include "Pellam/Graphics/DrawingFunctions.h"
+#include "Pellam/Graphics/SVGScript.h"
 
 #include <cairo.h>
 
@@ -320,6 +321,77 @@ namespace ASGraphicsScriptAPITest
         engine->SetDefaultNamespace("");
     }
 
+    // The accessors are properties for scripts (b.width, ctx.settings.lineWidth = 2); the method forms still work.
+    struct CAccessorCase
+    {
+        const char* m_Code;
+        // What reaches the surface; null where the recording surface does not note it.
+        const char* m_Call;
+    };
+
+    TEST_F(ASGraphics, AccessorsAreScriptPropertiesAndStillMethods)
+    {
+        const CAccessorCase cases[] = {
+            {"c.settings.lineWidth = 3;", "SetLineWidth 3"},
+            {"c.get_settings().set_lineWidth(4);", "SetLineWidth 4"},
+            {"c.settings.blendMode = Pn::Graphics::kDrawOpXor;", "SetBlendMode 11"},
+            {"c.get_settings().set_blendMode(Pn::Graphics::kDrawOpAdd);", "SetBlendMode 12"},
+            {"c.path.MoveTo(1, 2);", "MoveTo 1 2"},
+            {"c.source.SetRGB(1, 0, 0);", "SetRGB 1 0 0"},
+            {"c.mask.SetRGBA(0, 0, 0, 0.5);", nullptr},
+            {"c.font.SetFontSize(9);", nullptr},
+            {"c.transform.Translate(5, 6);", "Translate 5 6"},
+            {"c.patterns.NewLinearGradient(0, 0, 1, 1);", "NewLinearGradient 0 0 1 1"},
+            {"Pn::Graphics::DrawPath@ p = c.path; p.LineTo(3, 4);", "LineTo 3 4"},
+        };
+        for (const CAccessorCase& test : cases)
+        {
+            SCOPED_TRACE(test.m_Code);
+            m_Canvas = CCanvasSurface::Make();
+            ASSERT_TRUE(
+                RunInCanvas(std::string("Pn::Graphics::Context@ c = Pn::Graphics::GetCurrentContext();") + test.m_Code))
+                << ::testing::PrintToString(MessagesOf(m_Log));
+            if (test.m_Call != nullptr)
+            {
+                EXPECT_TRUE(m_Canvas->HasCall(test.m_Call)) << ::testing::PrintToString(m_Canvas->m_Calls);
+            }
+        }
+        EXPECT_EQ(Int("Pn::Graphics::Bitmap@ b = Pn::Graphics::CreateBitmap(10, 20);"
+                      "return b.width * 1000 + b.height + b.get_width() * 100000;"),
+                  1010020);
+        // Read-only and write-only stay so.
+        EXPECT_FALSE(m_Engine.ExecuteString("Pn::Graphics::CreateBitmap(1, 1).width = 2;", &m_Log));
+        EXPECT_FALSE(m_Engine.ExecuteString(
+            "double w = Pn::Graphics::CreateBitmap(1, 1).BuildContext().settings.lineWidth;", &m_Log));
+    }
+
+    // What the SVG converter writes for a picture runs as it stands, with the canvas's context as "ctx".
+    TEST_F(ASGraphics, ScriptsWrittenFromSVGPicturesRun)
+    {
+        const std::string svgPath = m_Folder.Path("picture.svg");
+        const std::string svg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10">
+            <linearGradient id="g" gradientUnits="userSpaceOnUse" x1="10" x2="20">
+            <stop offset="0" stop-color="#0000ff"/><stop offset="1" stop-color="#0000ff"/></linearGradient>
+            <rect x="10" y="0" width="10" height="4" fill="url(#g)"/>
+            <rect x="0" y="0" width="10" height="10" fill="#ff0000"/>
+            <path d="M 12 7 L 20 7" stroke="#00ff00" stroke-width="2" fill="none"/></svg>)svg";
+        ImageFixtures::WriteFile(svgPath, std::vector<unsigned char>(svg.begin(), svg.end()));
+        const std::unique_ptr<char[]> script(Pellam::Graphics::ConvertSVGFileToScript(svgPath.c_str()));
+        ASSERT_NE(script, nullptr);
+        std::unique_ptr<CCanvasSurface> canvas = CCanvasSurface::Make(20, 10);
+        ASSERT_TRUE(
+            RunInCanvas(std::string("Pn::Graphics::Context@ ctx = Pn::Graphics::GetCurrentContext();\n") + script.get(),
+                        canvas.get()))
+            << script.get() << ::testing::PrintToString(MessagesOf(m_Log));
+        EXPECT_TRUE(canvas->HasCall("SetLineWidth 2"));
+        EXPECT_TRUE(canvas->HasCall("NewLinearGradient ")) << ::testing::PrintToString(canvas->m_Calls);
+        EXPECT_EQ(canvas->Pixel(15, 2), 0xFF0000FFu);
+        EXPECT_EQ(canvas->Pixel(5, 5), 0xFFFF0000u);
+        // The stroke is drawn (with whatever source is current: the script selects no colour for strokes).
+        EXPECT_EQ(canvas->Pixel(16, 7) >> 24, 0xFFu);
+        EXPECT_EQ(canvas->Pixel(16, 5), 0u);
+    }
+
     TEST_F(ASGraphics, RegistersOncePerEngineWithoutComplaint)
     {
         EXPECT_EQ(FindMessage(m_Log, 0, ""), "");
@@ -346,13 +418,17 @@ namespace ASGraphicsScriptAPITest
             Pellam::AngelScriptEngine::RegisterGraphicsScriptAPI(
                 engine.GetEngine(), roots, portable ? "AS_DEBUG AS_MAX_PORTABILITY " : "AS_DEBUG");
             if (!portable)
+            {
                 EXPECT_STREQ(engine.GetEngine()->GetDefaultNamespace(), "");
+            }
             engine.GetEngine()->SetDefaultNamespace("");
             EXPECT_EQ(engine.GetEngine()->GetTypeInfoByDecl("Pn::Graphics::Bitmap") == nullptr, portable);
             EXPECT_EQ(engine.ExecuteString("Pn::Graphics::CreateBitmap(1, 1);", &log), !portable);
             if (portable)
+            {
                 EXPECT_EQ(FindMessage(log, 0, "Error: No matching symbol 'Pn::Graphics::CreateBitmap' in "),
                           "Error: No matching symbol 'Pn::Graphics::CreateBitmap' in _LocalScript_(1:1)");
+            }
         }
     }
 
@@ -397,7 +473,9 @@ namespace ASGraphicsScriptAPITest
                 test.m_Saved.m_Width == 0 ? -1 : int(test.m_Saved.m_Width * 100000 + test.m_Saved.m_Height);
             EXPECT_EQ(Int(code), expected);
             if (test.m_Saved.m_Width != 0)
+            {
                 EXPECT_EQ(ReadPNGHeader(m_Root + "/made.png"), test.m_Saved);
+            }
         }
     }
 

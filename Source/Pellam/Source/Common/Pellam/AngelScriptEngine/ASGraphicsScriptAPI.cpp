@@ -894,9 +894,11 @@ namespace Pellam::AngelScriptEngine
         engine->SetDefaultNamespace("Pn::Graphics");
         RegisterEnums(engine);
 
+        // The get_ and set_ accessors are properties: scripts write b.width and ctx.settings.lineWidth = 2, as the
+        // scripts the SVG converter writes do; the library wants the keyword for that. b.get_width() still works.
         RegisterCounted(engine, "Bitmap", asFUNCTION(AddRefBitmap), asFUNCTION(ReleaseBitmap));
-        RegisterMethod(engine, "Bitmap", "int get_width()const", asFUNCTION(GetBitmapWidth));
-        RegisterMethod(engine, "Bitmap", "int get_height()const", asFUNCTION(GetBitmapHeight));
+        RegisterMethod(engine, "Bitmap", "int get_width()const property", asFUNCTION(GetBitmapWidth));
+        RegisterMethod(engine, "Bitmap", "int get_height()const property", asFUNCTION(GetBitmapHeight));
         engine->RegisterGlobalFunction("Bitmap@ LoadImageFile(const string& filePath)",
                                        asMETHOD(CGraphicsFiles, LoadImageFile), AngelScript::asCALL_THISCALL_ASGLOBAL,
                                        files);
@@ -908,8 +910,8 @@ namespace Pellam::AngelScriptEngine
             asFUNCTION(CreateScriptBitmap), AngelScript::asCALL_CDECL);
 
         RegisterCounted(engine, "DrawSettings", asFUNCTION(AddRefPart), asFUNCTION(ReleasePart));
-        RegisterMethod(engine, "DrawSettings", "void set_lineWidth(double x)", asFUNCTION(SetLineWidth));
-        RegisterMethod(engine, "DrawSettings", "void set_blendMode(BlendMode x)", asFUNCTION(SetBlendMode));
+        RegisterMethod(engine, "DrawSettings", "void set_lineWidth(double x) property", asFUNCTION(SetLineWidth));
+        RegisterMethod(engine, "DrawSettings", "void set_blendMode(BlendMode x) property", asFUNCTION(SetBlendMode));
 
         RegisterCounted(engine, "DrawPath", asFUNCTION(AddRefPart), asFUNCTION(ReleasePart));
         RegisterMethod(engine, "DrawPath", "void MoveTo(double x,double y)", asFUNCTION(PathMoveTo));
@@ -983,13 +985,14 @@ namespace Pellam::AngelScriptEngine
         RegisterMethod(engine, "DrawFont", "void SetFontSize(double size)", asFUNCTION(FontSetFontSize));
 
         RegisterCounted(engine, "Context", asFUNCTION(AddRefContext), asFUNCTION(ReleaseContext));
-        RegisterMethod(engine, "Context", "DrawSettings& get_settings()", asFUNCTION(GetContextSettings));
-        RegisterMethod(engine, "Context", "DrawPath& get_path()", asFUNCTION(GetContextPath));
-        RegisterMethod(engine, "Context", "DrawPatternSelect& get_source()", asFUNCTION(GetContextSource));
-        RegisterMethod(engine, "Context", "DrawPatternSelect& get_mask()", asFUNCTION(GetContextMask));
-        RegisterMethod(engine, "Context", "DrawTransform& get_transform()", asFUNCTION(GetContextTransform));
-        RegisterMethod(engine, "Context", "DrawFont& get_font()", asFUNCTION(GetContextFont));
-        RegisterMethod(engine, "Context", "DrawPatternFactory& get_patterns()", asFUNCTION(GetContextPatterns));
+        RegisterMethod(engine, "Context", "DrawSettings& get_settings() property", asFUNCTION(GetContextSettings));
+        RegisterMethod(engine, "Context", "DrawPath& get_path() property", asFUNCTION(GetContextPath));
+        RegisterMethod(engine, "Context", "DrawPatternSelect& get_source() property", asFUNCTION(GetContextSource));
+        RegisterMethod(engine, "Context", "DrawPatternSelect& get_mask() property", asFUNCTION(GetContextMask));
+        RegisterMethod(engine, "Context", "DrawTransform& get_transform() property", asFUNCTION(GetContextTransform));
+        RegisterMethod(engine, "Context", "DrawFont& get_font() property", asFUNCTION(GetContextFont));
+        RegisterMethod(engine, "Context", "DrawPatternFactory& get_patterns() property",
+                       asFUNCTION(GetContextPatterns));
         RegisterMethod(engine, "Context", "void Paint()", asFUNCTION(ContextPaint));
         RegisterMethod(engine, "Context", "void PaintWithAlpha(double alpha)", asFUNCTION(ContextPaintWithAlpha));
         RegisterMethod(engine, "Context", "void PaintWithMask()", asFUNCTION(ContextPaintWithMask));
