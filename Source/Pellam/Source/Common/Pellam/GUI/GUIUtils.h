@@ -39,7 +39,8 @@ namespace Pellam::GUI::GUIUtils
     void ShowWidget(Platform::ObjC::id view, bool show);
     // A foreign view that cannot be enabled is left alone.
     void EnableWidget(Platform::ObjC::id view, bool enable);
-    // Keeps the top-left corner, unless a foreign view answers that it stays put in the system's coordinates.
+    // Keeps the top-left corner. A foreign view keeps its origin in the system's coordinates (its bottom edge)
+    // when it answers qmaExtShouldNotMoveWhileResize with YES or does not answer it, as the system's views do.
     void SetWidgetSize(Platform::ObjC::id view, const Core::C2DSize& size);
     // Takes the view out of its parent.
     void RemoveWidget(Platform::ObjC::id view);
