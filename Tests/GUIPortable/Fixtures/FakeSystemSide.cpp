@@ -3,6 +3,7 @@
 #include "Pellam/GUI/CWidgetRoot.h"
 #include "Pellam/GUI/CWindowRoot.h"
 #include "Pellam/GUI/ISystemObject.h"
+#include "Pellam/GUI/OSX/OSXCocoaServices.h"
 #include "Pellam/GUI/OSX/OSXSystemServices.h"
 #include "Pellam/GUI/OSX/OSXViewServices.h"
 #include "Pellam/GUI/OSX/OSXWindowServices.h"
@@ -655,6 +656,32 @@ namespace Pellam::GUI::OSXGUIUtils
             "IBeamCursor",    "openHandCursor"};
         const char* name = kind >= 0 && kind < 14 ? names[kind] : "arrowCursor";
         return Platform::AppKit::NSRetain(SystemCursorObject(name));
+    }
+
+    // Message boxes and the current cursor: only logged and kept, for the portable functions that pass them on.
+    int MessageBox(const CMessageBoxRecord&)
+    {
+        Log("MessageBox");
+        return 0;
+    }
+
+    namespace
+    {
+        Platform::ObjC::id& CurrentCursor()
+        {
+            static Platform::ObjC::id cursor = nullptr;
+            return cursor;
+        }
+    } // namespace
+
+    Platform::ObjC::id GetCurrentCursor()
+    {
+        return CurrentCursor();
+    }
+
+    void SetCurrentCursor(Platform::ObjC::id cursor)
+    {
+        CurrentCursor() = cursor;
     }
 
     Core::C2DPoint GetMousePosition()
