@@ -1,6 +1,7 @@
 #include "Pellam/GUI/OSX/CWidgetRecursiveDrawer.h"
 
 #include "Pellam/GUI/CWidgetRoot.h"
+#include "Pellam/GUI/GUIUtils.h"
 #include "Pellam/GUI/IWidget.h"
 #include "Pellam/GUI/OSX/OSXViewServices.h"
 #include "Pellam/Graphics/CairoSurfaces.h"
@@ -24,6 +25,19 @@ namespace Pellam::GUI
         // Opacity at which a widget with subviews still paints itself.
         constexpr float kOpaque = 1.0f;
 
+        // Saves the surface's state for the length of a scope.
+        class CSurfaceStateScope
+        {
+        public:
+            explicit CSurfaceStateScope(Graphics::IDrawSurface& surface) : m_Surface(surface) { m_Surface.SaveState(); }
+            ~CSurfaceStateScope() { m_Surface.RestoreState(); }
+            CSurfaceStateScope(const CSurfaceStateScope&) = delete;
+            CSurfaceStateScope& operator=(const CSurfaceStateScope&) = delete;
+
+        private:
+            Graphics::IDrawSurface& m_Surface;
+        };
+
         bool HasSubviews(const AppKit::NSView* view)
         {
             return view->subviews()->count() != 0;
@@ -39,19 +53,16 @@ namespace Pellam::GUI
             const std::size_t count = subviews->count();
             for (std::size_t index = 0; index < count; ++index)
             {
-                auto* subview = static_cast<AppKit::NSView*>(subviews->objectAtIndex(index));
-                if (subview == nullptr || subview->isHidden() != Platform::ObjC::NO)
+                id subview = subviews->objectAtIndex(index);
+                if (!GUIUtils::IsWidgetVisible(subview))
                     continue;
-                surface.SaveState();
-                const Core::C2DPoint position = OSXGUIUtils::GetViewPosition(subview);
-                const Core::C2DSize size = OSXGUIUtils::GetViewSize(subview);
-                Graphics::ClipToRectangle(surface, Core::C2DRectangle(position, size));
-                if (!Graphics::IsClipEmpty(surface))
-                {
-                    surface.GetTransform().Translate(static_cast<double>(position.x), static_cast<double>(position.y));
-                    CWidgetRecursiveDrawer::DrawViewRecursively(subview, surface);
-                }
-                surface.RestoreState();
+                const CSurfaceStateScope state(surface);
+                const Core::C2DPoint position = GUIUtils::GetWidgetPosition(subview);
+                Graphics::ClipToRectangle(surface, Core::C2DRectangle(position, GUIUtils::GetWindowSize(subview)));
+                if (Graphics::IsClipEmpty(surface))
+                    continue;
+                surface.GetTransform().Translate(static_cast<double>(position.x), static_cast<double>(position.y));
+                CWidgetRecursiveDrawer::DrawViewRecursively(subview, surface);
             }
         }
 
