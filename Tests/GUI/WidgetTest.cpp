@@ -387,3 +387,34 @@ namespace WidgetTest
         view->release();
     }
 } // namespace WidgetTest
+
+namespace WidgetTest
+{
+    TEST_F(CWidgetTest, ForeignFramesOutOfRangeReadAsSaneValues)
+    {
+        CTestWidget widget;
+        Make(widget, C2DRectangle(C2DPoint(0, 0), C2DSize(10, 10)));
+        CTestWidget child;
+        child.SetSize(C2DSize(5, 5));
+        ASSERT_TRUE(child.CreateNativeView(ViewOf(widget)));
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const AppKit::NSRect frames[] = {
+            AppKit::NSMakeRect(nan, nan, nan, nan),
+            AppKit::NSMakeRect(1e30f, -1e30f, 1e30f, 1e30f),
+            AppKit::NSMakeRect(-1e30f, 1e30f, -1e30f, -1e30f),
+            AppKit::NSMakeRect(0.4f, 0.6f, 10.4f, 10.6f),
+        };
+        for (const AppKit::NSRect& frame : frames)
+        {
+            // Moved and sized from outside: the frame-change processing reads what the view holds.
+            ViewOf(widget)->setFrame(frame);
+            const C2DSize size = widget.GetSize();
+            EXPECT_GE(size.width, 0);
+            EXPECT_GE(size.height, 0);
+            EXPECT_LE(size.width, 1000000);
+            static_cast<void>(widget.GetPosition());
+            static_cast<void>(child.GetAbsolutePosition());
+        }
+        EXPECT_EQ(widget.GetSize(), C2DSize(10, 11));
+    }
+} // namespace WidgetTest

@@ -457,12 +457,11 @@ namespace Pellam::GUI
             if (((flags ^ m_ModifierFlags) & modifier.m_Flag) == 0)
                 continue;
             const Private::COSXModifierKeyEvent key(event, modifier.m_KeyCode);
-            if (!GetKeyboardTarget().WantsKey(key) || !watch.IsBound())
-            {
-                if (!watch.IsBound())
-                    return;
+            const bool wanted = GetKeyboardTarget().WantsKey(key);
+            if (!watch.IsBound())
+                return;
+            if (!wanted)
                 continue;
-            }
             if ((flags & modifier.m_Flag) != 0)
                 GetKeyboardTarget().OnKeyDown(key);
             else
