@@ -1,6 +1,7 @@
 #include "GUI/Fixtures/WidgetFixture.h"
 
 #include "Pellam/GUI/CCursor.h"
+#include "Pellam/GUI/CWindowRoot.h"
 #include "Pellam/GUI/ILightWidget.h"
 #include "Pellam/GUI/OSX/CWidgetAdapter.h"
 #include "Pellam/GUI/OSX/CWidgetIterator.h"
@@ -317,5 +318,53 @@ namespace WidgetViewTest
         ASSERT_NE(widget.GetOffscreenBitmap(), nullptr);
         widget.SetOffscreenType(0);
         widget.SetOffscreenType(1);
+    }
+} // namespace WidgetViewTest
+
+namespace WidgetViewTest
+{
+    // A window root without a native window, keeping its content widget as the window base does.
+    class CTestWindow : public GUI::CWindowRoot
+    {
+    public:
+        void SetContentWidget(GUI::IWidget* widget, bool owned) override { m_ContentWidget.Set(widget, owned ? 1 : 0); }
+        GUI::IWidget* GetContentWidget() override { return m_ContentWidget.Get(); }
+        void SetParentWindowHandle(ObjC::id) override {}
+        void RunModal() override {}
+        void StopModal() override {}
+        void SetModal(bool) override {}
+        Pellam::System::ITimerProvider& GetTimerProvider() override { return m_Timers; }
+        Pellam::System::IThreadInvoker& GetThreadInvoker() override { return m_Invoker; }
+        void DefaultWindowProc(GUI::INativeEvent&) override {}
+
+    private:
+        GUI::COSXTimerProvider m_Timers;
+        GUI::COSXThreadInvoker m_Invoker;
+    };
+
+    TEST_F(CWidgetTest, AWidgetMadeInAWindowBecomesItsContent)
+    {
+        CTestWidget first;
+        CTestWidget second;
+        CTestWidget previous;
+        {
+            CTestWindow window;
+            first.SetSize(C2DSize(30, 30));
+            EXPECT_FALSE(first.CreateInWindow(window));
+            EXPECT_EQ(window.GetContentWidget(), &first);
+            EXPECT_EQ(first.GetNativeHandle(), nullptr);
+        }
+        {
+            // With a content widget, the new one is made inside it, at its top-left corner, and replaces it.
+            CTestWindow window;
+            Make(previous, C2DRectangle(C2DPoint(10, 10), C2DSize(100, 100)));
+            window.SetContentWidget(&previous, false);
+            second.SetPosition(C2DPoint(7, 7));
+            second.SetSize(C2DSize(30, 30));
+            ASSERT_TRUE(second.CreateInWindow(window));
+            EXPECT_EQ(window.GetContentWidget(), &second);
+            EXPECT_EQ(ViewOf(second)->superview(), ViewOf(previous));
+            EXPECT_EQ(second.GetPosition(), C2DPoint(0, 0));
+        }
     }
 } // namespace WidgetViewTest
