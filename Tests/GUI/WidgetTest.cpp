@@ -330,23 +330,47 @@ namespace WidgetTest
 
     TEST_F(CWidgetTest, AWidgetMayGoInItsOwnHandler)
     {
-        for (const char* when : {"down", "up", "click"})
+        struct CCase
         {
-            SCOPED_TRACE(when);
+            const char* m_Call;
+            std::function<void()> m_Input;
+        };
+        const CCase cases[] = {
+            {"down", [&] { Testing::Click(m_Window, At(10, 10)); }},
+            {"up", [&] { Testing::Click(m_Window, At(10, 10)); }},
+            {"click", [&] { Testing::Click(m_Window, At(10, 10)); }},
+            {"enter", [&] { Testing::MouseMove(m_Window, At(10, 10)); }},
+            {"wheel 1", [&] { Testing::Wheel(m_Window, At(10, 10), 1); }},
+            {"key down 0", [&] { Testing::Key("a"); }},
+            {"key down 6",
+             [&] {
+                 Testing::FlagsChanged(AppKit::NSEventModifierFlagOption);
+                 Testing::FlagsChanged(0);
+             }},
+            {"focus gained", [&] { Testing::Click(m_Window, At(10, 10)); }},
+        };
+        for (const CCase& test : cases)
+        {
+            SCOPED_TRACE(test.m_Call);
             auto* widget = new CTestWidget;
             widget->Record();
             Make(*widget, C2DRectangle(C2DPoint(0, 0), C2DSize(50, 50)));
+            if (std::string(test.m_Call).rfind("key", 0) == 0)
+                widget->SetFocus(true);
             bool deleted = false;
-            widget->m_Log.m_Hook = [&, when](const std::string& call) {
-                if (call == when && !deleted)
+            widget->m_Log.m_Hook = [&](const std::string& call) {
+                if (call == test.m_Call && !deleted)
                 {
                     deleted = true;
                     delete widget;
                 }
             };
-            Testing::Click(m_Window, At(10, 10));
+            test.m_Input();
             EXPECT_TRUE(deleted);
+            if (!deleted)
+                delete widget;
             EXPECT_EQ(Content()->subviews()->count(), 0u);
+            Testing::MouseMove(m_Window, At(200, 150));
             m_Clock.Advance(1000000000);
         }
         // Destroying only the view leaves the widget, which hears no more of that click.
