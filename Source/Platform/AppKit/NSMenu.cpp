@@ -551,6 +551,7 @@ namespace Pellam::Platform::AppKit
         NSMenu* held = menu != nullptr ? NSRetain(menu) : NSMenu::Create(nullptr);
         NSRelease(std::exchange(m_Menu, held));
         NSRelease(std::exchange(m_Selected, nullptr));
+        m_NoneChosen = false;
     }
 
     void NSPopUpButtonCell::selectItemAtIndex(long index)
@@ -568,16 +569,36 @@ namespace Pellam::Platform::AppKit
             item->setState(NSControlStateValueOn);
         NSRetain(item);
         NSRelease(std::exchange(m_Selected, item));
+        m_NoneChosen = item == nullptr;
+    }
+
+    NSMenuItem* NSPopUpButtonCell::CurrentSelection() const
+    {
+        if (m_Selected != nullptr && m_Menu->indexOfItem(m_Selected) >= 0)
+            return m_Selected;
+        NSRelease(std::exchange(m_Selected, nullptr));
+        if (m_Menu->numberOfItems() == 0)
+        {
+            m_NoneChosen = false;
+            return nullptr;
+        }
+        if (m_NoneChosen)
+            return nullptr;
+        m_Selected = NSRetain(m_Menu->itemAtIndex(0));
+        if (m_AltersState)
+            m_Selected->setState(NSControlStateValueOn);
+        return m_Selected;
     }
 
     long NSPopUpButtonCell::indexOfSelectedItem() const
     {
-        return m_Selected != nullptr ? m_Menu->indexOfItem(m_Selected) : -1;
+        const NSMenuItem* selected = CurrentSelection();
+        return selected != nullptr ? m_Menu->indexOfItem(selected) : -1;
     }
 
     NSMenuItem* NSPopUpButtonCell::selectedItem() const
     {
-        return indexOfSelectedItem() >= 0 ? m_Selected : nullptr;
+        return CurrentSelection();
     }
 
     void NSPopUpButtonCell::performClickWithFrame(NSRect frame, NSView* view)

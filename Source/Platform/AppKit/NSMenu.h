@@ -137,7 +137,8 @@ namespace Pellam::Platform::AppKit
         NSPopUpArrowAtBottom = 2,
     };
 
-    // The cell of a pop-up button: a menu (held) with a selected item, shown by performClickWithFrame:inView:.
+    // The cell of a pop-up button: a menu (held) with a selected item, shown by performClickWithFrame:inView:. Its
+    // first item is selected when one is added to its empty menu.
     // Choosing an item of its own menu selects it before its action is sent; with altersStateOfSelectedItem (the
     // default) the selected item carries the check mark.
     class PELLAM_PLATFORM_API NSPopUpButtonCell final : public NSObject
@@ -174,8 +175,13 @@ namespace Pellam::Platform::AppKit
         NSPopUpButtonCell() = default;
         ~NSPopUpButtonCell() override;
 
+        // The selected item, when it is still in the menu. With none and an item in the menu, the first is
+        // selected unless nothing was chosen on purpose (selectItemAtIndex: out of range).
+        NSMenuItem* CurrentSelection() const;
+
         NSMenu* m_Menu = nullptr;
-        NSMenuItem* m_Selected = nullptr;
+        mutable NSMenuItem* m_Selected = nullptr;
+        mutable bool m_NoneChosen = false;
         unsigned long m_ArrowPosition = NSPopUpArrowAtCenter;
         bool m_PullsDown = false;
         bool m_AltersState = true;
