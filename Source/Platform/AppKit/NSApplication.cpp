@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/AppKitPrivate.h"
 #include "Platform/AppKit/NSAlert.h"
+#include "Platform/AppKit/ScriptedLoop.h"
 #include "Platform/AppKit/Testing/AppKitTesting.h"
 #include "Platform/Foundation/NSAutoreleasePool.h"
 #include "Platform/Foundation/NSNotification.h"
@@ -702,6 +703,16 @@ namespace Pellam::Platform::AppKit
             return !Events().m_Queue.empty();
         }
 
+        bool TakeModalAnswer(std::string& answer)
+        {
+            CEventState& state = Events();
+            if (state.m_Answers.empty())
+                return false;
+            answer = std::move(state.m_Answers.front());
+            state.m_Answers.pop_front();
+            return true;
+        }
+
         bool DispatchNextEvent()
         {
             CEventState& state = Events();
@@ -912,6 +923,7 @@ namespace Pellam::Platform::AppKit
             Detail::ResetEventsForTests();
             Detail::ResetWindowServerForTests();
             Detail::ResetCursorForTests();
+            Detail::ResetControlsForTests();
             ProcessEvents();
         }
 
