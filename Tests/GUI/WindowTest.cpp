@@ -861,10 +861,31 @@ namespace WindowTest
         delete adapter;
         EXPECT_NE(foreign->isVisible(), ObjC::NO);
 
-        // A foreign window that closes takes its adapter with it; its own class deallocates it.
+        // Closing through the adapter closes the window, whose end takes the adapter with it; the window keeps its
+        // own class. Adopted again, a window that closes by itself does the same, and its own class deallocates it.
         GUI::IWindow* again = GUI::AdoptNativeWindow(foreign);
         ASSERT_NE(again, nullptr);
+        CLogCommand ended(events, "destroyed");
+        again->GetDestroyedEvent().AddListener(ended);
+        again->DestroySystemObject();
+        EXPECT_EQ(events, (CLog{"size changed", "destroyed"}));
+        EXPECT_EQ(ObjC::object_getClass(foreign), own);
+        EXPECT_EQ(foreign->isVisible(), ObjC::NO);
+        EXPECT_EQ(GUI::CWindowRoot::FromNativeHandle(foreign), nullptr);
+        ASSERT_NE(GUI::AdoptNativeWindow(foreign), nullptr);
         CloseForeignWindow(foreign);
+
+        // A foreign window whose frame is out of all range still reads as sane numbers.
+        NSWindow* wild = MakeForeignWindow();
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        wild->setFrame(NSMakeRect(nan, 1e30f, 1e30f, nan), ObjC::YES);
+        GUI::IWindow* adoptedWild = GUI::AdoptNativeWindow(wild);
+        ASSERT_NE(adoptedWild, nullptr);
+        EXPECT_GE(adoptedWild->GetSize().width, 0);
+        EXPECT_LE(adoptedWild->GetSize().width, 1000000);
+        static_cast<void>(adoptedWild->GetPosition());
+        static_cast<void>(adoptedWild->GetClientRect());
+        CloseForeignWindow(wild);
 
         // A framework window is found, not adapted; nil and views are no windows.
         CTestWindow window;
