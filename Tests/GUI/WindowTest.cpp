@@ -93,6 +93,26 @@ namespace WindowTest
         return cls;
     }
 
+    // What the action views do when clicked.
+    std::function<void()> g_Action;
+
+    // A view answering performClick: as a button does, running g_Action: the default button cell and the button a
+    // modal session's "button 1" clicks.
+    ObjC::Class ActionViewClass()
+    {
+        static const ObjC::Class cls = [] {
+            ObjC::Class made = ObjC::objc_allocateClassPair(AppKit::NSView::ClassObject(), "WindowTestActionView", 0);
+            ObjC::AddMethod(
+                made, ObjC::sel_registerName("performClick:"), +[](ObjC::id, ObjC::SEL, ObjC::id) {
+                    if (g_Action)
+                        g_Action();
+                });
+            ObjC::objc_registerClassPair(made);
+            return made;
+        }();
+        return cls;
+    }
+
     class CEventsTarget : public GUI::IWidgetEventsTarget
     {
     public:
@@ -769,6 +789,45 @@ namespace WindowTest
             EXPECT_EQ(g_Deallocs.m_LinkedAtDealloc, 0);
             window.GetClosedByUserEvent().RemoveListener(closed);
             window.GetDestroyedEvent().RemoveListener(destroyed);
+        }
+        // Actions of the window's buttons: the default button's (Return) and one a modal session's answer clicks.
+        for (const bool deleting : {false, true})
+        {
+            SCOPED_TRACE(deleting);
+            auto* window = new CTestWindow();
+            ASSERT_TRUE(window->Create());
+            auto* button = static_cast<AppKit::NSView*>(ObjC::class_createInstance(ActionViewClass(), 0));
+            button = static_cast<AppKit::NSView*>(
+                ObjC::Send<ObjC::id>(button, ObjC::sel_registerName("initWithFrame:"), NSMakeRect(0, 0, 20, 20)));
+            window->Native()->contentView()->addSubview(button);
+            window->Native()->setDefaultButtonCell(button);
+            button->release();
+            g_Action = [&] {
+                if (deleting)
+                    delete window;
+                else
+                    window->DestroySystemObject();
+            };
+            window->SetFocus(true);
+            const int deallocs = g_Deallocs.m_Deallocs;
+            Testing::Key("\r");
+            EXPECT_EQ(g_Deallocs.m_Deallocs, deallocs + 1);
+            if (!deleting)
+            {
+                EXPECT_FALSE(window->IsCreated());
+                ASSERT_TRUE(window->Create());
+                button = static_cast<AppKit::NSView*>(ObjC::class_createInstance(ActionViewClass(), 0));
+                button = static_cast<AppKit::NSView*>(
+                    ObjC::Send<ObjC::id>(button, ObjC::sel_registerName("initWithFrame:"), NSMakeRect(0, 0, 20, 20)));
+                window->Native()->contentView()->addSubview(button);
+                button->release();
+                Testing::QueueModalAnswer("button 1");
+                window->RunModal();
+                EXPECT_FALSE(window->IsCreated());
+                EXPECT_EQ(g_Deallocs.m_Deallocs, deallocs + 2);
+                delete window;
+            }
+            g_Action = nullptr;
         }
         // The events target deletes the window as it learns of the end.
         {
