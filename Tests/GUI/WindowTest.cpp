@@ -869,8 +869,8 @@ namespace WindowTest
         // Borrowed content outlives its window.
         CContentWidget second(log, "second deleted", C2DSize(50, 40));
         CTestWindow window;
-        ASSERT_TRUE(window.Create());
         EXPECT_EQ(window.GetContentWidget(), nullptr);
+        ASSERT_TRUE(window.Create());
         window.SetContentWidget(nullptr, true);
 
         auto* first = new CContentWidget(log, "first deleted", C2DSize(160, 90));
@@ -890,6 +890,17 @@ namespace WindowTest
         // The widget no longer drives a window.
         second.Resize(C2DSize(70, 70));
         EXPECT_EQ(log, CLog{"first deleted"});
+
+        // A borrowed content widget that goes before its window, as a dialog's member widget does, is forgotten.
+        CTestWindow dialog;
+        ASSERT_TRUE(dialog.Create());
+        {
+            CContentWidget member(log, "member deleted", C2DSize(30, 20));
+            dialog.SetContentWidget(&member, false);
+            EXPECT_EQ(dialog.GetClientSize(), C2DSize(30, 20));
+        }
+        EXPECT_EQ(dialog.GetContentWidget(), nullptr);
+        EXPECT_EQ(log, (CLog{"first deleted", "member deleted"}));
     }
 
     TEST_F(WindowTest, AdaptersOfForeignWindows)

@@ -256,7 +256,7 @@ namespace Pellam::GUI
         }
     };
 
-    CWindowBase::CWindowBase()
+    CWindowBase::CWindowBase() : m_ContentDeletedCommand(this, &CWindowBase::ForgetContentWidget)
     {
         // Hosts that are not applications of the system's toolkit have not made the application object.
         AppKit::NSApplicationLoad();
@@ -264,6 +264,8 @@ namespace Pellam::GUI
 
     CWindowBase::~CWindowBase()
     {
+        // The window root lets an owned content widget go later: this object must not hear of it.
+        FollowContentWidgetLife(false);
         if (m_NativeHandle == nullptr)
             return;
         id window = m_NativeHandle;
@@ -338,8 +340,10 @@ namespace Pellam::GUI
             previous->GetSizeChangedEvent().RemoveListener(m_ContentSizeCommand);
             m_ContentSizeListener = false;
         }
+        FollowContentWidgetLife(false);
         // Deletes an owned previous widget that is not the new one.
         m_ContentWidget.Set(widget, owned ? 1 : 0);
+        FollowContentWidgetLife(true);
         AppKit::NSWindow* window = BaseWindowOf(m_NativeHandle);
         auto* view = AppKit::NSObjectCast<AppKit::NSView>(widget->GetNativeHandle());
         if (window != nullptr && view != nullptr)
@@ -350,6 +354,31 @@ namespace Pellam::GUI
         }
         widget->GetSizeChangedEvent().AddListener(m_ContentSizeCommand);
         m_ContentSizeListener = true;
+    }
+
+    void CWindowBase::FollowContentWidgetLife(bool follow)
+    {
+        if (auto* root = dynamic_cast<CWidgetRoot*>(m_ContentWidget.Get()))
+        {
+            if (follow)
+                root->GetDeletedEvent().AddListener(m_ContentDeletedCommand);
+            else
+                root->GetDeletedEvent().RemoveListener(m_ContentDeletedCommand);
+        }
+    }
+
+    void CWindowBase::ForgetContentWidget()
+    {
+        IWidget* content = m_ContentWidget.Get();
+        if (content == nullptr)
+            return;
+        if (m_ContentSizeListener)
+            content->GetSizeChangedEvent().RemoveListener(m_ContentSizeCommand);
+        m_ContentSizeListener = false;
+        FollowContentWidgetLife(false);
+        // Only forgotten: the widget is being deleted already.
+        m_ContentWidget.Set(content, 0);
+        m_ContentWidget.Set(nullptr, 0);
     }
 
     void CWindowBase::SetParentWindowHandle(id parent)

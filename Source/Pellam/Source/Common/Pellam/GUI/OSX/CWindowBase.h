@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pellam/Core/TCommand.h"
 #include "Pellam/GUI/CWindowRoot.h"
 #include "Pellam/GUI/OSXThreading/COSXThreadInvoker.h"
 #include "Pellam/GUI/OSXThreading/COSXTimerProvider.h"
@@ -118,6 +119,13 @@ namespace Pellam::GUI
 
     private:
         friend struct CWindowBaseMethods;
+
+        // A content widget deleted while the window keeps it (a dialog's member widget dies before the window
+        // root) is forgotten as it goes.
+        void FollowContentWidgetLife(bool follow);
+        void ForgetContentWidget();
+
+        Core::TCommand<CWindowBase> m_ContentDeletedCommand;
 
         // The session SetModal(true) posted: waiting to start, or running.
         bool m_ModalPosted = false;
