@@ -3,7 +3,7 @@
 #include "Pellam/GUI/CCursor.h"
 #include "Pellam/GUI/IInputManager.h"
 #include "Pellam/GUI/IWidget.h"
-#include "Pellam/GUI/OSX/OSXViewServices.h"
+#include "Pellam/GUI/LightWidgetScreen.h"
 #include "Pellam/GUI/Opacity.h"
 
 #include <utility>
@@ -247,12 +247,7 @@ namespace Pellam::GUI
 
     Core::C2DPoint CLightWidget::GetScreenPosition() const
     {
-        IWidget* host = GetHostWidget();
-        if (host == nullptr)
-            return Core::C2DPoint();
-        Core::C2DPoint point = GetAbsolutePosition();
-        OSXGUIUtils::ViewToScreen(*host, point);
-        return point;
+        return GetLightWidgetScreenPosition(*this);
     }
 
     void CLightWidget::NotifyShownChanged()
