@@ -19,6 +19,9 @@ namespace Pellam::GUI
         bool OnFocusGained(const IEvent& event) override;
         bool OnFocusLost(const IEvent& event) override;
 
+        // A widget plugs its control in here; not owned, null for none.
+        void SetNextTarget(IKeyboardTarget* next) { m_Next = next; }
+
     protected:
         IKeyboardTarget* GetNextTarget() const { return m_Next; }
 

@@ -27,6 +27,9 @@ namespace Pellam::GUI
         bool OnMouseDrag(const IMouseEvent& event) override;
         bool OnMouseWheel(const IMouseWheelEvent& event) override;
 
+        // A widget plugs its control in here; not owned, null for none.
+        void SetNextTarget(IMouseTarget* next) { m_Next = next; }
+
     protected:
         IMouseTarget* GetNextTarget() const { return m_Next; }
 
