@@ -3,7 +3,8 @@
 # repetitions, and prints the medians as a table: ns per sample of ours and of the peer, and their ratio.
 #   scripts/peer-crossover.sh [BUILD_DIR] [-- benchmark options]
 # BUILD_DIR defaults to build/o2 (configured as scripts/test.sh configures it). CORE picks the core (default: the
-# last one), REPETITIONS the repetitions (default 7), FILTER the cases (a benchmark filter, default all).
+# last one), REPETITIONS the repetitions (default 7), FILTER the cases (a benchmark filter, default all),
+# ZARVELO_PEER_BUNDLE another mono bundle to time as ours (another build's, to compare two builds).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/o2}"

@@ -10,7 +10,8 @@
 // counters are the ns per sample of each and their ratio, ours over the peer's. Read the medians of repetitions on
 // one pinned core: scripts/peer-crossover.sh runs it so and prints the table.
 //
-// Arguments: bands, slope in dB/oct, block size, analysis (0 off, 1 on).
+// Arguments: bands, slope in dB/oct, block size, analysis (0 off, 1 on). The environment variable
+// ZARVELO_PEER_BUNDLE names another mono bundle to load as ours (another build's, to compare two builds).
 
 #include "Pellam/Audio/DSP/CProcessingSettings.h"
 #include "Pellam/Audio/VSTHost/CVSTPluginAdapter.h"
@@ -39,7 +40,12 @@ namespace PeerCrossoverBenchmark
 
     constexpr int kRate = 48000;
     const char* const kPeerPath = "/usr/lib/vst/lsp-plugins/crossover-mono.so";
-    const char* const kOursPath = PELLAM_ZARVELO_MONO_BUNDLE;
+
+    const char* OursPath()
+    {
+        const char* other = std::getenv("ZARVELO_PEER_BUNDLE");
+        return other != nullptr && *other != '\0' ? other : PELLAM_ZARVELO_MONO_BUNDLE;
+    }
     // Our default crossover frequencies, given to the peer too.
     constexpr double kFrequencies[6] = {80.0, 400.0, 2000.0, 3900.0, 7800.0, 16000.0};
     // Samples each side renders per iteration: long enough that the clock reads cost nothing, short enough that
@@ -100,10 +106,10 @@ namespace PeerCrossoverBenchmark
                     Pellam::Platform::Foundation::SetStandardFoldersRoot(folder.c_str());
                 return folder;
             }();
-            m_Handle = dlopen(kOursPath, RTLD_NOW | RTLD_LOCAL);
+            m_Handle = dlopen(OursPath(), RTLD_NOW | RTLD_LOCAL);
             if (m_Handle == nullptr)
             {
-                error = std::string("cannot load ") + kOursPath;
+                error = std::string("cannot load ") + OursPath();
                 return;
             }
             auto entry = reinterpret_cast<RTASEntryFunction>(dlsym(m_Handle, RTAS_ENTRY_NAME));

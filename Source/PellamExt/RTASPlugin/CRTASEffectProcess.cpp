@@ -119,10 +119,10 @@ namespace PellamExt::RTASPlugin
         }
 
         Pellam::Audio::Plugin::CMIDIController& controller = m_Core.GetMIDIController();
-        m_InputAdapters.Fill(this, m_Core.GetPublicParamsInfo(), controller.GetInputCCSettings(), 1);
+        m_InputAdapters.Fill(this, m_Core.GetPublicParamsInfo(), controller.GetInputCCSettings(), 1, &m_InputChanges);
         m_OutputAdapters.Fill(this, m_Core.GetOutputParamsInfo(), controller.GetOutputCCSettings(),
                               m_InputAdapters.GetCount() + 1);
-        m_Core.ConnectParams(&m_InputAdapters, &m_OutputAdapters, nullptr, nullptr);
+        m_Core.ConnectParams(&m_InputAdapters, &m_OutputAdapters, nullptr, nullptr, &m_InputChanges);
 
         m_FeedbackEvent.SetByteCount(3);
         m_MIDIEvents.m_Elements.SetCount(kMaxMIDIEvents, false);

@@ -93,6 +93,8 @@ namespace PellamExt::RTASPlugin
         void OnStateChanged();
 
         Pellam::Audio::Plugin::CAudioPluginInternals m_Core;
+        // Counted by every change of an input parameter's value; declared before the adapters that count on it.
+        Pellam::Audio::Plugin::CParamChangeCounter m_InputChanges;
         CRTASParamsAdapter m_InputAdapters;
         CConstRTASParamsAdapter m_OutputAdapters;
         std::uint32_t m_ChunkID;

@@ -24,13 +24,14 @@ namespace PellamExt::RTASPlugin
         template <class Collection>
         void FillAdapters(Collection& collection, Pellam::Platform::RTAS::CProcess* process,
                           const Pellam::Containers::IConstVector<Objects::IConstParamInfo>& params,
-                          Pellam::Containers::IVector<Pellam::Audio::Plugin::IMIDICCSetting>& settings, int firstID)
+                          Pellam::Containers::IVector<Pellam::Audio::Plugin::IMIDICCSetting>& settings, int firstID,
+                          Pellam::Audio::Plugin::CParamChangeCounter* changes)
         {
             const int count = std::max(params.GetCount(), 0);
             collection.m_Elements.SetCount(count, true);
             for (int i = 0; i < count; ++i)
                 collection.m_Elements[i].Setup(firstID + i, process, params.GetItem(i),
-                                               i < settings.GetCount() ? &settings.GetItem(i) : nullptr);
+                                               i < settings.GetCount() ? &settings.GetItem(i) : nullptr, changes);
         }
     } // namespace ParamAdapterDetail
 
@@ -42,10 +43,12 @@ namespace PellamExt::RTASPlugin
 
     void CRTASParamAdapter::Setup(int id, Pellam::Platform::RTAS::CProcess* process,
                                   const Pellam::DataModel::Objects::IConstParamInfo& info,
-                                  Pellam::Audio::Plugin::IMIDICCSetting* setting)
+                                  Pellam::Audio::Plugin::IMIDICCSetting* setting,
+                                  Pellam::Audio::Plugin::CParamChangeCounter* changes)
     {
         m_Info.CopyFrom(info);
-        m_Value.store(m_Info.GetDefault(), std::memory_order_relaxed);
+        m_Changes = changes;
+        Put(m_Info.GetDefault());
         m_Setting = setting;
         m_Process = process;
         m_ID = id;
@@ -57,8 +60,15 @@ namespace PellamExt::RTASPlugin
         // Unordered values count as equal: a not-a-number never replaces a value, nor is it replaced.
         if (stored == value || std::isnan(stored) || std::isnan(value))
             return false;
-        m_Value.store(value, std::memory_order_relaxed);
+        Put(value);
         return true;
+    }
+
+    void CRTASParamAdapter::Put(double value)
+    {
+        m_Value.store(value, std::memory_order_relaxed);
+        if (m_Changes != nullptr)
+            m_Changes->Count();
     }
 
     void CRTASParamAdapter::SetValue(double value)
@@ -86,7 +96,7 @@ namespace PellamExt::RTASPlugin
         const double value = FromControlValue(controlValue);
         if (std::isnan(value))
             return;
-        m_Value.store(value, std::memory_order_relaxed);
+        Put(value);
         m_ValueChangedEvent.Notify();
     }
 
@@ -127,9 +137,10 @@ namespace PellamExt::RTASPlugin
     void CRTASParamsAdapter::Fill(
         Pellam::Platform::RTAS::CProcess* process,
         const Pellam::Containers::IConstVector<Pellam::DataModel::Objects::IConstParamInfo>& params,
-        Pellam::Containers::IVector<Pellam::Audio::Plugin::IMIDICCSetting>& settings, int firstID)
+        Pellam::Containers::IVector<Pellam::Audio::Plugin::IMIDICCSetting>& settings, int firstID,
+        Pellam::Audio::Plugin::CParamChangeCounter* changes)
     {
-        ParamAdapterDetail::FillAdapters(*this, process, params, settings, firstID);
+        ParamAdapterDetail::FillAdapters(*this, process, params, settings, firstID, changes);
     }
 
     void CConstRTASParamsAdapter::Fill(
@@ -137,6 +148,6 @@ namespace PellamExt::RTASPlugin
         const Pellam::Containers::IConstVector<Pellam::DataModel::Objects::IConstParamInfo>& params,
         Pellam::Containers::IVector<Pellam::Audio::Plugin::IMIDICCSetting>& settings, int firstID)
     {
-        ParamAdapterDetail::FillAdapters(*this, process, params, settings, firstID);
+        ParamAdapterDetail::FillAdapters(*this, process, params, settings, firstID, nullptr);
     }
 } // namespace PellamExt::RTASPlugin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pellam/Audio/Plugin/CParamChangeCounter.h"
 #include "Pellam/Containers/IConstVector.h"
 #include "Pellam/Core/GrowthStrategies.h"
 #include "Pellam/Core/TNCDynamicVector.h"
@@ -58,20 +59,25 @@ namespace PellamExt::RTASPlugin
         long ToControlValue(double value) const;
         double FromControlValue(long controlValue) const;
 
-        // Set up by the collection's Fill, before the core connects.
+        // Set up by the collection's Fill, before the core connects. Every change of the value is counted on
+        // changes, when given.
         void Setup(int id, Pellam::Platform::RTAS::CProcess* process,
                    const Pellam::DataModel::Objects::IConstParamInfo& info,
-                   Pellam::Audio::Plugin::IMIDICCSetting* setting);
+                   Pellam::Audio::Plugin::IMIDICCSetting* setting,
+                   Pellam::Audio::Plugin::CParamChangeCounter* changes = nullptr);
         int GetID() const { return m_ID; }
 
     private:
         // Stores value when it differs; true when it did.
         bool Store(double value);
+        // Stores value unconditionally.
+        void Put(double value);
 
         int m_ID;
         Pellam::Platform::RTAS::CProcess* m_Process;
         Pellam::DataModel::Objects::CParamInfo m_Info;
         Pellam::Audio::Plugin::IMIDICCSetting* m_Setting;
+        Pellam::Audio::Plugin::CParamChangeCounter* m_Changes = nullptr;
         Pellam::System::CMTEventProvider m_ValueChangedEvent;
         Pellam::System::CMTEventProvider m_CaptureEvent;
         Pellam::System::CMTEventProvider m_ReleaseEvent;
@@ -89,10 +95,12 @@ namespace PellamExt::RTASPlugin
               Pellam::Containers::IVector<Pellam::DataModel::ICaptureParam>, CRTASParamAdapterVector>
     {
     public:
-        // One adapter per parameter, ids from firstID on, each starting at its description's default.
+        // One adapter per parameter, ids from firstID on, each starting at its description's default. Every
+        // change of a value is counted on changes, when given.
         void Fill(Pellam::Platform::RTAS::CProcess* process,
                   const Pellam::Containers::IConstVector<Pellam::DataModel::Objects::IConstParamInfo>& params,
-                  Pellam::Containers::IVector<Pellam::Audio::Plugin::IMIDICCSetting>& settings, int firstID);
+                  Pellam::Containers::IVector<Pellam::Audio::Plugin::IMIDICCSetting>& settings, int firstID,
+                  Pellam::Audio::Plugin::CParamChangeCounter* changes = nullptr);
     };
 
     // The core's output parameters as the host sees them.

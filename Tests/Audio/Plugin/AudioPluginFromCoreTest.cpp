@@ -83,6 +83,38 @@ namespace AudioPluginFromCoreTest
         EXPECT_FLOAT_EQ(3.0f, Out(0, kBlock - 1));
     }
 
+    // The blocks read the parameters only when one of them changed: a change after a run of unchanged blocks
+    // reaches the very next block, whichever way it is made.
+    TEST_F(AudioPluginFromCoreTest, AChangeAfterUnchangedBlocksReachesTheNextBlock)
+    {
+        Build(new PellamTest::CRampModule());
+        Pellam::DataModel::ICaptureParam& gain = Processor().GetParams().GetItem(kGain);
+        struct SCase
+        {
+            const char* what;
+            int way;
+            double value;
+        };
+        const SCase cases[] = {{"SetParamValue", 0, 3.0},
+                               {"the parameter's SetValue", 1, 1.5},
+                               {"SetParamValue again", 0, 0.5},
+                               {"the parameter's SetValue again", 1, 2.0}};
+        for (const SCase& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            for (int block = 0; block < 3; ++block)
+                Block(1.0f);
+            if (c.way == 0)
+                Processor().SetParamValue(kGain, c.value);
+            else
+                gain.SetValue(c.value);
+            // Two blocks: the ramp of the first ends at the new value at the second's first sample.
+            Block(1.0f);
+            Block(1.0f);
+            EXPECT_FLOAT_EQ(static_cast<float>(c.value), Out(0, 0));
+        }
+    }
+
     TEST_F(AudioPluginFromCoreTest, MaxSlopeSpreadsAJumpOverSeveralBlocks)
     {
         // A gain over 0..20 limited to 1000 per second: 1000 / 48000 × 64 = 1.333... per block.

@@ -120,6 +120,44 @@ namespace ControlsTest
         }
     }
 
+    // The blocks read the parameters only when one of them changed: a change after a run of unchanged blocks,
+    // from the host or from the plug-in, reaches the very next block, and so does every change of a run.
+    TEST_F(Controls, AChangeAfterUnchangedBlocksReachesTheNextBlock)
+    {
+        CHostInstance host(MakeSetup(2, 2));
+        ASSERT_EQ(host.Prepare(), RTAS_OK);
+        host.SizeBuffers(32, 0.5f);
+        auto& gain = host.Process().GetInputAdapters().m_Elements[1];
+        struct SCase
+        {
+            const char* what;
+            bool fromHost;
+            double value;
+        };
+        const SCase cases[] = {
+            {"host", true, 0.25}, {"plug-in", false, 1.5}, {"host again", true, 2.0}, {"plug-in again", false, 0.5}};
+        for (const SCase& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            for (int block = 0; block < 3; ++block)
+                ASSERT_EQ(host.Render(32), RTAS_OK);
+            if (c.fromHost)
+                ASSERT_EQ(Table().SetControlValue(host.Get(), 2, ControlFromPosition(c.value / 2.0)), RTAS_OK);
+            else
+                gain.SetValue(c.value);
+            ASSERT_NEAR(gain.GetValue(), c.value, 1e-6);
+            ASSERT_EQ(host.Render(32), RTAS_OK);
+            EXPECT_EQ(host.Filter().m_Gain, gain.GetValue());
+        }
+        // Changes in consecutive blocks.
+        for (const double value : {0.1, 0.2, 0.3})
+        {
+            gain.SetValue(value);
+            ASSERT_EQ(host.Render(32), RTAS_OK);
+            EXPECT_EQ(host.Filter().m_Gain, value);
+        }
+    }
+
     TEST_F(Controls, ValuesTextsAndSteps)
     {
         Recipe().params[1] = Objects::CParamInfo(1, -12.0, 12.0, 0.0, "Steps", "st");

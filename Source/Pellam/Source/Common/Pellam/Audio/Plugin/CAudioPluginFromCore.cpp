@@ -96,7 +96,7 @@ namespace Pellam::Audio::Plugin
             param.SetValue(info.GetDefault());
         }
         m_Internals->ConnectParams(&m_InputParams, &m_OutputParams, &m_ParamChangedCommand,
-                                   &m_UpdateOutputParamsCommand);
+                                   &m_UpdateOutputParamsCommand, &m_ParamChanges);
         m_Internals->LoadDefaultPreset();
         for (int i = 1; i < m_InputsCount; ++i)
             m_Params[i].GetValueChangedEvent().AddListener(m_ParamChangedCommand);

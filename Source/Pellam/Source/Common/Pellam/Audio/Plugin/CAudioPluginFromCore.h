@@ -3,6 +3,7 @@
 #include "Pellam/Audio/DSP/CFilterBypassManager.h"
 #include "Pellam/Audio/DSP/CProcessingSettings.h"
 #include "Pellam/Audio/MIDI/CMIDIEvent.h"
+#include "Pellam/Audio/Plugin/CParamChangeCounter.h"
 #include "Pellam/Audio/Plugin/IAudioPlugin.h"
 #include "Pellam/Audio/Plugin/IAudioProcessor.h"
 #include "Pellam/Audio/Plugin/IPluginEditor.h"
@@ -93,7 +94,7 @@ namespace Pellam::Audio::Plugin
             using CConstParamsView = Containers::TVectorAdapter<CParam, DataModel::IConstCaptureParam, CParams>;
             using CStreamsMap = Containers::TVectorMapper<DSP::IAudioStream>;
 
-            void OnParamChanged() {}
+            void OnParamChanged() { m_ParamChanges.Count(); }
             void OnBypassParamChanged();
             // The core's output parameter values into the output captures.
             void UpdateOutputParams();
@@ -113,6 +114,8 @@ namespace Pellam::Audio::Plugin
             CStreamsMap m_InputsMap;
             CStreamsMap m_OutputsMap;
             DSP::CDynamicAudioStreams m_SpareOutputs;
+            // Counted by every change of an input parameter's value (and of the other input objects).
+            CParamChangeCounter m_ParamChanges;
             Core::TCommand<CAudioProcessor> m_ParamChangedCommand;
             bool m_Initializing = false;
             double m_SampleRate = 0.0;

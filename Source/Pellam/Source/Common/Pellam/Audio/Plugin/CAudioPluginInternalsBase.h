@@ -10,6 +10,7 @@
 #include "Pellam/Audio/Plugin/CAudioPluginModel.h"
 #include "Pellam/Audio/Plugin/CGUIConnections.h"
 #include "Pellam/Audio/Plugin/CPackageInfo.h"
+#include "Pellam/Audio/Plugin/CParamChangeCounter.h"
 #include "Pellam/Audio/Plugin/CPluginMIDIControl.h"
 #include "Pellam/Audio/Plugin/IAudioPluginPropertyContext.h"
 #include "Pellam/Audio/Plugin/ICustomPropertyFactory.h"
@@ -35,6 +36,7 @@
 #include "Pellam/System/CMessageLoop.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -185,9 +187,12 @@ namespace Pellam::Audio::Plugin
 
         // Once, after construction: the host-side parameter collections ("Bypass" first; borrowed, they outlive
         // the connection), a command run on every change of an input object other than a parameter, and one run
-        // after every output refresh that the idle watchdog makes (without it the watchdog stays idle).
+        // after every output refresh that the idle watchdog makes (without it the watchdog stays idle). With a
+        // change counter, which every input parameter counts on after each change of its value, a block in which
+        // the count stayed the same reads no parameter; without one every block compares them all.
         void ConnectParams(CInputParams* inputParams, COutputParams* outputParams, Core::ICommand* inputChangeCommand,
-                           Core::ICommand* outputRefreshCommand);
+                           Core::ICommand* outputRefreshCommand,
+                           const CParamChangeCounter* inputParamsChanges = nullptr);
         // On every change of rate, block size or configuration: the core receives every input value before this
         // returns, and the next block starts at the target values.
         void SetupProcessing(double sampleRate, const DSP::CProcessingSettings& settings);
@@ -471,6 +476,12 @@ namespace Pellam::Audio::Plugin
         // since the last set-up), so that a block compares each parameter with one call.
         std::vector<DataModel::ICaptureParam*> m_ParamSources;
         std::vector<double> m_CollectedParams;
+        // The sources' change counter (null: none) and its count at the last comparison; while m_CompareParams is
+        // set (after a connection or set-up, or when a block changed the values taken) the next block compares
+        // whatever the count.
+        const CParamChangeCounter* m_ParamChanges = nullptr;
+        std::uint64_t m_ParamChangesSeen = 0;
+        bool m_CompareParams = true;
         // Core parameters with a largest slope: a block may stop their end values short of the parameter, and
         // the values taken then follow the end values.
         std::vector<int> m_SlopeLimitedParams;

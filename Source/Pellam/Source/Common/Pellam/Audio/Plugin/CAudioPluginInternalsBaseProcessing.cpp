@@ -102,7 +102,8 @@ namespace Pellam::Audio::Plugin
 
     void CAudioPluginInternalsBase::ConnectParams(CInputParams* inputParams, COutputParams* outputParams,
                                                   Core::ICommand* inputChangeCommand,
-                                                  Core::ICommand* outputRefreshCommand)
+                                                  Core::ICommand* outputRefreshCommand,
+                                                  const CParamChangeCounter* inputParamsChanges)
     {
         CGUIConnections& connections = m_Connections;
         connections.productInfo = &GetProductInfo();
@@ -152,6 +153,8 @@ namespace Pellam::Audio::Plugin
             for (int i = 0; i < inputParams->GetCount(); ++i)
                 m_ParamSources.push_back(&inputParams->GetItem(i));
         m_CollectedParams.assign(m_ParamSources.size(), std::numeric_limits<double>::quiet_NaN());
+        m_ParamChanges = inputParamsChanges;
+        m_CompareParams = true;
         m_OutputParams = outputParams;
         m_MIDIControl.ConnectInputParams(inputParams);
 
@@ -225,6 +228,7 @@ namespace Pellam::Audio::Plugin
         if (m_Core != nullptr)
             m_Variations.SetupCounts(*m_Core, settings.maxVariationsCount);
         std::fill(m_CollectedParams.begin(), m_CollectedParams.end(), std::numeric_limits<double>::quiet_NaN());
+        m_CompareParams = true;
         m_OutputDataSync.SetSampleRate(sampleRate);
         if (settings.applyDefaults)
             LoadDefaultPreset();
@@ -323,8 +327,13 @@ namespace Pellam::Audio::Plugin
         namespace Detail = InternalsProcessingDetail;
         DSP::CFilterProperties& end = m_Variations.GetEndProperties();
         bool changed = false;
-        if (m_InputParams != nullptr)
+        // Read before the values: a change counted after this reading is compared by the next collection.
+        const std::uint64_t changesCount = m_ParamChanges != nullptr ? m_ParamChanges->Read() : 0;
+        if (m_InputParams != nullptr &&
+            (m_ParamChanges == nullptr || m_CompareParams || changesCount != m_ParamChangesSeen))
         {
+            m_ParamChangesSeen = changesCount;
+            m_CompareParams = false;
             Containers::IValueVector<double>& values = end.GetParamsValues();
             Containers::IVector<Core::IDirty>& flags = end.GetDirtyFlags(DSP::kParams);
             // Public parameter 0 is "Bypass", which the bypass manager handles: core parameter i is i + 1. The end
@@ -382,6 +391,9 @@ namespace Pellam::Audio::Plugin
                 for (const int i : m_SlopeLimitedParams)
                     if (i < end.GetCount() && static_cast<std::size_t>(i) < m_CollectedParams.size())
                         m_CollectedParams[static_cast<std::size_t>(i)] = end.GetValue(i);
+                // A value stopped short of its parameter goes on towards it in the next blocks.
+                if (!m_SlopeLimitedParams.empty())
+                    m_CompareParams = true;
             }
             else
             {
