@@ -2,7 +2,7 @@
 
 #include "Pellam/GUI/CCursor.h"
 #include "Pellam/GUI/CWindowRoot.h"
-#include "Pellam/GUI/ILightWidget.h"
+#include "Pellam/GUI/LightWidgets/CGraphicsLightWidget.h"
 #include "Pellam/GUI/OSX/CWidgetAdapter.h"
 #include "Pellam/GUI/OSX/CWidgetIterator.h"
 #include "Pellam/GUI/OSX/OSXNativeLinks.h"
@@ -19,14 +19,6 @@ namespace WidgetViewTest
     using namespace WidgetFixture;
 
     using Calls = std::vector<std::string>;
-
-    // A light widget for the tests: a widget that is never created itself, hosted by another.
-    class CTestLightWidget : public CTestWidget, public virtual GUI::ILightWidget
-    {
-    public:
-        GUI::IWidget* GetHostWidget() const override { return m_Host; }
-        GUI::IWidget* m_Host = nullptr;
-    };
 
     // The listener of a widget's native events: the selectors it heard.
     class CNativeEventLog
@@ -255,13 +247,13 @@ namespace WidgetViewTest
     {
         CTestWidget host;
         Make(host, C2DRectangle(C2DPoint(0, 0), C2DSize(200, 100)));
-        CTestLightWidget light;
+        GUI::LightWidgets::CGraphicsLightWidget light(nullptr, 0);
         light.SetPosition(C2DPoint(10, 20));
         CTestWidget widget;
         widget.SetPosition(C2DPoint(5, 5));
         widget.SetSize(C2DSize(10, 10));
         EXPECT_FALSE(widget.CreateInLightWidget(light));
-        light.m_Host = &host;
+        light.SetHost(&host, nullptr);
         ASSERT_TRUE(widget.CreateInLightWidget(light));
         EXPECT_EQ(ViewOf(widget)->superview(), ViewOf(host));
         EXPECT_EQ(GUI::OSXGUIUtils::GetViewPosition(ViewOf(widget)), C2DPoint(15, 25));

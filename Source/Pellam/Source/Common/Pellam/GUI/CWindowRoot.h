@@ -6,6 +6,7 @@
 #include "Pellam/Core/TCommand.h"
 #include "Pellam/Core/TOwnership.h"
 #include "Pellam/GUI/CDefaultButtonManager.h"
+#include "Pellam/GUI/IWidget.h"
 #include "Pellam/GUI/IWindow.h"
 #include "Pellam/GUI/IWindowProc.h"
 
