@@ -2,6 +2,10 @@
 
 #include "Platform/AppKit/NSMenu.h"
 #include "Platform/AppKit/Testing/ControlsTesting.h"
+#include "Support/ForeignLeaks.h"
+#include "Support/GoldenImage.h"
+
+#include <cairo.h>
 
 namespace MenusTest
 {
@@ -11,6 +15,21 @@ namespace MenusTest
     using AppKit::NSMenuItem;
     using AppKit::NSPopUpButtonCell;
     using AppKit::NSString;
+
+    // The presenter draws menus' titles with cairo's text, which loses a font pattern for each face it resolves the
+    // first time: that face is resolved before any test, with that ignored, so that the leak checker reports only
+    // the tests' own.
+    const bool s_MenuFontLoaded = [] {
+        const ForeignLeaks::CForeignLeaksIgnored ignored;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cairo_t* cairo = cairo_create(surface);
+        cairo_select_font_face(cairo, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cairo, "a", &extents);
+        cairo_destroy(cairo);
+        cairo_surface_destroy(surface);
+        return true;
+    }();
 
     // A target that records the titles of the items whose action it gets.
     std::vector<std::string>& LogOf(ObjC::id self)
@@ -246,5 +265,24 @@ namespace MenusTest
             EXPECT_EQ(faults.Take().size(), 1u);
         }
         menu->release();
+    }
+
+    TEST_F(MenusTest, OpenMenuGoldensAtBothScales)
+    {
+        NSMenu* menu = m_Cell->menu();
+        menu->itemAtIndex(0)->setState(AppKit::NSControlStateValueOn);
+        for (const float scale : {1.0f, 2.0f})
+        {
+            SCOPED_TRACE(scale);
+            cairo_surface_t* picture = Testing::ComposeMenu(menu, scale);
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(cairo_image_surface_get_width(picture), static_cast<int>(160 * scale));
+            // Text goes through the font library: a little more room than the flat pictures.
+            EXPECT_TRUE(GoldenImage::MatchesGolden(picture, PELLAM_APPKIT_GOLDENS_DIR, PELLAM_APPKIT_OUTPUT_DIR,
+                                                   scale == 1 ? "menu_1x" : "menu_2x",
+                                                   GoldenImage::CTolerance{24, 0.01}));
+            cairo_surface_destroy(picture);
+        }
+        EXPECT_EQ(Testing::ComposeMenu(nullptr, 1), nullptr);
     }
 } // namespace MenusTest

@@ -259,6 +259,8 @@ namespace DirectoryMenuBuilderTest
             {"a\\b/;c", "*.wav;.aif", "/r/", "directories=[a/bc]-filetypes=[.wav.aif]-root_path=[/r]"},
             {"x", "*.wav;*.*;*.aif", nullptr, "directories=[x]-filetypes=[]-root_path=[]"},
             {nullptr, nullptr, "/r1/;;/r2", "directories=[]-filetypes=[]-root_path=[/r1/r2]"},
+            // Odd patterns: each field loses its "*." once, empty fields add nothing.
+            {";", ";;*.;**.wav", "", "directories=[]-filetypes=[.*.wav]-root_path=[]"},
         };
         for (const CCase& test : cases)
         {

@@ -11,16 +11,16 @@ namespace Pellam::GUI::OSXGUIUtils
         namespace AppKit = Platform::AppKit;
         namespace ObjC = Platform::ObjC;
 
-        constexpr char kClassName[] = "CPopupMenu_CMenuItemTarget";
-        constexpr char kCallbackMember[] = "m_callbackMember";
-        constexpr char kMenuMember[] = "m_hMenuMember";
+        constexpr char kMenuItemTargetClassName[] = "CPopupMenu_CMenuItemTarget";
+        constexpr char kMenuItemCallbackMember[] = "m_callbackMember";
+        constexpr char kMenuItemMenuMember[] = "m_hMenuMember";
 
         void MenuItemSelected(id self, SEL, id sender)
         {
             void* menu = nullptr;
             void* callback = nullptr;
-            ObjC::object_getInstanceVariable(self, kMenuMember, &menu);
-            ObjC::object_getInstanceVariable(self, kCallbackMember, &callback);
+            ObjC::object_getInstanceVariable(self, kMenuItemMenuMember, &menu);
+            ObjC::object_getInstanceVariable(self, kMenuItemCallbackMember, &callback);
             auto* nativeMenu = AppKit::NSObjectCast<AppKit::NSMenu>(static_cast<AppKit::NSObject*>(menu));
             if (nativeMenu == nullptr || callback == nullptr)
                 return;
@@ -29,10 +29,10 @@ namespace Pellam::GUI::OSXGUIUtils
             static_cast<Core::TIArgCommand<int>*>(callback)->Execute(static_cast<int>(index));
         }
 
-        void BuildTargetClass(Class cls)
+        void BuildMenuItemTargetClass(Class cls)
         {
-            AddPointerIvar(cls, kCallbackMember, "^{TIArgCommand<int>=^^?}");
-            AddPointerIvar(cls, kMenuMember, "@");
+            AddPointerIvar(cls, kMenuItemCallbackMember, "^{TIArgCommand<int>=^^?}");
+            AddPointerIvar(cls, kMenuItemMenuMember, "@");
             AddVoidObjectMethod(cls, g_MenuItemSelectedSelector, &MenuItemSelected);
         }
     } // namespace
@@ -41,17 +41,17 @@ namespace Pellam::GUI::OSXGUIUtils
 
     id CreateMenuItemTarget(Core::TIArgCommand<int>* command, id menu)
     {
-        const Class cls = GetFixedClass(kClassName, &BuildTargetClass);
+        const Class cls = GetFixedClass(kMenuItemTargetClassName, &BuildMenuItemTargetClass);
         id target = cls != nullptr ? ObjC::class_createInstance(cls, 0) : nullptr;
         if (target == nullptr)
             return nullptr;
-        ObjC::object_setInstanceVariable(target, kCallbackMember, command);
+        ObjC::object_setInstanceVariable(target, kMenuItemCallbackMember, command);
         SetMenuItemTargetMenu(target, menu);
         return target;
     }
 
     void SetMenuItemTargetMenu(id target, id menu)
     {
-        ObjC::object_setInstanceVariable(target, kMenuMember, menu);
+        ObjC::object_setInstanceVariable(target, kMenuItemMenuMember, menu);
     }
 } // namespace Pellam::GUI::OSXGUIUtils
