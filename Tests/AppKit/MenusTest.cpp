@@ -165,7 +165,9 @@ namespace MenusTest
             const std::vector<std::string> reported = faults.Take();
             EXPECT_EQ(reported.size(), test.m_Faults);
             if (!reported.empty())
+            {
                 EXPECT_NE(reported[0].find("performClickWithFrame:inView:"), std::string::npos) << reported[0];
+            }
             EXPECT_EQ(m_Chosen,
                       test.m_Chosen != nullptr ? std::vector<std::string>{test.m_Chosen} : std::vector<std::string>{});
             // A pop-up selects a choice of its own menu before the action runs.

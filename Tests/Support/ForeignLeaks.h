@@ -15,7 +15,7 @@
 // not reported as the program's. Without the leak checker it does nothing.
 namespace ForeignLeaks
 {
-    class CForeignLeaksIgnored
+    class [[maybe_unused]] CForeignLeaksIgnored
     {
     public:
 #if defined(PELLAM_FOREIGN_LEAKS_LSAN)
