@@ -564,8 +564,8 @@ namespace WindowTest
 
     TEST_F(WindowTest, AnotherWindowsSessionSurvivesACancelledOrClosedPost)
     {
-        // A session runs (RunModal of one window) while another window asks for a session and cancels it, or
-        // closes before its post runs: neither may end the running session.
+        // A session runs (RunModal of one window) while another window asks for a session and cancels it, stops a
+        // session it does not run, or closes before its post runs: none of it may end the running session.
         CTestWindow running;
         CTestWindow cancelling;
         CTestWindow closing;
@@ -576,6 +576,7 @@ namespace WindowTest
         CLogCommand interrupt(events, "interrupt", [&] {
             cancelling.SetModal(true);
             cancelling.SetModal(false);
+            cancelling.StopModal();
             closing.SetModal(true);
             closing.DestroySystemObject();
         });
