@@ -1,3 +1,4 @@
+#include "Fixtures/WidgetFixture.h"
 #include "Pellam/Core/ICommand.h"
 #include "Pellam/GUI/CWidgetRoot.h"
 #include "Pellam/GUI/IKeyboardTarget.h"
@@ -872,6 +873,11 @@ namespace WindowTest
         CTestWindow window;
         EXPECT_EQ(window.GetContentWidget(), nullptr);
         ASSERT_TRUE(window.Create());
+        // The system's own content view gets a widget adapter.
+        GUI::IWidget* plain = window.GetContentWidget();
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(plain->GetNativeHandle(), window.Native()->contentView());
+        EXPECT_EQ(window.GetContentWidget(), plain);
         window.SetContentWidget(nullptr, true);
 
         auto* first = new CContentWidget(log, "first deleted", C2DSize(160, 90));
@@ -900,8 +906,30 @@ namespace WindowTest
             dialog.SetContentWidget(&member, false);
             EXPECT_EQ(dialog.GetClientSize(), C2DSize(30, 20));
         }
-        EXPECT_EQ(dialog.GetContentWidget(), nullptr);
+        // What is left is the view, which the window keeps: an adapter stands for it.
+        GUI::IWidget* left = dialog.GetContentWidget();
+        ASSERT_NE(left, nullptr);
+        EXPECT_EQ(left->GetNativeHandle(), dialog.Native()->contentView());
         EXPECT_EQ(log, (CLog{"first deleted", "member deleted"}));
+    }
+
+    TEST_F(WindowTest, ANativeWidgetCreatedInTheWindowBecomesItsContent)
+    {
+        CTestWindow window;
+        ASSERT_TRUE(window.Create());
+        // Made after the window, the widget goes first, as a dialog's member widgets do.
+        WidgetFixture::CTestWidget widget;
+        widget.SetSize(C2DSize(160, 90));
+        ASSERT_TRUE(widget.CreateInWindow(window));
+        EXPECT_EQ(window.Native()->contentView(), widget.GetNativeHandle());
+        EXPECT_EQ(window.GetContentWidget(), &widget);
+        EXPECT_EQ(window.GetClientSize(), C2DSize(160, 90));
+        widget.SetSize(C2DSize(200, 120));
+        EXPECT_EQ(window.GetClientSize(), C2DSize(200, 120));
+        // The window's end takes the widget's view with it; the widget stays and no longer drives a window.
+        window.DestroySystemObject();
+        EXPECT_FALSE(widget.IsCreated());
+        widget.SetSize(C2DSize(10, 10));
     }
 
     TEST_F(WindowTest, AdaptersOfForeignWindows)
