@@ -3,6 +3,7 @@
 #include "Pellam/GUI/CWidgetRoot.h"
 #include "Pellam/GUI/IKeyboardTarget.h"
 #include "Pellam/GUI/IWidgetEventsTarget.h"
+#include "Pellam/GUI/OSX/CButton.h"
 #include "Pellam/GUI/OSX/CFrameWindow.h"
 #include "Pellam/GUI/OSX/CWindow.h"
 #include "Pellam/GUI/OSX/CWindowAdapter.h"
@@ -839,6 +840,71 @@ namespace WindowTest
             const int deallocs = g_Deallocs.m_Deallocs;
             Testing::ClickCloseBox(window->Native());
             EXPECT_EQ(g_Deallocs.m_Deallocs, deallocs + 1);
+        }
+    }
+
+    // A push button whose click runs a given action.
+    class CActionButton : public GUI::Widgets::CButton
+    {
+    public:
+        void OnClick() override
+        {
+            if (m_Action)
+                m_Action();
+        }
+        std::function<void()> m_Action;
+    };
+
+    // A dialog holding its button as a member, which goes before the window root does.
+    class CDialog : public CTestWindow
+    {
+    public:
+        CDialog()
+        {
+            m_OK.SetText("OK");
+            m_OK.SetPosition(C2DPoint(10, 10));
+            GetDefaultButtonManager().SetDefaultButton(&m_OK);
+        }
+        bool Open()
+        {
+            if (!Create())
+                return false;
+            GUI::IWidget* content = GetContentWidget();
+            return content != nullptr && m_OK.CreateInWidget(*content);
+        }
+
+        CActionButton m_OK;
+    };
+
+    TEST_F(WindowTest, TheDefaultButtonsActionClosesOrDeletesItsDialog)
+    {
+        // The default chosen before the window existed applies; Return presses it, and its action closes the
+        // dialog's window.
+        {
+            CDialog dialog;
+            ASSERT_TRUE(dialog.Open());
+            int clicks = 0;
+            dialog.m_OK.m_Action = [&] {
+                ++clicks;
+                dialog.DestroySystemObject();
+            };
+            dialog.SetFocus(true);
+            Testing::Key("\r");
+            EXPECT_EQ(clicks, 1);
+            EXPECT_FALSE(dialog.IsCreated());
+            EXPECT_FALSE(dialog.m_OK.IsCreated());
+            EXPECT_EQ(Testing::GetBeepCount(), 0u);
+        }
+        // The action deletes the dialog, its own button with it.
+        {
+            auto* dialog = new CDialog();
+            ASSERT_TRUE(dialog->Open());
+            dialog->m_OK.m_Action = [dialog] { delete dialog; };
+            dialog->SetFocus(true);
+            const int deallocs = g_Deallocs.m_Deallocs;
+            Testing::Key("\r");
+            EXPECT_EQ(g_Deallocs.m_Deallocs, deallocs + 1);
+            EXPECT_EQ(g_Deallocs.m_LinkedAtDealloc, 0);
         }
     }
 
