@@ -146,4 +146,33 @@ namespace WindowsBundlesTest
             }
         }
     }
+
+    TEST_F(WindowsBundlesTest, AWindowAdoptedByOneBundleIsLeftToItByTheOther)
+    {
+        // Re-classed on top of the first bundle's class, the window would keep a class derived from one that goes
+        // with the first bundle: the second adopts nothing, until the first has let the window go.
+        CLoadedBundle first(s_BundlePaths[0]);
+        CLoadedBundle second(s_BundlePaths[1]);
+        ASSERT_TRUE(first.IsLoaded() && second.IsLoaded());
+        AppKit::NSWindow* shared = MakeForeignWindow(0);
+        ASSERT_TRUE(first->m_Adopt(shared));
+        const ObjC::Class adopted = ObjC::object_getClass(shared);
+        EXPECT_FALSE(second->m_Adopt(shared));
+        EXPECT_EQ(ObjC::object_getClass(shared), adopted);
+        EXPECT_EQ(second->m_GetWidth(shared), -1);
+        // Nor does either adopt the other's own windows.
+        void* own = first->m_CreateWindow(10, 10);
+        ASSERT_NE(own, nullptr);
+        EXPECT_FALSE(second->m_Adopt(first->m_GetNativeWindow(own)));
+        first->m_DeleteWindow(own);
+
+        first.Unload();
+        EXPECT_EQ(ObjC::object_getClass(shared), AppKit::NSWindow::ClassObject());
+        ASSERT_TRUE(second->m_Adopt(shared));
+        EXPECT_EQ(second->m_GetWidth(shared), 100);
+        second.Unload();
+        EXPECT_EQ(ObjC::object_getClass(shared), AppKit::NSWindow::ClassObject());
+        shared->close();
+        shared->release();
+    }
 } // namespace WindowsBundlesTest
