@@ -1,7 +1,9 @@
+#include "Fixtures/WidgetFixture.h"
 #include "Pellam/Core/ICommand.h"
 #include "Pellam/GUI/CWidgetRoot.h"
 #include "Pellam/GUI/IKeyboardTarget.h"
 #include "Pellam/GUI/IWidgetEventsTarget.h"
+#include "Pellam/GUI/OSX/CButton.h"
 #include "Pellam/GUI/OSX/CFrameWindow.h"
 #include "Pellam/GUI/OSX/CWindow.h"
 #include "Pellam/GUI/OSX/CWindowAdapter.h"
@@ -564,8 +566,8 @@ namespace WindowTest
 
     TEST_F(WindowTest, AnotherWindowsSessionSurvivesACancelledOrClosedPost)
     {
-        // A session runs (RunModal of one window) while another window asks for a session and cancels it, or
-        // closes before its post runs: neither may end the running session.
+        // A session runs (RunModal of one window) while another window asks for a session and cancels it, stops a
+        // session it does not run, or closes before its post runs: none of it may end the running session.
         CTestWindow running;
         CTestWindow cancelling;
         CTestWindow closing;
@@ -576,6 +578,7 @@ namespace WindowTest
         CLogCommand interrupt(events, "interrupt", [&] {
             cancelling.SetModal(true);
             cancelling.SetModal(false);
+            cancelling.StopModal();
             closing.SetModal(true);
             closing.DestroySystemObject();
         });
@@ -840,6 +843,71 @@ namespace WindowTest
         }
     }
 
+    // A push button whose click runs a given action.
+    class CActionButton : public GUI::Widgets::CButton
+    {
+    public:
+        void OnClick() override
+        {
+            if (m_Action)
+                m_Action();
+        }
+        std::function<void()> m_Action;
+    };
+
+    // A dialog holding its button as a member, which goes before the window root does.
+    class CDialog : public CTestWindow
+    {
+    public:
+        CDialog()
+        {
+            m_OK.SetText("OK");
+            m_OK.SetPosition(C2DPoint(10, 10));
+            GetDefaultButtonManager().SetDefaultButton(&m_OK);
+        }
+        bool Open()
+        {
+            if (!Create())
+                return false;
+            GUI::IWidget* content = GetContentWidget();
+            return content != nullptr && m_OK.CreateInWidget(*content);
+        }
+
+        CActionButton m_OK;
+    };
+
+    TEST_F(WindowTest, TheDefaultButtonsActionClosesOrDeletesItsDialog)
+    {
+        // The default chosen before the window existed applies; Return presses it, and its action closes the
+        // dialog's window.
+        {
+            CDialog dialog;
+            ASSERT_TRUE(dialog.Open());
+            int clicks = 0;
+            dialog.m_OK.m_Action = [&] {
+                ++clicks;
+                dialog.DestroySystemObject();
+            };
+            dialog.SetFocus(true);
+            Testing::Key("\r");
+            EXPECT_EQ(clicks, 1);
+            EXPECT_FALSE(dialog.IsCreated());
+            EXPECT_FALSE(dialog.m_OK.IsCreated());
+            EXPECT_EQ(Testing::GetBeepCount(), 0u);
+        }
+        // The action deletes the dialog, its own button with it.
+        {
+            auto* dialog = new CDialog();
+            ASSERT_TRUE(dialog->Open());
+            dialog->m_OK.m_Action = [dialog] { delete dialog; };
+            dialog->SetFocus(true);
+            const int deallocs = g_Deallocs.m_Deallocs;
+            Testing::Key("\r");
+            EXPECT_EQ(g_Deallocs.m_Deallocs, deallocs + 1);
+            EXPECT_EQ(g_Deallocs.m_LinkedAtDealloc, 0);
+        }
+    }
+
     TEST_F(WindowTest, FrameWindow)
     {
         GUI::CFrameWindow frame;
@@ -871,6 +939,11 @@ namespace WindowTest
         CTestWindow window;
         EXPECT_EQ(window.GetContentWidget(), nullptr);
         ASSERT_TRUE(window.Create());
+        // The system's own content view gets a widget adapter.
+        GUI::IWidget* plain = window.GetContentWidget();
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(plain->GetNativeHandle(), window.Native()->contentView());
+        EXPECT_EQ(window.GetContentWidget(), plain);
         window.SetContentWidget(nullptr, true);
 
         auto* first = new CContentWidget(log, "first deleted", C2DSize(160, 90));
@@ -899,8 +972,30 @@ namespace WindowTest
             dialog.SetContentWidget(&member, false);
             EXPECT_EQ(dialog.GetClientSize(), C2DSize(30, 20));
         }
-        EXPECT_EQ(dialog.GetContentWidget(), nullptr);
+        // What is left is the view, which the window keeps: an adapter stands for it.
+        GUI::IWidget* left = dialog.GetContentWidget();
+        ASSERT_NE(left, nullptr);
+        EXPECT_EQ(left->GetNativeHandle(), dialog.Native()->contentView());
         EXPECT_EQ(log, (CLog{"first deleted", "member deleted"}));
+    }
+
+    TEST_F(WindowTest, ANativeWidgetCreatedInTheWindowBecomesItsContent)
+    {
+        CTestWindow window;
+        ASSERT_TRUE(window.Create());
+        // Made after the window, the widget goes first, as a dialog's member widgets do.
+        WidgetFixture::CTestWidget widget;
+        widget.SetSize(C2DSize(160, 90));
+        ASSERT_TRUE(widget.CreateInWindow(window));
+        EXPECT_EQ(window.Native()->contentView(), widget.GetNativeHandle());
+        EXPECT_EQ(window.GetContentWidget(), &widget);
+        EXPECT_EQ(window.GetClientSize(), C2DSize(160, 90));
+        widget.SetSize(C2DSize(200, 120));
+        EXPECT_EQ(window.GetClientSize(), C2DSize(200, 120));
+        // The window's end takes the widget's view with it; the widget stays and no longer drives a window.
+        window.DestroySystemObject();
+        EXPECT_FALSE(widget.IsCreated());
+        widget.SetSize(C2DSize(10, 10));
     }
 
     TEST_F(WindowTest, AdaptersOfForeignWindows)

@@ -16,12 +16,22 @@ namespace Pellam::GUI
         namespace Native = OSXGUIUtils;
 
         constexpr char kWindowAdapterBaseName[] = "GUIWindowAdapter";
+
+        // Whether the window's class already has the toolkit's window handlers, of this module or another one (a
+        // second bundle built from this code). Such a window is another module's: a class derived on top of its
+        // class would outlive that class when its module unloads, and the module would give the window back a
+        // class that drops this one.
+        bool CarriesAnyModulesHandlers(ObjC::id window)
+        {
+            static const ObjC::SEL marker = ObjC::sel_registerName("CWindowBase_GetOwningWindow");
+            return window->respondsToSelector(marker) != ObjC::NO;
+        }
     } // namespace
 
     CWindowAdapter::CWindowAdapter(ObjC::id window)
     {
         if (window != nullptr && Native::AsNSWindow(window) != nullptr &&
-            Native::WindowFromNativeHandle(window) == nullptr)
+            Native::WindowFromNativeHandle(window) == nullptr && !CarriesAnyModulesHandlers(window))
         {
             const ObjC::Class cls = GetNativeClass(ObjC::object_getClass(window), kWindowAdapterBaseName);
             if (cls != nullptr && Native::SetClass(window, cls) != nullptr)
@@ -81,6 +91,11 @@ namespace Pellam::GUI
             return nullptr;
         if (IWindow* linked = CWindowRoot::FromNativeHandle(window))
             return linked;
-        return new CWindowAdapter(window);
+        auto* adapter = new CWindowAdapter(window);
+        if (adapter->GetNativeHandle() != nullptr)
+            return adapter;
+        // Another module's window: not to be adopted here.
+        delete adapter;
+        return nullptr;
     }
 } // namespace Pellam::GUI

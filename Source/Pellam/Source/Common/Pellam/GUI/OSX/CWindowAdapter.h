@@ -14,8 +14,8 @@ namespace Pellam::GUI
     class CWindowAdapter : public CWindowBase, public IObjectAdapter
     {
     public:
-        // Joins the adapter list. Adopts the window unless it already has a framework window or is not a window:
-        // the adapter then stays without a system window.
+        // Joins the adapter list. Adopts the window unless it already has a framework window, of this module or
+        // of another one, or is not a window: the adapter then stays without a system window.
         explicit CWindowAdapter(Platform::ObjC::id window);
         // Leaves the adapter list; an attached window gets its class back and is closed.
         ~CWindowAdapter() override;
@@ -34,6 +34,6 @@ namespace Pellam::GUI
     };
 
     // The framework window of a system window: the linked one, else a new adapter (owned by the adapter list);
-    // null for nil or an object that is not a window.
+    // null for nil, an object that is not a window, or a window whose class has another module's handlers.
     IWindow* AdoptNativeWindow(Platform::ObjC::id window);
 } // namespace Pellam::GUI

@@ -6,6 +6,7 @@
 #include "Pellam/GUI/CWidgetRoot.h"
 #include "Pellam/GUI/IWidget.h"
 #include "Pellam/GUI/OSX/COSXNativeEvent.h"
+#include "Pellam/GUI/OSX/CWidgetAdapter.h"
 #include "Pellam/GUI/OSX/OSXNativeLinks.h"
 #include "Pellam/GUI/OSX/OSXViewServices.h"
 #include "Pellam/GUI/OSX/OSXWindowServices.h"
@@ -328,7 +329,8 @@ namespace Pellam::GUI
         AppKit::NSWindow* window = BaseWindowOf(m_NativeHandle);
         if (window == nullptr)
             return nullptr;
-        return Native::WidgetFromNativeHandle(window->contentView());
+        // A content view of somebody else's gets a widget adapter.
+        return AdoptNativeView(window->contentView());
     }
 
     void CWindowBase::SetContentWidget(IWidget* widget, bool owned)
