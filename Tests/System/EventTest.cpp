@@ -1,10 +1,12 @@
 #include "Pellam/System/CEvent.h"
+#include "Pellam/System/CLockFreeEvent.h"
 #include "Pellam/System/CPreciseCPUWatch.h"
 #include "Pellam/System/CWaitableEvent.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <latch>
 #include <thread>
@@ -235,6 +237,42 @@ namespace EventTest
             if (!event.IsSignalled())
                 event.Set();
             untimed.join();
+        }
+    }
+    // The loop's event, set from any thread without a lock: a Set before the wait ends it at once, several Sets
+    // are consumed by one wait, a Set from another thread ends a wait without limit, and a deadline on the
+    // monotonic clock ends a wait no earlier than it.
+    TEST(LockFreeEvent, SetsAndDeadlinesEndWaits)
+    {
+        using Pellam::System::CPreciseCPUWatch;
+        Pellam::System::CLockFreeEvent event;
+        event.Set();
+        event.Set();
+        event.Wait();
+        event.WaitUntil(0);
+        const std::uint64_t deadline = CPreciseCPUWatch::GetClockTicks() + kShortTimeoutMs * 1000000ull;
+        event.WaitUntil(deadline);
+        EXPECT_GE(CPreciseCPUWatch::GetClockTicks(), deadline) << "the two Sets were consumed by the first wait";
+
+        for (const bool limited : {false, true})
+        {
+            SCOPED_TRACE(limited ? "with a far deadline" : "without limit");
+            std::atomic<bool> returned{false};
+            std::latch waiting(1);
+            std::thread waiter([&] {
+                waiting.count_down();
+                if (limited)
+                    event.WaitUntil(UINT64_MAX / 2);
+                else
+                    event.Wait();
+                returned = true;
+            });
+            waiting.wait();
+            std::this_thread::sleep_for(std::chrono::milliseconds(kShortTimeoutMs));
+            EXPECT_FALSE(returned.load());
+            event.Set();
+            waiter.join();
+            EXPECT_TRUE(returned.load());
         }
     }
 } // namespace EventTest

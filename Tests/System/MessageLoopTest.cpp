@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <latch>
@@ -366,6 +367,42 @@ namespace MessageLoopTest
                 EXPECT_LE(wakes, static_cast<std::uint64_t>(kWindowTicks) + 1);
             EXPECT_FALSE(early) << "a first tick came before its period had passed";
         }
+    }
+
+    // A wake request, as the audio thread makes one, runs the wake command on the loop thread; a loop without
+    // timers wakes for it and otherwise sleeps.
+    TEST_F(MessageLoop, AWakeRequestRunsTheWakeCommandOnTheLoopThread)
+    {
+        std::atomic<int> runs{0};
+        std::atomic<bool> onLoopThread{true};
+        CEvent ran;
+        CFunctionCommand command([&] {
+            onLoopThread = onLoopThread && m_Loop.IsInvokerThread();
+            ++runs;
+            ran.Set();
+        });
+        m_Loop.SetWakeCommand(&command);
+        Barrier(m_Loop);
+        // The barrier's signal may outlive its call by one pass: let the loop take it first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::uint64_t wakes = m_Loop.GetWakeCount();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(m_Loop.GetWakeCount(), wakes) << "a loop without timers or calls sleeps";
+        EXPECT_EQ(runs.load(), 0);
+
+        for (int request = 1; request <= 3; ++request)
+        {
+            ran.Reset();
+            m_Loop.RequestWakeCommand();
+            ASSERT_TRUE(ran.Wait(10000));
+            EXPECT_EQ(runs.load(), request);
+        }
+        EXPECT_TRUE(onLoopThread.load());
+        m_Loop.SetWakeCommand(nullptr);
+        Barrier(m_Loop);
+        m_Loop.RequestWakeCommand();
+        Barrier(m_Loop);
+        EXPECT_EQ(runs.load(), 3);
     }
 
     TEST_F(MessageLoop, StopTimerDeletesTheCommandWhenAskedEvenWithoutATimer)

@@ -9,6 +9,7 @@
 #include "Pellam/Audio/MIDI/IMIDITarget.h"
 #include "Pellam/Audio/Plugin/CPackageInfo.h"
 #include "Pellam/CoreUtilities/TDynamicCollection.h"
+#include "Pellam/System/IMessageLog.h"
 #include "PluginsFilters/ProductDefinition.h"
 
 #include <algorithm>
@@ -257,11 +258,21 @@ namespace RTASTestProduct
             for (int i = 0; i < context.samplesCount; ++i)
             {
                 const double x = in != nullptr ? in[i * inStride] : 0.0;
+                if (!std::isfinite(x))
+                    m_NonFiniteInputs.fetch_add(1, std::memory_order_relaxed);
                 const double y = x * m_Gain + static_cast<double>(m_OutputMark) * c;
                 out[i * outStride] = static_cast<float>(y);
                 m_Peak = std::max(m_Peak, std::fabs(y));
             }
         }
+    }
+
+    bool CTestFilter::ReportNonFiniteInput(Pellam::Core::IMessageLog& log)
+    {
+        if (m_NonFiniteInputs.load(std::memory_order_relaxed) == 0 || m_NonFiniteReported.exchange(true))
+            return false;
+        log.LogMessage(1, "input samples were not finite", 0);
+        return true;
     }
 
     const std::vector<CTestFilter*>& LiveFilters()

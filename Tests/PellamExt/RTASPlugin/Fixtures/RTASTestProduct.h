@@ -6,6 +6,7 @@
 
 #include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Pellam/Audio/DSP/CIOConfiguration.h"
+#include "Pellam/Audio/DSP/CNonFiniteInputGuard.h"
 #include "Pellam/Audio/DSP/CParamsValues.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
 #include "Pellam/DataModel/CParamInfo.h"
@@ -82,7 +83,8 @@ namespace RTASTestProduct
         STransport transport{};
     };
 
-    class CTestFilter : public DSP::CBaseCoreDSPFilter
+    // Counts the non-finite input samples it meets and tells the plug-in's message log once, as a product does.
+    class CTestFilter : public DSP::CBaseCoreDSPFilter, public DSP::INonFiniteInputSource
     {
     public:
         explicit CTestFilter(const SRecipe& recipe);
@@ -98,6 +100,7 @@ namespace RTASTestProduct
         }
         void Process(const DSP::CProcessContext& context) override;
         bool ProcessSilentInput(const DSP::CProcessContext& context) override;
+        bool ReportNonFiniteInput(Pellam::Core::IMessageLog& log) override;
 
         int m_InitCount = 0;
         double m_InitRate = 0.0;
@@ -121,6 +124,8 @@ namespace RTASTestProduct
         bool m_EchoMIDI;
         double m_Peak = 0.0;
         DSP::CParamsValues m_OutputValues;
+        std::atomic<int> m_NonFiniteInputs{0};
+        std::atomic<bool> m_NonFiniteReported{false};
     };
 
     // How many of the coming Init calls, of any DSP object, throw std::bad_alloc as an allocation that fails would.

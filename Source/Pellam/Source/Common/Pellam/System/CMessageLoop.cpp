@@ -116,8 +116,8 @@ namespace Pellam::System
     };
 
     CMessageLoop::CMessageLoop()
-        : m_Timers(std::make_unique<CTimerTable>()), m_Run(false), m_Running(false), m_WakeEvent(false),
-          m_StartedEvent(false), m_Thread(new Pellam::Core::TCommand<CMessageLoop>(this, &CMessageLoop::ThreadBody), 1),
+        : m_Timers(std::make_unique<CTimerTable>()), m_Run(false), m_Running(false), m_StartedEvent(false),
+          m_Thread(new Pellam::Core::TCommand<CMessageLoop>(this, &CMessageLoop::ThreadBody), 1),
           m_WaitDeadline(kNoDeadline), m_WakeCount(0), m_ThreadStarted(false), m_BodyBeganEvent(false),
           m_StoppedEvent(true), m_AcceptingSync(false), m_TickingRecord(nullptr), m_TickingRecordStopped(false),
           m_TimerSerializer(static_cast<ITimerProvider*>(this), true)
@@ -222,6 +222,17 @@ namespace Pellam::System
             }
         }
         // The loop computes its time-out anew.
+        m_WakeEvent.Set();
+    }
+
+    void CMessageLoop::SetWakeCommand(ICommand* command)
+    {
+        m_WakeCommand.store(command, std::memory_order_release);
+    }
+
+    void CMessageLoop::RequestWakeCommand()
+    {
+        m_WakeCommandRequested.store(true, std::memory_order_release);
         m_WakeEvent.Set();
     }
 
@@ -357,6 +368,9 @@ namespace Pellam::System
         // Timers and calls that survived a stop are looked at before the first wait.
         while (m_Run)
         {
+            if (m_WakeCommandRequested.exchange(false, std::memory_order_acq_rel))
+                if (ICommand* command = m_WakeCommand.load(std::memory_order_acquire))
+                    ExecuteCaught(command);
             Drain();
             if (!m_Run)
                 break;
@@ -366,7 +380,7 @@ namespace Pellam::System
             if (!wait)
                 continue;
             if (m_WaitDeadline == kNoDeadline)
-                m_WakeEvent.Wait(-1);
+                m_WakeEvent.Wait();
             else
                 m_WakeEvent.WaitUntil(m_WaitDeadline);
             m_WakeCount.fetch_add(1, std::memory_order_relaxed);

@@ -4,6 +4,7 @@
 #include "Pellam/System/CCommandThread.h"
 #include "Pellam/System/CCriticalSection.h"
 #include "Pellam/System/CEvent.h"
+#include "Pellam/System/CLockFreeEvent.h"
 #include "Pellam/System/CTimerSerializer.h"
 #include "Pellam/System/CWaitableEvent.h"
 #include "Pellam/System/IThreadInvoker.h"
@@ -64,6 +65,13 @@ namespace Pellam::System
         // Many timers on one timer of this loop; its ticks run on the loop thread.
         CTimerSerializer& GetTimerSerializer() { return m_TimerSerializer; }
 
+        // The command that each RequestWakeCommand has the loop run once, on its thread, before it looks at its
+        // calls and timers (null: none). Set it before anything may request it, or from the loop thread.
+        void SetWakeCommand(Pellam::Core::ICommand* command);
+        // Asks the loop to run its wake command once and wakes it. Takes no lock, allocates nothing and never
+        // waits, so that the audio thread may call it; requests made before the command runs share that run.
+        void RequestWakeCommand();
+
         // How many times the loop has woken from its wait since it was built: what an idle loop costs.
         std::uint64_t GetWakeCount() const { return m_WakeCount.load(std::memory_order_relaxed); }
 
@@ -98,7 +106,10 @@ namespace Pellam::System
         CCriticalSection m_TimersLock;
         std::atomic<bool> m_Run;
         std::atomic<bool> m_Running;
-        CWaitableEvent m_WakeEvent;
+        // Set by everything that gives the loop work; a wait consumes it.
+        CLockFreeEvent m_WakeEvent;
+        std::atomic<Pellam::Core::ICommand*> m_WakeCommand{nullptr};
+        std::atomic<bool> m_WakeCommandRequested{false};
         // Set while the body runs.
         CEvent m_StartedEvent;
         CCommandThread m_Thread;

@@ -36,10 +36,12 @@ namespace Pellam::Audio::Plugin
 {
     namespace InternalsBaseDetail
     {
-        constexpr int kPurgePeriodMs = 100;
+        // The housekeeping tick: the idle watchdog and the program changes run on every one, the purge of
+        // retired values on every second.
         constexpr int kIdleTickMs = 50;
-        constexpr int kProgramChangePeriodMs = 50;
-        // The host is taken to have stopped processing after this long without a block.
+        constexpr unsigned kPurgeEveryTicks = 2;
+        // The host is taken to have stopped processing after this long without a block; the housekeeping rests
+        // after as long without a block or request.
         constexpr int kIdleDelayMs = 1500;
 
         // Stands in for a missing DSP core where its descriptions are read: every list empty, no channels.
@@ -136,9 +138,8 @@ namespace Pellam::Audio::Plugin
                                    &m_OutputObjectsLock),
           m_OutputRefreshRateCommand(this, &CAudioPluginInternalsBase::OnOutputRefreshRateChanged),
           m_FactoryPresetsFolder("Factory Presets"), m_UserPresetsFolder("User Presets"), m_Options(config.settings),
-          m_PurgeTask(this, &CAudioPluginInternalsBase::OnPurgeTask),
-          m_IdleWatchdogTask(this, &CAudioPluginInternalsBase::OnIdleWatchdog),
-          m_ProgramChangeTask(this, &CAudioPluginInternalsBase::OnProgramChangeTask),
+          m_HousekeepingTask(this, &CAudioPluginInternalsBase::OnHousekeeping),
+          m_WakeFromRestCommand(this, &CAudioPluginInternalsBase::OnWakeFromRest),
           m_WorkCommand(this, &CAudioPluginInternalsBase::OnWork),
           m_StateChangedCommand(this, &CAudioPluginInternalsBase::OnStateChanged), m_ProcessingLock(true),
           m_CustomPropertyInitFactory(*this)
@@ -191,12 +192,12 @@ namespace Pellam::Audio::Plugin
         // keeps that work.
         m_CustomPropertiesOnWorkCommand = m_GUI != nullptr && m_Options.customPropertiesOnWorkCommand;
         m_ProgramChangeOnWorkCommand = m_GUI != nullptr && m_Options.programChangeOnWorkCommand;
+        m_MessageLoop.SetWakeCommand(&m_WakeFromRestCommand);
         m_MessageLoop.Start();
         if (HasInputObjects())
         {
             if (m_CustomPropertiesOnWorkCommand)
                 BindCustomPropertiesToThisThread();
-            m_MessageLoop.StartTimer(Detail::kPurgePeriodMs, &m_PurgeTask);
             m_PurgeTaskScheduled = true;
         }
 
@@ -212,12 +213,8 @@ namespace Pellam::Audio::Plugin
             m_GUI->GetStateChangedEvent().AddListener(m_StateChangedCommand);
         m_Model.GetModelChangedEvent().AddListener(m_StateChangedCommand);
 
-        m_MessageLoop.StartTimer(Detail::kIdleTickMs, &m_IdleWatchdogTask);
-        if (!m_ProgramChangeOnWorkCommand)
-        {
-            m_MessageLoop.StartTimer(Detail::kProgramChangePeriodMs, &m_ProgramChangeTask);
-            m_ProgramChangeTaskScheduled = true;
-        }
+        m_ProgramChangeTaskScheduled = !m_ProgramChangeOnWorkCommand;
+        m_MessageLoop.StartTimer(Detail::kIdleTickMs, &m_HousekeepingTask);
 
         // A plug-in inside the product's own slots leaves program changes to the product.
         if (std::strcmp(m_FormatName, "SelfBuiltin") != 0)
@@ -378,6 +375,8 @@ namespace Pellam::Audio::Plugin
 
     void CAudioPluginInternalsBase::OnStateChanged()
     {
+        m_InputObjectChanges.Count();
+        WakeHousekeeping();
         m_StateChangedEvent.Notify();
     }
 
@@ -400,6 +399,58 @@ namespace Pellam::Audio::Plugin
         InternalsBaseDetail::Purge(m_InputSurfaces);
         if (withCustomProperties)
             InternalsBaseDetail::Purge(m_InputCustomProperties);
+    }
+
+    void CAudioPluginInternalsBase::OnHousekeeping()
+    {
+        namespace Detail = InternalsBaseDetail;
+        ++m_HousekeepingTicks;
+        if (m_HousekeepingActivity.exchange(false))
+            m_QuietTicks = 0;
+        else if (m_QuietTicks < INT_MAX)
+            ++m_QuietTicks;
+        if (m_PurgeTaskScheduled && m_HousekeepingTicks % Detail::kPurgeEveryTicks == 0)
+            OnPurgeTask();
+        OnIdleWatchdog();
+        if (m_ProgramChangeTaskScheduled)
+            OnProgramChangeTask();
+        if (MayRest())
+            Rest();
+    }
+
+    bool CAudioPluginInternalsBase::MayRest() const
+    {
+        namespace Detail = InternalsBaseDetail;
+        if (m_QuietTicks < Detail::kIdleDelayMs / Detail::kIdleTickMs || IsLoadingState())
+            return false;
+        // While the host does not process, the watchdog refreshes the outputs for whoever reads them.
+        return m_OutputRefreshCommand.load() == nullptr || !m_SetupDone.load();
+    }
+
+    void CAudioPluginInternalsBase::Rest()
+    {
+        m_Resting.store(true);
+        if (m_HousekeepingActivity.load())
+        {
+            // A block or request came meanwhile: the next tick sees it.
+            if (m_Resting.exchange(false))
+                return;
+        }
+        m_MessageLoop.StopTimer(&m_HousekeepingTask, false);
+    }
+
+    void CAudioPluginInternalsBase::WakeHousekeeping()
+    {
+        m_HousekeepingActivity.store(true);
+        if (m_Resting.load() && m_Resting.exchange(false))
+            m_MessageLoop.RequestWakeCommand();
+    }
+
+    void CAudioPluginInternalsBase::OnWakeFromRest()
+    {
+        // The first tick comes one period later: a program change that the waking block brought waits no longer
+        // than it would have without the rest.
+        m_MessageLoop.StartTimer(InternalsBaseDetail::kIdleTickMs, &m_HousekeepingTask);
     }
 
     void CAudioPluginInternalsBase::OnPurgeTask()
@@ -514,12 +565,10 @@ namespace Pellam::Audio::Plugin
             return;
         m_ShutDown = true;
 
-        if (m_PurgeTaskScheduled)
-            m_MessageLoop.StopTimer(&m_PurgeTask, false);
-        m_MessageLoop.StopTimer(&m_IdleWatchdogTask, false);
-        if (m_ProgramChangeTaskScheduled)
-            m_MessageLoop.StopTimer(&m_ProgramChangeTask, false);
+        // Stopped first: no wake-up can start the ticks again once the timer is gone.
         m_MessageLoop.Stop();
+        m_MessageLoop.StopTimer(&m_HousekeepingTask, false);
+        m_MessageLoop.SetWakeCommand(nullptr);
 
         if (m_InputChangeCommand != nullptr)
         {

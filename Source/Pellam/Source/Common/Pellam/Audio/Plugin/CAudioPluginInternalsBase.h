@@ -284,6 +284,10 @@ namespace Pellam::Audio::Plugin
         std::vector<CoreUtilities::CMemMessageLog::CMessage> GetMessages() const;
         // Fired on the message loop after a message was logged.
         Core::IEventProvider& GetMessageLoggedEvent() { return m_MessageLoggedEvent; }
+        // Whether the message loop's housekeeping ticks rest (stopped until a block or a request comes), and how
+        // many times that loop has woken: what an idle instance costs.
+        bool IsHousekeepingResting() const { return m_Resting.load(); }
+        std::uint64_t GetMessageLoopWakeCount() const { return m_MessageLoop.GetWakeCount(); }
 
         // ---- State document.
 
@@ -358,10 +362,22 @@ namespace Pellam::Audio::Plugin
         void ConnectCustomPropertyEntries();
         void ChooseDefaultPresetMode();
 
-        // Message-loop work.
+        // Message-loop work: one tick runs the purge (every second tick), the idle watchdog and the program
+        // changes, then lets the timer rest when nothing can come of the next ticks.
+        void OnHousekeeping();
         void OnPurgeTask();
         void OnIdleWatchdog();
         void OnProgramChangeTask();
+        // True when the ticks may stop until something wakes them: no block and no request for a while, no
+        // idle duties to run, no state being loaded.
+        bool MayRest() const;
+        // Stops the ticks unless a block or request came meanwhile. Message-loop thread.
+        void Rest();
+        // Any thread, the audio thread included (no lock, no allocation, no wait): marks activity and, when the
+        // ticks rest, has the message loop start them again.
+        void WakeHousekeeping();
+        // Message-loop thread, after a wake-up.
+        void OnWakeFromRest();
         void OnWork();
         void OnStateChanged();
         void OnOutputRefreshRateChanged();
@@ -453,9 +469,8 @@ namespace Pellam::Audio::Plugin
         bool m_CustomPropertiesOnWorkCommand = false;
         bool m_ProgramChangeOnWorkCommand = false;
         System::CMessageLoop m_MessageLoop;
-        Core::TCommand<CAudioPluginInternalsBase> m_PurgeTask;
-        Core::TCommand<CAudioPluginInternalsBase> m_IdleWatchdogTask;
-        Core::TCommand<CAudioPluginInternalsBase> m_ProgramChangeTask;
+        Core::TCommand<CAudioPluginInternalsBase> m_HousekeepingTask;
+        Core::TCommand<CAudioPluginInternalsBase> m_WakeFromRestCommand;
         bool m_PurgeTaskScheduled = false;
         bool m_ProgramChangeTaskScheduled = false;
         Core::TCommand<CAudioPluginInternalsBase> m_WorkCommand;
@@ -482,6 +497,12 @@ namespace Pellam::Audio::Plugin
         const CParamChangeCounter* m_ParamChanges = nullptr;
         std::uint64_t m_ParamChangesSeen = 0;
         bool m_CompareParams = true;
+        // The same for the input objects (texts, curves, surfaces, custom properties): counted by every change of
+        // their values (and of the interface's and model's state), so that a block in which none changed neither
+        // takes their lock nor asks each for a new value.
+        CParamChangeCounter m_InputObjectChanges;
+        std::uint64_t m_InputObjectChangesSeen = 0;
+        bool m_CompareInputObjects = true;
         // Core parameters with a largest slope: a block may stop their end values short of the parameter, and
         // the values taken then follow the end values.
         std::vector<int> m_SlopeLimitedParams;
@@ -494,5 +515,13 @@ namespace Pellam::Audio::Plugin
         bool m_ShutDown = false;
         // Message-loop thread only.
         int m_IdleTicks = 0;
+        // Housekeeping: set by every block and request, taken by each tick; the ticks rest while m_Resting
+        // holds (each side writes its flag, then reads the other's, so that a block or request that comes as the
+        // ticks stop either is seen by the last tick or wakes them). Ticks counts the ticks, QuietTicks those
+        // since the last activity; message-loop thread only.
+        std::atomic<bool> m_HousekeepingActivity{true};
+        std::atomic<bool> m_Resting{false};
+        unsigned m_HousekeepingTicks = 0;
+        int m_QuietTicks = 0;
     };
 } // namespace Pellam::Audio::Plugin

@@ -192,6 +192,7 @@ namespace Pellam::Audio::Plugin
     void CAudioPluginInternalsBase::LockProcessing()
     {
         m_ProcessingActivity.store(true);
+        WakeHousekeeping();
         m_ProcessingLock.Lock();
         m_ProcessingLock.m_Value = true;
     }
@@ -229,6 +230,7 @@ namespace Pellam::Audio::Plugin
             m_Variations.SetupCounts(*m_Core, settings.maxVariationsCount);
         std::fill(m_CollectedParams.begin(), m_CollectedParams.end(), std::numeric_limits<double>::quiet_NaN());
         m_CompareParams = true;
+        m_CompareInputObjects = true;
         m_OutputDataSync.SetSampleRate(sampleRate);
         if (settings.applyDefaults)
             LoadDefaultPreset();
@@ -352,8 +354,12 @@ namespace Pellam::Audio::Plugin
                 changed = true;
             }
         }
-        if (HasInputObjects())
+        // Read before the values, as the parameters' count.
+        const std::uint64_t objectChanges = m_InputObjectChanges.Read();
+        if (HasInputObjects() && (m_CompareInputObjects || objectChanges != m_InputObjectChangesSeen))
         {
+            m_InputObjectChangesSeen = objectChanges;
+            m_CompareInputObjects = false;
             Core::CAutoLock lock(m_InputObjectsLock);
             changed =
                 Detail::TakeNewValues(m_InputStrings, end.GetStrings(), end.GetDirtyFlags(DSP::kStrings)) || changed;
@@ -430,6 +436,7 @@ namespace Pellam::Audio::Plugin
 
     void CAudioPluginInternalsBase::ApplyLoadedState()
     {
+        WakeHousekeeping();
         if (!m_SetupDone.load())
             return;
         const System::CAutoTryLock processing(m_ProcessingLock);
