@@ -364,7 +364,9 @@ namespace MessageLoopTest
             const int ticked = ticksAtEnd - ticksAtStart;
             EXPECT_LE(wakes, static_cast<std::uint64_t>(ticked) + 1) << ticked << " ticks";
             if (c.shared)
+            {
                 EXPECT_LE(wakes, static_cast<std::uint64_t>(kWindowTicks) + 1);
+            }
             EXPECT_FALSE(early) << "a first tick came before its period had passed";
         }
     }
