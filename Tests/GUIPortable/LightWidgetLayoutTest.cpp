@@ -165,6 +165,30 @@ namespace LightWidgetLayoutTest
         EXPECT_EQ(point, expected);
     }
 
+    TEST_F(LightWidgetLayoutTest, SystemObjectsAreCreatedInTheHostAtTheWidgetsPlace)
+    {
+        struct CObject
+        {
+            C2DVector m_Moved;
+            GUI::IWidget* m_Parent = nullptr;
+            void Move(const C2DVector& offset) { m_Moved = offset; }
+            bool CreateInWidget(GUI::IWidget& parent)
+            {
+                m_Parent = &parent;
+                return true;
+            }
+        };
+        m_Widget.SetPosition(C2DPoint(5, 6));
+        CObject object;
+        EXPECT_FALSE(GUI::CreateInLightWidgetHost(object, m_Widget)) << "no host";
+        EXPECT_EQ(object.m_Parent, nullptr);
+
+        CHost host(m_Top);
+        EXPECT_TRUE(GUI::CreateInLightWidgetHost(object, m_Widget));
+        EXPECT_EQ(object.m_Moved, C2DVector(5, 6));
+        EXPECT_EQ(object.m_Parent, &host.m_Widget);
+    }
+
     // A native widget with a border: its client area starts at (2, 3) and leaves 2 and 3 pixels on the far sides.
     class CBorderedWidget : public Tests::TestObjects::CTestWidget
     {
