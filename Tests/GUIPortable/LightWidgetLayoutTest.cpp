@@ -1,6 +1,7 @@
 #include "Fixtures/LightWidgetFixtures.h"
 
 #include "Pellam/GUI/CLightWidgetLayoutCell.h"
+#include "Pellam/GUI/CWidgetLayoutCell.h"
 #include "Pellam/GUI/LightWidgetScreen.h"
 #include "Pellam/Layout/CGroupLayoutCell.h"
 
@@ -162,5 +163,118 @@ namespace LightWidgetLayoutTest
         GUI::LightWidgetToScreen(m_Widget, point);
         expected += C2DVector(1, 1);
         EXPECT_EQ(point, expected);
+    }
+
+    TEST_F(LightWidgetLayoutTest, SystemObjectsAreCreatedInTheHostAtTheWidgetsPlace)
+    {
+        struct CObject
+        {
+            C2DVector m_Moved;
+            GUI::IWidget* m_Parent = nullptr;
+            void Move(const C2DVector& offset) { m_Moved = offset; }
+            bool CreateInWidget(GUI::IWidget& parent)
+            {
+                m_Parent = &parent;
+                return true;
+            }
+        };
+        m_Widget.SetPosition(C2DPoint(5, 6));
+        CObject object;
+        EXPECT_FALSE(GUI::CreateInLightWidgetHost(object, m_Widget)) << "no host";
+        EXPECT_EQ(object.m_Parent, nullptr);
+
+        CHost host(m_Top);
+        EXPECT_TRUE(GUI::CreateInLightWidgetHost(object, m_Widget));
+        EXPECT_EQ(object.m_Moved, C2DVector(5, 6));
+        EXPECT_EQ(object.m_Parent, &host.m_Widget);
+    }
+
+    // A native widget with a border: its client area starts at (2, 3) and leaves 2 and 3 pixels on the far sides.
+    class CBorderedWidget : public Tests::TestObjects::CTestWidget
+    {
+    public:
+        C2DRectangle GetClientRect() const override
+        {
+            const C2DSize size = GetSize();
+            return C2DRectangle(2, 3, size.width - 4, size.height - 6);
+        }
+    };
+
+    class WidgetLayoutCellTest : public ::testing::Test
+    {
+    protected:
+        WidgetLayoutCellTest()
+        {
+            FakeSystemSide::Reset();
+            m_Widget.SetSize(C2DSize(100, 100));
+            m_Cell = std::make_unique<GUI::CWidgetLayoutCell>(m_Widget, 0, 0, 0, ELayoutType::Column);
+            m_Root.AddCell(m_Cell.get(), CLayoutOptions(), 0);
+        }
+        ~WidgetLayoutCellTest() override { m_Root.RemoveCell(m_Cell.get(), false); }
+
+        // A resize by the user or the system: the view changes, then the widget tells.
+        void DriverResize(const C2DSize& size)
+        {
+            m_Widget.SetSize(size);
+            m_Widget.RaiseSizeChanged();
+        }
+
+        CBorderedWidget m_Widget;
+        CGroupLayoutCell m_Root{C2DSize(400, 400), 0, 0, 0, ELayoutType::Column};
+        std::unique_ptr<GUI::CWidgetLayoutCell> m_Cell;
+    };
+
+    TEST_F(WidgetLayoutCellTest, ExplicitSizeFollowsTheWidgetUntilSet)
+    {
+        m_Root.SetLayoutEnabled(true, true);
+        EXPECT_EQ(m_Cell->GetSize(), C2DSize(100, 100));
+        DriverResize(C2DSize(120, 90));
+        EXPECT_EQ(m_Cell->GetSize(), C2DSize(120, 90));
+        m_Cell->SetExplicitSize(C2DSize(60, 40));
+        EXPECT_EQ(m_Widget.GetSize(), C2DSize(60, 40));
+        DriverResize(C2DSize(70, 70));
+        EXPECT_EQ(m_Cell->GetSize(), C2DSize(60, 40));
+    }
+
+    TEST_F(WidgetLayoutCellTest, WithResizeEnabledADriverResizeBecomesTheFixedSize)
+    {
+        m_Cell->SetResizeEnabled(true);
+        m_Root.SetLayoutEnabled(true, true);
+        DriverResize(C2DSize(150, 80));
+        EXPECT_EQ(m_Cell->GetSize(), C2DSize(150, 80));
+        m_Cell->SetExplicitSize(C2DSize(10, 10));
+        EXPECT_EQ(m_Cell->GetSize(), C2DSize(150, 80)) << "fixed";
+    }
+
+    TEST_F(WidgetLayoutCellTest, AutomaticSizeAddsThePartOutsideTheClientArea)
+    {
+        CGroupLayoutCell content(C2DSize(50, 20), 0, 0, 0, ELayoutType::Row);
+        content.SetAutoSize(false);
+        m_Cell->AddCell(&content, CLayoutOptions(), 0);
+        m_Cell->SetAutoSize(true);
+        m_Root.SetLayoutEnabled(true, true);
+        EXPECT_EQ(m_Cell->GetSize(), C2DSize(52, 23));
+        EXPECT_EQ(m_Widget.GetSize(), C2DSize(52, 23));
+        // The parent measures again, the cell's own measure still clean; then the cell measures afresh.
+        m_Root.InvalidateLayout();
+        EXPECT_EQ(m_Cell->GetSize(), C2DSize(52, 23)) << "the adjustment is not added twice";
+        m_Cell->InvalidateLayout();
+        EXPECT_EQ(m_Cell->GetSize(), C2DSize(52, 23));
+        m_Cell->SetWidgetScope(7);
+        EXPECT_EQ(m_Cell->GetWidgetScope(), 7);
+        m_Cell->RemoveCell(&content, false);
+    }
+
+    TEST_F(WidgetLayoutCellTest, HidingTheCellHidesTheWidget)
+    {
+        m_Root.SetLayoutEnabled(true, true);
+        m_Cell->SetDisplayed(false);
+        EXPECT_FALSE(m_Widget.IsVisible());
+        m_Cell->SetDisplayed(true);
+        EXPECT_TRUE(m_Widget.IsVisible());
+        m_Cell->SetShown(false);
+        EXPECT_FALSE(m_Widget.IsVisible());
+        m_Root.UpdateLayout();
+        EXPECT_FALSE(m_Widget.IsVisible()) << "the widget's own flag holds through a relayout";
     }
 } // namespace LightWidgetLayoutTest

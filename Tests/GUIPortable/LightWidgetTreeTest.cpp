@@ -414,6 +414,30 @@ namespace LightWidgetTreeTest
         middle.RemoveAllChildren();
     }
 
+    TEST_F(LightWidgetTreeTest, HostingATreeTellsItsManagerAndUnhostingTakesBack)
+    {
+        CTestLightWidget top(C2DSize(100, 100));
+        CTestLightWidget child(C2DSize(10, 10));
+        CFakeSource source({"s"});
+        CFakeTarget target({"t"});
+        top.AddChild(&child, 0, nullptr);
+        top.AddDragSource(&source);
+        child.AddDropTarget(&target);
+        {
+            CHost host(top);
+            EXPECT_EQ(host.m_Manager.m_Calls, (std::vector<std::string>{"source +", "t +"}));
+            host.m_Manager.m_Calls.clear();
+            CRecordingManager other(&host.m_Widget);
+            top.SetHost(&host.m_Widget, &other);
+            EXPECT_EQ(host.m_Manager.m_Calls, (std::vector<std::string>{"source -", "t -"}));
+            EXPECT_EQ(other.m_Calls, (std::vector<std::string>{"source +", "t +"}));
+            top.SetHost(&host.m_Widget, &host.m_Manager);
+            EXPECT_EQ(other.m_Sources, 0);
+            host.m_Manager.m_Calls.clear();
+        }
+        top.RemoveAllChildren();
+    }
+
     TEST_F(LightWidgetTreeTest, DeletedWidgetsTakeTheirRegistrationsBack)
     {
         CTestLightWidget top(C2DSize(100, 100));
