@@ -100,6 +100,8 @@ namespace Pellam::Platform::AppKit::Detail
     struct CViewState
     {
         NSRect m_Frame{};
+        // Where the bounds start in the view's own coordinates (a clip view scrolls by moving it).
+        NSPoint m_BoundsOrigin{};
         // Not retained: a view is held by its superview, not the other way round.
         NSView* m_Superview = nullptr;
         // Retained.
@@ -190,6 +192,14 @@ namespace Pellam::Platform::AppKit::Detail
     bool IsInViewTree(const NSResponder* responder, const NSView* view);
     // Marks a rectangle of the view (its own coordinates) for the display cycle.
     void InvalidateViewRect(NSView* view, const NSRect& rect);
+    // Moves the bounds' origin, redrawing what shows.
+    void SetBoundsOrigin(NSView* view, NSPoint origin);
+    // The tooltips of a view (NSToolTips.cpp): the messages views answer, and what goes with a view's end.
+    void AddToolTipMethods(Class viewClass);
+    void ForgetToolTipsOf(NSView* view);
+    // Every dispatched input event passes here, so that a shown tooltip goes and a resting pointer shows one.
+    void ToolTipsSawEvent(NSEvent* event);
+    void ResetToolTipsForTests();
 
     // Windows.
     CGFloat TitleBarHeight(unsigned long styleMask);

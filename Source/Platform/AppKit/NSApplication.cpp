@@ -432,6 +432,7 @@ namespace Pellam::Platform::AppKit
                                                               : NSEvent::mouseLocation());
             }
             Detail::CEventFields::SetCurrentModifierFlags(event->modifierFlags());
+            Detail::ToolTipsSawEvent(event);
             if (window == nullptr)
                 return;
             if (!IsAllowedInSession(window))
@@ -924,6 +925,7 @@ namespace Pellam::Platform::AppKit
             Detail::ResetWindowServerForTests();
             Detail::ResetCursorForTests();
             Detail::ResetControlsForTests();
+            Detail::ResetToolTipsForTests();
             ProcessEvents();
         }
 

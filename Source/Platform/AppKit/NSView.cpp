@@ -24,9 +24,10 @@ namespace Pellam::Platform::AppKit
             const NSRect& frame = Detail::StateOf(view).m_Frame;
             const bool flipped = view->isFlipped() != ObjC::NO;
             Detail::CViewTransform local;
-            local.m_TX = frame.origin.x;
+            const NSPoint& origin = Detail::StateOf(view).m_BoundsOrigin;
+            local.m_TX = frame.origin.x - origin.x;
             local.m_Flip = superFlipped != flipped ? -1 : 1;
-            local.m_TY = frame.origin.y + (local.m_Flip < 0 ? frame.size.height : 0);
+            local.m_TY = frame.origin.y + (local.m_Flip < 0 ? frame.size.height + origin.y : -origin.y);
             return local;
         }
 
@@ -73,6 +74,7 @@ namespace Pellam::Platform::AppKit
                 Detail::MoveViewTreeToWindow(subview, nullptr);
                 subview->release();
             }
+            Detail::ForgetToolTipsOf(Self(self));
             for (NSTrackingArea* area : std::exchange(state.m_TrackingAreas, {}))
             {
                 area->m_View = nullptr;
@@ -372,8 +374,11 @@ namespace Pellam::Platform::AppKit
                 cls, PELLAM_SEL("frame"), +[](id self, SEL) -> NSRect { return S(self).m_Frame; });
             AddMethod(
                 cls, PELLAM_SEL("bounds"), +[](id self, SEL) -> NSRect {
-                    return NSRect{NSPoint{}, S(self).m_Frame.size};
+                    return NSRect{S(self).m_BoundsOrigin, S(self).m_Frame.size};
                 });
+            AddMethod(
+                cls, PELLAM_SEL("setBoundsOrigin:"),
+                +[](id self, SEL, NSPoint origin) { Detail::SetBoundsOrigin(Self(self), origin); });
             AddMethod(cls, PELLAM_SEL("setFrame:"), &SetFrame);
             AddMethod(cls, PELLAM_SEL("setFrameOrigin:"), &SetFrameOrigin);
             AddMethod(cls, PELLAM_SEL("setFrameSize:"), &SetFrameSize);
@@ -437,6 +442,7 @@ namespace Pellam::Platform::AppKit
             AddMethod(
                 cls, PELLAM_SEL("updateTrackingAreas"), +[](id, SEL) {});
             AddMethod(cls, PELLAM_SEL("performKeyEquivalent:"), &PerformKeyEquivalent);
+            Detail::AddToolTipMethods(cls);
         }
     };
 
@@ -715,6 +721,17 @@ namespace Pellam::Platform::AppKit
                 if (current == view)
                     return true;
             return false;
+        }
+
+        void SetBoundsOrigin(NSView* view, NSPoint origin)
+        {
+            CViewState& state = StateOf(view);
+            origin = SanePoint(origin);
+            if (origin.x == state.m_BoundsOrigin.x && origin.y == state.m_BoundsOrigin.y)
+                return;
+            InvalidateVisible(view);
+            state.m_BoundsOrigin = origin;
+            InvalidateVisible(view);
         }
 
         void InvalidateViewRect(NSView* view, const NSRect& rect)
