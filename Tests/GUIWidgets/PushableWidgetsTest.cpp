@@ -217,6 +217,27 @@ namespace PushableWidgetsTest
         EXPECT_EQ(probe.Value(), 1);
     }
 
+    // Shift turns fine positions on: n positions become (n - 1) x 10 + 1, and the step keys keep the last click's
+    // mode.
+    TEST_F(PushableWidgetsTest, AShiftClickStepsByAFineStep)
+    {
+        CParamProbe probe(DM::eParamTypeReal, 0, 1, 0);
+        CTestParamButton button(&probe.m_Param);
+        button.m_Control.SetPositionsCount(5);
+        const auto placed = Place(button, C2DPoint(40, 30));
+        Move(5, 5);
+        Click(5, 5);
+        EXPECT_DOUBLE_EQ(probe.Value(), 0.25);
+        Click(5, 5, 0, kShift);
+        EXPECT_DOUBLE_EQ(probe.Value(), 0.275);
+        Focus(button);
+        Testing::KeyDown("\r");
+        Testing::KeyUp("\r");
+        EXPECT_DOUBLE_EQ(probe.Value(), 0.3) << "still fine";
+        Click(5, 5);
+        EXPECT_DOUBLE_EQ(probe.Value(), 0.5);
+    }
+
     TEST_F(PushableWidgetsTest, AContinuousParameterOnlyShowsThePush)
     {
         CParamProbe probe(DM::eParamTypeReal, 0, 1, 0);

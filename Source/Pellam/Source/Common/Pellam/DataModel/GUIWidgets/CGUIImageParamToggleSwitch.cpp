@@ -6,9 +6,9 @@
 namespace Pellam::DataModel::GUIWidgets
 {
     CToggleSwitchUserControl::CToggleSwitchUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard,
-                                                       GUI::ILightWidget* widget, Controls::IParamControl* control,
+                                                       GUI::ILightWidget*, Controls::IParamControl* control,
                                                        CPushableWidgetState* state)
-        : CMouseTarget(nextMouse), CKeyboardTarget(nextKeyboard), m_Widget(widget), m_Control(control), m_State(state)
+        : CMouseTarget(nextMouse), CKeyboardTarget(nextKeyboard), m_Control(control), m_State(state)
     {}
 
     CToggleSwitchUserControl::~CToggleSwitchUserControl()

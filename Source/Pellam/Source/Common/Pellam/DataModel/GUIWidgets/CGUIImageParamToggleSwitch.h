@@ -18,6 +18,7 @@ namespace Pellam::DataModel::GUIWidgets
     class CToggleSwitchUserControl : public GUI::CMouseTarget, public GUI::CKeyboardTarget
     {
     public:
+        // The switch's widget is not needed for its gestures.
         CToggleSwitchUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard,
                                  GUI::ILightWidget* widget, Controls::IParamControl* control,
                                  CPushableWidgetState* state);
@@ -40,7 +41,6 @@ namespace Pellam::DataModel::GUIWidgets
         bool OnFocusLost(const GUI::IEvent& event) override;
 
     private:
-        GUI::ILightWidget* m_Widget;
         Controls::IParamControl* m_Control;
         CPushableWidgetState* m_State;
         bool m_Down = false;
