@@ -532,4 +532,41 @@ namespace PushableWidgetsTest
             m_Host.reset();
         }
     }
+    // The action button's push holds both action controls; a push that never sees its end releases them and runs
+    // nothing.
+    TEST_F(PushableWidgetsTest, AnActionButtonLeftPushedReleasesWithoutRunning)
+    {
+        for (const bool destroyed : {true, false})
+        {
+            SCOPED_TRACE(destroyed ? "destroyed" : "focus lost");
+            auto* command = new CCountingCommand();
+            CAction action(command, 1);
+            auto button = std::make_unique<GW::CGUIImageActionButton>(&action, &action);
+            SetStatePictures(button->m_Graphics, C2DSize(20, 20));
+            // Never taken off: the controls' events go with the button, the counts stay.
+            CCountingCommand releases;
+            CCountingCommand rightReleases;
+            button->m_ActionControl.GetReleaseEvent().AddListener(releases);
+            button->m_RightActionControl.GetReleaseEvent().AddListener(rightReleases);
+            {
+                const auto placed = Place(*button, C2DPoint(40, 30));
+                Focus(*button);
+                Testing::KeyDown("\r");
+                EXPECT_TRUE(button->m_ActionControl.IsCaptured());
+                if (!destroyed)
+                {
+                    button->GetKeyboardTarget().OnFocusLost(GUI::Private::CDummyEvent());
+                    EXPECT_FALSE(button->m_ActionControl.IsCaptured());
+                    EXPECT_FALSE(button->m_RightActionControl.IsCaptured());
+                    EXPECT_EQ(button->m_State.GetValue(), GW::PushableWidget::kFocused);
+                    Testing::KeyUp("\r");
+                }
+            }
+            button.reset();
+            EXPECT_EQ(releases.m_Runs, 1) << "once, whatever ended the push";
+            EXPECT_EQ(rightReleases.m_Runs, 1);
+            EXPECT_EQ(command->m_Runs, 0);
+        }
+    }
+
 } // namespace PushableWidgetsTest
