@@ -1,4 +1,5 @@
 #include "GUI/Fixtures/ClassesBundleAPI.h"
+#include "GUI/Fixtures/LoadedBundle.h"
 
 #include "Platform/AppKit/NSObject.h"
 #include "Platform/ObjC/Runtime.h"
@@ -23,50 +24,20 @@ namespace RuntimeClassesBundlesTest
 
     const char* const s_BundlePaths[] = {PELLAM_GUI_CLASSES_BUNDLE_A_PATH, PELLAM_GUI_CLASSES_BUNDLE_B_PATH};
 
-    class CLoadedBundle
+    class CLoadedBundle : public LoadedBundle::TLoadedBundle<CTable>
     {
     public:
-        explicit CLoadedBundle(const char* path)
-        {
-            m_Handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-            EXPECT_NE(m_Handle, nullptr) << dlerror();
-            if (m_Handle == nullptr)
-                return;
-            const auto getTable =
-                reinterpret_cast<ClassesBundleAPI::GetTableFunction>(dlsym(m_Handle, ClassesBundleAPI::kGetTableName));
-            EXPECT_NE(getTable, nullptr);
-            m_Table = getTable != nullptr ? getTable() : nullptr;
-        }
-        ~CLoadedBundle() { Unload(); }
-        CLoadedBundle(const CLoadedBundle&) = delete;
-        CLoadedBundle& operator=(const CLoadedBundle&) = delete;
-
-        void Unload()
-        {
-            if (m_Handle != nullptr)
-            {
-                EXPECT_EQ(dlclose(m_Handle), 0) << dlerror();
-            }
-            m_Handle = nullptr;
-            m_Table = nullptr;
-        }
-
-        bool IsLoaded() const { return m_Table != nullptr; }
-        const CTable* operator->() const { return m_Table; }
+        explicit CLoadedBundle(const char* path) : TLoadedBundle(path, ClassesBundleAPI::kGetTableName) {}
 
         // "ObjCDataProviderClass_" and the bundle's load address as "%p" prints it.
         std::string ExpectedProviderClassName() const
         {
             Dl_info info{};
-            dladdr(reinterpret_cast<const void*>(m_Table->m_GetName), &info);
+            dladdr(reinterpret_cast<const void*>((*this)->m_GetName), &info);
             char suffix[64] = {};
             std::snprintf(suffix, sizeof(suffix), "_%p", info.dli_fbase);
             return std::string("ObjCDataProviderClass") + suffix;
         }
-
-    private:
-        void* m_Handle = nullptr;
-        const CTable* m_Table = nullptr;
     };
 
     int Answer(id object, const char* selector)

@@ -1,3 +1,4 @@
+#include "GUI/Fixtures/LoadedBundle.h"
 #include "GUI/Fixtures/WidgetFixture.h"
 #include "GUI/Fixtures/WidgetsBundleAPI.h"
 
@@ -15,40 +16,10 @@ namespace WidgetsBundlesTest
 
     const char* const s_BundlePaths[] = {PELLAM_GUI_WIDGETS_BUNDLE_A_PATH, PELLAM_GUI_WIDGETS_BUNDLE_B_PATH};
 
-    class CLoadedBundle
+    class CLoadedBundle : public LoadedBundle::TLoadedBundle<CTable>
     {
     public:
-        explicit CLoadedBundle(const char* path)
-        {
-            m_Handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-            EXPECT_NE(m_Handle, nullptr) << dlerror();
-            if (m_Handle == nullptr)
-                return;
-            const auto getTable =
-                reinterpret_cast<WidgetsBundleAPI::GetTableFunction>(dlsym(m_Handle, WidgetsBundleAPI::kGetTableName));
-            EXPECT_NE(getTable, nullptr);
-            m_Table = getTable != nullptr ? getTable() : nullptr;
-        }
-        ~CLoadedBundle() { Unload(); }
-        CLoadedBundle(const CLoadedBundle&) = delete;
-        CLoadedBundle& operator=(const CLoadedBundle&) = delete;
-
-        void Unload()
-        {
-            if (m_Handle != nullptr)
-            {
-                EXPECT_EQ(dlclose(m_Handle), 0) << dlerror();
-            }
-            m_Handle = nullptr;
-            m_Table = nullptr;
-        }
-
-        bool IsLoaded() const { return m_Table != nullptr; }
-        const CTable* operator->() const { return m_Table; }
-
-    private:
-        void* m_Handle = nullptr;
-        const CTable* m_Table = nullptr;
+        explicit CLoadedBundle(const char* path) : TLoadedBundle(path, WidgetsBundleAPI::kGetTableName) {}
     };
 
     TEST_F(CWidgetTest, UnloadingOneOfTwoToolkitBundlesLeavesTheOtherWorking)

@@ -1,3 +1,4 @@
+#include "GUI/Fixtures/LoadedBundle.h"
 #include "GUI/Fixtures/WindowsBundleAPI.h"
 #include "Pellam/GUI/CWindowRoot.h"
 #include "Pellam/GUI/OSXGUIUtils/CAutoreleasePool.h"
@@ -24,40 +25,10 @@ namespace WindowsBundlesTest
 
     const char* const s_BundlePaths[] = {PELLAM_GUI_WINDOWS_BUNDLE_A_PATH, PELLAM_GUI_WINDOWS_BUNDLE_B_PATH};
 
-    class CLoadedBundle
+    class CLoadedBundle : public LoadedBundle::TLoadedBundle<CTable>
     {
     public:
-        explicit CLoadedBundle(const char* path)
-        {
-            m_Handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-            EXPECT_NE(m_Handle, nullptr) << dlerror();
-            if (m_Handle == nullptr)
-                return;
-            const auto getTable =
-                reinterpret_cast<WindowsBundleAPI::GetTableFunction>(dlsym(m_Handle, WindowsBundleAPI::kGetTableName));
-            EXPECT_NE(getTable, nullptr);
-            m_Table = getTable != nullptr ? getTable() : nullptr;
-        }
-        ~CLoadedBundle() { Unload(); }
-        CLoadedBundle(const CLoadedBundle&) = delete;
-        CLoadedBundle& operator=(const CLoadedBundle&) = delete;
-
-        void Unload()
-        {
-            if (m_Handle != nullptr)
-            {
-                EXPECT_EQ(dlclose(m_Handle), 0) << dlerror();
-            }
-            m_Handle = nullptr;
-            m_Table = nullptr;
-        }
-
-        bool IsLoaded() const { return m_Table != nullptr; }
-        const CTable* operator->() const { return m_Table; }
-
-    private:
-        void* m_Handle = nullptr;
-        const CTable* m_Table = nullptr;
+        explicit CLoadedBundle(const char* path) : TLoadedBundle(path, WindowsBundleAPI::kGetTableName) {}
     };
 
     AppKit::NSWindow* MakeForeignWindow(float x)
