@@ -422,6 +422,30 @@ namespace TextEditBoxTooltipTest
         light.SetHost(nullptr, nullptr);
     }
 
+    TEST_F(TooltipTest, NoneShowsWhereTheLightWidgetLetsTheMouseThroughAndOneDeletedWhileShownGoes)
+    {
+        CTestGraphics graphics;
+        graphics.m_Size = C2DSize(40, 30);
+        graphics.m_PassLeftOf = 20;
+        GUI::LightWidgets::CGraphicsLightWidget light(&graphics, 0);
+        light.SetPosition(C2DPoint(20, 20));
+        light.SetHost(&m_Parent, nullptr);
+        auto tooltip = std::make_unique<CTooltip>();
+        tooltip->SetText("Pan");
+        ASSERT_TRUE(tooltip->CreateInLightWidget(light));
+        // The left half belongs to what lies below.
+        Rest(25, 30);
+        EXPECT_FALSE(Testing::GetToolTip().m_Shown);
+        Rest(50, 30);
+        EXPECT_TRUE(Testing::GetToolTip().m_Shown);
+        tooltip.reset();
+        EXPECT_FALSE(Testing::GetToolTip().m_Shown);
+        Rest(51, 31);
+        EXPECT_FALSE(Testing::GetToolTip().m_Shown);
+        EXPECT_EQ(Testing::ComposeToolTip(1), nullptr);
+        light.SetHost(nullptr, nullptr);
+    }
+
     TEST_F(TooltipTest, GoldenOfATooltip)
     {
         CTestWidget widget;
