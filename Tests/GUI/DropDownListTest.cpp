@@ -1,5 +1,6 @@
 #include "GUI/Fixtures/WidgetFixture.h"
 
+#include "Pellam/GUI/OSX/CDropDownList.h"
 #include "Pellam/GUI/OSX/CDropDownListWidgetBase.h"
 #include "Pellam/Graphics/CFont.h"
 #include "Pellam/Graphics/Fonts.h"
@@ -147,5 +148,42 @@ namespace DropDownListTest
         }
         CTestList plain;
         EXPECT_EQ(&plain.GetFont(), &plain.GetFont());
+    }
+    TEST_F(DropDownListTest, ThePlainListTellsEveryChoiceOnceAfterShowingIt)
+    {
+        GUI::Widgets::CDropDownList list;
+        std::vector<int> shown;
+        // Listeners read the selected index from the list.
+        struct CReader
+        {
+            GUI::Widgets::CDropDownList* m_List;
+            std::vector<int>* m_Shown;
+            void Read() { m_Shown->push_back(m_List->GetSelectedIndex()); }
+        } reader{&list, &shown};
+        Core::TCommand<CReader> listener(&reader, &CReader::Read);
+        list.GetSelectionChangedEvent().AddListener(listener);
+        EXPECT_EQ(list.GetSize(), C2DSize(80, 25));
+        EXPECT_EQ(list.AddItem("early"), -1);
+        EXPECT_EQ(list.GetItemCount(), 0);
+        list.SetPosition(C2DPoint(10, 10));
+        ASSERT_TRUE(list.CreateInWidget(m_Parent));
+        for (const char* text : {"A", "B", "B"})
+            list.AddItem(text);
+        EXPECT_EQ(list.AddItem("C"), 3);
+        EXPECT_EQ(list.GetItemCount(), 4);
+        EXPECT_EQ(list.SetListMetrics(13, 120), 13);
+        list.SelectItem(2);
+        EXPECT_TRUE(shown.empty());
+        Testing::QueueModalAnswer("item 4");
+        Testing::Click(m_Window, At(20, 20));
+        // The same item chosen again is told again.
+        Pellam::Platform::RunLoop::AdvanceVirtualTime(1000);
+        Testing::QueueModalAnswer("item 4");
+        Testing::Click(m_Window, At(20, 20));
+        Pellam::Platform::RunLoop::AdvanceVirtualTime(1000);
+        Testing::QueueModalAnswer("dismiss");
+        Testing::Click(m_Window, At(20, 20));
+        EXPECT_EQ(shown, (std::vector<int>{3, 3}));
+        list.GetSelectionChangedEvent().RemoveListener(listener);
     }
 } // namespace DropDownListTest

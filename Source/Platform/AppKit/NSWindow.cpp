@@ -388,7 +388,9 @@ namespace Pellam::Platform::AppKit
             if (responder != window &&
                 (responder->acceptsFirstResponder() == ObjC::NO || responder->becomeFirstResponder() == ObjC::NO))
                 return ObjC::NO;
-            state.m_FirstResponder = responder;
+            // A responder that handed the role on while becoming it (a text field to its field editor) keeps that.
+            if (state.m_FirstResponder == window)
+                state.m_FirstResponder = responder;
             return ObjC::YES;
         }
 

@@ -7,6 +7,7 @@
 #include "Pellam/GUI/OSXGUIUtils/CAutoreleasePool.h"
 #include "Pellam/GUI/OSXRuntime/OSXConversions.h"
 #include "Platform/AppKit/NSApplication.h"
+#include "Platform/AppKit/NSView.h"
 #include "Platform/AppKit/NSWindow.h"
 #include "Platform/ObjC/Runtime.h"
 
