@@ -1,0 +1,92 @@
+#include "Pellam/DataModel/GUIWidgets/CParamKnobGraphics.h"
+
+#include <cmath>
+
+namespace Pellam::DataModel::GUIWidgets
+{
+    CParamFilmStripGraphics::CParamFilmStripGraphics(Controls::IParamViewer& viewer,
+                                                     Core::IValueChangedEventProvider& state, int catalogCount)
+        : m_Viewer(viewer), m_State(state), m_CatalogCount(catalogCount)
+    {
+        m_Drawer.GetCatalog().SetCount(m_CatalogCount);
+        m_Drawer.SetFrameCount(m_FramesCount);
+        m_Viewer.GetPositionChangedEvent().AddListener(m_UpdateCommand);
+        m_State.GetValueChangedEvent().AddListener(m_UpdateCommand);
+        m_Drawer.GetRedrawEvent().AddListener(m_RedrawRelay);
+    }
+
+    CParamFilmStripGraphics::~CParamFilmStripGraphics()
+    {
+        m_Viewer.GetPositionChangedEvent().RemoveListener(m_UpdateCommand);
+        m_State.GetValueChangedEvent().RemoveListener(m_UpdateCommand);
+        m_Drawer.GetRedrawEvent().RemoveListener(m_RedrawRelay);
+    }
+
+    void CParamFilmStripGraphics::SetSize(const Core::C2DSize& size)
+    {
+        m_Drawer.SetSize(size);
+        C2DGraphicsBase::SetSize(size);
+    }
+
+    void CParamFilmStripGraphics::SetFramesCount(int count)
+    {
+        // No frames would divide the strip by zero; one frame is the least a strip has.
+        if (count < 1)
+            count = 1;
+        m_Viewer.SetPositionsCount(count);
+        m_FramesCount = count;
+        m_Drawer.SetFrameCount(count);
+    }
+
+    void CParamFilmStripGraphics::UpdateFrame()
+    {
+        double position = m_Viewer.GetPosition();
+        if (!std::isfinite(position))
+            position = 0.0;
+        position = position < 0.0 ? 0.0 : (position > 1.0 ? 1.0 : position);
+        m_Drawer.SetFrameIndex(static_cast<std::int32_t>((m_FramesCount - 1) * position + 0.5));
+        m_Drawer.SetImageIndex(GetStateIndex());
+    }
+
+    void CParamFilmStripGraphics::RedrawState(int state)
+    {
+        if (state == m_Drawer.GetImageIndex())
+            m_RedrawEvent.Notify(Core::C2DRectangle(Core::C2DPoint(), m_Drawer.GetSize()));
+    }
+
+    void CParamFilmStripGraphics::SetStateImage(int state, Graphics::ISharedBitmap& image,
+                                                Graphics::ISharedBitmap* mask)
+    {
+        if (state < 0 || state >= m_CatalogCount)
+            return;
+        m_Drawer.GetCatalog().SetNormalImage(state, image, mask);
+        RedrawState(state);
+    }
+
+    void CParamFilmStripGraphics::SetStateAlphaImage(int state, Graphics::ISharedBitmap& image,
+                                                     Graphics::ISharedBitmap* mask, std::uint8_t alpha)
+    {
+        if (state < 0 || state >= m_CatalogCount)
+            return;
+        m_Drawer.GetCatalog().SetAlphaImage(state, image, mask, alpha);
+        RedrawState(state);
+    }
+
+    void CParamFilmStripGraphics::SetVerticalStrip(bool vertical)
+    {
+        m_Drawer.SetOrientation(vertical ? Graphics::CMultiFilmStripDrawer::kVertical
+                                         : Graphics::CMultiFilmStripDrawer::kHorizontal);
+    }
+
+    void CParamFilmStripGraphics::FitSizeToImages()
+    {
+        m_Drawer.FitToFrames();
+        SetSize(m_Drawer.GetSize());
+    }
+
+    CParamKnobGraphics::CParamKnobGraphics(Controls::IParamViewer& viewer, StateValue& state)
+        : CParamFilmStripGraphics(viewer, state, PushableWidget::kPushed + 1), m_StateValue(state)
+    {
+        UpdateFrame();
+    }
+} // namespace Pellam::DataModel::GUIWidgets
