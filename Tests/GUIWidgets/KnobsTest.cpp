@@ -407,6 +407,47 @@ namespace KnobsTest
         }
     }
 
+    // Shift's own key down and up, or an arrow pressed and let go, during a drag belong to the drag's edit: it ends
+    // at the button up only.
+    TEST_F(KnobsTest, KeysDuringADragKeepItsEdit)
+    {
+        const struct
+        {
+            const char* m_Name;
+            std::function<void()> m_Keys;
+        } rows[] = {
+            {"Shift", [] { Testing::FlagsChanged(kShift); }},
+            {"an arrow",
+             [] {
+                 Testing::KeyDown(kUpArrow);
+                 Testing::KeyUp(kUpArrow);
+             }},
+        };
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE(row.m_Name);
+            CParamProbe probe(DM::eParamTypeReal, 0, 1, 0);
+            GW::CGUIImageParamKnob knob(&probe.m_Param);
+            SetStrips(knob.m_Graphics, 2, 5);
+            knob.m_Control.SetPositionsCount(-1);
+            const auto placed = Place(knob, C2DPoint(kAt, kAt));
+            Focus(knob);
+            Move(10, 10);
+            Down(10, 10);
+            Move(10, 0);
+            row.m_Keys();
+            Move(10, -10);
+            Testing::FlagsChanged(0);
+            Move(10, -20);
+            EXPECT_TRUE(probe.m_Param.IsCaptured());
+            EXPECT_EQ(probe.m_Releases.m_Count, 0);
+            Up(10, -20);
+            EXPECT_EQ(probe.m_Captures.m_Count, 1);
+            EXPECT_EQ(probe.m_Releases.m_Count, 1);
+            m_Host.reset();
+        }
+    }
+
     // The parameter button steps through the positions its frames make; the frame shows the position.
     TEST_F(KnobsTest, ParamButtonGestures)
     {

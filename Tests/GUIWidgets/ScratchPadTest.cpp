@@ -251,6 +251,31 @@ namespace ScratchPadTest
         }
     }
 
+    // An arrow pressed and let go, or a wheel turn, during a drag belong to the drag's edit.
+    TEST_F(ScratchPadTest, KeysAndTheWheelDuringADragKeepItsEdit)
+    {
+        CThreeParams params;
+        GW::CParamScratchPad pad(&params.m_X.m_Param, &params.m_Y.m_Param, &params.m_Z.m_Param);
+        pad.SetSize(C2DSize(100, 100));
+        const auto placed = Place(pad, C2DPoint(100, 50));
+        pad.SetFocus(true);
+        Move(50, 50);
+        Down(50, 50);
+        Move(55, 45);
+        Testing::KeyDown(kUpArrow);
+        Testing::KeyUp(kUpArrow);
+        Testing::Key(kRightArrow);
+        Move(60, 40);
+        EXPECT_TRUE(params.m_X.m_Param.IsCaptured());
+        EXPECT_TRUE(params.m_Y.m_Param.IsCaptured());
+        Up(60, 40);
+        for (CParamProbe* probe : {&params.m_X, &params.m_Y})
+        {
+            EXPECT_EQ(probe->m_Captures.m_Count, 1);
+            EXPECT_EQ(probe->m_Releases.m_Count, 1);
+        }
+    }
+
     // A joystick 100 x 100 with margins 10 and a thumb 20 x 20 drawn in the colour of each state.
     class JoystickTest : public ScratchPadTest
     {

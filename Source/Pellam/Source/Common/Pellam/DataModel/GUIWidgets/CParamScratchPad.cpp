@@ -28,13 +28,6 @@ namespace Pellam::DataModel::GUIWidgets
             return 1.0 / control->GetFineFactor();
         }
 
-        void CaptureAll(std::initializer_list<Control*> controls)
-        {
-            for (Control* control : controls)
-                if (control != nullptr)
-                    control->Capture();
-        }
-
         void ReleaseAll(std::initializer_list<Control*> controls)
         {
             for (Control* control : controls)
@@ -42,19 +35,36 @@ namespace Pellam::DataModel::GUIWidgets
                     control->Release();
         }
 
-        void ResetAll(std::initializer_list<Control*> controls)
+        // Releases the controls whose edit a gesture began, and forgets them.
+        void ReleaseEdits(Control* const (&controls)[3], bool (&edits)[3])
         {
+            for (int i = 0; i < 3; ++i)
+            {
+                if (edits[i] && controls[i] != nullptr)
+                    controls[i]->Release();
+                edits[i] = false;
+            }
+        }
+
+        // Resets all three as one edit each, unless another gesture holds a control's edit already.
+        void ResetEach(Control* const (&controls)[3])
+        {
+            bool own[3] = {};
+            for (int i = 0; i < 3; ++i)
+                own[i] = controls[i] != nullptr && BeginEdit(*controls[i]);
             for (Control* control : controls)
                 if (control != nullptr)
                     control->ResetToDefault();
+            ReleaseEdits(controls, own);
         }
 
-        // Captures the control and moves it by a number of its steps; the key up releases.
-        void PadStepBy(Control* control, double pixelRange, double steps)
+        // Moves the control by a number of its steps, beginning an edit that the key up ends.
+        void PadStepBy(Control* control, bool& edit, double pixelRange, double steps)
         {
             if (control == nullptr)
                 return;
-            control->Capture();
+            if (!edit)
+                edit = BeginEdit(*control);
             const double step = steps * GetPadStep(*control, pixelRange);
             if (step != 0.0)
                 control->SetPosition(control->GetPosition() + step);
@@ -89,10 +99,12 @@ namespace Pellam::DataModel::GUIWidgets
 
     void CScratchPadMouseControl::Abandon()
     {
+        if (m_Dragging)
+            ReleaseAll({m_X, m_Y});
         m_Dragging = false;
         if (m_State != nullptr)
             m_State->SetPushed(false);
-        ReleaseAll({m_X, m_Y, m_Z});
+        ReleaseEdits({m_X, m_Y, m_Z}, m_RightEdits);
     }
 
     Core::C2DPoint CScratchPadMouseControl::ScreenPoint(const GUI::IMouseEvent& event) const
@@ -123,9 +135,7 @@ namespace Pellam::DataModel::GUIWidgets
         const bool handled = CMouseTarget::OnLeftButtonDown(event);
         if (event.IsModifierKeyDown(m_ResetModifierKey))
         {
-            CaptureAll({m_X, m_Y, m_Z});
-            ResetAll({m_X, m_Y, m_Z});
-            ReleaseAll({m_X, m_Y, m_Z});
+            ResetEach({m_X, m_Y, m_Z});
             return handled;
         }
         m_Dragging = true;
@@ -135,7 +145,9 @@ namespace Pellam::DataModel::GUIWidgets
         m_LastPoint = m_StartPoint;
         SetXYFine(event.IsModifierKeyDown(GUI::kModifierShift));
         m_Fine = IsXYFine();
-        CaptureAll({m_X, m_Y});
+        for (Control* control : {m_X, m_Y})
+            if (control != nullptr)
+                control->Capture();
         if (m_State != nullptr)
             m_State->SetPushed(true);
         return handled;
@@ -194,12 +206,14 @@ namespace Pellam::DataModel::GUIWidgets
     bool CScratchPadMouseControl::OnRightButtonDown(const GUI::IMouseEvent& event)
     {
         const bool handled = CMouseTarget::OnRightButtonDown(event);
-        for (Control* control : {m_X, m_Y, m_Z})
+        Control* const controls[3] = {m_X, m_Y, m_Z};
+        for (int i = 0; i < 3; ++i)
         {
-            if (control == nullptr)
+            if (controls[i] == nullptr)
                 continue;
-            control->Capture();
-            control->ResetToDefault();
+            if (!m_RightEdits[i])
+                m_RightEdits[i] = BeginEdit(*controls[i]);
+            controls[i]->ResetToDefault();
         }
         return handled;
     }
@@ -207,11 +221,7 @@ namespace Pellam::DataModel::GUIWidgets
     bool CScratchPadMouseControl::OnRightButtonUp(const GUI::IMouseEvent& event)
     {
         const bool handled = CMouseTarget::OnRightButtonUp(event);
-        // A drag under way keeps X and Y for its own edit.
-        if (m_Dragging)
-            ReleaseAll({m_Z});
-        else
-            ReleaseAll({m_X, m_Y, m_Z});
+        ReleaseEdits({m_X, m_Y, m_Z}, m_RightEdits);
         return handled;
     }
 
@@ -220,13 +230,15 @@ namespace Pellam::DataModel::GUIWidgets
         const bool handled = CMouseTarget::OnMouseWheel(event);
         if (m_Z == nullptr)
             return handled;
-        m_Z->Capture();
+        // A turn while another gesture holds Z belongs to that gesture's edit.
+        const bool own = BeginEdit(*m_Z);
         m_Z->SetFinePositions(event.IsModifierKeyDown(GUI::kModifierShift));
         const double step = event.GetDelta() * GetPadStep(*m_Z, m_ZRange);
         if (step != 0.0)
             m_Z->SetPosition(m_Z->GetPosition() + step);
         m_Z->SetFinePositions(false);
-        m_Z->Release();
+        if (own)
+            m_Z->Release();
         return handled;
     }
 
@@ -238,12 +250,12 @@ namespace Pellam::DataModel::GUIWidgets
 
     CScratchPadKeyboardControl::~CScratchPadKeyboardControl()
     {
-        ReleaseAll();
+        EndKeyEdits();
     }
 
-    void CScratchPadKeyboardControl::ReleaseAll()
+    void CScratchPadKeyboardControl::EndKeyEdits()
     {
-        GUIWidgets::ReleaseAll({m_X, m_Y, m_Z});
+        ReleaseEdits({m_X, m_Y, m_Z}, m_KeyEdits);
     }
 
     bool CScratchPadKeyboardControl::IsOwnKey(const GUI::IKeyEvent& event) const
@@ -289,37 +301,35 @@ namespace Pellam::DataModel::GUIWidgets
         switch (event.GetKeyCode())
         {
         case GUI::kKeyUp:
-            PadStepBy(m_Y, m_YRange, 1);
+            PadStepBy(m_Y, m_KeyEdits[1], m_YRange, 1);
             break;
         case GUI::kKeyDown:
-            PadStepBy(m_Y, m_YRange, -1);
+            PadStepBy(m_Y, m_KeyEdits[1], m_YRange, -1);
             break;
         case GUI::kKeyRight:
-            PadStepBy(m_X, m_XRange, 1);
+            PadStepBy(m_X, m_KeyEdits[0], m_XRange, 1);
             break;
         case GUI::kKeyLeft:
-            PadStepBy(m_X, m_XRange, -1);
+            PadStepBy(m_X, m_KeyEdits[0], m_XRange, -1);
             break;
         case GUI::kKeyPageUp:
-            PadStepBy(m_Y, m_YRange, kKnobPageFactor);
+            PadStepBy(m_Y, m_KeyEdits[1], m_YRange, kKnobPageFactor);
             break;
         case GUI::kKeyPageDown:
-            PadStepBy(m_Y, m_YRange, -kKnobPageFactor);
+            PadStepBy(m_Y, m_KeyEdits[1], m_YRange, -kKnobPageFactor);
             break;
         default:
             switch (PadCharacterOf(event))
             {
             case '+':
-                PadStepBy(m_Z, m_ZRange, raise);
+                PadStepBy(m_Z, m_KeyEdits[2], m_ZRange, raise);
                 break;
             case '-':
-                PadStepBy(m_Z, m_ZRange, -raise);
+                PadStepBy(m_Z, m_KeyEdits[2], m_ZRange, -raise);
                 break;
             case 'D':
             case 'd':
-                CaptureAll({m_X, m_Y, m_Z});
-                ResetAll({m_X, m_Y, m_Z});
-                GUIWidgets::ReleaseAll({m_X, m_Y, m_Z});
+                ResetEach({m_X, m_Y, m_Z});
                 break;
             case 'E':
             case 'e':
@@ -346,7 +356,7 @@ namespace Pellam::DataModel::GUIWidgets
     bool CScratchPadKeyboardControl::OnKeyUp(const GUI::IKeyEvent& event)
     {
         if (IsOwnKey(event))
-            ReleaseAll();
+            EndKeyEdits();
         const bool shift = event.IsModifierKeyDown(GUI::kModifierShift);
         SetPadFine(m_X, shift);
         SetPadFine(m_Y, shift);
@@ -357,7 +367,7 @@ namespace Pellam::DataModel::GUIWidgets
     bool CScratchPadKeyboardControl::OnFocusLost(const GUI::IEvent& event)
     {
         // The key up of a held key goes to the next focused widget: end the edit here.
-        ReleaseAll();
+        EndKeyEdits();
         return CKeyboardTarget::OnFocusLost(event);
     }
 

@@ -65,6 +65,8 @@ namespace Pellam::DataModel::GUIWidgets
         Controls::IParamControl* m_Z;
         CPushableWidgetState* m_State;
         bool m_Dragging = false;
+        // The controls whose edit a right click began.
+        bool m_RightEdits[3] = {};
         bool m_Fine = false;
         int m_ResetModifierKey = 0;
         Core::C2DPoint m_StartPoint;
@@ -106,7 +108,7 @@ namespace Pellam::DataModel::GUIWidgets
 
     private:
         bool IsOwnKey(const GUI::IKeyEvent& event) const;
-        void ReleaseAll();
+        void EndKeyEdits();
 
         GUI::ILightWidget* m_Widget;
         Controls::IParamControl* m_X;
@@ -116,6 +118,8 @@ namespace Pellam::DataModel::GUIWidgets
         double m_YRange = 40.0;
         double m_ZRange = 40.0;
         bool m_EditEnabled = true;
+        // The controls whose edit a key began (X, Y, Z).
+        bool m_KeyEdits[3] = {};
     };
 
     // The step of one wheel notch or key on a control with a pixel range: one position when the parameter has
