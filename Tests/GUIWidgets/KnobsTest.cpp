@@ -8,6 +8,7 @@
 #include "Pellam/DataModel/GUIWidgets/CGUIImageParamKnob.h"
 #include "Pellam/DataModel/GUIWidgets/CGUIImageParamMeter.h"
 #include "Pellam/GUI/CDummyEvent.h"
+#include "Pellam/GUI/LightWidgets/CGraphicsLightWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -407,6 +408,47 @@ namespace KnobsTest
         }
     }
 
+    // Shift's own key down and up, or an arrow pressed and let go, during a drag belong to the drag's edit: it ends
+    // at the button up only.
+    TEST_F(KnobsTest, KeysDuringADragKeepItsEdit)
+    {
+        const struct
+        {
+            const char* m_Name;
+            std::function<void()> m_Keys;
+        } rows[] = {
+            {"Shift", [] { Testing::FlagsChanged(kShift); }},
+            {"an arrow",
+             [] {
+                 Testing::KeyDown(kUpArrow);
+                 Testing::KeyUp(kUpArrow);
+             }},
+        };
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE(row.m_Name);
+            CParamProbe probe(DM::eParamTypeReal, 0, 1, 0);
+            GW::CGUIImageParamKnob knob(&probe.m_Param);
+            SetStrips(knob.m_Graphics, 2, 5);
+            knob.m_Control.SetPositionsCount(-1);
+            const auto placed = Place(knob, C2DPoint(kAt, kAt));
+            Focus(knob);
+            Move(10, 10);
+            Down(10, 10);
+            Move(10, 0);
+            row.m_Keys();
+            Move(10, -10);
+            Testing::FlagsChanged(0);
+            Move(10, -20);
+            EXPECT_TRUE(probe.m_Param.IsCaptured());
+            EXPECT_EQ(probe.m_Releases.m_Count, 0);
+            Up(10, -20);
+            EXPECT_EQ(probe.m_Captures.m_Count, 1);
+            EXPECT_EQ(probe.m_Releases.m_Count, 1);
+            m_Host.reset();
+        }
+    }
+
     // The parameter button steps through the positions its frames make; the frame shows the position.
     TEST_F(KnobsTest, ParamButtonGestures)
     {
@@ -498,6 +540,36 @@ namespace KnobsTest
         Up(10, -50);
         Wheel(10, 10, 2);
         EXPECT_EQ(probe.m_Captures.m_Count, 0);
+    }
+
+    // A meter laid over a knob shows itself but lets every input through to the knob.
+    TEST_F(KnobsTest, InputOverAMeterReachesTheWidgetBelow)
+    {
+        CParamProbe knobParam(DM::eParamTypeReal, 0, 1, 0);
+        CParamProbe meterParam(DM::eParamTypeReal, 0, 1, 1);
+        GW::CGUIImageParamKnob knob(&knobParam.m_Param);
+        SetStrips(knob.m_Graphics, 4, 5);
+        knob.m_Control.SetPositionsCount(-1);
+        GW::CGUIImageParamMeter meter(&meterParam.m_Param);
+        SetStrips(meter.m_Graphics, 4, 2);
+        // Made after its children, so that it goes first and lets them go.
+        Graphics::C2DEmptyGraphics empty;
+        GUI::LightWidgets::CGraphicsLightWidget root(&empty, 0);
+        root.SetSize(C2DSize(kFrameSide, kFrameSide));
+        root.AddChild(&knob, 0, nullptr);
+        root.AddChild(&meter, 0, nullptr);
+        const auto placed = Place(root, C2DPoint(kAt, kAt));
+        EXPECT_EQ(ShownFrame(), 3) << "the meter is on top";
+        Move(10, 10);
+        Down(10, 10);
+        Move(10, -20);
+        Up(10, -20);
+        EXPECT_DOUBLE_EQ(knobParam.Value(), 0.5);
+        Wheel(10, 10, 1);
+        EXPECT_DOUBLE_EQ(knobParam.Value(), 0.5 + 1.0 / 60);
+        EXPECT_EQ(knobParam.m_Captures.m_Count, 2);
+        EXPECT_EQ(meterParam.m_Captures.m_Count, 0);
+        EXPECT_EQ(meterParam.Value(), 1);
     }
 
     TEST_F(KnobsTest, AMeterWithoutFramesCountsOne)

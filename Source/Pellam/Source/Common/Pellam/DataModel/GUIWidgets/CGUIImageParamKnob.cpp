@@ -38,9 +38,10 @@ namespace Pellam::DataModel::GUIWidgets
 
         void ResetGesture(Controls::IParamControl& control)
         {
-            control.Capture();
+            const bool own = BeginEdit(control);
             control.ResetToDefault();
-            control.Release();
+            if (own)
+                control.Release();
         }
 
         int CharacterOf(const GUI::IKeyEvent& event)
@@ -48,6 +49,14 @@ namespace Pellam::DataModel::GUIWidgets
             return event.GetKeyCode() == GUI::kKeyCharacter ? event.GetCharacter() : -1;
         }
     } // namespace
+
+    bool BeginEdit(Controls::IParamControl& control)
+    {
+        if (control.IsCaptured())
+            return false;
+        control.Capture();
+        return true;
+    }
 
     CParamKnobMouseControl::CParamKnobMouseControl(GUI::IMouseTarget* next, GUI::ILightWidget* widget,
                                                    Controls::IParamControl* control, CPushableWidgetState* state)
@@ -61,10 +70,12 @@ namespace Pellam::DataModel::GUIWidgets
 
     void CParamKnobMouseControl::Abandon()
     {
+        const bool open = m_Dragging || m_RightEdit;
         m_Dragging = false;
+        m_RightEdit = false;
         if (m_State != nullptr)
             m_State->SetPushed(false);
-        if (m_Control != nullptr)
+        if (open && m_Control != nullptr)
             m_Control->Release();
     }
 
@@ -164,7 +175,8 @@ namespace Pellam::DataModel::GUIWidgets
         const bool handled = CMouseTarget::OnRightButtonDown(event);
         if (m_Control != nullptr)
         {
-            m_Control->Capture();
+            if (!m_RightEdit)
+                m_RightEdit = BeginEdit(*m_Control);
             m_Control->ResetToDefault();
         }
         return handled;
@@ -173,8 +185,9 @@ namespace Pellam::DataModel::GUIWidgets
     bool CParamKnobMouseControl::OnRightButtonUp(const GUI::IMouseEvent& event)
     {
         const bool handled = CMouseTarget::OnRightButtonUp(event);
-        if (m_Control != nullptr && !m_Dragging)
+        if (m_RightEdit && m_Control != nullptr)
             m_Control->Release();
+        m_RightEdit = false;
         return handled;
     }
 
@@ -186,10 +199,8 @@ namespace Pellam::DataModel::GUIWidgets
         m_Control->SetFinePositions(event.IsModifierKeyDown(GUI::kModifierShift));
         // Positions already count the fine factor; only a continuous step takes it.
         const double step = event.GetDelta() * UnitStep(*m_Control, m_PixelRange, FineFactor());
-        // A wheel turn during a drag belongs to the drag's edit.
-        const bool ownEdit = !m_Dragging;
-        if (ownEdit)
-            m_Control->Capture();
+        // A wheel turn while another gesture holds the control belongs to that gesture's edit.
+        const bool ownEdit = BeginEdit(*m_Control);
         if (step != 0.0)
             m_Control->SetPosition(m_Control->GetPosition() + step);
         if (ownEdit)
@@ -205,8 +216,14 @@ namespace Pellam::DataModel::GUIWidgets
 
     CParamKnobKeyboardControl::~CParamKnobKeyboardControl()
     {
-        if (m_Control != nullptr)
+        EndKeyEdit();
+    }
+
+    void CParamKnobKeyboardControl::EndKeyEdit()
+    {
+        if (m_KeyEdit && m_Control != nullptr)
             m_Control->Release();
+        m_KeyEdit = false;
     }
 
     double CParamKnobKeyboardControl::GetStep() const
@@ -252,7 +269,8 @@ namespace Pellam::DataModel::GUIWidgets
 
     void CParamKnobKeyboardControl::StepBy(double steps)
     {
-        m_Control->Capture();
+        if (!m_KeyEdit)
+            m_KeyEdit = BeginEdit(*m_Control);
         const double step = steps * GetStep();
         if (step != 0.0)
             m_Control->SetPosition(m_Control->GetPosition() + step);
@@ -312,7 +330,8 @@ namespace Pellam::DataModel::GUIWidgets
         if (m_Control != nullptr && IsOwnKey(event))
         {
             m_Control->SetFinePositions(event.IsModifierKeyDown(GUI::kModifierShift));
-            m_Control->Release();
+            // Shift's own key up mid-drag must not end the drag's edit: only a key's edit ends here.
+            EndKeyEdit();
         }
         return CKeyboardTarget::OnKeyUp(event);
     }
@@ -320,8 +339,7 @@ namespace Pellam::DataModel::GUIWidgets
     bool CParamKnobKeyboardControl::OnFocusLost(const GUI::IEvent& event)
     {
         // The key up of a held key goes to the next focused widget: end the edit here.
-        if (m_Control != nullptr)
-            m_Control->Release();
+        EndKeyEdit();
         return CKeyboardTarget::OnFocusLost(event);
     }
 

@@ -67,6 +67,7 @@ namespace Pellam::DataModel::GUIWidgets
         double FineFactor() const;
 
         bool m_Dragging = false;
+        bool m_RightEdit = false;
         bool m_FineAtLastEvent = false;
         int m_ResetModifierKey = 0;
         Core::C2DPoint m_StartPoint;
@@ -106,11 +107,18 @@ namespace Pellam::DataModel::GUIWidgets
     private:
         bool IsOwnKey(const GUI::IKeyEvent& event) const;
         void StepBy(double steps);
+        // Releases the edit that a key began, if any.
+        void EndKeyEdit();
 
         Controls::IParamControl* m_Control;
         GUI::ILightWidget* m_Widget;
         double m_PixelRange = 60.0;
+        bool m_KeyEdit = false;
     };
+
+    // Captures the control unless an edit already holds it (a drag while a key steps, a key while a drag runs);
+    // true when this call began an edit, which its gesture must then release.
+    bool BeginEdit(Controls::IParamControl& control);
 
     // How many steps one page key moves.
     inline constexpr double kKnobPageFactor = 5.0;

@@ -36,6 +36,8 @@ namespace Pellam::DataModel::GUIWidgets
         m_Viewer.SetPositionsCount(count);
         m_FramesCount = count;
         m_Drawer.SetFrameCount(count);
+        // A parameter that does not move would otherwise keep showing the frame of the old count.
+        UpdateFrame();
     }
 
     void CParamFilmStripGraphics::UpdateFrame()

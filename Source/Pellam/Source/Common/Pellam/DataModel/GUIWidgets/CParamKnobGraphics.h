@@ -30,7 +30,7 @@ namespace Pellam::DataModel::GUIWidgets
         bool IsTransparent() const override { return m_Drawer.IsTransparent(); }
         void SetSize(const Core::C2DSize& size) override;
 
-        // Below 1 counts as 1. Also the viewer's positions count; the shown frame follows at the next change.
+        // Below 1 counts as 1. Also the viewer's positions count.
         void SetFramesCount(int count);
         int GetFramesCount() const { return m_FramesCount; }
 
