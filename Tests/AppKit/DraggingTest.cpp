@@ -1,10 +1,14 @@
 #include "AppKit/AppKitFixture.h"
 
 #include "Platform/AppKit/NSDragging.h"
+#include "Platform/AppKit/NSImage.h"
 #include "Platform/AppKit/NSPasteboard.h"
 #include "Platform/AppKit/Testing/DraggingTesting.h"
 #include "Platform/RunLoop/CRunLoop.h"
 
+#include <cairo.h>
+
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -276,6 +280,8 @@ namespace DraggingTest
             NSArray* types = NSArray::Create({band, text});
             item->setDataProviderForTypes(m_Provider, types);
             AppKit::NSDraggingItem* dragging = AppKit::NSDraggingItem::Create(item);
+            if (m_Decorate)
+                m_Decorate(dragging);
             NSArray* items = NSArray::Create({dragging});
             AppKit::NSRelease(std::exchange(
                 m_Session, AppKit::NSRetain(m_Source->beginDraggingSession(items, event, m_SourceObject))));
@@ -303,6 +309,7 @@ namespace DraggingTest
         ObjC::id m_SourceObject = nullptr;
         ObjC::id m_Provider = nullptr;
         AppKit::NSDraggingSession* m_Session = nullptr;
+        std::function<void(AppKit::NSDraggingItem*)> m_Decorate;
     };
 
     TEST_F(DraggingTest, ASessionTakesTheMovesAndTheReleaseAndVisitsTheRegisteredViews)
@@ -532,6 +539,43 @@ namespace DraggingTest
         EXPECT_EQ(deallocs, 1);
         Testing::MouseUp(m_Window.get(), NSPoint{150, 45});
         EXPECT_EQ(m_SourceLog.m_Ended, AppKit::NSDragOperationNone);
+    }
+
+    TEST_F(DraggingTest, TheScreenShowsTheDraggedPictureUnderThePointer)
+    {
+        namespace CG = Pellam::Platform::CoreGraphics;
+        // A red picture of 20 by 10 points at (40, 40) of the source view, which the press at (50, 50) from the
+        // top left holds 10 points right of its left edge and 1 above its top.
+        m_Decorate = [](AppKit::NSDraggingItem* item) {
+            AppKit::NSBitmapImageRep* bitmap = AppKit::NSBitmapImageRep::Create(AppKit::NSSize{20, 10}, 1);
+            CG::CGContextSetRGBFillColor(bitmap->GetContext(), 1, 0, 0, 1);
+            CG::CGContextFillRect(bitmap->GetContext(), CG::CGRectMake(0, 0, 20, 10));
+            AppKit::NSImage* image = AppKit::NSImage::Create();
+            image->addRepresentation(bitmap);
+            item->setDraggingFrameContents(NSRect{{40, 40}, {20, 10}}, image);
+            AppKit::NSRelease(image);
+            AppKit::NSRelease(bitmap);
+        };
+        const auto pixel = [](cairo_surface_t* picture, int x, int y) {
+            const unsigned char* row = cairo_image_surface_get_data(picture) +
+                                       static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(picture);
+            return reinterpret_cast<const std::uint32_t*>(row)[x];
+        };
+        StartDrag();
+        Testing::MouseMove(m_Window.get(), NSPoint{300, 30});
+        // The pointer is at (400, 169) on the screen, so the picture covers 380..400 and, from the screen's top,
+        // 730..740.
+        cairo_surface_t* picture = Testing::ComposeScreen(0);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(pixel(picture, 381, 731), 0xFFFF0000u);
+        EXPECT_EQ(pixel(picture, 399, 739), 0xFFFF0000u);
+        EXPECT_NE(pixel(picture, 379, 735), 0xFFFF0000u);
+        EXPECT_NE(pixel(picture, 390, 741), 0xFFFF0000u);
+        cairo_surface_destroy(picture);
+        Testing::MouseUp(m_Window.get(), NSPoint{300, 30});
+        picture = Testing::ComposeScreen(0);
+        EXPECT_NE(pixel(picture, 390, 735), 0xFFFF0000u) << "gone with the session";
+        cairo_surface_destroy(picture);
     }
 
     TEST_F(DraggingTest, OneSessionAtATime)

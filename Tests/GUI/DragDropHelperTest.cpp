@@ -9,6 +9,8 @@
 #include "Pellam/GUI/OSX/OSXDragOperations.h"
 #include "Pellam/GUI/OSXGUIUtils/CAutoreleasePool.h"
 #include "Pellam/GUI/OSXRuntime/OSXRuntimeClasses.h"
+#include "Pellam/Graphics/C2DGraphicsBase.h"
+#include "Pellam/Graphics/DrawingFunctions.h"
 #include "Pellam/Serialization/IDeSerialize.h"
 #include "Pellam/Serialization/IReadDataStream.h"
 #include "Pellam/Serialization/ISerialize.h"
@@ -23,6 +25,7 @@
 #include "Platform/AppKit/Testing/DraggingTesting.h"
 #include "Platform/RunLoop/Clock.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -797,6 +800,48 @@ namespace DragDropHelperTest
         EXPECT_EQ(m_Copy.m_Name, "");
         EXPECT_FALSE(m_Source.IsDragging());
         EXPECT_EQ(m_Source.GetOperation(), kDragDropNone);
+    }
+
+    // Red over its top half, blue below.
+    class CTwoToneGraphics : public Graphics::C2DGraphicsBase
+    {
+    public:
+        void Draw(Graphics::IDrawSurface& surface) const override
+        {
+            const Core::C2DSize size = GetSize();
+            Graphics::SetSourceColor(surface, Core::CColor(255, 0, 0), 1);
+            Graphics::FillRectangle(surface, Core::C2DRectangle(0, 0, size.width, size.height / 2));
+            Graphics::SetSourceColor(surface, Core::CColor(0, 0, 255), 1);
+            Graphics::FillRectangle(surface, Core::C2DRectangle(0, size.height / 2, size.width, size.height / 2));
+        }
+        bool HitTest(const Core::C2DPoint&) const override { return true; }
+        bool SetOpacity(double) override { return false; }
+        bool IsTransparent() const override { return false; }
+    };
+
+    TEST_F(DragDropHelperTest, TheDragImageFollowsThePointerUpright)
+    {
+        CTwoToneGraphics image;
+        image.SetSize(Core::C2DSize(20, 10));
+        m_Source.SetDragImage(&image);
+        const auto pixel = [](cairo_surface_t* picture, int x, int y) {
+            const unsigned char* row = cairo_image_surface_get_data(picture) +
+                                       static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(picture);
+            return reinterpret_cast<const std::uint32_t*>(row)[x];
+        };
+        // Taken at (60, 50) of A, whose top-left corner the image starts at; then the pointer goes to (300, 100)
+        // of the window: the image's top-left corner is at (340, 450) of the screen from its top left.
+        StartDrag();
+        Testing::MouseMove(m_Window, NSPoint{300, 100});
+        cairo_surface_t* picture = Testing::ComposeScreen(0);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(pixel(picture, 341, 451), 0xFFFF0000u);
+        EXPECT_EQ(pixel(picture, 358, 458), 0xFF0000FFu);
+        EXPECT_NE(pixel(picture, 339, 451), 0xFFFF0000u);
+        EXPECT_NE(pixel(picture, 341, 449), 0xFFFF0000u);
+        cairo_surface_destroy(picture);
+        Testing::DropOutside(AppKit::NSDragOperationNone);
+        m_Source.SetDragImage(nullptr);
     }
 
     TEST_F(DragDropHelperTest, APressClearedByTheReleaseStartsNothing)

@@ -1,10 +1,13 @@
 #include "Platform/AppKit/NSDragging.h"
 
 #include "Platform/AppKit/AppKitPrivate.h"
+#include "Platform/AppKit/NSImage.h"
 #include "Platform/AppKit/NSPasteboard.h"
 #include "Platform/AppKit/Testing/AppKitTesting.h"
 #include "Platform/AppKit/Testing/DraggingTesting.h"
 #include "Platform/AppKit/UTType.h"
+
+#include <cairo.h>
 
 #include <algorithm>
 #include <new>
@@ -75,6 +78,14 @@ namespace Pellam::Platform::AppKit
             // Where the destinations last heard of the pointer; a release elsewhere is one more move first.
             bool m_Tracked = false;
             NSPoint m_TrackedPoint{};
+            // The items' pictures (held by the items), their frames' corners relative to the pointer on the screen.
+            struct CPicture
+            {
+                NSObject* m_Contents;
+                NSPoint m_Offset;
+                NSSize m_Size;
+            };
+            std::vector<CPicture> m_Pictures;
         };
 
         CDragState& DragState()
@@ -348,6 +359,7 @@ namespace Pellam::Platform::AppKit
             drag.m_Answer = NSDragOperationNone;
             drag.m_DropOutside = false;
             drag.m_Tracked = false;
+            drag.m_Pictures.clear();
             if (info != nullptr)
                 info->m_Source = nullptr;
             if (!quietly && DragAnswers(source, PELLAM_SEL("draggingSession:endedAtPoint:operation:")))
@@ -441,6 +453,18 @@ namespace Pellam::Platform::AppKit
         drag.m_Source = NSRetain(source);
         drag.m_Items = NSRetain(const_cast<NSArray*>(items));
         drag.m_Button = event->buttonNumber();
+        NSWindow* window = Detail::StateOf(this).m_Window;
+        const NSPoint mouse = NSEvent::mouseLocation();
+        for (std::size_t index = 0; window != nullptr && index < items->count(); ++index)
+        {
+            const NSDraggingItem* item = NSObjectCast<NSDraggingItem>(items->objectAtIndex(index));
+            if (item == nullptr || item->contents() == nullptr)
+                continue;
+            const NSRect inWindow = convertRectToView(item->draggingFrame(), nullptr);
+            const NSPoint corner = window->convertBaseToScreen(inWindow.origin);
+            drag.m_Pictures.push_back(
+                CDragState::CPicture{item->contents(), NSPoint{corner.x - mouse.x, corner.y - mouse.y}, inWindow.size});
+        }
         NSDraggingSession* session = drag.m_Session;
         const Detail::CRetainScope hold(session);
         if (DragAnswers(source, PELLAM_SEL("draggingSession:willBeginAtPoint:")))
@@ -530,6 +554,36 @@ namespace Pellam::Platform::AppKit
             }
             for (NSObject* item : items)
                 NSRelease(item);
+        }
+
+        void DrawDraggedImages(cairo_t* cairo, const NSRect& area, CGFloat scale)
+        {
+            const CDragState& drag = DragState();
+            const NSPoint mouse = NSEvent::mouseLocation();
+            for (const CDragState::CPicture& picture : drag.m_Pictures)
+            {
+                const NSBitmapImageRep* bitmap = NSObjectCast<NSBitmapImageRep>(picture.m_Contents);
+                if (const NSImage* image = NSObjectCast<NSImage>(picture.m_Contents))
+                    bitmap = NSObjectCast<NSBitmapImageRep>(image->representations()->objectAtIndex(0));
+                if (bitmap == nullptr || bitmap->pixelsWide() == 0 || bitmap->pixelsHigh() == 0)
+                    continue;
+                CoreGraphics::CGContextFlush(bitmap->GetContext());
+                cairo_surface_t* source = cairo_image_surface_create_for_data(
+                    static_cast<unsigned char*>(CoreGraphics::CGBitmapContextGetData(bitmap->GetContext())),
+                    CAIRO_FORMAT_ARGB32, static_cast<int>(bitmap->pixelsWide()), static_cast<int>(bitmap->pixelsHigh()),
+                    static_cast<int>(CoreGraphics::CGBitmapContextGetBytesPerRow(bitmap->GetContext())));
+                const NSPoint corner{mouse.x + picture.m_Offset.x, mouse.y + picture.m_Offset.y};
+                cairo_save(cairo);
+                cairo_scale(cairo, scale, scale);
+                cairo_translate(cairo, corner.x - area.origin.x,
+                                area.origin.y + area.size.height - corner.y - picture.m_Size.height);
+                cairo_scale(cairo, picture.m_Size.width / static_cast<double>(bitmap->pixelsWide()),
+                            picture.m_Size.height / static_cast<double>(bitmap->pixelsHigh()));
+                cairo_set_source_surface(cairo, source, 0, 0);
+                cairo_paint(cairo);
+                cairo_restore(cairo);
+                cairo_surface_destroy(source);
+            }
         }
 
         void ResetDraggingForTests()

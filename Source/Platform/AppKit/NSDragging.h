@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+typedef struct _cairo cairo_t;
+
 // Drag and drop. A view begins a dragging session from a mouse event (beginDraggingSessionWithItems:event:source:);
 // from then on, until the button goes up, the pointer's moves go to the session instead of the view that took the
 // press: the session finds the view under the pointer registered for one of the dragged types
@@ -179,6 +181,9 @@ namespace Pellam::Platform::AppKit
         void ProvidePromisedData(NSPasteboard* pasteboard, NSObject* item, const std::string& type);
         // Tells each distinct provider of the items that the pasteboard is done with it, and releases the items.
         void FinishPromises(NSPasteboard* pasteboard, const std::vector<NSObject*>& items);
+        // The pictures of the running session's items where the pointer has taken them, onto a picture of the
+        // screen area at scale (pixels per point, top-left origin).
+        void DrawDraggedImages(cairo_t* cairo, const NSRect& area, CGFloat scale);
         // Ends a running session as a refusal and forgets it, without messages to sources or views, and clears the
         // drag pasteboard.
         void ResetDraggingForTests();

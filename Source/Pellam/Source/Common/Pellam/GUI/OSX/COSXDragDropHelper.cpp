@@ -18,6 +18,7 @@
 #include "Platform/AppKit/NSImage.h"
 #include "Platform/AppKit/NSPasteboard.h"
 #include "Platform/AppKit/NSView.h"
+#include "Platform/CoreGraphics/CGContext.h"
 #include "Platform/ObjC/Runtime.h"
 
 #include <algorithm>
@@ -236,8 +237,12 @@ namespace Pellam::GUI::Private
                 AppKit::NSSize{static_cast<AppKit::CGFloat>(size.width), static_cast<AppKit::CGFloat>(size.height)}, 1);
             if (bitmap == nullptr)
                 return nullptr;
+            // The bitmap's space grows upwards; graphics draw from the top left.
+            Platform::CoreGraphics::CGContextRef context = bitmap->GetContext();
+            Platform::CoreGraphics::CGContextTranslateCTM(context, 0, static_cast<AppKit::CGFloat>(size.height));
+            Platform::CoreGraphics::CGContextScaleCTM(context, 1, -1);
             const std::unique_ptr<Graphics::IAdaptedDrawSurface> surface(
-                Graphics::CreateAdaptedSurface(bitmap->GetContext(), size.width, size.height));
+                Graphics::CreateAdaptedSurface(context, size.width, size.height));
             if (surface != nullptr)
             {
                 image.Draw(*surface);
