@@ -6,6 +6,7 @@
 #include "Platform/AppKit/Testing/AppKitTesting.h"
 #include "Platform/AppKit/Testing/DraggingTesting.h"
 #include "Platform/AppKit/UTType.h"
+#include "Platform/Foundation/NSAutoreleasePool.h"
 
 #include <cairo.h>
 

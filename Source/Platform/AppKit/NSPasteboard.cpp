@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/NSDragging.h"
 #include "Platform/AppKit/UTType.h"
+#include "Platform/Foundation/NSAutoreleasePool.h"
 #include "Platform/ObjC/Runtime.h"
 
 #include <map>
@@ -121,6 +122,7 @@ namespace Pellam::Platform::AppKit
         if (objects == nullptr)
             return ObjC::NO;
         bool wrote = false;
+        const ObjC::CAutoreleaseScope pool;
         const std::lock_guard<std::mutex> lock(m_Mutex);
         for (std::size_t index = 0; index < objects->count(); ++index)
         {
