@@ -125,14 +125,16 @@ namespace OSXRuntimeClassesTest
 
     TEST(OSXRuntimeClasses, AFixedClassHasItsProtocolsAndAnUnknownProtocolIsRefused)
     {
-        const Class target = OSXGUIUtils::GetFixedClass("ObjCDraggingSourceClass", [](Class cls) {
+        // A name of its own: the toolkit's dragging-source class of this program is made by the drag-and-drop
+        // helper.
+        const Class target = OSXGUIUtils::GetFixedClass("OSXRuntimeClassesTest_DraggingSource", [](Class cls) {
             EXPECT_TRUE(OSXGUIUtils::AddProtocol(cls, "NSDraggingSource"));
             EXPECT_FALSE(OSXGUIUtils::AddProtocol(cls, "NoSuch"));
             EXPECT_TRUE(OSXGUIUtils::AddPointerIvar(cls, "ObjCDraggingSourceClass_source", "^v"));
             EXPECT_TRUE(ObjC::class_addIvar(cls, "ObjCDraggingSourceClass_allowedOperations", 4, 2, "I"));
         });
         ASSERT_NE(target, nullptr);
-        EXPECT_EQ(OSXGUIUtils::GetFixedClass("ObjCDraggingSourceClass", nullptr), target);
+        EXPECT_EQ(OSXGUIUtils::GetFixedClass("OSXRuntimeClassesTest_DraggingSource", nullptr), target);
         EXPECT_TRUE(OSXGUIUtils::ClassExists(ObjC::class_getName(target)));
         id instance = OSXGUIUtils::CreateInstance(ObjC::class_getName(target));
         ASSERT_NE(instance, nullptr);

@@ -120,6 +120,8 @@ namespace Pellam::Platform::AppKit::Detail
         // While drawRect: runs: the rectangles being drawn, in the view's coordinates.
         std::vector<NSRect> m_RectsBeingDrawn;
         bool m_Drawing = false;
+        // The pasteboard types registered for drops, as given.
+        std::vector<std::string> m_DraggedTypes;
     };
 
     // What a press in a window's frame (outside its content) is doing until the release.

@@ -1,5 +1,6 @@
 #include "Platform/AppKit/AppKitPrivate.h"
 #include "Platform/AppKit/NSColor.h"
+#include "Platform/AppKit/NSDragging.h"
 #include "Platform/AppKit/NSGraphicsContext.h"
 #include "Platform/AppKit/Testing/AppKitTesting.h"
 #include "Platform/CoreFoundation/CFBase.h"
@@ -520,6 +521,7 @@ namespace Pellam::Platform::AppKit
                 cairo_restore(cairo);
                 cairo_surface_destroy(source);
             }
+            Detail::DrawDraggedImages(cairo, area, scale);
             cairo_destroy(cairo);
             cairo_surface_flush(picture);
             return picture;

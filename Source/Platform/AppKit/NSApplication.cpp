@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/AppKitPrivate.h"
 #include "Platform/AppKit/NSAlert.h"
+#include "Platform/AppKit/NSDragging.h"
 #include "Platform/AppKit/ScriptedLoop.h"
 #include "Platform/AppKit/Testing/AppKitTesting.h"
 #include "Platform/Foundation/NSAutoreleasePool.h"
@@ -402,6 +403,17 @@ namespace Pellam::Platform::AppKit
                     screenPoint = given != nullptr ? given->convertBaseToScreen(screenPoint) : screenPoint;
                 }
                 Detail::CEventFields::SetMouseLocation(screenPoint);
+                // A dragging session takes the drags and the release of its button.
+                if ((IsDrag(type) || IsRelease(type)) && Detail::IsDraggingSessionRunning())
+                {
+                    Detail::CEventFields::SetCurrentModifierFlags(event->modifierFlags());
+                    if (Detail::HandleDraggingEvent(event, Detail::FindWindowByNumber(state.m_GrabWindowNumber)))
+                    {
+                        if (IsRelease(type))
+                            state.m_GrabWindowNumber = 0;
+                        return;
+                    }
+                }
                 window = (IsDrag(type) || IsRelease(type)) && state.m_GrabWindowNumber != 0
                              ? Detail::FindWindowByNumber(state.m_GrabWindowNumber)
                              : Detail::FindWindowAt(screenPoint);
@@ -921,6 +933,7 @@ namespace Pellam::Platform::AppKit
         void Reset()
         {
             const ObjC::CAutoreleaseScope pool;
+            Detail::ResetDraggingForTests();
             Detail::ResetEventsForTests();
             Detail::ResetWindowServerForTests();
             Detail::ResetCursorForTests();
@@ -934,7 +947,9 @@ namespace Pellam::Platform::AppKit
             RunLoop::CRunLoop& loop = RunLoop::GetMainRunLoop();
             for (int round = 0; round < 16; ++round)
             {
-                const int ran = loop.RunUntilIdle(RunLoop::kDefaultMode);
+                // A dragging session tracks the pointer as a modal loop would, in the event-tracking mode.
+                const int ran = loop.RunUntilIdle(Detail::IsDraggingSessionRunning() ? RunLoop::kEventTrackingMode
+                                                                                     : RunLoop::kDefaultMode);
                 if (ran == 0 && !Detail::HasQueuedEvents())
                     break;
             }

@@ -99,6 +99,12 @@ namespace Pellam::Platform::AppKit
         return m_Representations.empty() ? NSSize{} : m_Representations.front()->size();
     }
 
+    NSArray* NSImage::representations() const
+    {
+        NSArray* array = NSArray::Create(std::vector<NSObject*>(m_Representations.begin(), m_Representations.end()));
+        return static_cast<NSArray*>(array->autorelease());
+    }
+
     void NSImage::drawAtPoint(NSPoint point, NSRect fromRect, unsigned long operation, CGFloat fraction) const
     {
         const NSGraphicsContext* current = NSGraphicsContext::currentContext();

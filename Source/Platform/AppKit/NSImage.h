@@ -58,6 +58,8 @@ namespace Pellam::Platform::AppKit
         void addRepresentation(NSBitmapImageRep* representation);
         // The size of the first representation; zero without one.
         NSSize size() const;
+        // The representations in the order added, autoreleased.
+        NSArray* representations() const;
         // Into the current graphics context with its lower-left corner at point: the part fromRect of the image
         // (NSZeroRect: all of it), the operation copy or source over, with fraction (0..1) of its opacity.
         void drawAtPoint(NSPoint point, NSRect fromRect, unsigned long operation, CGFloat fraction) const;

@@ -1,9 +1,12 @@
 #include "Platform/AppKit/NSPasteboard.h"
 
+#include "Platform/AppKit/NSDragging.h"
 #include "Platform/AppKit/UTType.h"
+#include "Platform/Foundation/NSAutoreleasePool.h"
 #include "Platform/ObjC/Runtime.h"
 
 #include <map>
+#include <utility>
 
 namespace Pellam::Platform::AppKit
 {
@@ -90,15 +93,66 @@ namespace Pellam::Platform::AppKit
 
     NSPasteboard::~NSPasteboard()
     {
-        ReleaseItems();
+        for (NSObject* promiser : ReleaseItems())
+            NSRelease(promiser);
     }
 
     long NSPasteboard::declareTypes(const NSArray* types)
     {
+        std::vector<NSObject*> promisers;
+        long changeCount = 0;
+        {
+            const std::lock_guard<std::mutex> lock(m_Mutex);
+            promisers = ReleaseItems();
+            AddTypes(types);
+            changeCount = ++m_ChangeCount;
+        }
+        Detail::FinishPromises(this, promisers);
+        return changeCount;
+    }
+
+    long NSPasteboard::clearContents()
+    {
+        const NSArray* noTypes = nullptr;
+        return declareTypes(noTypes);
+    }
+
+    BOOL NSPasteboard::writeObjects(const NSArray* objects)
+    {
+        if (objects == nullptr)
+            return ObjC::NO;
+        bool wrote = false;
+        const ObjC::CAutoreleaseScope pool;
         const std::lock_guard<std::mutex> lock(m_Mutex);
-        ReleaseItems();
-        AddTypes(types);
-        return ++m_ChangeCount;
+        for (std::size_t index = 0; index < objects->count(); ++index)
+        {
+            NSPasteboardItem* writer = NSObjectCast<NSPasteboardItem>(objects->objectAtIndex(index));
+            if (writer == nullptr)
+                continue;
+            NSArray* names = writer->types();
+            for (std::size_t at = 0; at < names->count(); ++at)
+            {
+                const NSString* name = NSObjectCast<NSString>(names->objectAtIndex(at));
+                if (name == nullptr)
+                    continue;
+                std::string identifier = IdentifierOf(name->GetText());
+                CItem* item = FindItem(identifier);
+                if (item == nullptr)
+                {
+                    m_Items.push_back(CItem{std::move(identifier), nullptr, nullptr, {}, false});
+                    item = &m_Items.back();
+                }
+                if (NSData* data = writer->GetOwnData(name->GetText()))
+                    NSRelease(std::exchange(item->m_Data, NSRetain(data)));
+                else if (writer->dataProvider() != nullptr && item->m_Data == nullptr && item->m_Promiser == nullptr)
+                {
+                    item->m_Promiser = NSRetain(writer);
+                    item->m_PromisedName = name->GetText();
+                }
+                wrote = true;
+            }
+        }
+        return wrote ? ObjC::YES : ObjC::NO;
     }
 
     long NSPasteboard::addTypes(const NSArray* types)
@@ -131,6 +185,21 @@ namespace Pellam::Platform::AppKit
         if (type == nullptr)
             return nullptr;
         const std::string identifier = IdentifierOf(type->GetText());
+        NSObject* promiser = nullptr;
+        std::string promisedName;
+        {
+            const std::lock_guard<std::mutex> lock(m_Mutex);
+            CItem* item = const_cast<NSPasteboard*>(this)->FindItem(identifier);
+            if (item == nullptr || item->m_Data != nullptr || item->m_Promiser == nullptr || item->m_Asked)
+                return item != nullptr ? NSRetain(item->m_Data) : nullptr;
+            // Asked once: a provider that writes nothing is not asked again.
+            item->m_Asked = true;
+            promiser = NSRetain(item->m_Promiser);
+            promisedName = item->m_PromisedName;
+        }
+        // Outside the lock: the provider writes through this pasteboard.
+        Detail::ProvidePromisedData(const_cast<NSPasteboard*>(this), promiser, promisedName);
+        NSRelease(promiser);
         const std::lock_guard<std::mutex> lock(m_Mutex);
         const CItem* item = FindItem(identifier);
         return item != nullptr ? NSRetain(item->m_Data) : nullptr;
@@ -177,11 +246,17 @@ namespace Pellam::Platform::AppKit
         return m_ChangeCount;
     }
 
-    void NSPasteboard::ReleaseItems()
+    std::vector<NSObject*> NSPasteboard::ReleaseItems()
     {
+        std::vector<NSObject*> promisers;
         for (CItem& item : m_Items)
+        {
             NSRelease(item.m_Data);
+            if (item.m_Promiser != nullptr)
+                promisers.push_back(item.m_Promiser);
+        }
         m_Items.clear();
+        return promisers;
     }
 
     NSPasteboard::CItem* NSPasteboard::FindItem(const std::string& type)
@@ -210,7 +285,7 @@ namespace Pellam::Platform::AppKit
                 continue;
             std::string identifier = IdentifierOf(type->GetText());
             if (FindItem(identifier) == nullptr)
-                m_Items.push_back(CItem{std::move(identifier), nullptr});
+                m_Items.push_back(CItem{std::move(identifier), nullptr, nullptr, {}, false});
         }
     }
 } // namespace Pellam::Platform::AppKit

@@ -38,6 +38,11 @@ namespace Pellam::Platform::AppKit
         bool setData(NSData* data, const NSString* type);
         // The data under type; null when the type is not declared or holds no data.
         NSData* dataForType(const NSString* type) const;
+        // clearContents: declareTypes with no type.
+        long clearContents();
+        // Declares the types of each NSPasteboardItem (NSDragging.h) not declared yet, with the item's own data or
+        // its provider's promise; NO when no item gave a type.
+        BOOL writeObjects(const NSArray* objects);
         // The declared types in the order of declaration, as a snapshot.
         NSArray* types() const;
         // The first entry of types that is declared here; null when none is.
@@ -49,14 +54,19 @@ namespace Pellam::Platform::AppKit
         {
             std::string m_Type;
             NSData* m_Data;
+            // The NSPasteboardItem (retained) whose provider promised the data, under the type name it gave, and
+            // whether it was asked.
+            NSObject* m_Promiser = nullptr;
+            std::string m_PromisedName;
+            bool m_Asked = false;
         };
 
         NSPasteboard() = default;
         ~NSPasteboard() override;
         static NSPasteboard* Make();
 
-        // Callers hold m_Mutex.
-        void ReleaseItems();
+        // Callers hold m_Mutex. Answers the promisers, whose references pass to the caller.
+        std::vector<NSObject*> ReleaseItems();
         CItem* FindItem(const std::string& type);
         const CItem* FindItem(const std::string& type) const;
         void AddTypes(const NSArray* types);

@@ -7,6 +7,7 @@
 namespace Pellam::Platform::AppKit
 {
     class NSBitmapImageRep;
+    class NSDraggingSession;
     class NSWindow;
     class NSView;
 
@@ -131,6 +132,15 @@ namespace Pellam::Platform::AppKit
         void removeTrackingArea(NSTrackingArea* area);
         // Autoreleased.
         NSArray* trackingAreas() const;
+
+        // Drag and drop (NSDragging.h): the pasteboard types (NSStrings) the view takes drops of, added to those
+        // registered before; all of them withdrawn; the registered ones, autoreleased.
+        void registerForDraggedTypes(const NSArray* types);
+        void unregisterDraggedTypes();
+        NSArray* registeredDraggedTypes() const;
+        // beginDraggingSessionWithItems:event:source:: the session, autoreleased; nil for no item, no event, no
+        // source, or while another session runs.
+        NSDraggingSession* beginDraggingSession(const NSArray* items, NSEvent* event, id source);
 
     protected:
         NSView();
