@@ -2,16 +2,27 @@
 
 #include "GUIPortable/Fixtures/MemoryClipboard.h"
 #include "Pellam/GUI/CCursor.h"
+#include "Pellam/GUI/CDragDropSourceBase.h"
+#include "Pellam/GUI/CDragDropTargetBase.h"
+#include "Pellam/GUI/CObjectClipboardProvider.h"
+#include "Pellam/GUI/CObjectClipboardReceiver.h"
 #include "Pellam/GUI/CDummyEvent.h"
 #include "Pellam/GUI/CLightWidget.h"
 #include "Pellam/GUI/CTypeNamesIterator.h"
 #include "Pellam/GUI/OSX/CLightWidgetAdapter.h"
+#include "Pellam/Serialization/IDeSerialize.h"
+#include "Pellam/Serialization/IReadDataStream.h"
+#include "Pellam/Serialization/ISerialize.h"
+#include "Pellam/Serialization/IWriteDataStream.h"
+#include "Platform/AppKit/NSDragging.h"
+#include "Platform/AppKit/Testing/DraggingTesting.h"
 #include "Support/GoldenImage.h"
 
 #include <cairo.h>
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -604,6 +615,96 @@ namespace LightWidgetAdapterTest
         EXPECT_EQ(manager.GetDropTarget(), nullptr);
         root.RemoveChild(&a);
         root.RemoveChild(&b);
+    }
+
+    // A model object that can be dragged: a name.
+    class CPreset : public Pellam::Serialization::ISerialize, public Pellam::Serialization::IDeSerialize
+    {
+    public:
+        bool SerializeTo(Pellam::Serialization::IWriteDataStream& stream) const override
+        {
+            return stream.WriteString("name", m_Name.c_str());
+        }
+        bool DeSerializeFrom(const Pellam::Serialization::IReadDataStream& stream) override
+        {
+            char* name = nullptr;
+            const std::unique_ptr<char[]> owned(stream.ReadString("name", name) ? name : nullptr);
+            if (owned == nullptr)
+                return false;
+            m_Name = owned.get();
+            return true;
+        }
+
+        std::string m_Name;
+    };
+
+    std::set<std::string> RegisteredTypes(AppKit::NSView* view)
+    {
+        std::set<std::string> types;
+        const AppKit::NSArray* registered = view->registeredDraggedTypes();
+        for (std::size_t i = 0; i < registered->count(); ++i)
+            types.insert(static_cast<AppKit::NSString*>(registered->objectAtIndex(i))->GetText());
+        return types;
+    }
+
+    // A native dragging session from one light widget to another of the same tree, driven by the pointer.
+    TEST_F(LightWidgetAdapterTest, ANativeDragGoesFromOneLightWidgetToAnother)
+    {
+        CBox root("root", m_Log, C2DRectangle(C2DPoint(), C2DSize(200, 100)));
+        auto* from = new CBox("from", m_Log, C2DRectangle(C2DPoint(10, 10), C2DSize(60, 60)));
+        auto* to = new CBox("to", m_Log, C2DRectangle(C2DPoint(120, 10), C2DSize(60, 60)));
+        auto* also = new CBox("also", m_Log, C2DRectangle(C2DPoint(80, 70), C2DSize(30, 20)));
+        // Presses and drags the widgets leave to the native drag.
+        from->GetMouseHandler().SetNextTarget(nullptr);
+        root.AddChild(from, 1, nullptr);
+        root.AddChild(to, 1, nullptr);
+        root.AddChild(also, 1, nullptr);
+        CLightWidgetAdapter adapter(&root, 0);
+        Place(adapter, C2DPoint(0, 0));
+
+        CPreset original;
+        original.m_Name = "Warm";
+        CPreset copy;
+        CPreset other;
+        GUI::CObjectClipboardProvider provider(original, "Preset", "Mixer");
+        GUI::CObjectClipboardReceiver receiver(copy, "Preset", "Mixer");
+        GUI::CObjectClipboardReceiver otherReceiver(other, "Preset", "Mixer");
+        GUI::CDragDropSourceBase source;
+        source.AddDataProvider(provider);
+        GUI::CDragDropTargetBase target;
+        target.AddReceiver(&receiver, GUI::kDragDropCopy | GUI::kDragDropMove);
+        GUI::CDragDropTargetBase otherTarget;
+        otherTarget.AddReceiver(&otherReceiver, GUI::kDragDropCopy);
+        from->AddDragSource(&source);
+        to->AddDropTarget(&target);
+        const std::set<std::string> types = RegisteredTypes(ViewOf(adapter));
+        EXPECT_FALSE(types.empty());
+        also->AddDropTarget(&otherTarget);
+        EXPECT_EQ(RegisteredTypes(ViewOf(adapter)), types);
+
+        Testing::MouseDown(m_Window, At(20, 20));
+        Testing::MouseMove(m_Window, At(30, 20));
+        ASSERT_TRUE(Testing::IsDragging());
+        EXPECT_TRUE(source.IsDragging());
+        Testing::MouseMove(m_Window, At(150, 30));
+        EXPECT_TRUE(target.IsDragOver());
+        Testing::MouseMove(m_Window, At(90, 80));
+        EXPECT_FALSE(target.IsDragOver());
+        EXPECT_TRUE(otherTarget.IsDragOver());
+        Testing::MouseMove(m_Window, At(151, 31));
+        EXPECT_FALSE(otherTarget.IsDragOver());
+        Testing::MouseUp(m_Window, At(151, 31));
+        EXPECT_FALSE(Testing::IsDragging());
+        EXPECT_EQ(copy.m_Name, "Warm");
+        EXPECT_EQ(other.m_Name, "");
+        EXPECT_FALSE(source.IsDragging());
+
+        // The shared types stay registered until both targets have withdrawn them.
+        to->RemoveDropTarget(&target);
+        EXPECT_EQ(RegisteredTypes(ViewOf(adapter)), types);
+        also->RemoveDropTarget(&otherTarget);
+        EXPECT_TRUE(RegisteredTypes(ViewOf(adapter)).empty());
+        from->RemoveDragSource(&source);
     }
 
     // The host losing the native focus clears the light focus once; unfocusing a light widget gives the native
