@@ -1,9 +1,8 @@
 #pragma once
 
 #include "Pellam/Core/TCommand.h"
-#include "Pellam/GUI/CLightWidgetInputManager.h"
 #include "Pellam/GUI/ILightWidget.h"
-#include "Pellam/GUI/OSX/CWidget.h"
+#include "Pellam/GUI/OSX/CLightWidgetAdapter.h"
 #include "Pellam/GUI/OSXGUIUtils/CAutoreleasePool.h"
 #include "Platform/AppKit/NSEvent.h"
 #include "Platform/AppKit/NSView.h"
@@ -36,48 +35,20 @@ namespace WidgetHostFixture
     using Core::C2DRectangle;
     using Core::C2DSize;
 
-    // A native widget that hosts one light-widget tree: paints the tree's recursive graphics and routes mouse and
-    // keys into it.
-    class CLightTreeHost : public GUI::CWidget
+    // The native widget that hosts the light-widget tree: the light-widget adapter, borrowing the widget.
+    class CLightTreeHost : public GUI::CLightWidgetAdapter
     {
     public:
-        explicit CLightTreeHost(GUI::ILightWidget& root) : m_Root(root) {}
-        ~CLightTreeHost() override
-        {
-            if (m_Root.GetHostWidget() == this)
-                m_Root.SetHost(nullptr, nullptr);
-        }
+        explicit CLightTreeHost(GUI::ILightWidget& root) : CLightWidgetAdapter(&root, 0) {}
 
-        bool CreateNative(GUI::IWidget& parent) override { return CreateNativeView(parent); }
         bool Create(ObjC::id parentView, const C2DRectangle& frame)
         {
             SetPosition(frame.origin);
             SetSize(frame.size);
-            if (!CreateNativeView(parentView))
-                return false;
-            m_Root.SetHost(this, &m_Manager);
-            return true;
+            return CreateNativeView(parentView);
         }
 
-        GUI::IMouseTarget& GetMouseTarget() override { return m_Mouse; }
-        GUI::IKeyboardTarget& GetKeyboardTarget() override { return m_Keyboard; }
-        Pellam::Graphics::I2DGraphics* GetGraphics() const override { return &m_Root.GetRecursiveGraphics(); }
-
-        GUI::CLightWidgetInputManager& GetManager() { return m_Manager; }
-
-    private:
-        class CManager : public GUI::CLightWidgetInputManager
-        {
-        public:
-            using CLightWidgetInputManager::CLightWidgetInputManager;
-            void RegisterDragSource(bool) override {}
-            void RegisterDropType(const char*, bool) override {}
-        };
-
-        GUI::ILightWidget& m_Root;
-        CManager m_Manager{this};
-        GUI::CLightWidgetHostMouseTarget m_Mouse{&m_Root, m_Manager};
-        GUI::CLightWidgetHostKeyboardTarget m_Keyboard{m_Manager};
+        GUI::CLightWidgetInputManager& GetManager() { return GetInputManager(); }
     };
 
     // Counts the notifications of an event for its lifetime.

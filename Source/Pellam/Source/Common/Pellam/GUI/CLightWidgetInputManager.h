@@ -5,6 +5,8 @@
 #include "Pellam/GUI/IKeyboardTarget.h"
 #include "Pellam/GUI/IMouseTarget.h"
 
+#include <utility>
+
 namespace Pellam::GUI
 {
     class ILightWidget;
@@ -42,6 +44,12 @@ namespace Pellam::GUI
 
         // The host's mouse target, whose hovered widget RemoveWidget clears; not owned.
         void SetMouseTarget(CLightWidgetHostMouseTarget* target) { m_MouseTarget = target; }
+
+    protected:
+        // Forgets the focused widget without telling anyone; returns it.
+        ILightWidget* ForgetFocusedWidget() { return std::exchange(m_Focused, nullptr); }
+        IWidget* GetHost() const { return m_Host; }
+        CLightWidgetHostMouseTarget* GetMouseTarget() const { return m_MouseTarget; }
 
     private:
         ILightWidget* m_Focused = nullptr;
