@@ -1,11 +1,12 @@
 #include "Pellam/Graphics/CairoSurfaces.h"
+#include "Pellam/Graphics/Fonts.h"
 #include "Support/ForeignLeaks.h"
 
 #include <cairo.h>
 
 // This program releases cairo's static caches as it exits, so that the leak checker sees only what the tests leak.
-// The font configuration, which cairo's text loads once per process, leaks a little of what it parses: it is loaded
-// here, before any test, with that ignored.
+// The font configuration, which cairo's text and the default font load once per process, leaks a little of what it
+// parses: both are loaded here, before any test, with that ignored.
 namespace ProgramSetup
 {
     bool Prepare()
@@ -19,6 +20,7 @@ namespace ProgramSetup
         cairo_text_extents(cairo, "a", &extents);
         cairo_destroy(cairo);
         cairo_surface_destroy(surface);
+        (void)Pellam::Graphics::GetDefaultFont();
         return true;
     }
 

@@ -4,6 +4,17 @@
 
 namespace Pellam::DataModel::GUIWidgets
 {
+    // An axis position as graphs draw it: an infinite one one size beyond the edge (2 above, -1 below), so that the
+    // line leaves the graph instead of reaching an infinite coordinate; other values as they are.
+    inline double ReplaceInfinity(double position)
+    {
+        if (position == HUGE_VAL)
+            return 2.0;
+        if (position == -HUGE_VAL)
+            return -1.0;
+        return position;
+    }
+
     // The grid positions anchor + i × step that a walk from the anchor would visit on its way into the window
     // [low, high]: the first index of the walk upwards (at least firstUp) and of the walk downwards (at most
     // firstDown), one step outside the window, so that a walk starts next to the window instead of stepping through
