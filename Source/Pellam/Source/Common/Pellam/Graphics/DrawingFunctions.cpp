@@ -156,6 +156,15 @@ namespace Pellam::Graphics
         return width == 0 || height == 0;
     }
 
+    void DrawLine(IDrawSurface& surface, const Core::C2DPoint& from, const Core::C2DPoint& to)
+    {
+        IDrawPath& path = surface.GetPath();
+        path.Clear();
+        path.MoveTo(from.y == to.y ? from.x : from.x + 0.5, from.y + 0.5);
+        path.LineTo(to.x + 0.5, to.y + 0.5);
+        surface.StrokePath();
+    }
+
     void FillRectangle(IDrawSurface& surface, const Core::C2DRectangle& rectangle)
     {
         IDrawPath& path = surface.GetPath();

@@ -56,6 +56,9 @@ namespace Pellam::Graphics
     // The rectangle stays the surface's path.
     void ClipToRectangle(IDrawSurface& surface, const Core::C2DRectangle& rectangle);
     bool IsClipEmpty(IDrawSurface& surface);
+    // A one-pixel-aligned line in the current source, width and style: both ends on pixel centres (a horizontal line
+    // starts on the pixel's left edge). The line stays the surface's path.
+    void DrawLine(IDrawSurface& surface, const Core::C2DPoint& from, const Core::C2DPoint& to);
     // Clears the path, adds the rectangle and fills it; the rectangle stays the path.
     void FillRectangle(IDrawSurface& surface, const Core::C2DRectangle& rectangle);
     // One line of text in the rectangle, aligned and rotated as the layout says, without wrapping or clipping.

@@ -5,13 +5,19 @@
 
 namespace Pellam::System
 {
-    // A stopwatch on the monotonic high-resolution clock. Ticks are the clock's own unit; nanoseconds = ticks ×
-    // numer / denom.
+    // A stopwatch on the monotonic high-resolution clock, or on another clock of the same unit installed in its
+    // place (the time of a virtual run loop). Ticks are the clock's own unit; nanoseconds = ticks × numer / denom.
     class CPreciseCPUWatch
     {
     public:
+        // A clock in nanosecond ticks.
+        using TickSource = std::uint64_t (*)();
+
         CPreciseCPUWatch() : m_Start(0), m_Stop(0), m_Running(false), m_TimebaseNumer(1), m_TimebaseDenom(1) {}
         virtual ~CPreciseCPUWatch() = default;
+
+        // Null puts the system's clock back. Meant for a stopped watch, or one started again right after.
+        void SetTickSource(TickSource source) { m_TickSource = source != nullptr ? source : &GetClockTicks; }
 
         static std::uint64_t GetClockTicks()
         {
@@ -23,12 +29,12 @@ namespace Pellam::System
         void Start()
         {
             m_Running = true;
-            m_Start = GetClockTicks();
+            m_Start = m_TickSource();
         }
 
         void Stop()
         {
-            m_Stop = GetClockTicks();
+            m_Stop = m_TickSource();
             m_Running = false;
         }
 
@@ -40,7 +46,7 @@ namespace Pellam::System
             m_Running = false;
         }
 
-        std::uint64_t GetElapsedTicks() const { return (m_Running ? GetClockTicks() : m_Stop) - m_Start; }
+        std::uint64_t GetElapsedTicks() const { return (m_Running ? m_TickSource() : m_Stop) - m_Start; }
 
         double GetElapsedMs() const { return TicksToMs(GetElapsedTicks()); }
 
@@ -70,5 +76,6 @@ namespace Pellam::System
         bool m_Running;
         std::uint32_t m_TimebaseNumer;
         std::uint32_t m_TimebaseDenom;
+        TickSource m_TickSource = &GetClockTicks;
     };
 } // namespace Pellam::System
