@@ -151,7 +151,7 @@ namespace DropDownDialogTest
         Testing::Click(window, inList);
         EXPECT_EQ(selections.m_Count, 2);
         EXPECT_EQ(dialog.GetList().GetSelectedIndex(), 2);
-        dialog.DestroySystemObject();
+        // Deleted with its window still open.
     }
 
     TEST_F(DropDownDialogTest, GoldenOfTheContentCentredAtScales1And2)
