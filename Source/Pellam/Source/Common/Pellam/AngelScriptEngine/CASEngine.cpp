@@ -1,6 +1,7 @@
 #include "Pellam/AngelScriptEngine/CASEngine.h"
 
 #include "Pellam/AngelScriptEngine/ASGraphicsScriptAPI.h"
+#include "Pellam/AngelScriptEngine/ASOpenGLScriptAPI.h"
 #include "Pellam/AngelScriptEngine/ASUnsafeConstructs.h"
 #include "Pellam/AngelScriptEngine/CASFileRoots.h"
 #include "Pellam/Core/RunAtExit.h"
@@ -737,6 +738,8 @@ namespace Pellam::AngelScriptEngine
         // Each interface is registered once per engine: a second registration of its declarations would fail.
         if (std::strcmp(name, "OpenGL") == 0)
         {
+            if (!m_bOpenGLRegistered)
+                RegisterOpenGLScriptAPI(m_pEngine);
             m_bOpenGLRegistered = true;
             return true;
         }
