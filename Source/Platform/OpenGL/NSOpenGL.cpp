@@ -35,6 +35,7 @@ namespace Pellam::Platform::AppKit
         // The deepest depth buffer the renderer gives, asked of it once.
         int s_DeepestDepth = -1;
         int s_AdmittedSamples = 0;
+        bool s_RefuseEveryFormat = false;
         std::vector<std::vector<NSOpenGLPixelFormatAttribute>> s_Requests;
 
         // The context current on this thread, with a reference, let go of as the thread ends.
@@ -145,7 +146,7 @@ namespace Pellam::Platform::AppKit
             if (accepted && (format->m_SampleBuffers != 0 || format->m_Samples != 0))
                 accepted =
                     format->m_SampleBuffers == 1 && format->m_Samples == s_AdmittedSamples && s_AdmittedSamples != 0;
-            if (accepted && format->m_DepthBits < 0)
+            if (accepted && (format->m_DepthBits < 0 || s_RefuseEveryFormat))
                 accepted = false;
             if (!accepted)
             {
@@ -411,6 +412,11 @@ namespace Pellam::Platform::AppKit
             s_AdmittedSamples = samples == 2 || samples == 4 ? samples : 0;
         }
 
+        void SetEveryPixelFormatRefused(bool refused)
+        {
+            s_RefuseEveryFormat = refused;
+        }
+
         std::vector<std::vector<NSOpenGLPixelFormatAttribute>> GetPixelFormatRequests()
         {
             return s_Requests;
@@ -420,6 +426,7 @@ namespace Pellam::Platform::AppKit
         {
             s_Requests.clear();
             s_AdmittedSamples = 0;
+            s_RefuseEveryFormat = false;
             NSOpenGLContext::clearCurrentContext();
         }
     } // namespace Testing
