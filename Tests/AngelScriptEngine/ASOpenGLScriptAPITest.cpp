@@ -420,6 +420,75 @@ namespace ASOpenGLScriptAPITest
                   "Error: No matching symbol 'glClear' in _LocalScript_(1:1)");
     }
 
+    // The GL library is loaded as the interface is first asked for; when it cannot be, or it is not a GL library,
+    // nothing registers, the engine's log says why and scripts that call GL fail to compile. A later request with
+    // the library at hand registers the interface.
+    TEST(ASOpenGLLibrary, WithoutTheLibraryNothingRegistersAndTheLogSaysWhy)
+    {
+        struct CCase
+        {
+            const char* m_Library;
+            // How the message begins (the loader's own words follow, in the user's language).
+            const char* m_Message;
+        };
+        const CCase cases[] = {
+            {"libPellamNoSuchGL.so.1",
+             "Error: the OpenGL interface is not available: the OpenGL library could not be loaded: "
+             "libPellamNoSuchGL.so.1: "},
+            {"libm.so.6", "Error: the OpenGL interface is not available: the OpenGL library has no glLightfv "
+                          "(libm.so.6)"},
+        };
+        for (const CCase& c : cases)
+        {
+            SCOPED_TRACE(c.m_Library);
+            Pellam::AngelScriptEngine::SetOpenGLLibraryName(c.m_Library);
+            CASEngine engine;
+            CMemMessageLog log;
+            ASSERT_TRUE(engine.Init(&log));
+            engine.SetMessageLog(&log);
+            const CCounts before = CountsOf(engine.GetEngine());
+            EXPECT_FALSE(engine.RequireInterface("OpenGL"));
+            EXPECT_FALSE(engine.IsOpenGLRegistered());
+            EXPECT_NE(FindMessage(log, 0, c.m_Message), "") << FindMessage(log, 0, "Error");
+            // Asked again, it tries again and says so again.
+            EXPECT_FALSE(engine.RequireInterface("OpenGL"));
+            std::size_t told = 0;
+            for (const CLoggedMessage& message : MessagesOf(log))
+                told += message.m_Type == 0 && message.m_Text.rfind(c.m_Message, 0) == 0 ? 1 : 0;
+            EXPECT_EQ(told, 2u);
+            const CCounts after = CountsOf(engine.GetEngine());
+            EXPECT_EQ(after.m_Typedefs, before.m_Typedefs);
+            EXPECT_EQ(after.m_Properties, before.m_Properties);
+            EXPECT_EQ(after.m_Functions, before.m_Functions);
+            EXPECT_FALSE(engine.ExecuteString("glClear(GL_COLOR_BUFFER_BIT);", &log));
+            EXPECT_EQ(FindMessage(log, 0, "Error: No matching symbol"),
+                      "Error: No matching symbol 'glClear' in _LocalScript_(1:1)");
+
+            Pellam::AngelScriptEngine::SetOpenGLLibraryName(nullptr);
+            EXPECT_TRUE(engine.RequireInterface("OpenGL"));
+            EXPECT_TRUE(engine.IsOpenGLRegistered());
+            EXPECT_TRUE(engine.ExecuteString("GLenum mode = GL_QUADS;", &log));
+        }
+    }
+
+    TEST(ASOpenGLLibrary, FailureIsToldToTheCaller)
+    {
+        CASEngine engine;
+        ASSERT_TRUE(engine.Init(nullptr));
+        std::string error = "unchanged";
+        EXPECT_FALSE(
+            Pellam::AngelScriptEngine::RegisterOpenGLScriptAPI(engine.GetEngine(), "AS_MAX_PORTABILITY", &error));
+        EXPECT_EQ(error, "the script library makes no native calls");
+        Pellam::AngelScriptEngine::SetOpenGLLibraryName("libPellamNoSuchGL.so.1");
+        EXPECT_FALSE(Pellam::AngelScriptEngine::RegisterOpenGLScriptAPI(engine.GetEngine(), "", &error));
+        EXPECT_EQ(error.rfind("the OpenGL library could not be loaded: libPellamNoSuchGL.so.1", 0), 0u) << error;
+        // No log: the engine answers false all the same.
+        EXPECT_FALSE(engine.RequireInterface("OpenGL"));
+        Pellam::AngelScriptEngine::SetOpenGLLibraryName(nullptr);
+        EXPECT_TRUE(Pellam::AngelScriptEngine::RegisterOpenGLScriptAPI(engine.GetEngine(), "", &error));
+        EXPECT_EQ(error, "");
+    }
+
     TEST_F(ASOpenGLDrawing, ScriptDrawsARedQuadIntoTheCurrentContext)
     {
         ASSERT_TRUE(m_Engine.ExecuteString("glClearColor(0, 0, 0, 1);"

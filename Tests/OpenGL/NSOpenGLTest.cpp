@@ -208,6 +208,49 @@ namespace NSOpenGLTest
         EXPECT_EQ(glGetString(GL_RENDERER), nullptr);
     }
 
+    // The renderer is loaded as the first format is asked for: one that cannot be loaded, or that is not a renderer,
+    // leaves every format refused, while contexts made before go on drawing with theirs.
+    TEST_F(OpenGLTest, WithoutTheRendererEveryFormatIsRefusedAndEarlierContextsGoOn)
+    {
+        const CFormatPtr format = MakeFormat(ViewAttributes(0));
+        ASSERT_NE(format, nullptr);
+        const CContextPtr context(NSOpenGLContext::Create(format.get(), nullptr));
+        ASSERT_NE(context, nullptr);
+        using CGetString = const GLubyte* (*)(GLenum);
+        const auto getString = reinterpret_cast<CGetString>(AppKit::NSOpenGLGetProcAddress("glGetString"));
+        ASSERT_NE(getString, nullptr);
+        EXPECT_EQ(AppKit::NSOpenGLGetProcAddress("glNoSuchEntryPoint"), nullptr);
+        EXPECT_EQ(AppKit::NSOpenGLGetProcAddress(nullptr), nullptr);
+        context->makeCurrentContext();
+        // The renderer's own entry point, acting on the current context.
+        EXPECT_EQ(GLText(GL_RENDERER), reinterpret_cast<const char*>(getString(GL_RENDERER)));
+        NSOpenGLContext::clearCurrentContext();
+
+        for (const char* library : {"libPellamNoSuchRenderer.so.1", "libm.so.6"})
+        {
+            SCOPED_TRACE(library);
+            Testing::SetOpenGLLibraryName(library);
+            EXPECT_EQ(MakeFormat(ViewAttributes(0)), nullptr);
+            EXPECT_EQ(AppKit::NSOpenGLGetProcAddress("glGetString"), nullptr);
+
+            context->makeCurrentContext();
+            glClearColor(1, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            std::uint8_t pixel[4] = {};
+            glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+            EXPECT_EQ(pixel[0], 255);
+            EXPECT_EQ(pixel[1], 0);
+            NSOpenGLContext::clearCurrentContext();
+        }
+
+        Testing::SetOpenGLLibraryName(nullptr);
+        const CFormatPtr again = MakeFormat(ViewAttributes(0));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(AppKit::NSOpenGLGetProcAddress("glGetString"), reinterpret_cast<void*>(getString));
+        const CContextPtr another(NSOpenGLContext::Create(again.get(), nullptr));
+        EXPECT_NE(another, nullptr);
+    }
+
     TEST_F(OpenGLTest, GLUCallsLandInTheCurrentContext)
     {
         const CFormatPtr format = MakeFormat(ViewAttributes(0));

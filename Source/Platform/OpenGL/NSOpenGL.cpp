@@ -7,8 +7,10 @@
 
 #include <GL/gl.h>
 #include <GL/osmesa.h>
+#include <dlfcn.h>
 
 #include <memory>
+#include <string>
 #include <new>
 #include <utility>
 
@@ -31,6 +33,71 @@ namespace Pellam::Platform::AppKit
         constexpr char kView[] = "view";
         constexpr char kClearDrawable[] = "clearDrawable";
         constexpr char kPixelFormat[] = "pixelFormat";
+
+        // The renderer is loaded as the first pixel format is asked for, not with this library: it is large, and
+        // its thread-local storage of the initial kind may find no room left in a host that loads a plug-in linking
+        // us. Without it every pixel format is refused.
+        struct CRenderer
+        {
+            void* m_Handle = nullptr;
+            decltype(&::OSMesaCreateContextExt) m_CreateContextExt = nullptr;
+            decltype(&::OSMesaMakeCurrent) m_MakeCurrent = nullptr;
+            decltype(&::OSMesaDestroyContext) m_DestroyContext = nullptr;
+            decltype(&::glFinish) m_Finish = nullptr;
+            decltype(&::glGetIntegerv) m_GetIntegerv = nullptr;
+        };
+        std::string s_LibraryName = PELLAM_OPENGL_LIBRARY_NAME;
+        bool s_LoadTried = false;
+        // The renderer the last load found, null when it failed.
+        const CRenderer* s_Renderer = nullptr;
+        // The last renderer that loaded: the contexts made with it go on with it.
+        const CRenderer* s_Loaded = nullptr;
+
+        template <class T> bool Resolve(void* handle, const char* name, T& entry)
+        {
+            entry = reinterpret_cast<T>(dlsym(handle, name));
+            return entry != nullptr;
+        }
+
+        const CRenderer* Renderer()
+        {
+            if (s_LoadTried)
+                return s_Renderer;
+            s_LoadTried = true;
+            s_Renderer = nullptr;
+            void* handle = dlopen(s_LibraryName.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (handle == nullptr)
+                return nullptr;
+            // Every renderer that loaded is kept: contexts made with one go on with it.
+            static auto* const s_Renderers = new std::vector<std::unique_ptr<CRenderer>>();
+            for (const std::unique_ptr<CRenderer>& known : *s_Renderers)
+                if (known->m_Handle == handle)
+                {
+                    dlclose(handle);
+                    s_Renderer = s_Loaded = known.get();
+                    return s_Renderer;
+                }
+            auto renderer = std::make_unique<CRenderer>();
+            renderer->m_Handle = handle;
+            if (!Resolve(handle, "OSMesaCreateContextExt", renderer->m_CreateContextExt) ||
+                !Resolve(handle, "OSMesaMakeCurrent", renderer->m_MakeCurrent) ||
+                !Resolve(handle, "OSMesaDestroyContext", renderer->m_DestroyContext) ||
+                !Resolve(handle, "glFinish", renderer->m_Finish) ||
+                !Resolve(handle, "glGetIntegerv", renderer->m_GetIntegerv))
+            {
+                dlclose(handle);
+                return nullptr;
+            }
+            s_Renderer = s_Loaded = renderer.get();
+            s_Renderers->push_back(std::move(renderer));
+            return s_Renderer;
+        }
+
+        // What works on contexts already made: the renderer that made them.
+        const CRenderer& Loaded()
+        {
+            return *s_Loaded;
+        }
 
         // The deepest depth buffer the renderer gives, asked of it once.
         int s_DeepestDepth = -1;
@@ -75,22 +142,23 @@ namespace Pellam::Platform::AppKit
             if (s_DeepestDepth >= 0)
                 return s_DeepestDepth;
             s_DeepestDepth = 0;
-            OSMesaContext probe = OSMesaCreateContextExt(OSMESA_BGRA, 32, 0, 0, nullptr);
+            const CRenderer& renderer = Loaded();
+            OSMesaContext probe = renderer.m_CreateContextExt(OSMESA_BGRA, 32, 0, 0, nullptr);
             if (probe == nullptr)
                 return s_DeepestDepth;
             std::uint8_t pixel[4] = {};
-            if (OSMesaMakeCurrent(probe, pixel, GL_UNSIGNED_BYTE, 1, 1))
+            if (renderer.m_MakeCurrent(probe, pixel, GL_UNSIGNED_BYTE, 1, 1))
             {
                 GLint bits = 0;
-                glGetIntegerv(GL_DEPTH_BITS, &bits);
+                renderer.m_GetIntegerv(GL_DEPTH_BITS, &bits);
                 s_DeepestDepth = bits;
             }
             // Whatever was current before is current again.
             if (t_Current.m_Context != nullptr)
                 Bind(t_Current.m_Context);
             else
-                OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
-            OSMesaDestroyContext(probe);
+                renderer.m_MakeCurrent(nullptr, nullptr, 0, 0, 0);
+            renderer.m_DestroyContext(probe);
             return s_DeepestDepth;
         }
 
@@ -146,7 +214,7 @@ namespace Pellam::Platform::AppKit
             if (accepted && (format->m_SampleBuffers != 0 || format->m_Samples != 0))
                 accepted =
                     format->m_SampleBuffers == 1 && format->m_Samples == s_AdmittedSamples && s_AdmittedSamples != 0;
-            if (accepted && (format->m_DepthBits < 0 || s_RefuseEveryFormat))
+            if (accepted && (format->m_DepthBits < 0 || s_RefuseEveryFormat || Renderer() == nullptr))
                 accepted = false;
             if (!accepted)
             {
@@ -201,7 +269,7 @@ namespace Pellam::Platform::AppKit
             COpenGLContextState& state = *context->m_State;
             if (state.m_Buffer == nullptr)
                 Allocate(state, 1, 1);
-            return OSMesaMakeCurrent(state.m_Context, state.m_Buffer.get(), GL_UNSIGNED_BYTE,
+            return Loaded().m_MakeCurrent(state.m_Context, state.m_Buffer.get(), GL_UNSIGNED_BYTE,
                                      static_cast<GLsizei>(state.m_Width), static_cast<GLsizei>(state.m_Height)) != 0;
         }
 
@@ -241,7 +309,7 @@ namespace Pellam::Platform::AppKit
                 NSRelease(previous);
                 return;
             }
-            glFinish();
+            Loaded().m_Finish();
             if (state.m_View != nullptr)
                 StoreViewPixels(state.m_View, state.m_Buffer.get(), state.m_Width, state.m_Height, state.m_Width * 4);
             if (borrowed)
@@ -249,7 +317,7 @@ namespace Pellam::Platform::AppKit
                 if (previous != nullptr)
                     Bind(previous);
                 else
-                    OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+                    Loaded().m_MakeCurrent(nullptr, nullptr, 0, 0, 0);
             }
             NSRelease(previous);
         }
@@ -326,7 +394,7 @@ namespace Pellam::Platform::AppKit
     {
         // Never current here: the thread it is current on holds a reference.
         if (m_State->m_Context != nullptr)
-            OSMesaDestroyContext(m_State->m_Context);
+            Loaded().m_DestroyContext(m_State->m_Context);
         NSRelease(m_State->m_View);
         NSRelease(m_State->m_Format);
         delete m_State;
@@ -343,9 +411,10 @@ namespace Pellam::Platform::AppKit
 
     NSOpenGLContext* NSOpenGLContext::Create(NSOpenGLPixelFormat* format, NSOpenGLContext* share)
     {
-        if (format == nullptr)
+        // A format is made only with a renderer.
+        if (format == nullptr || s_Loaded == nullptr)
             return nullptr;
-        OSMesaContext context = OSMesaCreateContextExt(OSMESA_BGRA, format->GetDepthBits(), 0, 0,
+        OSMesaContext context = Loaded().m_CreateContextExt(OSMESA_BGRA, format->GetDepthBits(), 0, 0,
                                                        share != nullptr ? share->m_State->m_Context : nullptr);
         if (context == nullptr)
             return nullptr;
@@ -363,7 +432,8 @@ namespace Pellam::Platform::AppKit
 
     void NSOpenGLContext::clearCurrentContext()
     {
-        OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+        if (s_Loaded != nullptr)
+            Loaded().m_MakeCurrent(nullptr, nullptr, 0, 0, 0);
         SetCurrent(nullptr);
     }
 
@@ -405,8 +475,20 @@ namespace Pellam::Platform::AppKit
         return m_State->m_Height;
     }
 
+    void* NSOpenGLGetProcAddress(const char* name)
+    {
+        const CRenderer* renderer = Renderer();
+        return renderer != nullptr && name != nullptr ? dlsym(renderer->m_Handle, name) : nullptr;
+    }
+
     namespace Testing
     {
+        void SetOpenGLLibraryName(const char* name)
+        {
+            s_LibraryName = name != nullptr ? name : PELLAM_OPENGL_LIBRARY_NAME;
+            s_LoadTried = false;
+        }
+
         void SetAdmittedSampleCount(int samples)
         {
             s_AdmittedSamples = samples == 2 || samples == 4 ? samples : 0;
@@ -427,6 +509,8 @@ namespace Pellam::Platform::AppKit
             s_Requests.clear();
             s_AdmittedSamples = 0;
             s_RefuseEveryFormat = false;
+            if (s_LibraryName != PELLAM_OPENGL_LIBRARY_NAME)
+                SetOpenGLLibraryName(nullptr);
             NSOpenGLContext::clearCurrentContext();
         }
     } // namespace Testing

@@ -18,6 +18,12 @@ namespace Pellam::Platform::AppKit::Testing
     // The attribute lists pixel formats were asked for since the last reset, oldest first, each without its 0.
     PELLAM_PLATFORM_API std::vector<std::vector<NSOpenGLPixelFormatAttribute>> GetPixelFormatRequests();
 
-    // Forgets the requests, admits no multisampling and refuses no format; no context is left current.
+    // The renderer's library loaded from then on, by its file name (null: the usual one); the last load's outcome
+    // is forgotten. One that cannot be loaded, or lacks an entry point, refuses every pixel format. Renderers
+    // loaded before stay loaded for the contexts they made.
+    PELLAM_PLATFORM_API void SetOpenGLLibraryName(const char* name);
+
+    // Forgets the requests, admits no multisampling, refuses no format and loads the usual renderer; no context is
+    // left current.
     PELLAM_PLATFORM_API void ResetOpenGL();
 } // namespace Pellam::Platform::AppKit::Testing

@@ -3,15 +3,23 @@
 #include <AngelScriptAddOns.h>
 #include <GL/gl.h>
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace Pellam::AngelScriptEngine
 {
     namespace ASOpenGLScriptAPI
     {
+        // The renderer's library, by the name the loader knows it by.
+        constexpr const char* kDefaultLibraryName = PELLAM_OPENGL_LIBRARY_NAME;
+
         // The scalar types, as the GL header names them.
         struct CTypedef
         {
@@ -617,6 +625,114 @@ namespace Pellam::AngelScriptEngine
             {"const GLenum GL_TEXTURE_COMPONENTS", 0x1003U},
         };
 
+        // The entry points the checked calls go through, taken from the library as it loads.
+        struct CWrappedEntryPoints
+        {
+            decltype(&::glLightfv) m_Lightfv = nullptr;
+            decltype(&::glLightiv) m_Lightiv = nullptr;
+            decltype(&::glMaterialfv) m_Materialfv = nullptr;
+            decltype(&::glMaterialiv) m_Materialiv = nullptr;
+            decltype(&::glIsEnabled) m_IsEnabled = nullptr;
+            decltype(&::glBegin) m_Begin = nullptr;
+            decltype(&::glEnd) m_End = nullptr;
+            decltype(&::glDrawArrays) m_DrawArrays = nullptr;
+            decltype(&::glArrayElement) m_ArrayElement = nullptr;
+        };
+        // Set once, before the first engine is given the interface; a later library (tests name others) replaces
+        // them only when it has every entry point, and no library is ever unloaded, so what engines were given
+        // stays callable.
+        CWrappedEntryPoints g_GL;
+
+        // The GL library is loaded at the first registration, not with this library: it brings the renderer with it
+        // (a compiler among other things, and thread-local storage of the initial kind, which a library loaded
+        // into a running host may find no room for), which only programs whose scripts draw with OpenGL need.
+        struct CLibrary
+        {
+            std::mutex m_Mutex;
+            std::string m_Name = kDefaultLibraryName;
+            bool m_Tried = false;
+            void* m_Handle = nullptr;
+            std::string m_Error;
+        };
+
+        CLibrary& Library()
+        {
+            static CLibrary* const s_Library = new CLibrary;
+            return *s_Library;
+        }
+
+        template <class T> bool Resolve(void* handle, const char* name, T& entry, std::string& error)
+        {
+            void* address = dlsym(handle, name);
+            if (address == nullptr)
+            {
+                error = "the OpenGL library has no " + std::string(name);
+                return false;
+            }
+            entry = reinterpret_cast<T>(address);
+            return true;
+        }
+
+        // The library's handle, loaded on the first call; null, with the reason in error, when it cannot be.
+        void* LoadLibrary(std::string& error)
+        {
+            CLibrary& library = Library();
+            const std::lock_guard<std::mutex> lock(library.m_Mutex);
+            if (!library.m_Tried)
+            {
+                library.m_Tried = true;
+                library.m_Handle = nullptr;
+                library.m_Error.clear();
+                dlerror();
+                void* handle = dlopen(library.m_Name.c_str(), RTLD_NOW | RTLD_LOCAL);
+                if (handle == nullptr)
+                {
+                    const char* reason = dlerror();
+                    library.m_Error = "the OpenGL library could not be loaded: " +
+                                      std::string(reason != nullptr ? reason : library.m_Name);
+                }
+                else
+                {
+                    CWrappedEntryPoints entries;
+                    std::string missing;
+                    if (Resolve(handle, "glLightfv", entries.m_Lightfv, missing) &&
+                        Resolve(handle, "glLightiv", entries.m_Lightiv, missing) &&
+                        Resolve(handle, "glMaterialfv", entries.m_Materialfv, missing) &&
+                        Resolve(handle, "glMaterialiv", entries.m_Materialiv, missing) &&
+                        Resolve(handle, "glIsEnabled", entries.m_IsEnabled, missing) &&
+                        Resolve(handle, "glBegin", entries.m_Begin, missing) &&
+                        Resolve(handle, "glEnd", entries.m_End, missing) &&
+                        Resolve(handle, "glDrawArrays", entries.m_DrawArrays, missing) &&
+                        Resolve(handle, "glArrayElement", entries.m_ArrayElement, missing))
+                    {
+                        g_GL = entries;
+                        library.m_Handle = handle;
+                    }
+                    else
+                    {
+                        library.m_Error = missing + " (" + library.m_Name + ")";
+                        // Nothing of it was handed out.
+                        dlclose(handle);
+                    }
+                }
+            }
+            error = library.m_Error;
+            return library.m_Handle;
+        }
+
+        // The function a declaration names: the word before its parameters.
+        std::string NameIn(const char* declaration)
+        {
+            const std::string text(declaration);
+            std::size_t end = text.find('(');
+            while (end > 0 && text[end - 1] == ' ')
+                --end;
+            std::size_t begin = end;
+            while (begin > 0 && text[begin - 1] != ' ')
+                --begin;
+            return text.substr(begin, end - begin);
+        }
+
         // Raises a script exception in the running script; nothing outside one.
         void Raise(const std::string& text)
         {
@@ -712,25 +828,25 @@ namespace Pellam::AngelScriptEngine
         void Lightfv(GLenum light, GLenum pname, const AngelScript::CScriptArray& values)
         {
             if (const void* first = ValuesFor("glLightfv", LightParameter(pname), pname, values))
-                glLightfv(light, pname, static_cast<const GLfloat*>(first));
+                g_GL.m_Lightfv(light, pname, static_cast<const GLfloat*>(first));
         }
 
         void Lightiv(GLenum light, GLenum pname, const AngelScript::CScriptArray& values)
         {
             if (const void* first = ValuesFor("glLightiv", LightParameter(pname), pname, values))
-                glLightiv(light, pname, static_cast<const GLint*>(first));
+                g_GL.m_Lightiv(light, pname, static_cast<const GLint*>(first));
         }
 
         void Materialfv(GLenum face, GLenum pname, const AngelScript::CScriptArray& values)
         {
             if (const void* first = ValuesFor("glMaterialfv", MaterialParameter(pname), pname, values))
-                glMaterialfv(face, pname, static_cast<const GLfloat*>(first));
+                g_GL.m_Materialfv(face, pname, static_cast<const GLfloat*>(first));
         }
 
         void Materialiv(GLenum face, GLenum pname, const AngelScript::CScriptArray& values)
         {
             if (const void* first = ValuesFor("glMaterialiv", MaterialParameter(pname), pname, values))
-                glMaterialiv(face, pname, static_cast<const GLint*>(first));
+                g_GL.m_Materialiv(face, pname, static_cast<const GLint*>(first));
         }
 
         // The client arrays a script can enable, and those of later versions that glEnableClientState also takes.
@@ -752,7 +868,7 @@ namespace Pellam::AngelScriptEngine
             if (t_Primitive.m_Inside)
                 return t_Primitive.m_ArraysEnabled;
             for (const GLenum array : kClientArrays)
-                if (glIsEnabled(array) != GL_FALSE)
+                if (g_GL.m_IsEnabled(array) != GL_FALSE)
                     return true;
             return false;
         }
@@ -762,12 +878,12 @@ namespace Pellam::AngelScriptEngine
             if (!t_Primitive.m_Inside)
                 t_Primitive.m_ArraysEnabled = AnyClientArrayEnabled();
             t_Primitive.m_Inside = true;
-            glBegin(mode);
+            g_GL.m_Begin(mode);
         }
 
         void End()
         {
-            glEnd();
+            g_GL.m_End();
             t_Primitive.m_Inside = false;
         }
 
@@ -784,240 +900,273 @@ namespace Pellam::AngelScriptEngine
         void DrawArrays(GLenum mode, GLint first, GLsizei count)
         {
             if (NoClientArrayEnabled("glDrawArrays"))
-                glDrawArrays(mode, first, count);
+                g_GL.m_DrawArrays(mode, first, count);
         }
 
         void ArrayElement(GLint i)
         {
             if (NoClientArrayEnabled("glArrayElement"))
-                glArrayElement(i);
+                g_GL.m_ArrayElement(i);
         }
 
+        // An entry point bound straight to the library's function of the declaration's name, or one of ours.
         struct CFunction
         {
             const char* m_Declaration;
             AngelScript::asSFuncPtr m_Function;
         };
 
-        void RegisterAll(AngelScript::asIScriptEngine* engine)
+        // Marks an entry point as the library's own: it has no function yet.
+        AngelScript::asSFuncPtr Direct()
+        {
+            return AngelScript::asSFuncPtr(0);
+        }
+
+        bool RegisterAll(AngelScript::asIScriptEngine* engine, std::string& error)
         {
             // The library's registration macros name its helpers unqualified.
             using AngelScript::asFunctionPtr;
+
+            void* library = LoadLibrary(error);
+            if (library == nullptr)
+                return false;
+            // The header's order; glDrawArrays and glArrayElement go through their checks, glBegin and glEnd keep
+            // what those need.
+            const CFunction functions[] = {
+                {"void glAccum (GLenum op, GLfloat value) ", Direct()},
+                {"void glAlphaFunc (GLenum func, GLclampf ref) ", Direct()},
+                {"void glArrayElement (GLint i) ", asFUNCTION(ArrayElement)},
+                {"void glBegin (GLenum mode) ", asFUNCTION(Begin)},
+                {"void glBindTexture (GLenum target, GLuint texture) ", Direct()},
+                {"void glBlendFunc (GLenum sfactor, GLenum dfactor) ", Direct()},
+                {"void glCallList (GLuint list) ", Direct()},
+                {"void glClear (GLbitfield mask) ", Direct()},
+                {"void glClearAccum (GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) ",
+                 Direct()},
+                {"void glClearColor (GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) ",
+                 Direct()},
+                {"void glClearDepth (GLclampd depth) ", Direct()},
+                {"void glClearIndex (GLfloat c) ", Direct()},
+                {"void glClearStencil (GLint s) ", Direct()},
+                {"void glColor3b (GLbyte red, GLbyte green, GLbyte blue) ", Direct()},
+                {"void glColor3d (GLdouble red, GLdouble green, GLdouble blue) ", Direct()},
+                {"void glColor3f (GLfloat red, GLfloat green, GLfloat blue) ", Direct()},
+                {"void glColor3i (GLint red, GLint green, GLint blue) ", Direct()},
+                {"void glColor3s (GLshort red, GLshort green, GLshort blue) ", Direct()},
+                {"void glColor3ub (GLubyte red, GLubyte green, GLubyte blue) ", Direct()},
+                {"void glColor3ui (GLuint red, GLuint green, GLuint blue) ", Direct()},
+                {"void glColor3us (GLushort red, GLushort green, GLushort blue) ", Direct()},
+                {"void glColor4b (GLbyte red, GLbyte green, GLbyte blue, GLbyte alpha) ", Direct()},
+                {"void glColor4d (GLdouble red, GLdouble green, GLdouble blue, GLdouble alpha) ",
+                 Direct()},
+                {"void glColor4f (GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) ", Direct()},
+                {"void glColor4i (GLint red, GLint green, GLint blue, GLint alpha) ", Direct()},
+                {"void glColor4s (GLshort red, GLshort green, GLshort blue, GLshort alpha) ", Direct()},
+                {"void glColor4ub (GLubyte red, GLubyte green, GLubyte blue, GLubyte alpha) ",
+                 Direct()},
+                {"void glColor4ui (GLuint red, GLuint green, GLuint blue, GLuint alpha) ", Direct()},
+                {"void glColor4us (GLushort red, GLushort green, GLushort blue, GLushort alpha) ",
+                 Direct()},
+                {"void glColorMask (GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha) ",
+                 Direct()},
+                {"void glColorMaterial (GLenum face, GLenum mode) ", Direct()},
+                {"void glCopyPixels (GLint x, GLint y, GLsizei width, GLsizei height, GLenum type) ",
+                 Direct()},
+                {"void glCopyTexImage1D (GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei "
+                 "width, GLint border) ",
+                 Direct()},
+                {"void glCopyTexImage2D (GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei "
+                 "width, GLsizei height, GLint border) ",
+                 Direct()},
+                {"void glCopyTexSubImage1D (GLenum target, GLint level, GLint xoffset, GLint x, GLint y, GLsizei "
+                 "width) ",
+                 Direct()},
+                {"void glCopyTexSubImage2D (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint "
+                 "y, GLsizei width, GLsizei height) ",
+                 Direct()},
+                {"void glCullFace (GLenum mode) ", Direct()},
+                {"void glDeleteLists (GLuint list, GLsizei range) ", Direct()},
+                {"void glDepthFunc (GLenum func) ", Direct()},
+                {"void glDepthMask (GLboolean flag) ", Direct()},
+                {"void glDepthRange (GLclampd zNear, GLclampd zFar) ", Direct()},
+                {"void glDisable (GLenum cap) ", Direct()},
+                {"void glDisableClientState (GLenum array) ", Direct()},
+                {"void glDrawArrays (GLenum mode, GLint first, GLsizei count) ", asFUNCTION(DrawArrays)},
+                {"void glDrawBuffer (GLenum mode) ", Direct()},
+                {"void glEdgeFlag (GLboolean flag) ", Direct()},
+                {"void glEnable (GLenum cap) ", Direct()},
+                {"void glEnableClientState (GLenum array) ", Direct()},
+                {"void glEnd (void) ", asFUNCTION(End)},
+                {"void glEndList (void) ", Direct()},
+                {"void glEvalCoord1d (GLdouble u) ", Direct()},
+                {"void glEvalCoord1f (GLfloat u) ", Direct()},
+                {"void glEvalCoord2d (GLdouble u, GLdouble v) ", Direct()},
+                {"void glEvalCoord2f (GLfloat u, GLfloat v) ", Direct()},
+                {"void glEvalMesh1 (GLenum mode, GLint i1, GLint i2) ", Direct()},
+                {"void glEvalMesh2 (GLenum mode, GLint i1, GLint i2, GLint j1, GLint j2) ", Direct()},
+                {"void glEvalPoint1 (GLint i) ", Direct()},
+                {"void glEvalPoint2 (GLint i, GLint j) ", Direct()},
+                {"void glFinish (void) ", Direct()},
+                {"void glFlush (void) ", Direct()},
+                {"void glFogf (GLenum pname, GLfloat param) ", Direct()},
+                {"void glFogi (GLenum pname, GLint param) ", Direct()},
+                {"void glFrontFace (GLenum mode) ", Direct()},
+                {"void glFrustum (GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, "
+                 "GLdouble zFar) ",
+                 Direct()},
+                {"GLuint glGenLists (GLsizei range) ", Direct()},
+                {"GLenum glGetError (void) ", Direct()},
+                {"void glHint (GLenum target, GLenum mode) ", Direct()},
+                {"void glIndexMask (GLuint mask) ", Direct()},
+                {"void glIndexd (GLdouble c) ", Direct()},
+                {"void glIndexf (GLfloat c) ", Direct()},
+                {"void glIndexi (GLint c) ", Direct()},
+                {"void glIndexs (GLshort c) ", Direct()},
+                {"void glIndexub (GLubyte c) ", Direct()},
+                {"void glInitNames (void) ", Direct()},
+                {"GLboolean glIsEnabled (GLenum cap) ", Direct()},
+                {"GLboolean glIsList (GLuint list) ", Direct()},
+                {"GLboolean glIsTexture (GLuint texture) ", Direct()},
+                {"void glLightModelf (GLenum pname, GLfloat param) ", Direct()},
+                {"void glLightModeli (GLenum pname, GLint param) ", Direct()},
+                {"void glLightf (GLenum light, GLenum pname, GLfloat param) ", Direct()},
+                {"void glLighti (GLenum light, GLenum pname, GLint param) ", Direct()},
+                {"void glLineStipple (GLint factor, GLushort pattern) ", Direct()},
+                {"void glLineWidth (GLfloat width) ", Direct()},
+                {"void glListBase (GLuint base) ", Direct()},
+                {"void glLoadIdentity (void) ", Direct()},
+                {"void glLoadName (GLuint name) ", Direct()},
+                {"void glLogicOp (GLenum opcode) ", Direct()},
+                {"void glMapGrid1d (GLint un, GLdouble u1, GLdouble u2) ", Direct()},
+                {"void glMapGrid1f (GLint un, GLfloat u1, GLfloat u2) ", Direct()},
+                {"void glMapGrid2d (GLint un, GLdouble u1, GLdouble u2, GLint vn, GLdouble v1, GLdouble v2) ",
+                 Direct()},
+                {"void glMapGrid2f (GLint un, GLfloat u1, GLfloat u2, GLint vn, GLfloat v1, GLfloat v2) ",
+                 Direct()},
+                {"void glMaterialf (GLenum face, GLenum pname, GLfloat param) ", Direct()},
+                {"void glMateriali (GLenum face, GLenum pname, GLint param) ", Direct()},
+                {"void glMatrixMode (GLenum mode) ", Direct()},
+                {"void glNewList (GLuint list, GLenum mode) ", Direct()},
+                {"void glNormal3b (GLbyte nx, GLbyte ny, GLbyte nz) ", Direct()},
+                {"void glNormal3d (GLdouble nx, GLdouble ny, GLdouble nz) ", Direct()},
+                {"void glNormal3f (GLfloat nx, GLfloat ny, GLfloat nz) ", Direct()},
+                {"void glNormal3i (GLint nx, GLint ny, GLint nz) ", Direct()},
+                {"void glNormal3s (GLshort nx, GLshort ny, GLshort nz) ", Direct()},
+                {"void glOrtho (GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble "
+                 "zFar) ",
+                 Direct()},
+                {"void glPassThrough (GLfloat token) ", Direct()},
+                {"void glPixelStoref (GLenum pname, GLfloat param) ", Direct()},
+                {"void glPixelStorei (GLenum pname, GLint param) ", Direct()},
+                {"void glPixelTransferf (GLenum pname, GLfloat param) ", Direct()},
+                {"void glPixelTransferi (GLenum pname, GLint param) ", Direct()},
+                {"void glPixelZoom (GLfloat xfactor, GLfloat yfactor) ", Direct()},
+                {"void glPointSize (GLfloat size) ", Direct()},
+                {"void glPolygonMode (GLenum face, GLenum mode) ", Direct()},
+                {"void glPolygonOffset (GLfloat factor, GLfloat units) ", Direct()},
+                {"void glPopAttrib (void) ", Direct()},
+                {"void glPopClientAttrib (void) ", Direct()},
+                {"void glPopMatrix (void) ", Direct()},
+                {"void glPopName (void) ", Direct()},
+                {"void glPushAttrib (GLbitfield mask) ", Direct()},
+                {"void glPushClientAttrib (GLbitfield mask) ", Direct()},
+                {"void glPushMatrix (void) ", Direct()},
+                {"void glPushName (GLuint name) ", Direct()},
+                {"void glRasterPos2d (GLdouble x, GLdouble y) ", Direct()},
+                {"void glRasterPos2f (GLfloat x, GLfloat y) ", Direct()},
+                {"void glRasterPos2i (GLint x, GLint y) ", Direct()},
+                {"void glRasterPos2s (GLshort x, GLshort y) ", Direct()},
+                {"void glRasterPos3d (GLdouble x, GLdouble y, GLdouble z) ", Direct()},
+                {"void glRasterPos3f (GLfloat x, GLfloat y, GLfloat z) ", Direct()},
+                {"void glRasterPos3i (GLint x, GLint y, GLint z) ", Direct()},
+                {"void glRasterPos3s (GLshort x, GLshort y, GLshort z) ", Direct()},
+                {"void glRasterPos4d (GLdouble x, GLdouble y, GLdouble z, GLdouble w) ", Direct()},
+                {"void glRasterPos4f (GLfloat x, GLfloat y, GLfloat z, GLfloat w) ", Direct()},
+                {"void glRasterPos4i (GLint x, GLint y, GLint z, GLint w) ", Direct()},
+                {"void glRasterPos4s (GLshort x, GLshort y, GLshort z, GLshort w) ", Direct()},
+                {"void glReadBuffer (GLenum mode) ", Direct()},
+                {"void glRectd (GLdouble x1, GLdouble y1, GLdouble x2, GLdouble y2) ", Direct()},
+                {"void glRectf (GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2) ", Direct()},
+                {"void glRecti (GLint x1, GLint y1, GLint x2, GLint y2) ", Direct()},
+                {"void glRects (GLshort x1, GLshort y1, GLshort x2, GLshort y2) ", Direct()},
+                {"GLint glRenderMode (GLenum mode) ", Direct()},
+                {"void glRotated (GLdouble angle, GLdouble x, GLdouble y, GLdouble z) ", Direct()},
+                {"void glRotatef (GLfloat angle, GLfloat x, GLfloat y, GLfloat z) ", Direct()},
+                {"void glScaled (GLdouble x, GLdouble y, GLdouble z) ", Direct()},
+                {"void glScalef (GLfloat x, GLfloat y, GLfloat z) ", Direct()},
+                {"void glScissor (GLint x, GLint y, GLsizei width, GLsizei height) ", Direct()},
+                {"void glShadeModel (GLenum mode) ", Direct()},
+                {"void glStencilFunc (GLenum func, GLint ref, GLuint mask) ", Direct()},
+                {"void glStencilMask (GLuint mask) ", Direct()},
+                {"void glStencilOp (GLenum fail, GLenum zfail, GLenum zpass) ", Direct()},
+                {"void glTexCoord1d (GLdouble s) ", Direct()},
+                {"void glTexCoord1f (GLfloat s) ", Direct()},
+                {"void glTexCoord1i (GLint s) ", Direct()},
+                {"void glTexCoord1s (GLshort s) ", Direct()},
+                {"void glTexCoord2d (GLdouble s, GLdouble t) ", Direct()},
+                {"void glTexCoord2f (GLfloat s, GLfloat t) ", Direct()},
+                {"void glTexCoord2i (GLint s, GLint t) ", Direct()},
+                {"void glTexCoord2s (GLshort s, GLshort t) ", Direct()},
+                {"void glTexCoord3d (GLdouble s, GLdouble t, GLdouble r) ", Direct()},
+                {"void glTexCoord3f (GLfloat s, GLfloat t, GLfloat r) ", Direct()},
+                {"void glTexCoord3i (GLint s, GLint t, GLint r) ", Direct()},
+                {"void glTexCoord3s (GLshort s, GLshort t, GLshort r) ", Direct()},
+                {"void glTexCoord4d (GLdouble s, GLdouble t, GLdouble r, GLdouble q) ", Direct()},
+                {"void glTexCoord4f (GLfloat s, GLfloat t, GLfloat r, GLfloat q) ", Direct()},
+                {"void glTexCoord4i (GLint s, GLint t, GLint r, GLint q) ", Direct()},
+                {"void glTexCoord4s (GLshort s, GLshort t, GLshort r, GLshort q) ", Direct()},
+                {"void glTexEnvf (GLenum target, GLenum pname, GLfloat param) ", Direct()},
+                {"void glTexEnvi (GLenum target, GLenum pname, GLint param) ", Direct()},
+                {"void glTexGend (GLenum coord, GLenum pname, GLdouble param) ", Direct()},
+                {"void glTexGenf (GLenum coord, GLenum pname, GLfloat param) ", Direct()},
+                {"void glTexGeni (GLenum coord, GLenum pname, GLint param) ", Direct()},
+                {"void glTexParameterf (GLenum target, GLenum pname, GLfloat param) ", Direct()},
+                {"void glTexParameteri (GLenum target, GLenum pname, GLint param) ", Direct()},
+                {"void glTranslated (GLdouble x, GLdouble y, GLdouble z) ", Direct()},
+                {"void glTranslatef (GLfloat x, GLfloat y, GLfloat z) ", Direct()},
+                {"void glVertex2d (GLdouble x, GLdouble y) ", Direct()},
+                {"void glVertex2f (GLfloat x, GLfloat y) ", Direct()},
+                {"void glVertex2i (GLint x, GLint y) ", Direct()},
+                {"void glVertex2s (GLshort x, GLshort y) ", Direct()},
+                {"void glVertex3d (GLdouble x, GLdouble y, GLdouble z) ", Direct()},
+                {"void glVertex3f (GLfloat x, GLfloat y, GLfloat z) ", Direct()},
+                {"void glVertex3i (GLint x, GLint y, GLint z) ", Direct()},
+                {"void glVertex3s (GLshort x, GLshort y, GLshort z) ", Direct()},
+                {"void glVertex4d (GLdouble x, GLdouble y, GLdouble z, GLdouble w) ", Direct()},
+                {"void glVertex4f (GLfloat x, GLfloat y, GLfloat z, GLfloat w) ", Direct()},
+                {"void glVertex4i (GLint x, GLint y, GLint z, GLint w) ", Direct()},
+                {"void glVertex4s (GLshort x, GLshort y, GLshort z, GLshort w) ", Direct()},
+                {"void glViewport (GLint x, GLint y, GLsizei width, GLsizei height) ", Direct()},
+            };
+            // Every entry point is taken from the library before anything registers: the interface comes whole or
+            // not at all.
+            std::vector<AngelScript::asSFuncPtr> resolved;
+            resolved.reserve(std::size(functions));
+            for (const CFunction& function : functions)
+            {
+                if (function.m_Function.flag != 0)
+                {
+                    resolved.push_back(function.m_Function);
+                    continue;
+                }
+                const std::string name = NameIn(function.m_Declaration);
+                void* address = dlsym(library, name.c_str());
+                if (address == nullptr)
+                {
+                    error = "the OpenGL library has no " + name;
+                    return false;
+                }
+                // Called as the function its declaration gives, which is the library's.
+                resolved.push_back(asFunctionPtr(reinterpret_cast<void (*)()>(address)));
+            }
 
             for (const CTypedef& alias : kTypedefs)
                 engine->RegisterTypedef(alias.m_Alias, alias.m_Type);
             for (const CConstant& constant : kConstants)
                 engine->RegisterGlobalProperty(constant.m_Declaration, const_cast<GLenum*>(&constant.m_Value));
-            // The header's order; glDrawArrays and glArrayElement go through their checks, glBegin and glEnd keep
-            // what those need.
-            const CFunction functions[] = {
-                {"void glAccum (GLenum op, GLfloat value) ", asFUNCTION(::glAccum)},
-                {"void glAlphaFunc (GLenum func, GLclampf ref) ", asFUNCTION(::glAlphaFunc)},
-                {"void glArrayElement (GLint i) ", asFUNCTION(ArrayElement)},
-                {"void glBegin (GLenum mode) ", asFUNCTION(Begin)},
-                {"void glBindTexture (GLenum target, GLuint texture) ", asFUNCTION(::glBindTexture)},
-                {"void glBlendFunc (GLenum sfactor, GLenum dfactor) ", asFUNCTION(::glBlendFunc)},
-                {"void glCallList (GLuint list) ", asFUNCTION(::glCallList)},
-                {"void glClear (GLbitfield mask) ", asFUNCTION(::glClear)},
-                {"void glClearAccum (GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) ",
-                 asFUNCTION(::glClearAccum)},
-                {"void glClearColor (GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) ",
-                 asFUNCTION(::glClearColor)},
-                {"void glClearDepth (GLclampd depth) ", asFUNCTION(::glClearDepth)},
-                {"void glClearIndex (GLfloat c) ", asFUNCTION(::glClearIndex)},
-                {"void glClearStencil (GLint s) ", asFUNCTION(::glClearStencil)},
-                {"void glColor3b (GLbyte red, GLbyte green, GLbyte blue) ", asFUNCTION(::glColor3b)},
-                {"void glColor3d (GLdouble red, GLdouble green, GLdouble blue) ", asFUNCTION(::glColor3d)},
-                {"void glColor3f (GLfloat red, GLfloat green, GLfloat blue) ", asFUNCTION(::glColor3f)},
-                {"void glColor3i (GLint red, GLint green, GLint blue) ", asFUNCTION(::glColor3i)},
-                {"void glColor3s (GLshort red, GLshort green, GLshort blue) ", asFUNCTION(::glColor3s)},
-                {"void glColor3ub (GLubyte red, GLubyte green, GLubyte blue) ", asFUNCTION(::glColor3ub)},
-                {"void glColor3ui (GLuint red, GLuint green, GLuint blue) ", asFUNCTION(::glColor3ui)},
-                {"void glColor3us (GLushort red, GLushort green, GLushort blue) ", asFUNCTION(::glColor3us)},
-                {"void glColor4b (GLbyte red, GLbyte green, GLbyte blue, GLbyte alpha) ", asFUNCTION(::glColor4b)},
-                {"void glColor4d (GLdouble red, GLdouble green, GLdouble blue, GLdouble alpha) ",
-                 asFUNCTION(::glColor4d)},
-                {"void glColor4f (GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) ", asFUNCTION(::glColor4f)},
-                {"void glColor4i (GLint red, GLint green, GLint blue, GLint alpha) ", asFUNCTION(::glColor4i)},
-                {"void glColor4s (GLshort red, GLshort green, GLshort blue, GLshort alpha) ", asFUNCTION(::glColor4s)},
-                {"void glColor4ub (GLubyte red, GLubyte green, GLubyte blue, GLubyte alpha) ",
-                 asFUNCTION(::glColor4ub)},
-                {"void glColor4ui (GLuint red, GLuint green, GLuint blue, GLuint alpha) ", asFUNCTION(::glColor4ui)},
-                {"void glColor4us (GLushort red, GLushort green, GLushort blue, GLushort alpha) ",
-                 asFUNCTION(::glColor4us)},
-                {"void glColorMask (GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha) ",
-                 asFUNCTION(::glColorMask)},
-                {"void glColorMaterial (GLenum face, GLenum mode) ", asFUNCTION(::glColorMaterial)},
-                {"void glCopyPixels (GLint x, GLint y, GLsizei width, GLsizei height, GLenum type) ",
-                 asFUNCTION(::glCopyPixels)},
-                {"void glCopyTexImage1D (GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei "
-                 "width, GLint border) ",
-                 asFUNCTION(::glCopyTexImage1D)},
-                {"void glCopyTexImage2D (GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei "
-                 "width, GLsizei height, GLint border) ",
-                 asFUNCTION(::glCopyTexImage2D)},
-                {"void glCopyTexSubImage1D (GLenum target, GLint level, GLint xoffset, GLint x, GLint y, GLsizei "
-                 "width) ",
-                 asFUNCTION(::glCopyTexSubImage1D)},
-                {"void glCopyTexSubImage2D (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint "
-                 "y, GLsizei width, GLsizei height) ",
-                 asFUNCTION(::glCopyTexSubImage2D)},
-                {"void glCullFace (GLenum mode) ", asFUNCTION(::glCullFace)},
-                {"void glDeleteLists (GLuint list, GLsizei range) ", asFUNCTION(::glDeleteLists)},
-                {"void glDepthFunc (GLenum func) ", asFUNCTION(::glDepthFunc)},
-                {"void glDepthMask (GLboolean flag) ", asFUNCTION(::glDepthMask)},
-                {"void glDepthRange (GLclampd zNear, GLclampd zFar) ", asFUNCTION(::glDepthRange)},
-                {"void glDisable (GLenum cap) ", asFUNCTION(::glDisable)},
-                {"void glDisableClientState (GLenum array) ", asFUNCTION(::glDisableClientState)},
-                {"void glDrawArrays (GLenum mode, GLint first, GLsizei count) ", asFUNCTION(DrawArrays)},
-                {"void glDrawBuffer (GLenum mode) ", asFUNCTION(::glDrawBuffer)},
-                {"void glEdgeFlag (GLboolean flag) ", asFUNCTION(::glEdgeFlag)},
-                {"void glEnable (GLenum cap) ", asFUNCTION(::glEnable)},
-                {"void glEnableClientState (GLenum array) ", asFUNCTION(::glEnableClientState)},
-                {"void glEnd (void) ", asFUNCTION(End)},
-                {"void glEndList (void) ", asFUNCTION(::glEndList)},
-                {"void glEvalCoord1d (GLdouble u) ", asFUNCTION(::glEvalCoord1d)},
-                {"void glEvalCoord1f (GLfloat u) ", asFUNCTION(::glEvalCoord1f)},
-                {"void glEvalCoord2d (GLdouble u, GLdouble v) ", asFUNCTION(::glEvalCoord2d)},
-                {"void glEvalCoord2f (GLfloat u, GLfloat v) ", asFUNCTION(::glEvalCoord2f)},
-                {"void glEvalMesh1 (GLenum mode, GLint i1, GLint i2) ", asFUNCTION(::glEvalMesh1)},
-                {"void glEvalMesh2 (GLenum mode, GLint i1, GLint i2, GLint j1, GLint j2) ", asFUNCTION(::glEvalMesh2)},
-                {"void glEvalPoint1 (GLint i) ", asFUNCTION(::glEvalPoint1)},
-                {"void glEvalPoint2 (GLint i, GLint j) ", asFUNCTION(::glEvalPoint2)},
-                {"void glFinish (void) ", asFUNCTION(::glFinish)},
-                {"void glFlush (void) ", asFUNCTION(::glFlush)},
-                {"void glFogf (GLenum pname, GLfloat param) ", asFUNCTION(::glFogf)},
-                {"void glFogi (GLenum pname, GLint param) ", asFUNCTION(::glFogi)},
-                {"void glFrontFace (GLenum mode) ", asFUNCTION(::glFrontFace)},
-                {"void glFrustum (GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, "
-                 "GLdouble zFar) ",
-                 asFUNCTION(::glFrustum)},
-                {"GLuint glGenLists (GLsizei range) ", asFUNCTION(::glGenLists)},
-                {"GLenum glGetError (void) ", asFUNCTION(::glGetError)},
-                {"void glHint (GLenum target, GLenum mode) ", asFUNCTION(::glHint)},
-                {"void glIndexMask (GLuint mask) ", asFUNCTION(::glIndexMask)},
-                {"void glIndexd (GLdouble c) ", asFUNCTION(::glIndexd)},
-                {"void glIndexf (GLfloat c) ", asFUNCTION(::glIndexf)},
-                {"void glIndexi (GLint c) ", asFUNCTION(::glIndexi)},
-                {"void glIndexs (GLshort c) ", asFUNCTION(::glIndexs)},
-                {"void glIndexub (GLubyte c) ", asFUNCTION(::glIndexub)},
-                {"void glInitNames (void) ", asFUNCTION(::glInitNames)},
-                {"GLboolean glIsEnabled (GLenum cap) ", asFUNCTION(::glIsEnabled)},
-                {"GLboolean glIsList (GLuint list) ", asFUNCTION(::glIsList)},
-                {"GLboolean glIsTexture (GLuint texture) ", asFUNCTION(::glIsTexture)},
-                {"void glLightModelf (GLenum pname, GLfloat param) ", asFUNCTION(::glLightModelf)},
-                {"void glLightModeli (GLenum pname, GLint param) ", asFUNCTION(::glLightModeli)},
-                {"void glLightf (GLenum light, GLenum pname, GLfloat param) ", asFUNCTION(::glLightf)},
-                {"void glLighti (GLenum light, GLenum pname, GLint param) ", asFUNCTION(::glLighti)},
-                {"void glLineStipple (GLint factor, GLushort pattern) ", asFUNCTION(::glLineStipple)},
-                {"void glLineWidth (GLfloat width) ", asFUNCTION(::glLineWidth)},
-                {"void glListBase (GLuint base) ", asFUNCTION(::glListBase)},
-                {"void glLoadIdentity (void) ", asFUNCTION(::glLoadIdentity)},
-                {"void glLoadName (GLuint name) ", asFUNCTION(::glLoadName)},
-                {"void glLogicOp (GLenum opcode) ", asFUNCTION(::glLogicOp)},
-                {"void glMapGrid1d (GLint un, GLdouble u1, GLdouble u2) ", asFUNCTION(::glMapGrid1d)},
-                {"void glMapGrid1f (GLint un, GLfloat u1, GLfloat u2) ", asFUNCTION(::glMapGrid1f)},
-                {"void glMapGrid2d (GLint un, GLdouble u1, GLdouble u2, GLint vn, GLdouble v1, GLdouble v2) ",
-                 asFUNCTION(::glMapGrid2d)},
-                {"void glMapGrid2f (GLint un, GLfloat u1, GLfloat u2, GLint vn, GLfloat v1, GLfloat v2) ",
-                 asFUNCTION(::glMapGrid2f)},
-                {"void glMaterialf (GLenum face, GLenum pname, GLfloat param) ", asFUNCTION(::glMaterialf)},
-                {"void glMateriali (GLenum face, GLenum pname, GLint param) ", asFUNCTION(::glMateriali)},
-                {"void glMatrixMode (GLenum mode) ", asFUNCTION(::glMatrixMode)},
-                {"void glNewList (GLuint list, GLenum mode) ", asFUNCTION(::glNewList)},
-                {"void glNormal3b (GLbyte nx, GLbyte ny, GLbyte nz) ", asFUNCTION(::glNormal3b)},
-                {"void glNormal3d (GLdouble nx, GLdouble ny, GLdouble nz) ", asFUNCTION(::glNormal3d)},
-                {"void glNormal3f (GLfloat nx, GLfloat ny, GLfloat nz) ", asFUNCTION(::glNormal3f)},
-                {"void glNormal3i (GLint nx, GLint ny, GLint nz) ", asFUNCTION(::glNormal3i)},
-                {"void glNormal3s (GLshort nx, GLshort ny, GLshort nz) ", asFUNCTION(::glNormal3s)},
-                {"void glOrtho (GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble "
-                 "zFar) ",
-                 asFUNCTION(::glOrtho)},
-                {"void glPassThrough (GLfloat token) ", asFUNCTION(::glPassThrough)},
-                {"void glPixelStoref (GLenum pname, GLfloat param) ", asFUNCTION(::glPixelStoref)},
-                {"void glPixelStorei (GLenum pname, GLint param) ", asFUNCTION(::glPixelStorei)},
-                {"void glPixelTransferf (GLenum pname, GLfloat param) ", asFUNCTION(::glPixelTransferf)},
-                {"void glPixelTransferi (GLenum pname, GLint param) ", asFUNCTION(::glPixelTransferi)},
-                {"void glPixelZoom (GLfloat xfactor, GLfloat yfactor) ", asFUNCTION(::glPixelZoom)},
-                {"void glPointSize (GLfloat size) ", asFUNCTION(::glPointSize)},
-                {"void glPolygonMode (GLenum face, GLenum mode) ", asFUNCTION(::glPolygonMode)},
-                {"void glPolygonOffset (GLfloat factor, GLfloat units) ", asFUNCTION(::glPolygonOffset)},
-                {"void glPopAttrib (void) ", asFUNCTION(::glPopAttrib)},
-                {"void glPopClientAttrib (void) ", asFUNCTION(::glPopClientAttrib)},
-                {"void glPopMatrix (void) ", asFUNCTION(::glPopMatrix)},
-                {"void glPopName (void) ", asFUNCTION(::glPopName)},
-                {"void glPushAttrib (GLbitfield mask) ", asFUNCTION(::glPushAttrib)},
-                {"void glPushClientAttrib (GLbitfield mask) ", asFUNCTION(::glPushClientAttrib)},
-                {"void glPushMatrix (void) ", asFUNCTION(::glPushMatrix)},
-                {"void glPushName (GLuint name) ", asFUNCTION(::glPushName)},
-                {"void glRasterPos2d (GLdouble x, GLdouble y) ", asFUNCTION(::glRasterPos2d)},
-                {"void glRasterPos2f (GLfloat x, GLfloat y) ", asFUNCTION(::glRasterPos2f)},
-                {"void glRasterPos2i (GLint x, GLint y) ", asFUNCTION(::glRasterPos2i)},
-                {"void glRasterPos2s (GLshort x, GLshort y) ", asFUNCTION(::glRasterPos2s)},
-                {"void glRasterPos3d (GLdouble x, GLdouble y, GLdouble z) ", asFUNCTION(::glRasterPos3d)},
-                {"void glRasterPos3f (GLfloat x, GLfloat y, GLfloat z) ", asFUNCTION(::glRasterPos3f)},
-                {"void glRasterPos3i (GLint x, GLint y, GLint z) ", asFUNCTION(::glRasterPos3i)},
-                {"void glRasterPos3s (GLshort x, GLshort y, GLshort z) ", asFUNCTION(::glRasterPos3s)},
-                {"void glRasterPos4d (GLdouble x, GLdouble y, GLdouble z, GLdouble w) ", asFUNCTION(::glRasterPos4d)},
-                {"void glRasterPos4f (GLfloat x, GLfloat y, GLfloat z, GLfloat w) ", asFUNCTION(::glRasterPos4f)},
-                {"void glRasterPos4i (GLint x, GLint y, GLint z, GLint w) ", asFUNCTION(::glRasterPos4i)},
-                {"void glRasterPos4s (GLshort x, GLshort y, GLshort z, GLshort w) ", asFUNCTION(::glRasterPos4s)},
-                {"void glReadBuffer (GLenum mode) ", asFUNCTION(::glReadBuffer)},
-                {"void glRectd (GLdouble x1, GLdouble y1, GLdouble x2, GLdouble y2) ", asFUNCTION(::glRectd)},
-                {"void glRectf (GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2) ", asFUNCTION(::glRectf)},
-                {"void glRecti (GLint x1, GLint y1, GLint x2, GLint y2) ", asFUNCTION(::glRecti)},
-                {"void glRects (GLshort x1, GLshort y1, GLshort x2, GLshort y2) ", asFUNCTION(::glRects)},
-                {"GLint glRenderMode (GLenum mode) ", asFUNCTION(::glRenderMode)},
-                {"void glRotated (GLdouble angle, GLdouble x, GLdouble y, GLdouble z) ", asFUNCTION(::glRotated)},
-                {"void glRotatef (GLfloat angle, GLfloat x, GLfloat y, GLfloat z) ", asFUNCTION(::glRotatef)},
-                {"void glScaled (GLdouble x, GLdouble y, GLdouble z) ", asFUNCTION(::glScaled)},
-                {"void glScalef (GLfloat x, GLfloat y, GLfloat z) ", asFUNCTION(::glScalef)},
-                {"void glScissor (GLint x, GLint y, GLsizei width, GLsizei height) ", asFUNCTION(::glScissor)},
-                {"void glShadeModel (GLenum mode) ", asFUNCTION(::glShadeModel)},
-                {"void glStencilFunc (GLenum func, GLint ref, GLuint mask) ", asFUNCTION(::glStencilFunc)},
-                {"void glStencilMask (GLuint mask) ", asFUNCTION(::glStencilMask)},
-                {"void glStencilOp (GLenum fail, GLenum zfail, GLenum zpass) ", asFUNCTION(::glStencilOp)},
-                {"void glTexCoord1d (GLdouble s) ", asFUNCTION(::glTexCoord1d)},
-                {"void glTexCoord1f (GLfloat s) ", asFUNCTION(::glTexCoord1f)},
-                {"void glTexCoord1i (GLint s) ", asFUNCTION(::glTexCoord1i)},
-                {"void glTexCoord1s (GLshort s) ", asFUNCTION(::glTexCoord1s)},
-                {"void glTexCoord2d (GLdouble s, GLdouble t) ", asFUNCTION(::glTexCoord2d)},
-                {"void glTexCoord2f (GLfloat s, GLfloat t) ", asFUNCTION(::glTexCoord2f)},
-                {"void glTexCoord2i (GLint s, GLint t) ", asFUNCTION(::glTexCoord2i)},
-                {"void glTexCoord2s (GLshort s, GLshort t) ", asFUNCTION(::glTexCoord2s)},
-                {"void glTexCoord3d (GLdouble s, GLdouble t, GLdouble r) ", asFUNCTION(::glTexCoord3d)},
-                {"void glTexCoord3f (GLfloat s, GLfloat t, GLfloat r) ", asFUNCTION(::glTexCoord3f)},
-                {"void glTexCoord3i (GLint s, GLint t, GLint r) ", asFUNCTION(::glTexCoord3i)},
-                {"void glTexCoord3s (GLshort s, GLshort t, GLshort r) ", asFUNCTION(::glTexCoord3s)},
-                {"void glTexCoord4d (GLdouble s, GLdouble t, GLdouble r, GLdouble q) ", asFUNCTION(::glTexCoord4d)},
-                {"void glTexCoord4f (GLfloat s, GLfloat t, GLfloat r, GLfloat q) ", asFUNCTION(::glTexCoord4f)},
-                {"void glTexCoord4i (GLint s, GLint t, GLint r, GLint q) ", asFUNCTION(::glTexCoord4i)},
-                {"void glTexCoord4s (GLshort s, GLshort t, GLshort r, GLshort q) ", asFUNCTION(::glTexCoord4s)},
-                {"void glTexEnvf (GLenum target, GLenum pname, GLfloat param) ", asFUNCTION(::glTexEnvf)},
-                {"void glTexEnvi (GLenum target, GLenum pname, GLint param) ", asFUNCTION(::glTexEnvi)},
-                {"void glTexGend (GLenum coord, GLenum pname, GLdouble param) ", asFUNCTION(::glTexGend)},
-                {"void glTexGenf (GLenum coord, GLenum pname, GLfloat param) ", asFUNCTION(::glTexGenf)},
-                {"void glTexGeni (GLenum coord, GLenum pname, GLint param) ", asFUNCTION(::glTexGeni)},
-                {"void glTexParameterf (GLenum target, GLenum pname, GLfloat param) ", asFUNCTION(::glTexParameterf)},
-                {"void glTexParameteri (GLenum target, GLenum pname, GLint param) ", asFUNCTION(::glTexParameteri)},
-                {"void glTranslated (GLdouble x, GLdouble y, GLdouble z) ", asFUNCTION(::glTranslated)},
-                {"void glTranslatef (GLfloat x, GLfloat y, GLfloat z) ", asFUNCTION(::glTranslatef)},
-                {"void glVertex2d (GLdouble x, GLdouble y) ", asFUNCTION(::glVertex2d)},
-                {"void glVertex2f (GLfloat x, GLfloat y) ", asFUNCTION(::glVertex2f)},
-                {"void glVertex2i (GLint x, GLint y) ", asFUNCTION(::glVertex2i)},
-                {"void glVertex2s (GLshort x, GLshort y) ", asFUNCTION(::glVertex2s)},
-                {"void glVertex3d (GLdouble x, GLdouble y, GLdouble z) ", asFUNCTION(::glVertex3d)},
-                {"void glVertex3f (GLfloat x, GLfloat y, GLfloat z) ", asFUNCTION(::glVertex3f)},
-                {"void glVertex3i (GLint x, GLint y, GLint z) ", asFUNCTION(::glVertex3i)},
-                {"void glVertex3s (GLshort x, GLshort y, GLshort z) ", asFUNCTION(::glVertex3s)},
-                {"void glVertex4d (GLdouble x, GLdouble y, GLdouble z, GLdouble w) ", asFUNCTION(::glVertex4d)},
-                {"void glVertex4f (GLfloat x, GLfloat y, GLfloat z, GLfloat w) ", asFUNCTION(::glVertex4f)},
-                {"void glVertex4i (GLint x, GLint y, GLint z, GLint w) ", asFUNCTION(::glVertex4i)},
-                {"void glVertex4s (GLshort x, GLshort y, GLshort z, GLshort w) ", asFUNCTION(::glVertex4s)},
-                {"void glViewport (GLint x, GLint y, GLsizei width, GLsizei height) ", asFUNCTION(::glViewport)},
-            };
-            for (const CFunction& function : functions)
-                engine->RegisterGlobalFunction(function.m_Declaration, function.m_Function, AngelScript::asCALL_CDECL);
+            for (std::size_t index = 0; index < std::size(functions); ++index)
+                engine->RegisterGlobalFunction(functions[index].m_Declaration, resolved[index],
+                                               AngelScript::asCALL_CDECL);
             engine->RegisterGlobalFunction("void glLightfv(GLenum light, GLenum pname, const array<GLfloat>& ) ",
                                            asFUNCTION(Lightfv), AngelScript::asCALL_CDECL);
             engine->RegisterGlobalFunction("void glLightiv(GLenum light, GLenum pname, const array<GLint>& ) ",
@@ -1026,18 +1175,36 @@ namespace Pellam::AngelScriptEngine
                                            asFUNCTION(Materialfv), AngelScript::asCALL_CDECL);
             engine->RegisterGlobalFunction("void glMaterialiv(GLenum light, GLenum pname, const array<GLint>& ) ",
                                            asFUNCTION(Materialiv), AngelScript::asCALL_CDECL);
+            return true;
         }
     } // namespace ASOpenGLScriptAPI
 
-    void RegisterOpenGLScriptAPI(AngelScript::asIScriptEngine* engine, const char* libraryOptions)
+    bool RegisterOpenGLScriptAPI(AngelScript::asIScriptEngine* engine, const char* libraryOptions,
+                                 std::string* error)
     {
-        if (engine == nullptr || (libraryOptions != nullptr && std::strstr(libraryOptions, "AS_MAX_PORTABILITY")))
-            return;
-        ASOpenGLScriptAPI::RegisterAll(engine);
+        std::string reason;
+        bool registered = false;
+        if (engine == nullptr)
+            reason = "no script engine";
+        else if (libraryOptions != nullptr && std::strstr(libraryOptions, "AS_MAX_PORTABILITY"))
+            reason = "the script library makes no native calls";
+        else
+            registered = ASOpenGLScriptAPI::RegisterAll(engine, reason);
+        if (error != nullptr)
+            *error = registered ? std::string() : reason;
+        return registered;
     }
 
-    void RegisterOpenGLScriptAPI(AngelScript::asIScriptEngine* engine)
+    bool RegisterOpenGLScriptAPI(AngelScript::asIScriptEngine* engine, std::string* error)
     {
-        RegisterOpenGLScriptAPI(engine, AngelScript::asGetLibraryOptions());
+        return RegisterOpenGLScriptAPI(engine, AngelScript::asGetLibraryOptions(), error);
+    }
+
+    void SetOpenGLLibraryName(const char* name)
+    {
+        ASOpenGLScriptAPI::CLibrary& library = ASOpenGLScriptAPI::Library();
+        const std::lock_guard<std::mutex> lock(library.m_Mutex);
+        library.m_Name = name != nullptr ? name : ASOpenGLScriptAPI::kDefaultLibraryName;
+        library.m_Tried = false;
     }
 } // namespace Pellam::AngelScriptEngine

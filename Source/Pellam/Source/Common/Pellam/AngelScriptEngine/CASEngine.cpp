@@ -739,7 +739,16 @@ namespace Pellam::AngelScriptEngine
         if (std::strcmp(name, "OpenGL") == 0)
         {
             if (!m_bOpenGLRegistered)
-                RegisterOpenGLScriptAPI(m_pEngine);
+            {
+                std::string error;
+                if (!RegisterOpenGLScriptAPI(m_pEngine, &error))
+                {
+                    if (m_pMessageLog != nullptr)
+                        m_pMessageLog->LogMessage(0, ("Error: the OpenGL interface is not available: " + error).c_str(),
+                                                  0);
+                    return false;
+                }
+            }
             m_bOpenGLRegistered = true;
             return true;
         }

@@ -52,7 +52,11 @@ namespace Pellam::GUI::OpenGL
         // GL's text, or empty when it has none.
         const char* GLText(GLenum name)
         {
-            const auto* text = reinterpret_cast<const char*>(glGetString(name));
+            const auto getString =
+                reinterpret_cast<decltype(&::glGetString)>(AppKit::NSOpenGLGetProcAddress("glGetString"));
+            if (getString == nullptr)
+                return "";
+            const auto* text = reinterpret_cast<const char*>(getString(name));
             return text != nullptr ? text : "";
         }
 
