@@ -123,6 +123,7 @@ function(pellam_bundle name)
     target_link_libraries(${name} PRIVATE pellam_options PellamPlatformBundle PellamPlatform)
     _pellam_version_script(${name} "${B_EXPORTS}")
     set_target_properties(${name} PROPERTIES PREFIX "" BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN")
+    set_property(GLOBAL APPEND PROPERTY PELLAM_BUNDLES ${name})
 endfunction()
 
 # Appends to <out> the area and every area below it, each once.

@@ -53,6 +53,10 @@ packages=(
     libpng-dev
     libjpeg62-turbo-dev
     zlib1g-dev
+    # OpenGL views: the GL stand-in renders off screen through OSMesa (which also exports the GL API every gl*
+    # call links to; no GLX, no EGL); GLU for the perspective and projection helpers.
+    libosmesa6-dev
+    libglu1-mesa-dev
     # Reads the WAV files the harness writes, in its tests, as a user's tools would.
     sox
 )

@@ -188,9 +188,11 @@ namespace Pellam::Platform::AppKit
                     }
                 }
                 const CCurrentContextScope current(target.m_Context, transform.m_Flip < 0);
+                ObjC::Send<void>(view, PELLAM_SEL("lockFocus"));
                 state.m_Drawing = true;
                 ObjC::Send<void>(view, PELLAM_SEL("drawRect:"), united);
                 state.m_Drawing = false;
+                ObjC::Send<void>(view, PELLAM_SEL("unlockFocus"));
                 state.m_RectsBeingDrawn.clear();
             }
             // Subviews back to front; a copy, as drawing may change the tree.

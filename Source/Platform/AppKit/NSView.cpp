@@ -421,6 +421,11 @@ namespace Pellam::Platform::AppKit
             AddMethod(cls, PELLAM_SEL("displayIfNeeded"), &DisplayIfNeeded);
             AddMethod(
                 cls, PELLAM_SEL("drawRect:"), +[](id, SEL, NSRect) {});
+            // The display cycle brackets each drawRect: with these; views that draw by other means override them.
+            AddMethod(
+                cls, PELLAM_SEL("lockFocus"), +[](id, SEL) {});
+            AddMethod(
+                cls, PELLAM_SEL("unlockFocus"), +[](id, SEL) {});
             AddMethod(cls, PELLAM_SEL("getRectsBeingDrawn:count:"), &GetRectsBeingDrawn);
             AddMethod(cls, PELLAM_SEL("hitTest:"), &HitTest);
             AddMethod(cls, PELLAM_SEL("convertPoint:fromView:"), &ConvertPointFromView);

@@ -1,6 +1,7 @@
 #include "Pellam/AngelScriptEngine/CASEngine.h"
 
 #include "Pellam/AngelScriptEngine/ASGraphicsScriptAPI.h"
+#include "Pellam/AngelScriptEngine/ASOpenGLScriptAPI.h"
 #include "Pellam/AngelScriptEngine/ASUnsafeConstructs.h"
 #include "Pellam/AngelScriptEngine/CASFileRoots.h"
 #include "Pellam/Core/RunAtExit.h"
@@ -737,6 +738,17 @@ namespace Pellam::AngelScriptEngine
         // Each interface is registered once per engine: a second registration of its declarations would fail.
         if (std::strcmp(name, "OpenGL") == 0)
         {
+            if (!m_bOpenGLRegistered)
+            {
+                std::string error;
+                if (!RegisterOpenGLScriptAPI(m_pEngine, &error))
+                {
+                    if (m_pMessageLog != nullptr)
+                        m_pMessageLog->LogMessage(0, ("Error: the OpenGL interface is not available: " + error).c_str(),
+                                                  0);
+                    return false;
+                }
+            }
             m_bOpenGLRegistered = true;
             return true;
         }

@@ -110,7 +110,9 @@ namespace Pellam::AngelScriptEngine
         // *text is set to null, then on success to a new[] copy of the snippet's string result.
         bool EvaluateToString(const char* code, char** text, Pellam::Core::IMessageLog* log);
 
-        // "OpenGL" or "Pn::Graphics": registered once per engine; true. Any other name: false.
+        // "OpenGL" or "Pn::Graphics": registered once per engine; true. Any other name: false. "OpenGL" loads the
+        // GL library the first time; when that fails, the engine's log is told why, nothing registers and the answer
+        // is false (a later call tries again).
         bool RequireInterface(const char* name);
         bool IsOpenGLRegistered() const { return m_bOpenGLRegistered; }
         bool IsGraphicsRegistered() const { return m_bGraphicsRegistered; }

@@ -1,0 +1,17 @@
+# cmake -DFILES=<libraries> -P CheckNoRenderer.cmake: fails when any of the libraries loads the OpenGL renderer, or
+# what the renderer brings, with it (as the dynamic loader resolves their needs, through ldd).
+foreach(file IN LISTS FILES)
+    execute_process(COMMAND ldd "${file}" OUTPUT_VARIABLE needs ERROR_VARIABLE errors RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "ldd ${file} failed: ${errors}")
+    endif()
+    string(REGEX MATCHALL "lib(OSMesa|glapi|GLU|GL|LLVM)[^ \t\n]*" found "${needs}")
+    if(found)
+        list(REMOVE_DUPLICATES found)
+        message(SEND_ERROR "${file} loads ${found}")
+    else()
+        message(STATUS "${file}: no renderer")
+    endif()
+endforeach()
+list(LENGTH FILES count)
+message(STATUS "${count} libraries checked")
