@@ -487,10 +487,10 @@ namespace LightWidgetAdapterTest
         }
     };
 
-    // Native drawing inside the tree lands where cairo's does at either scale. Through the offscreen bitmap of a
-    // translucent parent it does; drawn directly into the window's context it does not yet: the native context
-    // there still has the window's y-up transformation with the screen's scale, and the cairo device scale is
-    // put on top of it (at scale 1 the box comes out mirrored, at scale 2 also twice as large and twice as far).
+    // Native drawing inside the tree lands where cairo's does at either scale, drawn straight into the window's
+    // context or through the offscreen bitmap of a translucent parent. Straight into the window, the flush before
+    // it must bring the context back to the state the surface was made with, not to the window's y-up state with
+    // the screen's scale under cairo's device scale (the box came out mirrored, and at scale 2 twice as large).
     void CheckNativeDrawing(CCallLog& log, bool offscreen)
     {
         for (const int scale : {1, 2})
@@ -541,7 +541,7 @@ namespace LightWidgetAdapterTest
         CheckNativeDrawing(m_Log, true);
     }
 
-    TEST_F(LightWidgetAdapterTest, DISABLED_NativeDrawingStraightIntoTheWindowKeepsItsSizeAtScales1And2)
+    TEST_F(LightWidgetAdapterTest, NativeDrawingStraightIntoTheWindowKeepsItsSizeAtScales1And2)
     {
         CheckNativeDrawing(m_Log, false);
     }
