@@ -9,12 +9,17 @@
 #include "Pellam/GUI/CDummyEvent.h"
 #include "Pellam/GUI/CLightWidget.h"
 #include "Pellam/GUI/CTypeNamesIterator.h"
+#include "Pellam/GUI/LightWidgets/CGraphicsLightWidget.h"
 #include "Pellam/GUI/OSX/CLightWidgetAdapter.h"
+#include "Pellam/Graphics/CairoSurfaces.h"
+#include "Pellam/Graphics/NativeContext.h"
+#include "Pellam/Runtime/TTypeInfo.h"
 #include "Pellam/Serialization/IDeSerialize.h"
 #include "Pellam/Serialization/IReadDataStream.h"
 #include "Pellam/Serialization/ISerialize.h"
 #include "Pellam/Serialization/IWriteDataStream.h"
 #include "Platform/AppKit/NSDragging.h"
+#include "Platform/CoreGraphics/CGContext.h"
 #include "Platform/AppKit/Testing/DraggingTesting.h"
 #include "Support/GoldenImage.h"
 
@@ -453,6 +458,92 @@ namespace LightWidgetAdapterTest
             window->close();
             window->release();
         }
+    }
+
+    // A box painted natively, as custom views paint: cairo's transformation and clip copied onto the native
+    // context first.
+    class CNativeBoxGraphics : public CBoxGraphics
+    {
+    public:
+        using CBoxGraphics::CBoxGraphics;
+
+        void Draw(Graphics::IDrawSurface& surface) const override
+        {
+            namespace CG = Pellam::Platform::CoreGraphics;
+            auto context = static_cast<CG::CGContextRef>(
+                surface.GetInterface(Pellam::Runtime::TTypeInfo<CG::CGContext>::s_TypeID));
+            auto* cairo = static_cast<cairo_t*>(surface.GetInterface(Pellam::Runtime::TTypeInfo<::_cairo>::s_TypeID));
+            ASSERT_NE(context, nullptr);
+            ASSERT_NE(cairo, nullptr);
+            surface.Flush();
+            Graphics::SaveNativeContextState(context);
+            Graphics::ApplyCairoTransformToNativeContext(cairo, context);
+            Graphics::ApplyCairoClipToNativeContext(cairo, context);
+            CG::CGContextSetRGBFillColor(context, 0, 0, 1, 1);
+            const C2DSize size = GetSize();
+            CG::CGContextFillRect(context, CG::CGRectMake(0, 0, size.width, size.height));
+            Graphics::RestoreNativeContextState(context);
+            surface.MarkDirty();
+        }
+    };
+
+    // Native drawing inside the tree lands where cairo's does at either scale, drawn straight into the window's
+    // context or through the offscreen bitmap of a translucent parent. Straight into the window, the flush before
+    // it must bring the context back to the state the surface was made with, not to the window's y-up state with
+    // the screen's scale under cairo's device scale (the box came out mirrored, and at scale 2 twice as large).
+    void CheckNativeDrawing(CCallLog& log, bool offscreen)
+    {
+        for (const int scale : {1, 2})
+            {
+                SCOPED_TRACE(std::to_string(scale) + (offscreen ? " offscreen" : " direct"));
+                Testing::SetScreens({{AppKit::NSMakeRect(0, 0, 800, 600), static_cast<AppKit::CGFloat>(scale)}});
+                AppKit::NSWindow* window = AppKit::NSWindow::Create(AppKit::NSMakeRect(20, 20, 64, 40), 0);
+                window->setReleasedWhenClosed(ObjC::NO);
+                window->makeKeyAndOrderFront(nullptr);
+                {
+                    // Made before the tree, which borrows it.
+                    CNativeBoxGraphics native(C2DSize(10, 8), 0, 0, 1);
+                    CBox root("root", log, C2DRectangle(C2DPoint(), C2DSize(64, 40)), 1, 1, 1);
+                    auto* panel = new CBox("panel", log, C2DRectangle(C2DPoint(4, 4), C2DSize(50, 30)), 1, 1, 1);
+                    auto* painted = new GUI::LightWidgets::CGraphicsLightWidget(&native, 0);
+                    painted->SetPosition(C2DPoint(6, 6));
+                    panel->AddChild(painted, 1, nullptr);
+                    if (offscreen)
+                        panel->SetOpacity(0.999f);
+                    root.AddChild(panel, 1, nullptr);
+                    CLightWidgetAdapter adapter(&root, 0);
+                    ASSERT_TRUE(adapter.CreateNativeView(window->contentView()));
+                    Testing::ProcessEvents();
+                    cairo_surface_t* picture = Testing::ComposeWindow(window);
+                    ASSERT_NE(picture, nullptr);
+                    cairo_surface_flush(picture);
+                    const auto blue = [&](int x, int y) {
+                        const unsigned char* row = cairo_image_surface_get_data(picture) +
+                                                   y * cairo_image_surface_get_stride(picture);
+                        const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
+                        return (p & 0xFF) > 0x80 && ((p >> 16) & 0xFF) < 0x80;
+                    };
+                    // The box covers points 10..19 x 10..17.
+                    EXPECT_TRUE(blue(10 * scale, 10 * scale));
+                    EXPECT_TRUE(blue(20 * scale - 1, 18 * scale - 1));
+                    EXPECT_FALSE(blue(20 * scale, 10 * scale));
+                    EXPECT_FALSE(blue(10 * scale, 18 * scale));
+                    EXPECT_FALSE(blue(10 * scale - 1, 10 * scale));
+                    cairo_surface_destroy(picture);
+                }
+                window->close();
+                window->release();
+            }
+    }
+
+    TEST_F(LightWidgetAdapterTest, NativeDrawingThroughAnOffscreenBitmapKeepsItsSizeAtScales1And2)
+    {
+        CheckNativeDrawing(m_Log, true);
+    }
+
+    TEST_F(LightWidgetAdapterTest, NativeDrawingStraightIntoTheWindowKeepsItsSizeAtScales1And2)
+    {
+        CheckNativeDrawing(m_Log, false);
     }
 
     TEST_F(LightWidgetAdapterTest, TheDragSourceStandsForTheTreesSources)

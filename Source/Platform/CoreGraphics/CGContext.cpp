@@ -49,6 +49,8 @@ namespace Pellam::Platform::CoreGraphics
         CContext* m_Context;
         CCompositedSurface* m_Composited;
         bool m_UsesScratch;
+        // The depth of the context's saved states once the state at the surface's creation was saved; 0 for none.
+        std::size_t m_SavedDepth = 0;
     };
 
     CGContextRef CContext::Create(int type, const CBitmap& bitmap, CGColorSpaceRef space,
@@ -411,7 +413,13 @@ namespace Pellam::Platform::CoreGraphics
         {
             // A surface in error takes no data: undo the link by hand.
             DestroySurfaceLink(link);
+            return surface;
         }
+        // Like a quartz surface, the surface keeps the context's state as it made it: restoring the context's state
+        // and saving it again (what a flush before native drawing does) comes back to it, and the surface's end
+        // restores what was there before.
+        SaveState();
+        link->m_SavedDepth = m_SavedStates.size();
         return surface;
     }
 
@@ -420,6 +428,9 @@ namespace Pellam::Platform::CoreGraphics
         auto* link = static_cast<CSurfaceLink*>(data);
         CContext* context = link->m_Context;
         context->Synchronize();
+        if (link->m_SavedDepth != 0)
+            while (context->m_SavedStates.size() >= link->m_SavedDepth)
+                context->RestoreState();
         if (link->m_Composited != nullptr)
         {
             auto& list = context->m_Composited;
