@@ -185,14 +185,18 @@ namespace StressTest
                         case 5:
                             stack->m_InvokerSerializer.AsyncInvoke(counting(), 1);
                             break;
-                        case 6:
-                            // The synchronous call is made from the loop's thread: it runs inline there.
-                            stack->m_Invoker.AsyncInvoke(new CCountingCommand([stack, &runs] {
-                                                             stack->m_Invoker.SyncInvoke(
-                                                                 new CCountingCommand([&runs] { ++runs; }), 1);
-                                                         }),
-                                                         1);
+                        case 6: {
+                            // The synchronous call is made from the loop's thread: it runs inline there. The
+                            // command holds the invoker, not the stack: a queued command owning the stack would
+                            // keep it alive past the end of the test, to be destroyed on its own loop's thread.
+                            // The invoker outlives the command: its destructor waits for a running one.
+                            COSXThreadInvoker* invoker = &stack->m_Invoker;
+                            invoker->AsyncInvoke(new CCountingCommand([invoker, &runs] {
+                                                     invoker->SyncInvoke(new CCountingCommand([&runs] { ++runs; }), 1);
+                                                 }),
+                                                 1);
                             break;
+                        }
                         default: {
                             const int kind = static_cast<int>(random() % 3);
                             StopOne(started[kind], kind);
