@@ -35,6 +35,8 @@ namespace Pellam::GUI::Widgets
 
     CDropDownListWidgetBase::~CDropDownListWidgetBase()
     {
+        if (m_Destroyed != nullptr)
+            *m_Destroyed = true;
         // The native pop-up may outlive the widget for a while: its items must not reach the target.
         if (AppKit::NSPopUpButton* popUp = PopUpOf(GetNativeHandle()))
             for (long index = 0; index < popUp->numberOfItems(); ++index)
@@ -162,8 +164,20 @@ namespace Pellam::GUI::Widgets
             popUp->setObjectValue(AppKit::NSNumber::numberWithInt(index));
             popUp->synchronizeTitleAndSelectedItem();
         }
+        bool destroyed = false;
+        bool* const outer = m_Destroyed;
+        m_Destroyed = &destroyed;
         GetEventsHandler().OnBeginSelection();
-        GetEventsHandler().OnItemSelected(index);
-        GetEventsHandler().OnEndSelection();
+        if (!destroyed)
+            GetEventsHandler().OnItemSelected(index);
+        if (!destroyed)
+            GetEventsHandler().OnEndSelection();
+        if (destroyed)
+        {
+            if (outer != nullptr)
+                *outer = true;
+            return;
+        }
+        m_Destroyed = outer;
     }
 } // namespace Pellam::GUI::Widgets

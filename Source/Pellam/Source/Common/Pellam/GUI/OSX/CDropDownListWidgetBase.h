@@ -12,9 +12,9 @@ namespace Pellam::Graphics
 namespace Pellam::GUI::Widgets
 {
     // A native drop-down list: a pop-up button with a list of text items, one of them shown as selected. A choice by
-    // the user selects the item and goes to the events handler of the derived class. The items and the selection
-    // live in the native pop-up alone: before it exists the list reads empty and takes no item. Interface thread
-    // only.
+    // the user selects the item and goes to the events handler of the derived class, which may delete the list. The
+    // items and the selection live in the native pop-up alone: before it exists the list reads empty and takes no
+    // item. Interface thread only.
     class CDropDownListWidgetBase : public CWidget
     {
     public:
@@ -54,5 +54,7 @@ namespace Pellam::GUI::Widgets
         Core::TArgCommand<CDropDownListWidgetBase, int> m_SelectionCommand;
         Platform::ObjC::id m_MenuItemTarget;
         mutable Graphics::IFont* m_Font = nullptr;
+        // Set while a choice runs: tells it that the list went.
+        bool* m_Destroyed = nullptr;
     };
 } // namespace Pellam::GUI::Widgets
