@@ -15,6 +15,9 @@
 #include "Pellam/Graphics/C2DGraphicsBase.h"
 #include "Platform/AppKit/NSTextField.h"
 #include "Platform/AppKit/Testing/ToolTipsTesting.h"
+#include "Support/GoldenImage.h"
+
+#include <cairo.h>
 
 #include <gtest/gtest.h>
 
@@ -580,6 +583,28 @@ namespace TextEditDialogsTest
         EXPECT_DOUBLE_EQ(x.Value(), 0);
         EXPECT_EQ(z.m_Captures.m_Count, 1);
         EXPECT_EQ(z.m_Releases.m_Count, 1);
+    }
+
+    // The open panel: the parameter's name in a title bar without buttons over the field, its text selected.
+    TEST_F(FineEditDialogTest, GoldenOfAnOpenPanel)
+    {
+        for (const int scale : {1, 2})
+        {
+            SCOPED_TRACE(scale);
+            OpenWindow(scale);
+            CCutoff cutoff;
+            cutoff.m_Param.SetValue(12.5);
+            DM::Controls::CParamControl control(&cutoff.m_Param);
+            std::unique_ptr<GW::CGUISysParamFineEditDialog> dialog;
+            GW::ShowFineEditDialog(dialog, control, nullptr, C2DPoint(300, 300));
+            ASSERT_TRUE(dialog->IsCreated());
+            Testing::ProcessEvents();
+            cairo_surface_t* picture = Testing::ComposeWindow(PanelOf(*dialog));
+            ASSERT_NE(picture, nullptr);
+            EXPECT_TRUE(GoldenImage::MatchesGolden(picture, PELLAM_GUIWIDGETS_GOLDENS_DIR, PELLAM_GUIWIDGETS_OUTPUT_DIR,
+                                                   "FineEditPanel_" + std::to_string(scale) + "x"));
+            cairo_surface_destroy(picture);
+        }
     }
 
     // The string dialog writes while typing; Escape closes it with the text written.
