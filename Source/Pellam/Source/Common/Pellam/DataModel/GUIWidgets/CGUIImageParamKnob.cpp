@@ -1,5 +1,7 @@
 #include "Pellam/DataModel/GUIWidgets/CGUIImageParamKnob.h"
 
+#include "Pellam/DataModel/GUIWidgets/CGUISysFineEditDialogs.h"
+
 #include "Pellam/DataModel/IParamControl.h"
 #include "Pellam/GUI/IEvent.h"
 #include "Pellam/GUI/ILightWidget.h"
@@ -165,9 +167,10 @@ namespace Pellam::DataModel::GUIWidgets
         return handled;
     }
 
-    void CParamKnobMouseControl::OpenFineEditDialog(const Core::C2DPoint&)
+    void CParamKnobMouseControl::OpenFineEditDialog(const Core::C2DPoint& screenPoint)
     {
-        // The fine edit dialog is not part of this build yet: nothing opens.
+        if (m_Control != nullptr)
+            ShowFineEditDialog(m_Dialog, *m_Control, m_Widget, screenPoint);
     }
 
     bool CParamKnobMouseControl::OnRightButtonDown(const GUI::IMouseEvent& event)
@@ -343,9 +346,10 @@ namespace Pellam::DataModel::GUIWidgets
         return CKeyboardTarget::OnFocusLost(event);
     }
 
-    void CParamKnobKeyboardControl::OpenFineEditDialog(const Core::C2DPoint&)
+    void CParamKnobKeyboardControl::OpenFineEditDialog(const Core::C2DPoint& screenPoint)
     {
-        // The fine edit dialog is not part of this build yet: nothing opens.
+        if (m_Control != nullptr)
+            ShowFineEditDialog(m_Dialog, *m_Control, m_Widget, screenPoint);
     }
 
     CGUIImageParamKnob::CGUIImageParamKnob(ICaptureParam* param)

@@ -8,6 +8,8 @@
 #include "Pellam/GUI/CLightWidget.h"
 #include "Pellam/GUI/CMouseTarget.h"
 
+#include <memory>
+
 namespace Pellam::GUI
 {
     class ILightWidget;
@@ -15,6 +17,8 @@ namespace Pellam::GUI
 
 namespace Pellam::DataModel::GUIWidgets
 {
+    class CGUISysParamFineEditDialog;
+
     // The mouse gestures of a knob on any parameter control: a drag moves the position by the pointer's travel
     // over the pixel range (up, or right when horizontal), always from where the drag (re)started; Shift moves a
     // tenth as fast (the control's fine factor) and re-anchors where it is pressed or let go, so the value never
@@ -52,10 +56,14 @@ namespace Pellam::DataModel::GUIWidgets
         bool OnMouseDrag(const GUI::IMouseEvent& event) override;
         bool OnMouseWheel(const GUI::IMouseWheelEvent& event) override;
 
+        // The last fine edit dialog a double-click opened; null before the first.
+        CGUISysParamFineEditDialog* GetFineEditDialog() const { return m_Dialog.get(); }
+
     protected:
         // The knob's own part of a left button down (after the event went on).
         void StartGesture(const GUI::IMouseEvent& event);
-        // Opens the fine edit dialog of the control with its top-left corner at a point of the screen.
+        // Opens the fine edit dialog of the control with its top-left corner at a point of the screen, in place of
+        // the one opened before.
         virtual void OpenFineEditDialog(const Core::C2DPoint& screenPoint);
 
         GUI::ILightWidget* m_Widget;
@@ -75,6 +83,7 @@ namespace Pellam::DataModel::GUIWidgets
         double m_StartPosition = 0.0;
         double m_PixelRange = 60.0;
         bool m_Horizontal = false;
+        std::unique_ptr<CGUISysParamFineEditDialog> m_Dialog;
     };
 
     // The keys of a knob on any parameter control: the arrows step by one position (or the pixel range's step on
@@ -101,7 +110,11 @@ namespace Pellam::DataModel::GUIWidgets
         bool OnKeyUp(const GUI::IKeyEvent& event) override;
         bool OnFocusLost(const GUI::IEvent& event) override;
 
+        // The last fine edit dialog the 'E' key opened; null before the first.
+        CGUISysParamFineEditDialog* GetFineEditDialog() const { return m_Dialog.get(); }
+
     protected:
+        // As the mouse control's, in place of the dialog this control opened before.
         virtual void OpenFineEditDialog(const Core::C2DPoint& screenPoint);
 
     private:
@@ -114,6 +127,7 @@ namespace Pellam::DataModel::GUIWidgets
         GUI::ILightWidget* m_Widget;
         double m_PixelRange = 60.0;
         bool m_KeyEdit = false;
+        std::unique_ptr<CGUISysParamFineEditDialog> m_Dialog;
     };
 
     // Captures the control unless an edit already holds it (a drag while a key steps, a key while a drag runs);

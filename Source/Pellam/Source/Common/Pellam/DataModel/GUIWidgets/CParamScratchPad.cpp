@@ -1,5 +1,7 @@
 #include "Pellam/DataModel/GUIWidgets/CParamScratchPad.h"
 
+#include "Pellam/DataModel/GUIWidgets/CGUISysFineEditDialogs.h"
+
 #include "Pellam/DataModel/GUIWidgets/CGUIImageParamKnob.h"
 #include "Pellam/DataModel/GUIWidgets/CPushableWidgetState.h"
 #include "Pellam/DataModel/IParamControl.h"
@@ -198,9 +200,10 @@ namespace Pellam::DataModel::GUIWidgets
         return handled;
     }
 
-    void CScratchPadMouseControl::OpenFineEditDialog(const Core::C2DPoint&)
+    void CScratchPadMouseControl::OpenFineEditDialog(const Core::C2DPoint& screenPoint)
     {
-        // The fine edit dialog is not part of this build yet: nothing opens.
+        if (m_Z != nullptr)
+            ShowFineEditDialog(m_Dialog, *m_Z, m_Widget, screenPoint);
     }
 
     bool CScratchPadMouseControl::OnRightButtonDown(const GUI::IMouseEvent& event)
@@ -371,9 +374,10 @@ namespace Pellam::DataModel::GUIWidgets
         return CKeyboardTarget::OnFocusLost(event);
     }
 
-    void CScratchPadKeyboardControl::OpenFineEditDialog(const Core::C2DPoint&)
+    void CScratchPadKeyboardControl::OpenFineEditDialog(const Core::C2DPoint& screenPoint)
     {
-        // The fine edit dialog is not part of this build yet: nothing opens.
+        if (m_Z != nullptr)
+            ShowFineEditDialog(m_Dialog, *m_Z, m_Widget, screenPoint);
     }
 
     CParamScratchPad::CParamScratchPad(ICaptureParam* x, ICaptureParam* y, ICaptureParam* z)

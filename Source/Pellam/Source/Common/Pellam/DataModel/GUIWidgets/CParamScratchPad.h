@@ -7,9 +7,12 @@
 #include "Pellam/GUI/CMouseTarget.h"
 #include "Pellam/Graphics/C2DGraphicsBase.h"
 
+#include <memory>
+
 namespace Pellam::DataModel::GUIWidgets
 {
     class CPushableWidgetState;
+    class CGUISysParamFineEditDialog;
 
     // The mouse gestures of a pad over three parameters: a drag moves X (right raises) and Y (up raises) by the
     // pointer's travel over their pixel ranges, always from where the drag (re)started, a tenth as fast with
@@ -50,8 +53,12 @@ namespace Pellam::DataModel::GUIWidgets
         bool OnMouseDrag(const GUI::IMouseEvent& event) override;
         bool OnMouseWheel(const GUI::IMouseWheelEvent& event) override;
 
+        // The last fine edit dialog a double-click opened; null before the first.
+        CGUISysParamFineEditDialog* GetFineEditDialog() const { return m_Dialog.get(); }
+
     protected:
-        // Opens the fine edit dialog of Z with its top-left corner at a point of the screen.
+        // Opens the fine edit dialog of Z with its top-left corner at a point of the screen, in place of the one
+        // opened before.
         virtual void OpenFineEditDialog(const Core::C2DPoint& screenPoint);
 
     private:
@@ -77,6 +84,7 @@ namespace Pellam::DataModel::GUIWidgets
         double m_YRange = 40.0;
         double m_ZRange = 40.0;
         bool m_EditEnabled = true;
+        std::unique_ptr<CGUISysParamFineEditDialog> m_Dialog;
     };
 
     // The keys of a pad over three parameters: the arrows step X and Y, Page Up and Page Down step Y by five,
@@ -103,7 +111,11 @@ namespace Pellam::DataModel::GUIWidgets
         bool OnKeyUp(const GUI::IKeyEvent& event) override;
         bool OnFocusLost(const GUI::IEvent& event) override;
 
+        // The last fine edit dialog the 'E' key opened; null before the first.
+        CGUISysParamFineEditDialog* GetFineEditDialog() const { return m_Dialog.get(); }
+
     protected:
+        // As the mouse control's, in place of the dialog this control opened before.
         virtual void OpenFineEditDialog(const Core::C2DPoint& screenPoint);
 
     private:
@@ -120,6 +132,7 @@ namespace Pellam::DataModel::GUIWidgets
         bool m_EditEnabled = true;
         // The controls whose edit a key began (X, Y, Z).
         bool m_KeyEdits[3] = {};
+        std::unique_ptr<CGUISysParamFineEditDialog> m_Dialog;
     };
 
     // The step of one wheel notch or key on a control with a pixel range: one position when the parameter has
