@@ -9,9 +9,10 @@
 #include <GL/osmesa.h>
 #include <dlfcn.h>
 
+#include <cstring>
 #include <memory>
-#include <string>
 #include <new>
+#include <string>
 #include <utility>
 
 namespace Pellam::Platform::AppKit
@@ -270,7 +271,8 @@ namespace Pellam::Platform::AppKit
             if (state.m_Buffer == nullptr)
                 Allocate(state, 1, 1);
             return Loaded().m_MakeCurrent(state.m_Context, state.m_Buffer.get(), GL_UNSIGNED_BYTE,
-                                     static_cast<GLsizei>(state.m_Width), static_cast<GLsizei>(state.m_Height)) != 0;
+                                          static_cast<GLsizei>(state.m_Width),
+                                          static_cast<GLsizei>(state.m_Height)) != 0;
         }
 
         static void Allocate(COpenGLContextState& state, std::size_t width, std::size_t height)
@@ -415,7 +417,7 @@ namespace Pellam::Platform::AppKit
         if (format == nullptr || s_Loaded == nullptr)
             return nullptr;
         OSMesaContext context = Loaded().m_CreateContextExt(OSMESA_BGRA, format->GetDepthBits(), 0, 0,
-                                                       share != nullptr ? share->m_State->m_Context : nullptr);
+                                                            share != nullptr ? share->m_State->m_Context : nullptr);
         if (context == nullptr)
             return nullptr;
         auto* object = ObjC::NewObject<NSOpenGLContext>(ClassObject(),
@@ -475,10 +477,36 @@ namespace Pellam::Platform::AppKit
         return m_State->m_Height;
     }
 
+    namespace
+    {
+        // The utility library (perspective, projection), loaded with the first of its entry points asked for. Its
+        // own GL calls must reach the renderer, not the system's GL dispatch it names as its dependency: the
+        // renderer's symbols are made visible to later loads first, so that they are found before the dispatch's.
+        void* Utilities()
+        {
+            static void* s_Handle = nullptr;
+            static bool s_Tried = false;
+            if (s_Tried)
+                return s_Handle;
+            s_Tried = true;
+            if (dlopen(s_LibraryName.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_GLOBAL) == nullptr)
+                return nullptr;
+            s_Handle = dlopen(PELLAM_GLU_LIBRARY_NAME, RTLD_NOW | RTLD_LOCAL);
+            return s_Handle;
+        }
+    } // namespace
+
     void* NSOpenGLGetProcAddress(const char* name)
     {
         const CRenderer* renderer = Renderer();
-        return renderer != nullptr && name != nullptr ? dlsym(renderer->m_Handle, name) : nullptr;
+        if (renderer == nullptr || name == nullptr)
+            return nullptr;
+        if (std::strncmp(name, "glu", 3) == 0)
+        {
+            void* utilities = Utilities();
+            return utilities != nullptr ? dlsym(utilities, name) : nullptr;
+        }
+        return dlsym(renderer->m_Handle, name);
     }
 
     namespace Testing

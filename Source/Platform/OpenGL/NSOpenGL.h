@@ -110,8 +110,8 @@ namespace Pellam::Platform::AppKit
         COpenGLContextState* const m_State;
     };
 
-    // The renderer's entry point of that name (gl* included), as the system's lookup of OpenGL functions gives it;
-    // null when it has none or there is no renderer. Code that draws takes its entry points here rather than
-    // linking the renderer.
+    // The renderer's entry point of that name (gl* included, and the utility library's glu*), as the system's lookup
+    // of OpenGL functions gives it; null when it has none or there is no renderer. Code that draws takes its entry
+    // points here rather than linking the renderer.
     PELLAM_PLATFORM_API void* NSOpenGLGetProcAddress(const char* name);
 } // namespace Pellam::Platform::AppKit
