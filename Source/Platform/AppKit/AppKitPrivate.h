@@ -135,6 +135,12 @@ namespace Pellam::Platform::AppKit::Detail
 
     struct CWindowState
     {
+        // The record of the older toolkit that is this window (Platform/HIToolbox/MacWindows.cpp): held by the
+        // window when made for it (windowRef), holding the window when the window was made for the record.
+        HIToolbox::OpaqueWindowPtr* m_WindowRef = nullptr;
+        bool m_MadeForWindowRef = false;
+        // References to the record that wrappings took over (initWithWindowRef:), given back as they are let go.
+        long m_AdoptedWindowRefs = 0;
         NSRect m_Frame{};
         unsigned long m_StyleMask = 0;
         long m_Level = 0;
@@ -260,6 +266,16 @@ namespace Pellam::Platform::AppKit::Detail
 
     // Reports a fault of the toolkit's use (the test programs fail the running test).
     void ReportFault(const std::string& message);
+
+    // The older toolkit's records of windows (Platform/HIToolbox/MacWindows.cpp).
+    HIToolbox::OpaqueWindowPtr* GetOrMakeWindowRef(NSWindow* window);
+    // initWithWindowRef: of a fresh window: answers the record's window (a reference for the caller, one of the
+    // record's taken over) and lets the fresh one go; nil for a record whose window went.
+    NSWindow* WrapWindowRef(NSWindow* fresh, HIToolbox::OpaqueWindowPtr* windowRef);
+    // As the window goes: the record forgets it, and the references the window held or took over go.
+    void ForgetWindowRef(NSWindow* window);
+    // A window made for a record that nothing of this toolkit wraps: not among the application's windows.
+    bool IsUnwrappedCarbonWindow(const NSWindow* window);
 
     // Testing.
     void ResetWindowServerForTests();

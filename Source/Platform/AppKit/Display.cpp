@@ -529,6 +529,49 @@ namespace Pellam::Platform::AppKit
             return picture;
         }
 
+        cairo_surface_t* ComposeWindowWithChildren(NSWindow* window)
+        {
+            cairo_surface_t* picture = ComposeWindow(window);
+            if (picture == nullptr)
+                return nullptr;
+            const Detail::CWindowState& own = Detail::StateOf(window);
+            const auto isDescendant = [window](const NSWindow* other) {
+                for (const NSWindow* parent = Detail::StateOf(other).m_Parent; parent != nullptr;
+                     parent = Detail::StateOf(parent).m_Parent)
+                    if (parent == window)
+                        return true;
+                return false;
+            };
+            std::vector<NSWindow*> ordered = Detail::GetOrderedWindows();
+            std::reverse(ordered.begin(), ordered.end());
+            cairo_t* cairo = cairo_create(picture);
+            for (NSWindow* child : ordered)
+            {
+                if (!isDescendant(child))
+                    continue;
+                Detail::DisplayWindow(child);
+                const Detail::CWindowState& state = Detail::StateOf(child);
+                if (state.m_BackingStore == nullptr)
+                    continue;
+                cairo_surface_t* source = SurfaceOver(state.m_BackingStore);
+                cairo_save(cairo);
+                cairo_scale(cairo, own.m_BackingScale, own.m_BackingScale);
+                // Top-left offsets of the child's frame from the window's, in points.
+                const CGFloat dx = state.m_Frame.origin.x - own.m_Frame.origin.x;
+                const CGFloat dy = (own.m_Frame.origin.y + own.m_Frame.size.height) -
+                                   (state.m_Frame.origin.y + state.m_Frame.size.height);
+                cairo_translate(cairo, dx, dy);
+                cairo_scale(cairo, 1 / state.m_BackingScale, 1 / state.m_BackingScale);
+                cairo_set_source_surface(cairo, source, 0, 0);
+                cairo_paint_with_alpha(cairo, state.m_Alpha);
+                cairo_restore(cairo);
+                cairo_surface_destroy(source);
+            }
+            cairo_destroy(cairo);
+            cairo_surface_flush(picture);
+            return picture;
+        }
+
         bool WriteWindowPNG(NSWindow* window, const std::string& path)
         {
             cairo_surface_t* picture = ComposeWindow(window);

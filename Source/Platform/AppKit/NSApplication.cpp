@@ -455,7 +455,21 @@ namespace Pellam::Platform::AppKit
             }
             const Detail::CRetainScope hold(window);
             window->sendEvent(event);
-            NSNotificationCenter::defaultCenter()->postNotificationName(NSWindowDidUpdateNotification, window);
+            UpdateWindows();
+        }
+
+        // After every event each window hears that it may have changed (shown, hidden, resized...), as the
+        // application's update of its windows tells them; a window that the event ordered out hears it too.
+        static void UpdateWindows()
+        {
+            const std::vector<NSWindow*> windows = Detail::GetAllWindows();
+            for (NSWindow* window : windows)
+                NSRetain(window);
+            for (NSWindow* window : windows)
+            {
+                NSNotificationCenter::defaultCenter()->postNotificationName(NSWindowDidUpdateNotification, window);
+                window->release();
+            }
         }
 
         static void AddMethods(Class cls) { ObjC::AddMethod(cls, PELLAM_SEL("sendEvent:"), &SendEvent); }
@@ -504,9 +518,11 @@ namespace Pellam::Platform::AppKit
 
     NSArray* NSApplication::windows() const
     {
-        const std::vector<NSWindow*>& windows = Detail::GetAllWindows();
-        return static_cast<NSArray*>(
-            NSArray::Create(std::vector<NSObject*>(windows.begin(), windows.end()))->autorelease());
+        std::vector<NSObject*> windows;
+        for (NSWindow* window : Detail::GetAllWindows())
+            if (!Detail::IsUnwrappedCarbonWindow(window))
+                windows.push_back(window);
+        return static_cast<NSArray*>(NSArray::Create(windows)->autorelease());
     }
 
     long NSApplication::runModalForWindow(NSWindow* window)

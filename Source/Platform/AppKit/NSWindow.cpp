@@ -122,6 +122,7 @@ namespace Pellam::Platform::AppKit
             NSWindow* window = Self(self);
             Detail::CWindowState& state = S(self);
             Detail::AbortModalSessionsOf(window);
+            Detail::ForgetWindowRef(window);
             if (Server().m_KeyWindow == window)
                 Server().m_KeyWindow = nullptr;
             if (state.m_Parent != nullptr)
@@ -553,6 +554,13 @@ namespace Pellam::Platform::AppKit
                 });
             AddMethod(cls, PELLAM_SEL("convertBaseToScreen:"), &ConvertBaseToScreen);
             AddMethod(cls, PELLAM_SEL("convertScreenToBase:"), &ConvertScreenToBase);
+            AddMethod(
+                cls, PELLAM_SEL("initWithWindowRef:"), +[](id self, SEL, void* windowRef) -> id {
+                    return Detail::WrapWindowRef(Self(self), static_cast<HIToolbox::OpaqueWindowPtr*>(windowRef));
+                });
+            AddMethod(
+                cls, PELLAM_SEL("windowRef"),
+                +[](id self, SEL) -> void* { return Detail::GetOrMakeWindowRef(Self(self)); });
         }
     };
 
@@ -617,6 +625,20 @@ namespace Pellam::Platform::AppKit
         return static_cast<NSWindow*>(ObjC::Send<id>(object, PELLAM_SEL("initWithContentRect:styleMask:backing:defer:"),
                                                      contentRect, styleMask,
                                                      static_cast<unsigned long>(NSBackingStoreBuffered), ObjC::NO));
+    }
+
+    NSWindow* NSWindow::CreateWithWindowRef(HIToolbox::OpaqueWindowPtr* windowRef)
+    {
+        id object = ObjC::class_createInstance(ClassObject(), 0);
+        if (object == nullptr)
+            return nullptr;
+        return static_cast<NSWindow*>(
+            ObjC::Send<id>(object, PELLAM_SEL("initWithWindowRef:"), static_cast<void*>(windowRef)));
+    }
+
+    HIToolbox::OpaqueWindowPtr* NSWindow::windowRef() const
+    {
+        return static_cast<HIToolbox::OpaqueWindowPtr*>(Detail::SendMsg<void*>(this, PELLAM_SEL("windowRef")));
     }
 
     NSRect NSWindow::contentRectForFrameRect(NSRect frame, unsigned long styleMask)

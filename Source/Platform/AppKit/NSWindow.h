@@ -4,6 +4,11 @@
 #include "Platform/Foundation/NSGeometry.h"
 #include "Platform/PlatformAPI.h"
 
+namespace Pellam::Platform::HIToolbox
+{
+    class OpaqueWindowPtr;
+}
+
 namespace Pellam::Platform::AppKit
 {
     class NSColor;
@@ -62,6 +67,12 @@ namespace Pellam::Platform::AppKit
         // alloc and initWithContentRect:styleMask:backing:defer: of the class (NSWindow, NSPanel or a run-time
         // subclass); one reference for the caller, nil for a class that is not a kind of NSWindow.
         static NSWindow* Create(NSRect contentRect, unsigned long styleMask, Class cls = nullptr);
+        // alloc and initWithWindowRef: of NSWindow: the window of the older toolkit seen as a window of this one
+        // (Platform/HIToolbox/MacWindows.h). It is the same window: every wrapping of one record answers the same
+        // object, with one reference for the caller. The record's reference is not taken but taken over: the caller
+        // retains the record first, and the window gives that reference back once the caller lets it go. Nil for a
+        // record whose window went.
+        static NSWindow* CreateWithWindowRef(HIToolbox::OpaqueWindowPtr* windowRef);
 
         static NSRect contentRectForFrameRect(NSRect frame, unsigned long styleMask);
         static NSRect frameRectForContentRect(NSRect content, unsigned long styleMask);
@@ -80,6 +91,8 @@ namespace Pellam::Platform::AppKit
 
         NSView* contentView() const;
         void setContentView(NSView* view);
+        // The same window seen through the older toolkit's functions, made as first asked for; not retained.
+        HIToolbox::OpaqueWindowPtr* windowRef() const;
 
         void orderFront(id sender);
         void orderOut(id sender);

@@ -82,6 +82,7 @@ namespace Pellam::Platform::CoreGraphics
         kCGFontTypeID,
         kCGImageSourceTypeID,
         kHIShapeTypeID,
+        kHIWindowTypeID,
     };
 
     // The largest bitmap (width x height, in pixels) that bitmap contexts and image decoders accept; larger ones are

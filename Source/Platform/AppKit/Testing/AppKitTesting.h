@@ -93,6 +93,9 @@ namespace Pellam::Platform::AppKit::Testing
     // desktop. New ARGB32 surfaces for the caller; null for nil or no such screen.
     PELLAM_PLATFORM_API cairo_surface_t* ComposeWindow(NSWindow* window);
     PELLAM_PLATFORM_API cairo_surface_t* ComposeScreen(std::size_t screenIndex);
+    // The window as ComposeWindow gives it with its visible child windows (and theirs) over it at their places,
+    // each with its alpha, cut to the window's frame.
+    PELLAM_PLATFORM_API cairo_surface_t* ComposeWindowWithChildren(NSWindow* window);
     // Writes ComposeWindow's picture to a PNG file; false when it cannot.
     PELLAM_PLATFORM_API bool WriteWindowPNG(NSWindow* window, const std::string& path);
 } // namespace Pellam::Platform::AppKit::Testing
