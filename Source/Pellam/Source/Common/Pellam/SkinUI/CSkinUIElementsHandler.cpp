@@ -16,7 +16,6 @@
 #include "Pellam/GUI/IWindow.h"
 #include "Pellam/GUI/OSX/CLightWidgetAdapter.h"
 #include "Pellam/Graphics/CFont.h"
-#include "Pellam/Graphics/Fonts.h"
 #include "Pellam/Layout/CGroupLayoutCell.h"
 #include "Pellam/Layout/CLayoutOptions.h"
 #include "Pellam/Layout/CTableLayoutCell.h"
@@ -64,7 +63,6 @@ namespace Pellam::AppEngine
     CSkinUIElementsHandler::~CSkinUIElementsHandler()
     {
         ResetStacks();
-        m_DefaultFont.reset();
         m_CustomWidgets.clear();
     }
 
@@ -447,25 +445,16 @@ namespace Pellam::AppEngine
             m_Parser->SetVariable("PIXEL_SCALE_FACTOR", text.GetCString());
         }
 
+        // The font is kept as a description to come (the font elements' reader fills it) and the factor its size
+        // takes: the skin's scale for the root font, then the element's own scale.
         CFontEntry font = GetCurrentFont();
-        if (rootFont || m_ElementScale != 1.0)
+        if (rootFont)
         {
-            const Graphics::IFontDescription& inherited =
-                rootFont || font.m_Font == nullptr ? Graphics::GetDefaultFontDescription()
-                                                   : font.m_Font->GetDescription();
-            auto copy = std::make_shared<Graphics::CSharedFont>(Graphics::GetFontManager(), inherited);
-            Graphics::IFontDescription& description = copy->GetDescription();
-            if (rootFont)
-            {
-                const double cellScale = m_ElementScale != 0.0 ? scale / m_ElementScale : 0.0;
-                description.SetSize(Core::RoundToInt(inherited.GetSize() * m_ElementScale * cellScale),
-                                    description.GetSizeMode());
-            }
-            if (m_ElementScale != 1.0)
-                description.SetSize(Core::RoundToInt(description.GetSize() * m_ElementScale),
-                                    description.GetSizeMode());
-            font.m_Font = std::move(copy);
+            font.m_Font.reset();
+            font.m_SizeFactor = scale;
         }
+        if (m_ElementScale != 1.0)
+            font.m_SizeFactor *= m_ElementScale;
         m_Fonts.push_back(font);
 
         const std::uint32_t current = GetCurrentTextColor();

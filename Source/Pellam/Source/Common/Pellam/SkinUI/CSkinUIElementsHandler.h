@@ -77,11 +77,13 @@ namespace Pellam::AppEngine
             GUI::ILightWidget* m_LightSibling = nullptr;
             bool m_Flag = false;
         };
-        // The inherited font with its size mode.
+        // The inherited font with its size mode; a null font is the font manager's default description, whose size
+        // is multiplied by the size factor.
         struct CFontEntry
         {
             std::shared_ptr<const Graphics::CSharedFont> m_Font;
             int m_SizeMode = 0;
+            double m_SizeFactor = 1.0;
         };
 
         // The building state at one place of a skin; what applies where a stack is empty. Copied by value.
@@ -272,8 +274,6 @@ namespace Pellam::AppEngine
         std::vector<ISkinWidgetOpenList*> m_OpenLists;
         Core::IMessageLog* m_Log;
         GUI::IResourcesManager* m_Resources;
-        // The default font, made on first use.
-        mutable std::shared_ptr<const Graphics::CSharedFont> m_DefaultFont;
         ISkinUI* m_SkinUI;
         CSkinModelFactory m_ModelFactory;
         bool m_LayoutEnable = true;
