@@ -107,6 +107,9 @@ namespace Pellam::AppEngine
         bool EndModel();
         bool PreParseRequires(const Attributes& attributes);
         void Reset();
+        // Forgets every binding, link and command queued by a build that did not reach its end (a cut document),
+        // so that nothing of it runs in a later build.
+        void ResetConnectList() { DiscardPendingBuild(); }
 
         // The pending COLLECTION or FOREACH takes the factory; without one it is deleted. Always true.
         bool SetPendingCollectionItemFactory(ISkinCollectionItemFactory* factory);

@@ -1,0 +1,286 @@
+#pragma once
+
+#include "Pellam/AppEngine/CSkinModelFactory.h"
+#include "Pellam/Core/C2DSize.h"
+#include "Pellam/Core/TIReturnCommand.h"
+#include "Pellam/Layout/ELayoutType.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Pellam::Containers
+{
+    class IConstNamedAttributes;
+}
+
+namespace Pellam::Core
+{
+    class IMessageLog;
+}
+
+namespace Pellam::Graphics
+{
+    class CSharedFont;
+}
+
+namespace Pellam::GUI
+{
+    class CLightWidget;
+    class CLightWidgetAdapter;
+    class ILightWidget;
+    class IResourcesManager;
+    class IWidget;
+    class IWidgetBase;
+    class IWindow;
+} // namespace Pellam::GUI
+
+namespace Pellam::Layout
+{
+    class ILayoutCell;
+    class CTableLayoutCell;
+} // namespace Pellam::Layout
+
+namespace Pellam::AppEngine
+{
+    class CCustomWidgetParser;
+    class CSkinParser;
+    class ICustomWidgetFactory;
+    class ISkinUI;
+    class ISkinWidgetOpenList;
+
+    // The handler context of both passes of the skin UI loader: the element tables it registers with the skin parser,
+    // the stacks that carry the building state from an element to its children (layout cells, tables, containers,
+    // insertion points, fonts, text colours, escapements, menu items, 3-D views, open lists), the embedded model
+    // factory, the commands that run once the document is built and the custom widget elements. Every stack falls
+    // back to the matching field of the current state when it is empty. Interface thread.
+    class CSkinUIElementsHandler
+    {
+    public:
+        using Attributes = Containers::IConstNamedAttributes;
+
+        // Where the next widget goes: the enclosing window's record (first entry), the native widget that hosts it,
+        // the light widget that contains it, and whether it sits inside an OpenGL view.
+        struct CContainerRecord
+        {
+            const void* m_FirstEntry = nullptr;
+            GUI::IWidget* m_NativeHost = nullptr;
+            GUI::ILightWidget* m_Container = nullptr;
+            GUI::IWindow* m_Window = nullptr;
+            bool m_Flag = false;
+        };
+        // After which siblings the next child goes: native (null: at the back) and light (null: at the end).
+        struct CInsertionRecord
+        {
+            const void* m_FirstEntry = nullptr;
+            GUI::IWidget* m_NativeSibling = nullptr;
+            GUI::ILightWidget* m_LightSibling = nullptr;
+            bool m_Flag = false;
+        };
+        // The inherited font with its size mode; a null font is the font manager's default description, whose size
+        // is multiplied by the size factor.
+        struct CFontEntry
+        {
+            std::shared_ptr<const Graphics::CSharedFont> m_Font;
+            int m_SizeMode = 0;
+            double m_SizeFactor = 1.0;
+        };
+
+        // The building state at one place of a skin; what applies where a stack is empty. Copied by value.
+        class CHandlerState
+        {
+        public:
+            Layout::ILayoutCell* m_RootCell = nullptr;
+            int m_CellValue = 0;
+            Layout::CTableLayoutCell* m_Table = nullptr;
+            int m_TableValue = 0;
+            CContainerRecord m_Container;
+            CInsertionRecord m_Insertion;
+            void* m_View3D = nullptr;
+            void* m_Object3D = nullptr;
+            ISkinWidgetOpenList* m_ParentOpenList = nullptr;
+            // Null: the font manager's default description with weight 400.
+            CFontEntry m_Font;
+            double m_Escapement = 0.0;
+            // Packed RGB, red in the low byte.
+            std::uint32_t m_TextColor = 0;
+            bool m_LightMode = true;
+        };
+
+        // Log, parser and resources are borrowed; the skin UI gives the model the model factory builds.
+        CSkinUIElementsHandler(Core::IMessageLog* log, CSkinParser* parser, ISkinUI* skinUI,
+                               GUI::IResourcesManager* resources);
+        CSkinUIElementsHandler(const CSkinUIElementsHandler&) = delete;
+        CSkinUIElementsHandler& operator=(const CSkinUIElementsHandler&) = delete;
+        ~CSkinUIElementsHandler();
+
+        // ---- Tables and registrations.
+        // The UI pass: the model elements, the UI elements, then one entry per custom widget element.
+        void RegisterElementHandlers();
+        // The model pass: the model factory's pre-parse table, the id exposures of the UI elements, the custom
+        // widget elements.
+        void RegisterPreParseHandlers();
+        // Known from the next registration of the tables on. Always true.
+        bool RegisterCustomWidgetFactory(const char* elementName, const ICustomWidgetFactory* factory, bool owned);
+        // Every stack but the 3-D view and open-list stacks emptied, the post-open commands deleted and the model
+        // factory's queued bindings forgotten.
+        void ResetStacks();
+
+        // ---- State.
+        void SetState(const CHandlerState& state);
+        CHandlerState CopyState() const;
+        // The record built from the tops of all stacks: where a nested skin or a collection item starts.
+        CHandlerState GetState() const;
+        const CHandlerState& GetCurrentState() const { return m_State; }
+
+        // ---- Per element.
+        // The model factory's per-element start, the skin UI's open list marked as not open and, unless modelOnly,
+        // pushed on the open-list stack.
+        bool BeginElement(const Attributes& attributes, bool modelOnly);
+        // The element's scale, font, text colour and escapement; popped by PopCell.
+        void PushElementStyle(const Attributes& attributes, bool rootFont);
+        // Adds the cell to the current cell (or makes it a top cell) and pushes it, also when it is null.
+        bool PushCell(Layout::ILayoutCell* cell, const Attributes& attributes);
+        bool BeginGroupCell(const Attributes& attributes, Layout::ELayoutType type);
+        // One entry each of the font, escapement, text colour and cell stacks, when there is one.
+        void PopCell();
+        void PushContainer(const CContainerRecord& container, const CInsertionRecord& insertion);
+        // Closes a container level; the element that follows is inserted after the closed one.
+        void PopContainer();
+        // Links, binds and runs the post-open commands once the document is built; enables its layout.
+        bool EndSkin();
+
+        // ---- Widget placement.
+        // Places a light widget in the current container, or in a native host of its own (no container, a system
+        // widget, an OpenGL one outside an OpenGL view, or light mode off); reads the common attributes, makes its
+        // layout cell and pushes it as the container of its children. False when something failed; the widget is
+        // placed and pushed anyway.
+        bool AddLightWidget(GUI::CLightWidget* widget, const Attributes& attributes, bool mouseSensitiveDefault,
+                            const Core::C2DSize* size, bool autoWidth, bool autoHeight, bool applySize, bool owned);
+        // A light widget hosted in its own native view: a layout cell for the host, its opening registered, pushed
+        // as a container level. True when a layout cell was made.
+        bool AddNativeWidget(GUI::CLightWidgetAdapter* adapter, GUI::ILightWidget* widget, const Attributes& attributes,
+                             const Core::C2DSize* size, bool autoWidth, bool autoHeight, bool applySize);
+        bool ReadNativeWidgetAttributes(GUI::IWidget& widget, const Attributes& attributes);
+        bool ReadCommonWidgetAttributes(GUI::IWidgetBase& widget, const Attributes& attributes);
+        // The layout cells of a light widget and of a native widget; null when something failed.
+        Layout::ILayoutCell* BuildLightWidgetCell(GUI::ILightWidget& widget, const Attributes& attributes,
+                                                  const Core::C2DSize* size, bool autoWidth, bool autoHeight,
+                                                  bool applySize);
+        Layout::ILayoutCell* BuildWidgetCell(GUI::IWidget& widget, const Attributes& attributes,
+                                             const Core::C2DSize* size, bool autoWidth, bool autoHeight,
+                                             bool applySize);
+        // The widget's native object made in the current container when the current open list opens.
+        void RegisterWidgetOpening(GUI::IWidget& widget);
+
+        // ---- Common end handlers.
+        bool OnWidgetEnd();
+        bool OnLayoutEnd();
+        bool OnWindowEnd();
+
+        // ---- Accessors.
+        // The element scale times the current cell's absolute scale, or the skin UI's scale without a cell.
+        double GetEffectivePixelScale() const;
+        Layout::ILayoutCell* GetCurrentCell() const;
+        Layout::CTableLayoutCell* GetCurrentTable() const;
+        const CContainerRecord& GetCurrentContainer() const;
+        const CInsertionRecord& GetCurrentInsertion() const;
+        ISkinWidgetOpenList* GetCurrentOpenList() const;
+        const CFontEntry& GetCurrentFont() const;
+        std::uint32_t GetCurrentTextColor() const;
+        double GetCurrentEscapement() const;
+        bool IsLightMode() const { return m_State.m_LightMode; }
+        double GetElementScale() const { return m_ElementScale; }
+        CSkinModelFactory& GetModelFactory() { return m_ModelFactory; }
+        CSkinParser* GetParser() const { return m_Parser; }
+        ISkinUI* GetSkinUI() const { return m_SkinUI; }
+        Core::IMessageLog* GetLog() const { return m_Log; }
+        GUI::IResourcesManager* GetResources() const { return m_Resources; }
+        bool IsModelOnly() const { return m_ModelOnly; }
+        void SetRootFont(bool rootFont) { m_RootFont = rootFont; }
+        bool GetRootFont() const { return m_RootFont; }
+        void SetLayoutEnableValue(bool enable) { m_LayoutEnable = enable; }
+        // Owned; run once after the document, in order.
+        void AddPostOpenCommand(Core::TIReturnCommand<bool>* command);
+
+        // Stack depths, for checks that a document left nothing behind.
+        struct CDepths
+        {
+            std::size_t m_Cells, m_Tables, m_Containers, m_Insertions, m_Fonts, m_Escapements, m_TextColors,
+                m_MenuItems, m_OpenLists, m_PostOpenCommands, m_TopCells;
+        };
+        CDepths GetDepths() const;
+
+        // Messages of the handlers: 0 error, 1 warning, 2 information, prefixed by the element's name.
+        void LogElementMessage(int type, const char* text) const;
+
+    private:
+        using StartMember = bool (CSkinUIElementsHandler::*)(const Attributes&);
+        using EndMember = bool (CSkinUIElementsHandler::*)();
+
+        void RegisterStart(const char* name, StartMember member);
+        void RegisterEnd(const char* name, EndMember member);
+        void RegisterCustomWidgetHandlers(bool preParse);
+
+        // UI-pass starts.
+        bool OnColumnStart(const Attributes& attributes);
+        bool OnRowStart(const Attributes& attributes);
+        bool OnCellStart(const Attributes& attributes);
+        bool OnLayerStackStart(const Attributes& attributes);
+
+        // Pass-1 starts: the ids an element refers to.
+        bool PreDragDropIds(const Attributes& attributes);
+        bool PreRequires(const Attributes& attributes);
+        bool PreStringId(const Attributes& attributes);
+        bool PreParamId(const Attributes& attributes);
+        bool PreXYZParamIds(const Attributes& attributes);
+        bool PreZoomPadIds(const Attributes& attributes);
+        bool PreParamInfoId(const Attributes& attributes);
+        bool PreXYZParamInfoIds(const Attributes& attributes);
+        bool PreCurveId(const Attributes& attributes);
+        bool PreXYCurveIds(const Attributes& attributes);
+        bool PreSurfaceId(const Attributes& attributes);
+        bool PreActionIds(const Attributes& attributes);
+        bool PreMenuItemIds(const Attributes& attributes);
+        bool PreFileSelectMenuIds(const Attributes& attributes);
+        bool PreModelRequires(const Attributes& attributes);
+        void ExposeAttribute(const Attributes& attributes, const char* name);
+        void ExposeList(const Attributes& attributes, const char* name);
+
+        // The custom widget elements: the parser entry is found by the element being handled.
+        const CCustomWidgetParser* FindCustomWidget(const char* elementName) const;
+        bool OnCustomWidgetStart(const Attributes& attributes);
+        bool OnCustomWidgetPreParse(const Attributes& attributes);
+        // Balances the end handler of an element whose widget could not be made.
+        void PushEmptyWidgetLevel();
+        Layout::ILayoutCell* FinishWidgetCell(Layout::ILayoutCell* cell, const Attributes& attributes,
+                                              const Core::C2DSize* size, bool autoWidth, bool autoHeight,
+                                              bool applySize);
+
+        bool m_RootFont = false;
+        double m_ElementScale = 1.0;
+        CSkinParser* m_Parser;
+        std::vector<Layout::ILayoutCell*> m_Cells;
+        std::vector<Layout::CTableLayoutCell*> m_Tables;
+        std::vector<void*> m_Views3D;
+        std::vector<CContainerRecord> m_Containers;
+        std::vector<CInsertionRecord> m_Insertions;
+        void* m_Object3D = nullptr;
+        std::vector<CFontEntry> m_Fonts;
+        std::vector<double> m_Escapements;
+        std::vector<std::uint32_t> m_TextColors;
+        std::vector<void*> m_MenuItems;
+        void* m_PopupMenu = nullptr;
+        std::vector<ISkinWidgetOpenList*> m_OpenLists;
+        Core::IMessageLog* m_Log;
+        GUI::IResourcesManager* m_Resources;
+        ISkinUI* m_SkinUI;
+        CSkinModelFactory m_ModelFactory;
+        bool m_LayoutEnable = true;
+        bool m_ModelOnly = false;
+        CHandlerState m_State;
+        std::vector<std::unique_ptr<CCustomWidgetParser>> m_CustomWidgets;
+        std::vector<std::unique_ptr<Core::TIReturnCommand<bool>>> m_PostOpenCommands;
+        std::vector<Layout::ILayoutCell*> m_TopCells;
+    };
+} // namespace Pellam::AppEngine
