@@ -176,7 +176,8 @@ namespace OpenGLWidgetTest
             CCounter captures(widget.GetCapture().GetCaptureEvent());
             CCounter releases(widget.GetCapture().GetReleaseEvent());
             const int draws = widget.m_Draws;
-            Testing::Wheel(m_Window, InWidget(50, 40), c.m_Delta, c.m_Shift ? AppKit::NSEventModifierFlagShift : 0);
+            Testing::Wheel(m_Window, InWidget(50, 40), c.m_Delta,
+                           c.m_Shift ? static_cast<unsigned long>(AppKit::NSEventModifierFlagShift) : 0UL);
             Testing::ProcessEvents();
             EXPECT_NEAR(widget.GetTranslationZ(), c.m_Expected, 1e-6);
             EXPECT_EQ(events.Counts(), (std::vector<int>{0, 0, c.m_Events, 0, 0, 0}));
