@@ -176,7 +176,8 @@ namespace OpenGLWidgetTest
             CCounter captures(widget.GetCapture().GetCaptureEvent());
             CCounter releases(widget.GetCapture().GetReleaseEvent());
             const int draws = widget.m_Draws;
-            Testing::Wheel(m_Window, InWidget(50, 40), c.m_Delta, c.m_Shift ? AppKit::NSEventModifierFlagShift : 0);
+            Testing::Wheel(m_Window, InWidget(50, 40), c.m_Delta,
+                           c.m_Shift ? static_cast<unsigned long>(AppKit::NSEventModifierFlagShift) : 0UL);
             Testing::ProcessEvents();
             EXPECT_NEAR(widget.GetTranslationZ(), c.m_Expected, 1e-6);
             EXPECT_EQ(events.Counts(), (std::vector<int>{0, 0, c.m_Events, 0, 0, 0}));
@@ -247,6 +248,32 @@ namespace OpenGLWidgetTest
         EXPECT_EQ(events.Counts(), (std::vector<int>{1, 1, 0, 0, 0, 0}));
         EXPECT_EQ(captures.m_Count, 1);
         EXPECT_FALSE(widget.GetCapture().IsCaptured());
+    }
+
+    TEST_F(OpenGLWidget, PanFollowsTheMouseOnAScreenOfTwoPixelsPerPoint)
+    {
+        Testing::SetScreens({{AppKit::NSMakeRect(0, 0, 1440, 900), 2}});
+        m_Window->close();
+        m_Window->release();
+        m_Window = AppKit::NSWindow::Create(AppKit::NSMakeRect(100, 200, 300, 200), 3);
+        m_Window->setReleasedWhenClosed(ObjC::NO);
+        m_Window->makeKeyAndOrderFront(nullptr);
+        CTestWidget parent;
+        Make(parent, C2DRectangle(C2DPoint(0, 0), C2DSize(300, 200)));
+        CSceneWidget widget;
+        widget.SetTranslationZ(-5);
+        widget.SetPosition(m_Rect.origin);
+        widget.SetSize(m_Rect.size);
+        ASSERT_TRUE(widget.CreateNative(parent));
+        Testing::ProcessEvents();
+        ASSERT_EQ(widget.GetContext()->GetBufferWidth(), 240u);
+        const std::array<double, 3> before = Project(widget, 0, 0, -5);
+        Drag(C2DPoint(60, 45), C2DPoint(80, 35), AppKit::NSEventModifierFlagControl);
+        const std::array<double, 3> after =
+            Project(widget, widget.GetTranslationX(), widget.GetTranslationY(), widget.GetTranslationZ());
+        // 20 points right and 10 up are twice as many pixels.
+        EXPECT_NEAR(after[0] - before[0], 40, 1e-3);
+        EXPECT_NEAR(after[1] - before[1], 20, 1e-3);
     }
 
     TEST_F(OpenGLWidget, PlainDragRotatesAboutTheAxisAcrossTheDrag)
