@@ -216,3 +216,22 @@ namespace SkinWidgetTest
         EXPECT_EQ(objects.GetObject("pellamUI.widget"), nullptr);
     }
 } // namespace SkinWidgetTest
+
+namespace SkinWidgetTest
+{
+    TEST_F(SkinWidgetTest, AFailingLoadShowsOneLoadingErrorAlert)
+    {
+        m_Skin->SetLoadingReportEnabled(true);
+        Testing::QueueModalAnswer("button 1");
+        EXPECT_FALSE(m_Skin->LoadFromString(R"(<SKIN><BOX fail="1"/></SKIN>)", 1.0));
+        const auto alerts = Testing::GetAlerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].m_MessageText, "PLML Loading Error");
+        EXPECT_NE(alerts[0].m_InformativeText.find("Fatal error: skin loading failed"), std::string::npos)
+            << alerts[0].m_InformativeText;
+        EXPECT_EQ(Testing::GetPendingModalAnswerCount(), 0u);
+
+        ASSERT_TRUE(m_Skin->LoadFromString(R"(<SKIN><BOX/></SKIN>)", 1.0));
+        EXPECT_EQ(Testing::GetAlerts().size(), 1u) << "a clean load shows nothing";
+    }
+} // namespace SkinWidgetTest
