@@ -172,6 +172,7 @@ namespace Pellam::AppEngine
         m_PopupMenu = nullptr;
         m_TopCells.clear();
         m_RefusedCells.clear();
+        m_DeferredCells.clear();
         // Taken out first: a command's destructor must not see a half-emptied list.
         auto commands = std::move(m_PostOpenCommands);
         m_PostOpenCommands.clear();
@@ -512,7 +513,7 @@ namespace Pellam::AppEngine
     void CSkinUIElementsHandler::EnableCellLayout(Layout::ILayoutCell* cell)
     {
         if (cell != nullptr && std::find(m_RefusedCells.begin(), m_RefusedCells.end(), cell) == m_RefusedCells.end())
-            cell->SetLayoutEnabled(true, false);
+            m_DeferredCells.push_back(cell);
     }
 
     void CSkinUIElementsHandler::PopCell()
@@ -574,6 +575,9 @@ namespace Pellam::AppEngine
         commands.clear();
         if (!m_ModelOnly)
         {
+            for (Layout::ILayoutCell* cell : m_DeferredCells)
+                cell->SetLayoutEnabled(true, false);
+            m_DeferredCells.clear();
             if (m_State.m_RootCell != nullptr)
                 m_State.m_RootCell->SetLayoutEnabled(m_LayoutEnable, true);
             for (Layout::ILayoutCell* cell : m_TopCells)

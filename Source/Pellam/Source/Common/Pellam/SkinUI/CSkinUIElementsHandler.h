@@ -245,7 +245,7 @@ namespace Pellam::AppEngine
         bool OnTableEnd() { return EndTable(); }
         bool OnTableRowStart(const Attributes& attributes) { return BeginTableRow(attributes); }
         bool OnTableRowEnd() { return EndTableRow(); }
-        // Lets the cell lay out again after it was pushed; a cell a table refused never is.
+        // Lets the cell lay out again at the end of the document; a cell a table refused never is.
         void EnableCellLayout(Layout::ILayoutCell* cell);
         // Builds and registers one exposed object of a cell; see the layout readers.
         struct CObjectSpec;
@@ -307,5 +307,8 @@ namespace Pellam::AppEngine
         std::vector<Layout::ILayoutCell*> m_TopCells;
         // Cells a table refused (it had no row yet): kept by the skin data, never laid out.
         std::vector<Layout::ILayoutCell*> m_RefusedCells;
+        // Cells built by this document, whose layout waits for the end of the document: the whole tree is then laid
+        // out once instead of again for every child added.
+        std::vector<Layout::ILayoutCell*> m_DeferredCells;
     };
 } // namespace Pellam::AppEngine
