@@ -4,6 +4,7 @@
 #include "SkinUIFixture.h"
 
 #include "Pellam/AppEngine/ISkinModel.h"
+#include "Pellam/AppEngine/ISkinModelExposure.h"
 #include "Pellam/Core/ICommand.h"
 #include "Pellam/Core/IRefreshTime.h"
 #include "Pellam/DataModel/CAction.h"
@@ -214,5 +215,86 @@ namespace SkinWidgetTest
                   static_cast<Pellam::GUI::IWidget*>(m_Skin.get()));
         m_Skin->Unload();
         EXPECT_EQ(objects.GetObject("pellamUI.widget"), nullptr);
+    }
+} // namespace SkinWidgetTest
+
+namespace SkinWidgetTest
+{
+    TEST_F(SkinWidgetTest, AFailingLoadShowsOneLoadingErrorAlert)
+    {
+        m_Skin->SetLoadingReportEnabled(true);
+        Testing::QueueModalAnswer("button 1");
+        EXPECT_FALSE(m_Skin->LoadFromString(R"(<SKIN><BOX fail="1"/></SKIN>)", 1.0));
+        const auto alerts = Testing::GetAlerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].m_MessageText, "PLML Loading Error");
+        EXPECT_NE(alerts[0].m_InformativeText.find("Fatal error: skin loading failed"), std::string::npos)
+            << alerts[0].m_InformativeText;
+        EXPECT_EQ(Testing::GetPendingModalAnswerCount(), 0u);
+
+        ASSERT_TRUE(m_Skin->LoadFromString(R"(<SKIN><BOX/></SKIN>)", 1.0));
+        EXPECT_EQ(Testing::GetAlerts().size(), 1u) << "a clean load shows nothing";
+    }
+} // namespace SkinWidgetTest
+
+#include <fstream>
+
+namespace SkinWidgetTest
+{
+    // The owner's sequence: the model pass, the owner's own objects, the full load, the view, the window closing,
+    // unloading.
+    TEST_F(SkinWidgetTest, TheOwnersSequenceThroughEveryState)
+    {
+        const std::string path = ::testing::TempDir() + "skinui_owner.xml";
+        std::ofstream(path) << R"(<SKIN><PARAM_TEXT param_id="host.gain"/><BOX width="20" height="10"/></SKIN>)";
+        AE::ISkinModelExposure* filter = m_Skin->LoadModel(path.c_str());
+        ASSERT_NE(filter, nullptr);
+        EXPECT_TRUE(filter->IsExposed("host.gain")) << "the model pass tells what the skin needs";
+        EXPECT_FALSE(filter->IsExposed("host.other"));
+        EXPECT_FALSE(m_Skin->IsSkinLoaded(path.c_str(), 1.0));
+        EXPECT_EQ(m_Boxes.m_Created, 1) << "the model pass builds no widget";
+
+        ASSERT_TRUE(m_Skin->Load(path.c_str(), 1.0));
+        EXPECT_FALSE(Contains(MessagesOf(*m_Skin), "Pre-Parsing the model...")) << "one pass left";
+        EXPECT_EQ(m_Boxes.m_Created, 2);
+        EXPECT_TRUE(m_Skin->IsSkinLoaded(path.c_str(), 1.0));
+        EXPECT_FALSE(m_Skin->IsLoaded());
+
+        Show();
+        EXPECT_TRUE(m_Skin->IsLoaded());
+        EXPECT_TRUE(m_Skin->GetModelTimers().IsEnabled());
+
+        // The host window closes: its owner destroys the view; the skin is deactivated, still built.
+        m_Skin->DestroySystemObject();
+        m_Window->orderOut(nullptr);
+        Testing::ProcessEvents();
+        EXPECT_FALSE(m_Skin->IsLoaded());
+        EXPECT_FALSE(m_Skin->IsCreated());
+        EXPECT_FALSE(m_Skin->GetModelTimers().IsEnabled());
+        EXPECT_TRUE(m_Skin->IsSkinLoaded(path.c_str(), 1.0));
+
+        m_Skin->Unload();
+        EXPECT_FALSE(m_Skin->IsSkinLoaded(path.c_str(), 1.0));
+        EXPECT_EQ(m_Skin->GetSkinData().GetTopCellCount(), 0u);
+        EXPECT_EQ(m_Skin->GetSkinData().GetSystemWidgetCount(), 0u);
+    }
+
+    TEST_F(SkinWidgetTest, ASkinWithoutAttributesIsBlackAndSizesItselfFromItsContent)
+    {
+        ASSERT_TRUE(m_Skin->LoadFromString(R"(<SKIN><ROW><BOX color="#FF0000" width="20" height="10"/></ROW></SKIN>)",
+                                           1.0));
+        Show();
+        EXPECT_EQ(m_Skin->GetSize(), C2DSize(20, 10));
+        EXPECT_EQ(PixelAt(5, 5), 0xFF0000u);
+        m_Skin->DestroySystemObject();
+        m_Skin->Unload();
+
+        // A given width alone: the height follows the content.
+        ASSERT_TRUE(m_Skin->LoadFromString(
+            R"(<SKIN width="60"><ROW><BOX color="#FF0000" width="20" height="10"/></ROW></SKIN>)", 1.0));
+        Show();
+        EXPECT_EQ(m_Skin->GetSize(), C2DSize(60, 10));
+        EXPECT_EQ(PixelAt(2, 5), 0x000000u) << "the black background beside the centred box";
+        EXPECT_EQ(PixelAt(30, 5), 0xFF0000u);
     }
 } // namespace SkinWidgetTest

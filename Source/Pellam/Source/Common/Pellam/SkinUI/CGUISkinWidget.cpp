@@ -6,6 +6,7 @@
 #include "Pellam/DataModel/DataModelTypeInfo.h"
 #include "Pellam/DataModel/IConstAction.h"
 #include "Pellam/GUI/CustomWidgets/CCustomWidgetConnect.h"
+#include "Pellam/GUI/GUIUtils.h"
 #include "Pellam/GUI/IEvent.h"
 #include "Pellam/GUI/IMouseTarget.h"
 #include "Pellam/GUI/OSX/OSXWindowServices.h"
@@ -114,6 +115,31 @@ namespace Pellam::AppEngine
 
     namespace
     {
+        // The loading reports of skins as the toolkit's message boxes: one button, the style of the report's kind.
+        class CGUISkinAlertSink : public ISkinAlertSink
+        {
+        public:
+            void ShowAlert(int kind, void* parent, const char* informativeText, const char* messageText) override
+            {
+                GUI::GUIUtils::CMessageBoxRecord record;
+                record.m_Owner = parent;
+                record.m_InformativeText = informativeText;
+                record.m_MessageText = messageText;
+                record.m_ButtonTitles[0] = "OK";
+                record.m_ButtonCount = 1;
+                record.m_Style = kind == kError ? 2 : kind == kWarning ? 3 : 0;
+                GUI::GUIUtils::ShowMessageBox(record);
+            }
+        };
+
+        // The first skin widget installs the toolkit's sink, unless the program set one of its own.
+        void InstallAlertSink()
+        {
+            static CGUISkinAlertSink sink;
+            if (GetSkinAlertSink() == nullptr)
+                SetSkinAlertSink(&sink);
+        }
+
         // The skin's objects that the widget itself publishes: its refresh period and the widget.
         void AddBuiltInObjects(ISkinModel& model, Core::IRefreshTime& refreshTime, GUI::IWidget& widget)
         {
@@ -143,6 +169,8 @@ namespace Pellam::AppEngine
           m_Factory(&m_Log, &m_Parser, this, &m_Resources)
     {
         (void)modelFlag;
+        InstallAlertSink();
+        m_ModelTimersTarget = &GetTimerProvider();
         m_SkinData.SetOwnThreadInvoker(&GetThreadInvoker());
         m_Factory.GetHandler().SetRootFont(true);
         m_SkinData.GetCaptureEvent().AddListener(m_GestureStart);
@@ -343,10 +371,9 @@ namespace Pellam::AppEngine
         if (value == m_SkinData.GetRedrawLevel())
             return;
         m_SkinData.SetRedrawLevel(value);
-        if (value == 1 || value == 2)
-            m_ModelTimers.SetTimerProvider(&m_ModelThreadTimer);
-        else
-            m_ModelTimers.SetTimerProvider(&GetTimerProvider());
+        m_ModelTimersTarget = value == 1 || value == 2 ? static_cast<System::ITimerProvider*>(&m_ModelThreadTimer)
+                                                       : &GetTimerProvider();
+        m_ModelTimers.SetTimerProvider(m_ModelTimersTarget);
     }
 
     void CGUISkinWidget::SetBackground(Graphics::I2DGraphics* graphics)

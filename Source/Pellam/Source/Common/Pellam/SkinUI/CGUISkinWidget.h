@@ -203,6 +203,8 @@ namespace Pellam::AppEngine
         }
         System::CThreadedTimer& GetModelThreadTimer() { return m_ModelThreadTimer; }
         System::CTimerSerializer& GetModelTimers() { return m_ModelTimers; }
+        // What paces the model's timers: the interface thread's run-loop timers or the model thread.
+        System::ITimerProvider* GetModelTimersTarget() const { return m_ModelTimersTarget; }
 
         // The widget's events target: the skin widget itself.
         GUI::IWidgetEventsTarget& GetEventsTarget() override { return *this; }
@@ -257,6 +259,7 @@ namespace Pellam::AppEngine
         CModelState m_SavedState;
         const void* m_PersistencyPolicy = nullptr;
         bool m_ListenersSubscribed = false;
+        System::ITimerProvider* m_ModelTimersTarget = nullptr;
         std::vector<CoreUtilities::CMemMessageLog::CMessage> m_LastMessages;
     };
 } // namespace Pellam::AppEngine

@@ -27,6 +27,7 @@
 #include "Pellam/SkinUI/TOpenWidgetCommand.h"
 #include "Pellam/System/IMessageLog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -93,6 +94,10 @@ namespace Pellam::AppEngine
         RegisterEnd("CELL", &CSkinUIElementsHandler::OnLayoutEnd);
         RegisterStart("LAYER_STACK", &CSkinUIElementsHandler::OnLayerStackStart);
         RegisterEnd("LAYER_STACK", &CSkinUIElementsHandler::OnLayoutEnd);
+        RegisterStart("TABLE", &CSkinUIElementsHandler::OnTableStart);
+        RegisterEnd("TABLE", &CSkinUIElementsHandler::OnTableEnd);
+        RegisterStart("TABLE_ROW", &CSkinUIElementsHandler::OnTableRowStart);
+        RegisterEnd("TABLE_ROW", &CSkinUIElementsHandler::OnTableRowEnd);
         RegisterCustomWidgetHandlers(false);
     }
 
@@ -166,6 +171,8 @@ namespace Pellam::AppEngine
         m_MenuItems.clear();
         m_PopupMenu = nullptr;
         m_TopCells.clear();
+        m_RefusedCells.clear();
+        m_DeferredCells.clear();
         // Taken out first: a command's destructor must not see a half-emptied list.
         auto commands = std::move(m_PostOpenCommands);
         m_PostOpenCommands.clear();
@@ -467,18 +474,26 @@ namespace Pellam::AppEngine
 
     bool CSkinUIElementsHandler::PushCell(Layout::ILayoutCell* cell, const Attributes& attributes)
     {
-        (void)attributes;
         Layout::ILayoutCell* parent = GetCurrentCell();
         bool ok = true;
         if (parent != nullptr && cell != nullptr)
         {
             auto* group = dynamic_cast<Layout::IGroupLayoutCell*>(parent);
-            Layout::ILayoutOptions* options = group != nullptr ? group->AddCell(cell, Layout::CLayoutOptions(), 1)
-                                                               : nullptr;
-            // The element's own layout options are read into the new entry by the layout elements' reader.
-            ok = options != nullptr;
-            if (options == nullptr)
-                LogElementMessage(0, "The layout cell could not be added to its parent.");
+            Layout::ILayoutOptions* options =
+                group != nullptr ? group->AddCell(cell, Layout::CLayoutOptions(), 1) : nullptr;
+            if (options != nullptr)
+                ok = ReadLayoutOptionsAttributes(options, attributes);
+            else
+            {
+                // A table without a row refuses its children: the skin data keeps the cell, which is never laid
+                // out; its own children still go into it.
+                cell->SetLayoutEnabled(false, false);
+                m_RefusedCells.push_back(cell);
+                if (m_SkinUI != nullptr)
+                    m_SkinUI->AddTopCell(cell);
+                m_Cells.push_back(cell);
+                return true;
+            }
         }
         if (cell != nullptr && (parent == nullptr || parent == m_State.m_RootCell))
         {
@@ -495,21 +510,10 @@ namespace Pellam::AppEngine
         return ok;
     }
 
-    bool CSkinUIElementsHandler::BeginGroupCell(const Attributes& attributes, Layout::ELayoutType type)
+    void CSkinUIElementsHandler::EnableCellLayout(Layout::ILayoutCell* cell)
     {
-        PushElementStyle(attributes, false);
-        const Core::C2DSize size(Containers::GetIntAttribute(attributes, "width", -1),
-                                 Containers::GetIntAttribute(attributes, "height", -1));
-        const int margin = Containers::GetIntAttribute(attributes, "margin", 0);
-        auto* cell = new Layout::CGroupLayoutCell(NonNegative(size), Containers::GetIntAttribute(attributes, "h_margin", margin),
-                                                  Containers::GetIntAttribute(attributes, "v_margin", margin),
-                                                  Containers::GetIntAttribute(attributes, "spacing", 0), type);
-        cell->SetAutoWidth(size.width < 0);
-        cell->SetAutoHeight(size.height < 0);
-        cell->SetLayoutEnabled(false, false);
-        const bool ok = PushCell(cell, attributes);
-        cell->SetLayoutEnabled(true, false);
-        return ok;
+        if (cell != nullptr && std::find(m_RefusedCells.begin(), m_RefusedCells.end(), cell) == m_RefusedCells.end())
+            m_DeferredCells.push_back(cell);
     }
 
     void CSkinUIElementsHandler::PopCell()
@@ -571,6 +575,9 @@ namespace Pellam::AppEngine
         commands.clear();
         if (!m_ModelOnly)
         {
+            for (Layout::ILayoutCell* cell : m_DeferredCells)
+                cell->SetLayoutEnabled(true, false);
+            m_DeferredCells.clear();
             if (m_State.m_RootCell != nullptr)
                 m_State.m_RootCell->SetLayoutEnabled(m_LayoutEnable, true);
             for (Layout::ILayoutCell* cell : m_TopCells)
@@ -599,7 +606,12 @@ namespace Pellam::AppEngine
 
     bool CSkinUIElementsHandler::OnCellStart(const Attributes& attributes)
     {
-        return BeginGroupCell(attributes, Layout::ELayoutType::Column);
+        Layout::ELayoutType type = Layout::ELayoutType::Column;
+        if (Containers::AttributeEquals(attributes, "layout_type", "row"))
+            type = Layout::ELayoutType::Row;
+        else if (Containers::AttributeEquals(attributes, "layout_type", "layer_stack"))
+            type = Layout::ELayoutType::LayerStack;
+        return BeginGroupCell(attributes, type);
     }
 
     bool CSkinUIElementsHandler::OnLayerStackStart(const Attributes& attributes)
@@ -636,20 +648,21 @@ namespace Pellam::AppEngine
                                                                   const Core::C2DSize* size, bool autoWidth,
                                                                   bool autoHeight, bool applySize)
     {
-        auto* group = dynamic_cast<Layout::IGroupLayoutCell*>(cell);
+        auto* group = dynamic_cast<GUI::CObjectLayoutCell*>(cell);
         cell->SetLayoutEnabled(false, false);
+        bool ok = true;
         if (group != nullptr)
         {
             group->SetAutoWidth(autoWidth);
             group->SetAutoHeight(autoHeight);
             if (!(autoWidth && autoHeight) && applySize && size != nullptr)
                 group->SetExplicitSize(NonNegative(*size));
+            group->SetResizeEnabled(Containers::IsAttributeTrue(attributes, "enable_resize"));
+            ok = ReadGroupCellAttributes(*group, attributes);
         }
-        if (auto* objectCell = dynamic_cast<GUI::CObjectLayoutCell*>(cell))
-            objectCell->SetResizeEnabled(Containers::IsAttributeTrue(attributes, "enable_resize"));
         const bool pushed = PushCell(cell, attributes);
-        cell->SetLayoutEnabled(true, false);
-        return pushed ? cell : nullptr;
+        EnableCellLayout(cell);
+        return ok && pushed ? cell : nullptr;
     }
 
     namespace

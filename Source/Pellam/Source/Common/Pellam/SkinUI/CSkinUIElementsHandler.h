@@ -37,8 +37,11 @@ namespace Pellam::GUI
 
 namespace Pellam::Layout
 {
-    class ILayoutCell;
+    class CGroupLayoutCell;
     class CTableLayoutCell;
+    class IGroupLayoutCell;
+    class ILayoutCell;
+    class ILayoutOptions;
 } // namespace Pellam::Layout
 
 namespace Pellam::AppEngine
@@ -142,6 +145,17 @@ namespace Pellam::AppEngine
         // Adds the cell to the current cell (or makes it a top cell) and pushes it, also when it is null.
         bool PushCell(Layout::ILayoutCell* cell, const Attributes& attributes);
         bool BeginGroupCell(const Attributes& attributes, Layout::ELayoutType type);
+        // The attributes every cell shares (alignment of its content, display, offset, scale, minimum and maximum
+        // sizes) and their exposed objects.
+        bool ReadLayoutCellAttributes(Layout::IGroupLayoutCell& cell, const Attributes& attributes);
+        // The layout-cell attributes, then reflow, flip, spacing flex and their exposed objects.
+        bool ReadGroupCellAttributes(Layout::CGroupLayoutCell& cell, const Attributes& attributes);
+        // The cell's place in its parent: alignment, position, relative size, flex. True for null options.
+        bool ReadLayoutOptionsAttributes(Layout::ILayoutOptions* options, const Attributes& attributes);
+        bool BeginTable(const Attributes& attributes);
+        bool EndTable();
+        bool BeginTableRow(const Attributes& attributes);
+        bool EndTableRow();
         // One entry each of the font, escapement, text colour and cell stacks, when there is one.
         void PopCell();
         void PushContainer(const CContainerRecord& container, const CInsertionRecord& insertion);
@@ -227,6 +241,15 @@ namespace Pellam::AppEngine
         bool OnRowStart(const Attributes& attributes);
         bool OnCellStart(const Attributes& attributes);
         bool OnLayerStackStart(const Attributes& attributes);
+        bool OnTableStart(const Attributes& attributes) { return BeginTable(attributes); }
+        bool OnTableEnd() { return EndTable(); }
+        bool OnTableRowStart(const Attributes& attributes) { return BeginTableRow(attributes); }
+        bool OnTableRowEnd() { return EndTableRow(); }
+        // Lets the cell lay out again at the end of the document; a cell a table refused never is.
+        void EnableCellLayout(Layout::ILayoutCell* cell);
+        // Builds and registers one exposed object of a cell; see the layout readers.
+        struct CObjectSpec;
+        bool ExposeCellObject(const Attributes& attributes, const CObjectSpec& spec);
 
         // Pass-1 starts: the ids an element refers to.
         bool PreDragDropIds(const Attributes& attributes);
@@ -282,5 +305,10 @@ namespace Pellam::AppEngine
         std::vector<std::unique_ptr<CCustomWidgetParser>> m_CustomWidgets;
         std::vector<std::unique_ptr<Core::TIReturnCommand<bool>>> m_PostOpenCommands;
         std::vector<Layout::ILayoutCell*> m_TopCells;
+        // Cells a table refused (it had no row yet): kept by the skin data, never laid out.
+        std::vector<Layout::ILayoutCell*> m_RefusedCells;
+        // Cells built by this document, whose layout waits for the end of the document: the whole tree is then laid
+        // out once instead of again for every child added.
+        std::vector<Layout::ILayoutCell*> m_DeferredCells;
     };
 } // namespace Pellam::AppEngine
