@@ -245,6 +245,7 @@ namespace ParamMenuButtonsTest
             EXPECT_EQ(probe.m_Releases.m_Count, row.m_Captures);
             EXPECT_EQ(MenuCount(), menus) << "no menu";
             EXPECT_FALSE(list.GetAction().GetParamControl().IsFinePositions());
+            EXPECT_FALSE(list.m_State.IsPushed());
             m_Host.reset();
         }
     }
@@ -408,6 +409,31 @@ namespace ParamMenuButtonsTest
         EXPECT_EQ(probe.Value(), 0);
         EXPECT_EQ(probe.m_Captures.m_Count, 2);
         EXPECT_EQ(probe.m_Releases.m_Count, 2);
+    }
+
+    // An invisible control that goes mid-gesture ends the edit; the switch lets go first.
+    TEST_F(ParamMenuButtonsTest, AnInvisibleControlDestroyedWhileHeldEndsTheEdit)
+    {
+        for (const bool toggle : {false, true})
+        {
+            SCOPED_TRACE(toggle ? "switch" : "button");
+            CParamProbe probe(DM::eParamTypeBoolean, 0, 1, 0);
+            std::unique_ptr<GUI::CLightWidget> widget;
+            if (toggle)
+                widget = std::make_unique<GW::CGUIInvisibleParamToggleSwitch>(&probe.m_Param);
+            else
+                widget = std::make_unique<GW::CGUIInvisibleParamButton>(&probe.m_Param);
+            widget->SetSize(C2DSize(30, 30));
+            {
+                const auto placed = Place(*widget, C2DPoint(40, 30));
+                Down(5, 5);
+                EXPECT_EQ(probe.Value(), toggle ? 1 : 0);
+            }
+            widget.reset();
+            EXPECT_EQ(probe.Value(), 0);
+            EXPECT_EQ(probe.m_Captures.m_Count, 1);
+            EXPECT_EQ(probe.m_Releases.m_Count, 1);
+        }
     }
 
     TEST_F(ParamMenuButtonsTest, InvisibleControlsDrawNothingInAnyStateAndTakeTheWholeRectangle)

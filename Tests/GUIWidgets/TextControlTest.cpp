@@ -5,6 +5,7 @@
 #include "WidgetTestSupport.h"
 
 #include "Pellam/DataModel/GUIWidgets/CGUIParamTextControl.h"
+#include "Pellam/DataModel/GUIWidgets/CGUISysFineEditDialogs.h"
 #include "Pellam/GUI/CDummyEvent.h"
 #include "Pellam/GUI/GUIUtils.h"
 
@@ -24,6 +25,15 @@ namespace TextControlTest
     Core::CColor StateColor(int state)
     {
         return Core::CColor(static_cast<std::uint8_t>(40 * state + 20), 0, 0);
+    }
+
+    void Type(const char* keys)
+    {
+        for (const char* key = keys; *key != '\0'; ++key)
+        {
+            const char text[2] = {*key, '\0'};
+            Testing::Key(text);
+        }
     }
 
     class TextControlTest : public CWidgetHostTest
@@ -231,6 +241,66 @@ namespace TextControlTest
             control.reset();
             EXPECT_EQ(probe.m_Releases.m_Count, 1);
         }
+    }
+
+    // The fine edit dialog opens where the pointer double-clicked, or at the control for 'E'; the panel is one edit
+    // of the parameter, and a value typed with Return sets it.
+    TEST_F(TextControlTest, ADoubleClickOrEOpensTheFineEditDialog)
+    {
+        for (const bool key : {false, true})
+        {
+            SCOPED_TRACE(key ? "'E'" : "double-click");
+            CParamProbe probe(DM::eParamTypeReal, 0, 20, 5);
+            probe.m_Param.GetWritableInfo().SetName("Gain");
+            probe.m_Param.GetWritableInfo().SetUnit("dB");
+            GW::CGUIParamTextControl control(&probe.m_Param, true);
+            const auto placed = Place(control, C2DPoint(40, 80));
+            Focus(control);
+            C2DPoint expected = control.GetScreenPosition();
+            if (key)
+                Testing::Key("e");
+            else
+            {
+                DoubleClick(3, 4);
+                expected.x += 3;
+                expected.y += 4;
+            }
+            GW::CGUISysParamFineEditDialog* dialog =
+                key ? control.m_KeyboardControl.GetFineEditDialog() : control.m_MouseControl.GetFineEditDialog();
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(dialog->IsCreated());
+            EXPECT_STREQ(dialog->GetTitle(), "Gain");
+            EXPECT_EQ(dialog->GetPosition(), expected);
+            EXPECT_TRUE(probe.m_Param.IsCaptured());
+            const int captures = probe.m_Captures.m_Count;
+            Type("12.5");
+            Testing::KeyDown("\r");
+            Testing::KeyUp("\r");
+            EXPECT_FALSE(dialog->IsCreated());
+            EXPECT_DOUBLE_EQ(probe.Value(), 12.5);
+            EXPECT_STREQ(control.m_TextViewer.GetValue(), "12.50 dB");
+            EXPECT_EQ(probe.m_Captures.m_Count, captures) << "one edit around the panel";
+            EXPECT_EQ(probe.m_Releases.m_Count, probe.m_Captures.m_Count);
+            m_Host.reset();
+        }
+    }
+
+    // The control goes while its panel is open: the panel's edit ends with it.
+    TEST_F(TextControlTest, AControlDeletedWithItsPanelOpenEndsTheEdit)
+    {
+        CParamProbe probe(DM::eParamTypeReal, 0, 20, 5);
+        auto control = std::make_unique<GW::CGUIParamTextControl>(&probe.m_Param, true);
+        {
+            const auto placed = Place(*control, C2DPoint(40, 80));
+            DoubleClick(3, 4);
+            ASSERT_NE(control->m_MouseControl.GetFineEditDialog(), nullptr);
+            EXPECT_TRUE(probe.m_Param.IsCaptured());
+        }
+        control.reset();
+        Testing::ProcessEvents();
+        EXPECT_FALSE(probe.m_Param.IsCaptured());
+        EXPECT_EQ(probe.m_Releases.m_Count, probe.m_Captures.m_Count);
+        EXPECT_EQ(probe.Value(), 5);
     }
 
     TEST_F(TextControlTest, TheDisplayOnlyTextNeverCapturesNorTakesTheFocus)
