@@ -473,6 +473,27 @@ namespace TextEditDialogsTest
         Core::TCommand<CGoneFlag> m_Command{this, &CGoneFlag::Gone};
     };
 
+    // The plug-in window closes with the panel open: the panel goes with it and lets go of the value, and the knob
+    // may go after.
+    TEST_F(FineEditDialogTest, ThePanelClosesWithThePlugInWindow)
+    {
+        CCutoff cutoff;
+        auto knob = std::make_unique<GW::CGUIImageParamKnob>(&cutoff.m_Param);
+        auto placed = PlaceKnob(*knob);
+        DoubleClick(5, 5);
+        GW::CGUISysParamFineEditDialog* dialog = knob->m_MouseControl.GetFineEditDialog();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->IsCreated());
+        placed.reset();
+        m_Window->close();
+        Testing::ProcessEvents();
+        EXPECT_FALSE(dialog->IsCreated());
+        EXPECT_FALSE(cutoff.m_Param.IsCaptured());
+        EXPECT_EQ(cutoff.m_Captures.m_Count, cutoff.m_Releases.m_Count);
+        knob.reset();
+        Testing::ProcessEvents();
+    }
+
     TEST_F(FineEditDialogTest, ASecondOpeningReplacesTheFirstDialog)
     {
         CCutoff cutoff;

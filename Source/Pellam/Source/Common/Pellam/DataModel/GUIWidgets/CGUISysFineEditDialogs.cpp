@@ -9,6 +9,8 @@
 #include "Pellam/Layout/CLayoutOptions.h"
 #include "Pellam/System/IThreadInvoker.h"
 
+#include <utility>
+
 namespace Pellam::DataModel::GUIWidgets
 {
     namespace
