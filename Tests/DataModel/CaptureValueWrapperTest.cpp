@@ -315,6 +315,110 @@ namespace CaptureValueWrapperTest
         EXPECT_EQ(device.m_mode, EMode::Slow);
     }
 
+    // Accessors as objects declare them: setters that answer something, a getter that refreshes a cache first,
+    // accessors inherited from a base.
+    struct CDeviceBase
+    {
+        int GetIndex() const { return m_index; }
+        bool SetIndex(int index)
+        {
+            const bool changed = index != m_index;
+            m_index = index;
+            return changed;
+        }
+
+        int m_index = 0;
+    };
+
+    struct CSizeBase
+    {
+        virtual ~CSizeBase() = default;
+        virtual Pellam::Core::C2DSize GetSize() const = 0;
+    };
+
+    struct CAnsweringDevice : CDeviceBase, virtual CSizeBase
+    {
+        virtual ~CAnsweringDevice() = default;
+        virtual bool SetGain(float gain)
+        {
+            m_gain = gain;
+            return true;
+        }
+        float GetGain() const { return m_gain; }
+        CAnsweringDevice& SetTitle(const char* title)
+        {
+            m_title = title;
+            return *this;
+        }
+        const char* GetTitle()
+        {
+            ++m_titleReads;
+            return m_title.c_str();
+        }
+        Pellam::Core::C2DSize GetSize() const override { return m_size; }
+        int SetSize(const Pellam::Core::C2DSize& size)
+        {
+            m_size = size;
+            return 1;
+        }
+
+        float m_gain = 0.0f;
+        std::string m_title = "first";
+        int m_titleReads = 0;
+        Pellam::Core::C2DSize m_size{10, 20};
+    };
+
+    struct CLoggingDevice : CAnsweringDevice
+    {
+        bool SetGain(float gain) override
+        {
+            ++m_overrideCalls;
+            return CAnsweringDevice::SetGain(gain * 2.0f);
+        }
+
+        int m_overrideCalls = 0;
+    };
+
+    TEST(CaptureValueWrapper, SettersAreCalledForTheirEffectWhateverTheyReturn)
+    {
+        CLoggingDevice device;
+        TCaptureValueWrapper<CAnsweringDevice, IConstParamInfo, CParamInfo, float> gain(
+            &device, &CAnsweringDevice::GetGain, &CAnsweringDevice::SetGain);
+        gain.SetValue(0.25);
+        EXPECT_EQ(device.m_overrideCalls, 1) << "a virtual setter is called through the object's table";
+        EXPECT_EQ(gain.GetValue(), 0.5);
+
+        TCaptureValueWrapper<CAnsweringDevice, IConstParamInfo, CParamInfo, int> index(
+            &device, &CDeviceBase::GetIndex, &CDeviceBase::SetIndex);
+        Listener changed(index.GetValueChangedEvent());
+        index.SetValue(3.9);
+        index.SetValue(3.0);
+        EXPECT_EQ(device.m_index, 3);
+        EXPECT_EQ(changed.m_Count, 2) << "the setter's answer does not decide the notification";
+
+        TCaptureValueWrapper<CAnsweringDevice, IConstStringInfo, CStringInfo, const char*> title(
+            &device, &CAnsweringDevice::GetTitle, &CAnsweringDevice::SetTitle);
+        EXPECT_STREQ(title.GetValue(), "first");
+        title.SetValue("second");
+        EXPECT_STREQ(title.GetValue(), "second");
+        EXPECT_EQ(device.m_titleReads, 2) << "a getter that is not const is called on every read";
+
+        Pellam::DataModel::TCaptureValueSubStructWrapper<CAnsweringDevice, IConstParamInfo, CParamInfo,
+                                                         Pellam::Core::C2DSize>
+            height(&device, &CAnsweringDevice::GetSize, &Pellam::Core::C2DSize::GetHeight, &CAnsweringDevice::SetSize,
+                   &Pellam::Core::C2DSize::SetHeight);
+        height.SetValue(33.3);
+        EXPECT_EQ(device.m_size, (Pellam::Core::C2DSize{10, 33}));
+        Pellam::DataModel::TConstCaptureValueSubStructWrapper<CAnsweringDevice, IConstParamInfo, CParamInfo,
+                                                              Pellam::Core::C2DSize>
+            width(&device, &CSizeBase::GetSize, &Pellam::Core::C2DSize::GetWidth);
+        EXPECT_EQ(width.GetValue(), 10.0) << "a getter declared by a virtual base, called through the object";
+
+        TConstCaptureValueWrapper<CAnsweringDevice, IConstStringInfo, CStringInfo, const char*> readOnlyTitle(
+            nullptr, &CAnsweringDevice::GetTitle);
+        EXPECT_STREQ(readOnlyTitle.GetValue(), "");
+    }
+
     TEST(CaptureValueWrapper, WrappersGivenOneCaptureShareItsState)
     {
         CDevice device;

@@ -17,8 +17,9 @@ namespace Pellam::DataModel
     class TConstCaptureValueSubStructWrapper : public TConstCaptureValueWrapperBase<double, IInfo, CInfo>
     {
     public:
-        using StructGetter = Struct (T::*)() const;
-        using MemberGetter = TGetMember (Struct::*)() const;
+        // Members of T (or of its bases) and of Struct, const or not.
+        using StructGetter = TMemberGetter<T, Struct>;
+        using MemberGetter = TMemberGetter<Struct, TGetMember>;
 
         TConstCaptureValueSubStructWrapper(T* object, StructGetter structGetter, MemberGetter memberGetter,
                                            Core::IEventProvider* valueChangedEvent = nullptr,
@@ -29,10 +30,10 @@ namespace Pellam::DataModel
 
         double GetValue() const override
         {
-            if (m_object == nullptr || m_memberGetter == nullptr || m_structGetter == nullptr)
+            if (m_object == nullptr || !m_memberGetter.IsSet() || !m_structGetter.IsSet())
                 return this->m_info.GetDefault();
-            const Struct copy = std::invoke(m_structGetter, m_object);
-            return static_cast<double>(std::invoke(m_memberGetter, copy));
+            Struct copy = m_structGetter(*m_object);
+            return static_cast<double>(m_memberGetter(copy));
         }
 
     protected:
@@ -53,8 +54,9 @@ namespace Pellam::DataModel
     public:
         using typename Base::MemberGetter;
         using typename Base::StructGetter;
-        using StructSetter = void (T::*)(const Struct&);
-        using MemberSetter = void (Struct::*)(TSetMember);
+        // Either setter may return anything; the result is dropped.
+        using StructSetter = TMemberSetter<T, const Struct&>;
+        using MemberSetter = TMemberSetter<Struct, TSetMember>;
 
         TCaptureValueSubStructWrapper(T* object, StructGetter structGetter, MemberGetter memberGetter,
                                       StructSetter structSetter, MemberSetter memberSetter,
@@ -70,12 +72,12 @@ namespace Pellam::DataModel
 
         void SetValue(double value) override
         {
-            if (this->m_object != nullptr && this->m_structGetter != nullptr && m_memberSetter != nullptr &&
-                m_structSetter != nullptr)
+            if (this->m_object != nullptr && this->m_structGetter.IsSet() && m_memberSetter.IsSet() &&
+                m_structSetter.IsSet())
             {
-                Struct copy = std::invoke(this->m_structGetter, this->m_object);
-                std::invoke(m_memberSetter, copy, ToCaptureSetArgument<std::remove_cvref_t<TSetMember>>(value));
-                std::invoke(m_structSetter, this->m_object, copy);
+                Struct copy = this->m_structGetter(*this->m_object);
+                m_memberSetter(copy, ToCaptureSetArgument<std::remove_cvref_t<TSetMember>>(value));
+                m_structSetter(*this->m_object, copy);
             }
             if (this->m_ownEvent != nullptr)
                 this->m_ownEvent->Notify();

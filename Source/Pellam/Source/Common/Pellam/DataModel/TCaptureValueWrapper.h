@@ -73,8 +73,10 @@ namespace Pellam::DataModel
     public:
         using typename Base::Getter;
         using typename Base::Value;
-        using Setter = void (T::*)(TSet);
+        using Setter = TMemberSetter<T, TSet>;
 
+        // The getter as for the read-only wrapper; the setter likewise a member of T or of a base, whose result is
+        // dropped.
         TCaptureValueWrapper(T* object, Getter getter, Setter setter, Core::IEventProvider* valueChangedEvent = nullptr,
                              Core::ICapture* capture = nullptr)
             : Base(object, getter, valueChangedEvent, capture), m_setter(setter),
@@ -87,8 +89,8 @@ namespace Pellam::DataModel
 
         void SetValue(Value value) override
         {
-            if (this->m_object != nullptr && m_setter != nullptr)
-                std::invoke(m_setter, this->m_object, ToCaptureSetArgument<std::remove_cvref_t<TSet>>(value));
+            if (this->m_object != nullptr && m_setter.IsSet())
+                m_setter(*this->m_object, ToCaptureSetArgument<std::remove_cvref_t<TSet>>(value));
             if (this->m_ownEvent != nullptr)
                 this->m_ownEvent->Notify();
         }

@@ -4,6 +4,7 @@
 #include "Pellam/Core/CEventProvider.h"
 #include "Pellam/DataModel/TCaptureObject.h"
 #include "Pellam/DataModel/TIConstCaptureObject.h"
+#include "Pellam/DataModel/TMemberCall.h"
 
 #include <functional>
 #include <type_traits>
@@ -58,20 +59,22 @@ namespace Pellam::DataModel
         Core::CCapture* m_ownCapture = nullptr;
     };
 
-    // Shows what an object keeps behind a const getter as a read-only model value (a parameter for
-    // IConstParamInfo, a string for IConstStringInfo). The object knows nothing of the data model and is
-    // borrowed: it must outlive the wrapper, and may be null, when the wrapper reads as the description's
-    // default. The description starts default-constructed; the creator fills it through GetWritableInfo.
+    // Shows what an object keeps behind a getter as a read-only model value (a parameter for IConstParamInfo, a
+    // string for IConstStringInfo). The object knows nothing of the data model and is borrowed: it must outlive the
+    // wrapper, and may be null, when the wrapper reads as the description's default. The description starts
+    // default-constructed; the creator fills it through GetWritableInfo.
     //
-    // The value-changed event and the capture may be given (borrowed), typically the object's own change event;
-    // otherwise the wrapper makes its own. No locking: the getter runs on the calling thread.
+    // The getter is a member of T or of one of its bases, const or not (one that refreshes a cached copy first, as
+    // a window's title does). The value-changed event and the capture may be given (borrowed), typically the
+    // object's own change event; otherwise the wrapper makes its own. No locking: the getter runs on the calling
+    // thread.
     template <class T, class IInfo, class CInfo, class TGet>
     class TConstCaptureValueWrapper
         : public TConstCaptureValueWrapperBase<typename TCaptureObjectTraits<IInfo>::Value, IInfo, CInfo>
     {
     public:
         using Value = typename TCaptureObjectTraits<IInfo>::Value;
-        using Getter = TGet (T::*)() const;
+        using Getter = TMemberGetter<T, TGet>;
 
         TConstCaptureValueWrapper(T* object, Getter getter, Core::IEventProvider* valueChangedEvent = nullptr,
                                   Core::IConstCapture* capture = nullptr)
@@ -81,9 +84,9 @@ namespace Pellam::DataModel
 
         Value GetValue() const override
         {
-            if (m_object == nullptr || m_getter == nullptr)
+            if (m_object == nullptr || !m_getter.IsSet())
                 return TCaptureObjectTraits<IInfo>::GetInitialValue(this->m_info);
-            return ToValue(std::invoke(m_getter, m_object));
+            return ToValue(m_getter(*m_object));
         }
 
     protected:

@@ -19,7 +19,9 @@ namespace Pellam::AppEngine
     } // namespace OpenCommands
 
     // The deferred opening of a native widget: creates its native object in the parent, then stacks it above the
-    // anchor (at the back without one). Everything is borrowed. The result is the creation's.
+    // anchor (at the back without one). Everything is borrowed. The result is the creation's. The z-order is set
+    // whenever the widget has its native view, whatever creation answered; an anchor without a view leaves the
+    // widget where creation put it.
     template <class Parent> class TOpenWidgetCommand : public Core::TIReturnCommand<bool>
     {
     public:
@@ -33,13 +35,13 @@ namespace Pellam::AppEngine
             if (child == nullptr)
                 return false;
             const bool created = m_Widget.IsCreated() || OpenCommands::CreateIn(*child, m_Parent);
-            if (!created)
-                return false;
-            if (m_Anchor != nullptr && m_Anchor->IsCreated())
-                m_Widget.MoveAbove(*m_Anchor);
-            else
+            if (m_Widget.GetNativeHandle() == nullptr)
+                return created;
+            if (m_Anchor == nullptr)
                 m_Widget.SendToBack();
-            return true;
+            else if (m_Anchor->GetNativeHandle() != nullptr)
+                m_Widget.MoveAbove(*m_Anchor);
+            return created;
         }
 
     private:
