@@ -501,8 +501,10 @@ namespace Pellam::AppEngine
                 m_SkinUI->AddTopCell(cell);
             if (parent == nullptr)
             {
+                // A skin scale that is not a positive number lays nothing out at any size.
                 if (m_SkinUI != nullptr)
-                    cell->SetScale(cell->GetScale() * m_SkinUI->GetScale());
+                    cell->SetScale(cell->GetScale() *
+                                   (SkinUI::IsUsableScale(m_SkinUI->GetScale()) ? m_SkinUI->GetScale() : 0.0));
                 m_TopCells.push_back(cell);
             }
         }

@@ -248,8 +248,8 @@ namespace Pellam::AppEngine
         // Lets the cell lay out again at the end of the document; a cell a table refused never is.
         void EnableCellLayout(Layout::ILayoutCell* cell);
         // Builds and registers one exposed object of a cell; see the layout readers.
-        struct CObjectSpec;
-        bool ExposeCellObject(const Attributes& attributes, const CObjectSpec& spec);
+        struct CCellObject;
+        bool ExposeCellObject(const Attributes& attributes, const CCellObject& object);
 
         // Pass-1 starts: the ids an element refers to.
         bool PreDragDropIds(const Attributes& attributes);

@@ -27,7 +27,7 @@
 namespace Pellam::AppEngine
 {
     // One exposed object of a cell: its description and how to make the wrapper over the cell.
-    struct CSkinUIElementsHandler::CObjectSpec
+    struct CSkinUIElementsHandler::CCellObject
     {
         const char* m_Suffix;
         const char* m_Name;
@@ -91,44 +91,44 @@ namespace Pellam::AppEngine
         }
     } // namespace
 
-    bool CSkinUIElementsHandler::ExposeCellObject(const Attributes& attributes, const CObjectSpec& spec)
+    bool CSkinUIElementsHandler::ExposeCellObject(const Attributes& attributes, const CCellObject& object)
     {
         const char* id = attributes.GetValue("id");
         ISkinModelExposure* filter = m_ModelFactory.GetRequiredFilter();
         if (id == nullptr || id[0] == '\0' || filter == nullptr || m_SkinUI == nullptr)
             return true;
-        const std::string fullId = std::string(id) + "." + spec.m_Suffix;
+        const std::string fullId = std::string(id) + "." + object.m_Suffix;
         if (!filter->IsExposed(fullId.c_str()))
             return true;
 
         DataModel::Objects::CParamInfo info(2, 0.0, 0.0, 0.0, nullptr, nullptr, nullptr);
-        info.SetName(spec.m_Name);
+        info.SetName(object.m_Name);
         bool ok = true;
-        if (spec.m_ParamOverrides)
+        if (object.m_ParamOverrides)
         {
-            info.SetMin(spec.m_Min);
-            info.SetMax(spec.m_Max);
-            info.SetDefault(spec.m_Default);
-            ok = m_ModelFactory.ReadParamInfoAttributes(info, attributes, spec.m_Suffix);
+            info.SetMin(object.m_Min);
+            info.SetMax(object.m_Max);
+            info.SetDefault(object.m_Default);
+            ok = m_ModelFactory.ReadParamInfoAttributes(info, attributes, object.m_Suffix);
         }
         else
         {
-            ok = m_ModelFactory.ReadObjectInfoAttributesWithDot(info, attributes, spec.m_Suffix);
-            info.SetMin(spec.m_Min);
-            info.SetMax(spec.m_Max);
+            ok = m_ModelFactory.ReadObjectInfoAttributesWithDot(info, attributes, object.m_Suffix);
+            info.SetMin(object.m_Min);
+            info.SetMax(object.m_Max);
         }
-        if (spec.m_Texts != nullptr)
-            info.SetValueToText(new DataModel::Objects::CEnumToText(spec.m_Texts, 0), true);
-        else if (spec.m_Format)
+        if (object.m_Texts != nullptr)
+            info.SetValueToText(new DataModel::Objects::CEnumToText(object.m_Texts, 0), true);
+        else if (object.m_Format)
             info.SetValueToText(new DataModel::Objects::CParamValueToText("%.0f", false, "{value}"), true);
-        if (!spec.m_ParamOverrides)
-            info.SetDefault(spec.m_Default);
-        info.SetType(spec.m_Type);
+        if (!object.m_ParamOverrides)
+            info.SetDefault(object.m_Default);
+        info.SetType(object.m_Type);
 
         ISkinModel& model = m_SkinUI->GetSkinModel();
-        if (spec.m_ReadOnly)
-            return model.AddConstParam(fullId.c_str(), spec.m_MakeReadOnly(info), filter, 1) && ok;
-        return model.AddParam(fullId.c_str(), spec.m_MakeWritable(info), filter, 1) && ok;
+        if (object.m_ReadOnly)
+            return model.AddConstParam(fullId.c_str(), object.m_MakeReadOnly(info), filter, 1) && ok;
+        return model.AddParam(fullId.c_str(), object.m_MakeWritable(info), filter, 1) && ok;
     }
 
     bool CSkinUIElementsHandler::ReadLayoutCellAttributes(IGroupLayoutCell& cell, const Attributes& attributes)
@@ -171,7 +171,7 @@ namespace Pellam::AppEngine
         const double minWidth = min.width, minHeight = min.height, maxWidth = max.width, maxHeight = max.height;
         const double width = layout.GetSize().width, height = layout.GetSize().height;
         const double x = layout.GetPosition().x, y = layout.GetPosition().y;
-        const CObjectSpec specs[] = {
+        const CCellObject objects[] = {
             {"h_margin", "H Margin", static_cast<double>(Containers::GetIntAttribute(attributes, "min_h_margin", -100)),
              static_cast<double>(Containers::GetIntAttribute(attributes, "max_h_margin", 100)),
              static_cast<double>(cell.GetHMargin()), true, nullptr, true, 1, false,
@@ -313,9 +313,9 @@ namespace Pellam::AppEngine
              },
              nullptr},
         };
-        for (const CObjectSpec& spec : specs)
+        for (const CCellObject& object : objects)
         {
-            ok = ExposeCellObject(attributes, spec) && ok;
+            ok = ExposeCellObject(attributes, object) && ok;
             if (!ok)
                 break;
         }
@@ -333,7 +333,7 @@ namespace Pellam::AppEngine
         if (id == nullptr || id[0] == '\0' || !ok)
             return ok;
         Layout::CGroupLayoutCell* group = &cell;
-        const CObjectSpec layoutType{
+        const CCellObject layoutType{
             "layout_type", "Layout", 0, 2, static_cast<double>(cell.GetLayoutType()), false, Layout::kLayoutTypeLabels,
             false, 1, false,
             [group](const Info& info) {
@@ -347,7 +347,7 @@ namespace Pellam::AppEngine
         ok = ExposeCellObject(attributes, layoutType);
         if (!ok)
             return false;
-        const CObjectSpec spacing{
+        const CCellObject spacing{
             "spacing", "Spacing", static_cast<double>(Containers::GetIntAttribute(attributes, "min_spacing", -100)),
             static_cast<double>(Containers::GetIntAttribute(attributes, "max_spacing", 100)),
             static_cast<double>(cell.GetSpacing()), true, nullptr, true, 1, false,
@@ -360,7 +360,7 @@ namespace Pellam::AppEngine
         ok = ExposeCellObject(attributes, spacing);
         if (!ok)
             return false;
-        const CObjectSpec reflow{"reflow", "Reflow", 0, 1, cell.GetReflow() ? 1.0 : 0.0, false, "Off;On", false, 0,
+        const CCellObject reflow{"reflow", "Reflow", 0, 1, cell.GetReflow() ? 1.0 : 0.0, false, "Off;On", false, 0,
                                  false,
                                  [group](const Info& info) {
                                      return Describe(new TParam<Layout::CGroupLayoutCell>(
@@ -399,7 +399,7 @@ namespace Pellam::AppEngine
         const char* id = attributes.GetValue("id");
         if (id == nullptr || id[0] == '\0')
             return true;
-        const CObjectSpec specs[] = {
+        const CCellObject objects[] = {
             {"h_align", "H Align", 0, 2, static_cast<double>(options->GetHAlign()), false, "left;center;right", false,
              1, false,
              [options](const Info& info) {
@@ -432,9 +432,9 @@ namespace Pellam::AppEngine
              nullptr},
         };
         bool ok = true;
-        for (const CObjectSpec& spec : specs)
+        for (const CCellObject& object : objects)
         {
-            ok = ExposeCellObject(attributes, spec) && ok;
+            ok = ExposeCellObject(attributes, object) && ok;
             if (!ok)
                 break;
         }
