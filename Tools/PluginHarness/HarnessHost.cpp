@@ -84,6 +84,14 @@ namespace PluginHarness
             static_cast<CHost*>(context)->m_Edits.fetch_add(1);
     }
 
+    int32_t CHost::OnHostCommand(void* context, int32_t command, const RTASCode* codes, int32_t count)
+    {
+        const CHost& host = *static_cast<CHost*>(context);
+        if (!host.m_HostCommand || count < 0 || (codes == nullptr && count > 0))
+            return RTAS_FAILED;
+        return host.m_HostCommand(command, codes, count);
+    }
+
     bool CHost::Open(const SHostOptions& options, std::string& error)
     {
         Close();
@@ -116,6 +124,7 @@ namespace PluginHarness
         setup.transportVersion = options.oldHost ? 0 : 1;
         setup.callbacks.context = this;
         setup.callbacks.controlEvent = &CHost::OnControlEvent;
+        setup.callbacks.hostCommand = &CHost::OnHostCommand;
         const int32_t created = m_Table.CreateInstance(options.type, &setup, &m_Instance);
         if (created != RTAS_OK)
         {

@@ -5,6 +5,7 @@
 #include "Platform/RTAS/RTASHostProtocol.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ namespace PluginHarness
         CHost& operator=(const CHost&) = delete;
         ~CHost() { Close(); }
 
+        // What the plug-in's host commands do (set before Open): the command and its codes in, RTAS_OK or a
+        // failure out. Without one every command is refused.
+        using HostCommandHandler = std::function<int32_t(int32_t command, const RTASCode* codes, int32_t count)>;
+        void SetHostCommandHandler(HostCommandHandler handler) { m_HostCommand = std::move(handler); }
+
         // Creates and prepares an instance of the effect type; the host's buffers follow its stems, a side-chain
         // buffer its side-chain capability, further outputs its auxiliary stems.
         bool Open(const SHostOptions& options, std::string& error);
@@ -84,6 +90,7 @@ namespace PluginHarness
 
     private:
         static void OnControlEvent(void* context, int32_t event, int32_t control, int32_t value);
+        static int32_t OnHostCommand(void* context, int32_t command, const RTASCode* codes, int32_t count);
 
         const RTASPlugInInterface& m_Table;
         SHostOptions m_Options;
@@ -92,5 +99,6 @@ namespace PluginHarness
         int m_SideChainBuffer = 0;
         int m_Outputs = 0;
         std::atomic<int> m_Edits{0};
+        HostCommandHandler m_HostCommand;
     };
 } // namespace PluginHarness

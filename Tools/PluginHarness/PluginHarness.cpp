@@ -1,6 +1,7 @@
 // The host harness: loads plug-in bundles as a host does and lists, renders or validates them.
 #include "HarnessAudio.h"
 #include "HarnessBundle.h"
+#include "HarnessEditor.h"
 #include "HarnessFiles.h"
 #include "HarnessHost.h"
 #include "HarnessValidate.h"
@@ -46,7 +47,16 @@ namespace PluginHarnessMain
         "      the number of channels of an audio file\n"
         "  PluginHarness --validate [--cycles N] BUNDLE...\n"
         "      N load and unload cycles of each (default 50), then all loaded at once, each checked at every rate\n"
-        "      and block size, in real time, and with damaged state chunks\n";
+        "      and block size, in real time, and with damaged state chunks\n"
+        "  PluginHarness --editor BUNDLE [--type N] [--scale 2] [--snapshot FILE.png] [--events FILE]\n"
+        "      the plug-in's view in a host window (a strip of 24 points of the host's above it), headless on a\n"
+        "      virtual clock; the plug-in's window takes the keys. --events runs a script of lines, times in ms\n"
+        "      from the start, x y in points of the plug-in's view:\n"
+        "        <ms> move|down|up|drag|rdown|rup x y [shift ctrl alt cmd]\n"
+        "        <ms> wheel x y steps\n"
+        "        <ms> key K [shift ctrl alt cmd]\n"
+        "        <ms> snapshot FILE.png      a picture of the host window as the screen shows it\n"
+        "      --snapshot takes one more after the script; --scale 2 pictures a screen of two pixels per point\n";
 
     int Usage(const char* problem)
     {
@@ -406,6 +416,33 @@ namespace PluginHarnessMain
         return end != text && *end == '\0' && std::isfinite(value);
     }
 
+    int EditorCommand(int count, char** arguments)
+    {
+        SEditorOptions options;
+        options.bundle = arguments[0];
+        for (int i = 1; i < count; i += 2)
+        {
+            const std::string option = arguments[i];
+            if (i + 1 >= count)
+                return Usage(("missing value after " + option).c_str());
+            const char* value = arguments[i + 1];
+            bool ok = true;
+            if (option == "--type")
+                ok = ParseInt(value, options.type) && options.type >= 0;
+            else if (option == "--scale")
+                ok = ParseInt(value, options.scale) && (options.scale == 1 || options.scale == 2);
+            else if (option == "--snapshot")
+                options.snapshot = value;
+            else if (option == "--events")
+                options.events = value;
+            else
+                return Usage(("unknown option " + option).c_str());
+            if (!ok)
+                return Usage(("bad value for " + option + ": " + value).c_str());
+        }
+        return RunEditor(options);
+    }
+
     int RenderCommand(int count, char** arguments)
     {
         SRenderOptions options;
@@ -479,6 +516,8 @@ int main(int argc, char** argv)
         return Main::List(bundles);
     if (command == "--render")
         return Main::RenderCommand(argc - 2, argv + 2);
+    if (command == "--editor")
+        return Main::EditorCommand(argc - 2, argv + 2);
     if (command == "--channels" && argc == 3)
     {
         std::string error;

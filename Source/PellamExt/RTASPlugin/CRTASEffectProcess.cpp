@@ -1,5 +1,7 @@
 #include "PellamExt/RTASPlugin/CRTASEffectProcess.h"
 
+#include "Pellam/Audio/Plugin/IPluginGUI.h"
+
 #include "Pellam/Audio/DSP/CAudioStreams.h"
 #include "Pellam/Audio/DSP/CFilterPropertiesVariations.h"
 #include "Pellam/Audio/DSP/CProcessContext.h"
@@ -127,10 +129,37 @@ namespace PellamExt::RTASPlugin
         m_FeedbackEvent.SetByteCount(3);
         m_MIDIEvents.m_Elements.SetCount(kMaxMIDIEvents, false);
         m_MIDIEvents.m_Elements.SetCount(0, false);
+
+        if (Pellam::Audio::Plugin::IPluginGUI* gui = m_Core.GetGUI())
+            m_ViewHelper = std::make_unique<CRTASPluginViewHelper>(gui, this);
+    }
+
+    Pellam::Platform::RTAS::CCustomView* CRTASEffectProcess::CreateCustomView()
+    {
+        return new CRTASPluginView(m_Core.GetGUI());
+    }
+
+    Pellam::Platform::RTAS::RTASResult CRTASEffectProcess::GetViewSize(Pellam::Platform::RTAS::SRect* rect)
+    {
+        if (rect != nullptr && m_ViewHelper != nullptr)
+        {
+            m_ViewHelper->GetSize(rect);
+            return Pellam::Platform::RTAS::kResultOK;
+        }
+        return CEffectProcess::GetViewSize(rect);
+    }
+
+    void CRTASEffectProcess::SetViewPort(void* port)
+    {
+        CEffectProcess::SetViewPort(port);
+        if (m_ViewHelper != nullptr)
+            m_ViewHelper->SetViewPort(port);
     }
 
     CRTASEffectProcess::~CRTASEffectProcess()
     {
+        // The window goes before the GUI it holds.
+        m_ViewHelper.reset();
         m_Core.Shutdown();
         if (m_MIDINodesCreated && UnlinkFromMIDIEnvironment() == Pellam::Platform::RTAS::kResultOK)
         {

@@ -9,6 +9,7 @@
 #include "Pellam/CoreUtilities/TDynamicCollection.h"
 #include "Pellam/System/CCriticalSection.h"
 #include "PellamExt/RTASPlugin/CRTASParamAdapter.h"
+#include "PellamExt/RTASPlugin/CRTASPluginView.h"
 #include "Platform/RTAS/CEffectMIDINodes.h"
 #include "Platform/RTAS/CEffectProcess.h"
 
@@ -72,7 +73,16 @@ namespace PellamExt::RTASPlugin
         RTASResult CreateControls() override;
         RTASResult SetControlValue(long index, long value) override;
 
+        // ---- The plug-in's window, when the core has a GUI.
+
+        Pellam::Platform::RTAS::CCustomView* CreateCustomView() override;
+        RTASResult GetViewSize(Pellam::Platform::RTAS::SRect* rect) override;
+        void SetViewPort(void* port) override;
+
         // ---- What tests and tools look at.
+
+        // Null when the core has no GUI.
+        CRTASPluginViewHelper* GetViewHelper() const { return m_ViewHelper.get(); }
 
         Pellam::Audio::Plugin::CAudioPluginInternals& GetPluginCore() { return m_Core; }
         CRTASParamsAdapter& GetInputAdapters() { return m_InputAdapters; }
@@ -123,5 +133,6 @@ namespace PellamExt::RTASPlugin
         std::unique_ptr<short[]> m_PageTable;
         Pellam::Core::TCommand<CRTASEffectProcess> m_StateChangedListener;
         bool m_StateListenerAdded = false;
+        std::unique_ptr<CRTASPluginViewHelper> m_ViewHelper;
     };
 } // namespace PellamExt::RTASPlugin

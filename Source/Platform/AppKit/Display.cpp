@@ -572,6 +572,16 @@ namespace Pellam::Platform::AppKit
             return picture;
         }
 
+        bool WriteWindowWithChildrenPNG(NSWindow* window, const std::string& path)
+        {
+            cairo_surface_t* picture = ComposeWindowWithChildren(window);
+            if (picture == nullptr)
+                return false;
+            const bool written = cairo_surface_write_to_png(picture, path.c_str()) == CAIRO_STATUS_SUCCESS;
+            cairo_surface_destroy(picture);
+            return written;
+        }
+
         bool WriteWindowPNG(NSWindow* window, const std::string& path)
         {
             cairo_surface_t* picture = ComposeWindow(window);

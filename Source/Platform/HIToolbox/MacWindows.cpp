@@ -58,6 +58,7 @@ namespace Pellam::Platform::HIToolbox
         OpaqueGrafPtr m_Port;
         OpaqueControlRef m_Root;
         std::vector<std::string> m_ReceivedKeys;
+        std::function<void(AK::NSEvent*)> m_KeyHandler;
 
     private:
         ~CWindowRecord() override;
@@ -193,6 +194,12 @@ namespace Pellam::Platform::HIToolbox
                 return;
             const AK::NSString* characters = event->characters();
             record->m_ReceivedKeys.push_back(characters != nullptr ? characters->GetText() : std::string());
+            if (record->m_KeyHandler)
+            {
+                // A copy: the handler may replace itself.
+                const std::function<void(AK::NSEvent*)> handler = record->m_KeyHandler;
+                handler(const_cast<AK::NSEvent*>(event));
+            }
         }
 
         ObjC::Class PortViewClass()
@@ -631,6 +638,12 @@ namespace Pellam::Platform::HIToolbox
             if (window == nullptr)
                 return {};
             return std::exchange(Rec(window)->m_ReceivedKeys, {});
+        }
+
+        void SetKeyHandler(WindowRef window, std::function<void(AK::NSEvent*)> handler)
+        {
+            if (window != nullptr)
+                Rec(window)->m_KeyHandler = std::move(handler);
         }
 
         std::size_t GetLiveWindowCount()

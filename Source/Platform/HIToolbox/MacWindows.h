@@ -6,13 +6,15 @@
 #include "Platform/PlatformAPI.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace Pellam::Platform::AppKit
 {
+    class NSEvent;
     class NSWindow;
-}
+} // namespace Pellam::Platform::AppKit
 
 // Windows of the older toolkit, as hosts of that toolkit make them and hand them to plug-ins: a window record with
 // its port (the drawing surface plug-ins are given), its bounds in 16-bit global coordinates (origin at the top left
@@ -164,6 +166,9 @@ namespace Pellam::Platform::HIToolbox
         // The characters of the key presses that reached the content of a window made here (its first responder
         // then), oldest first; taking them forgets them.
         PELLAM_PLATFORM_API std::vector<std::string> TakeReceivedKeys(WindowRef window);
+        // Called with each key press that reaches the content of a window made here, after it is recorded (as a host's
+        // own handler of the window would be); empty for none.
+        PELLAM_PLATFORM_API void SetKeyHandler(WindowRef window, std::function<void(AppKit::NSEvent*)> handler);
         // The windows made here that are still alive.
         PELLAM_PLATFORM_API std::size_t GetLiveWindowCount();
     } // namespace Testing

@@ -3,7 +3,10 @@
 #include "Platform/RTAS/CEffectType.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace Pellam::Platform::RTAS
 {
@@ -167,11 +170,31 @@ namespace Pellam::Platform::RTAS
         return m_Type != nullptr ? m_Type->GetOutputStemFormat() : -1;
     }
 
-    void CProcess::HostConnect(const CEffectType& type, const RTASInstanceSetup& setup)
+    void CProcess::HostConnect(const CEffectType& type, const RTASInstanceSetup& setup, std::uint32_t hostVersion)
     {
         m_Type = &type;
-        m_Setup = setup;
-        StoreSampleRate(setup.sampleRate);
+        m_HostVersion = hostVersion;
+        if (hostVersion >= 2)
+            m_Setup = setup;
+        else
+        {
+            // An older host's set-up ends before the callbacks it does not know.
+            constexpr std::size_t kFirstVersionSize =
+                offsetof(RTASInstanceSetup, callbacks) + offsetof(RTASHostCallbacks, hostCommand);
+            m_Setup = RTASInstanceSetup{};
+            std::memcpy(static_cast<void*>(&m_Setup), &setup, kFirstVersionSize);
+        }
+        StoreSampleRate(m_Setup.sampleRate);
+    }
+
+    RTASResult CProcess::SendHostCommand(long command, const TypeCode* codes, int count)
+    {
+        const RTASHostCallbacks& callbacks = m_Setup.callbacks;
+        if (m_HostVersion < 2 || callbacks.hostCommand == nullptr || count < 0 || (codes == nullptr && count > 0))
+            return kResultFailed;
+        return callbacks.hostCommand(callbacks.context, static_cast<int32_t>(command), codes, count) == RTAS_OK
+                   ? kResultOK
+                   : kResultFailed;
     }
 
     void CProcess::HostSetTransport(const RTASTransport& transport)
@@ -398,6 +421,34 @@ namespace Pellam::Platform::RTAS
     RTASResult CEffectProcess::SetControlValueFromHost(long index, long value)
     {
         return SetControlValue(index, value);
+    }
+
+    CCustomView* CEffectProcess::CreateCustomView()
+    {
+        return nullptr;
+    }
+
+    RTASResult CEffectProcess::GetViewSize(SRect* rect)
+    {
+        const CPlugInView* view = GetPlugInView();
+        if (rect == nullptr || view == nullptr)
+            return kResultFailed;
+        *rect = view->GetViewSize();
+        return kResultOK;
+    }
+
+    void CEffectProcess::SetViewPort(void* port)
+    {
+        if (port == nullptr)
+        {
+            SetPlugInView(nullptr);
+            return;
+        }
+        if (GetPlugInView() != nullptr)
+            return;
+        std::unique_ptr<CCustomView> view(CreateCustomView());
+        if (view != nullptr)
+            SetPlugInView(std::make_unique<CPlugInView>(std::move(view)));
     }
 
     // ---- CEffectProcessRTAS.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/RTAS/CEffectMIDINodes.h"
+#include "Platform/RTAS/CPlugInView.h"
 #include "Platform/RTAS/CPluginControl.h"
 #include "Platform/RTAS/RTASTypes.h"
 
@@ -81,9 +82,18 @@ namespace Pellam::Platform::RTAS
         int GetInputStemFormat() const;
         int GetOutputStemFormat() const;
 
+        // ---- The host's window.
+
+        // Sends the host a command with its codes; kResultFailed when the host takes no commands (an older
+        // host, or none given) or refuses it. Main thread.
+        RTASResult SendHostCommand(long command, const TypeCode* codes, int count);
+        // The library's view of the process while the host shows it; null otherwise.
+        CPlugInView* GetPlugInView() const { return m_PlugInView.get(); }
+
         // ---- The library's host side (the protocol table).
 
-        void HostConnect(const CEffectType& type, const RTASInstanceSetup& setup);
+        // What the host gave: its protocol version tells which fields of the set-up it has.
+        void HostConnect(const CEffectType& type, const RTASInstanceSetup& setup, std::uint32_t hostVersion);
         // Audio thread: the transport and the MIDI of the coming block.
         void HostSetTransport(const RTASTransport& transport);
         int HostSetMIDIInput(const SMIDIPacket* packets, int count);
@@ -99,6 +109,7 @@ namespace Pellam::Platform::RTAS
         void HostSetControlsCreated() { m_ControlsCreated = true; }
 
     protected:
+        void SetPlugInView(std::unique_ptr<CPlugInView> view) { m_PlugInView = std::move(view); }
         void StoreSampleRate(long rate) { m_SampleRate.store(rate, std::memory_order_relaxed); }
         // The MIDI environment: made by LinkMIDI, kept until the process goes.
         CMIDIContext* GetMIDIContextObject() const { return m_MIDIContext.get(); }
@@ -133,6 +144,8 @@ namespace Pellam::Platform::RTAS
         void SendControlEvent(int event, long index, long value) const;
 
         RTASInstanceSetup m_Setup{};
+        std::uint32_t m_HostVersion = RTAS_PROTOCOL_VERSION;
+        std::unique_ptr<CPlugInView> m_PlugInView;
         const CEffectType* m_Type = nullptr;
         std::atomic<long> m_SampleRate{44100};
         std::vector<std::unique_ptr<CPluginControl>> m_Controls;
@@ -174,6 +187,14 @@ namespace Pellam::Platform::RTAS
         // Every control value the host or the library sets: the master bypass switches bypass, then the value is
         // stored.
         virtual RTASResult SetControlValue(long index, long value);
+
+        // The view: the library has none of its own.
+        virtual CCustomView* CreateCustomView();
+        // The plug-in view's rectangle; kResultFailed without one.
+        virtual RTASResult GetViewSize(SRect* rect);
+        // With a port, the library makes its plug-in view around CreateCustomView (when that answers one) unless it
+        // has one; with null it lets its plug-in view go.
+        virtual void SetViewPort(void* port);
 
     protected:
         RTASResult SetControlValueFromHost(long index, long value) override;

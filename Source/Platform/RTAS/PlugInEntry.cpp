@@ -38,6 +38,8 @@ namespace Pellam::Platform::RTAS
         // statics). Constant-initialised and trivially destroyed, so it can still be read then; every entry of the
         // table reads it first and then refuses the call without touching the instance, which went with the load.
         constinit std::atomic<bool> g_Unloaded{false};
+        // The protocol version of the host that asked for the table last: what it appended is read only then.
+        constinit std::atomic<std::uint32_t> g_HostVersion{RTAS_PROTOCOL_VERSION};
 
         // The group of this load and the instances the host has not destroyed; whatever is left goes at unload,
         // instances first.
@@ -245,7 +247,7 @@ namespace Pellam::Platform::RTAS
                 auto* audio = dynamic_cast<CEffectProcessRTAS*>(process.get());
                 if (audio == nullptr)
                     return RTAS_FAILED;
-                process->HostConnect(*effectType, *setup);
+                process->HostConnect(*effectType, *setup, g_HostVersion.load(std::memory_order_relaxed));
                 auto made = std::make_unique<RTASInstance>();
                 made->process = process.get();
                 made->audio = audio;
@@ -580,6 +582,29 @@ namespace Pellam::Platform::RTAS
             });
         }
 
+        int32_t GetViewSize(RTASInstance* instance, RTASRect* rect)
+        {
+            return Guard([&] {
+                if (instance == nullptr || rect == nullptr)
+                    return RTAS_BAD_ARGUMENT;
+                SRect answer{};
+                const RTASResult result = instance->process->GetViewSize(&answer);
+                if (result == kResultOK)
+                    *rect = answer;
+                return result;
+            });
+        }
+
+        int32_t SetViewPort(RTASInstance* instance, void* port)
+        {
+            return Guard([&] {
+                if (instance == nullptr)
+                    return RTAS_BAD_ARGUMENT;
+                instance->process->SetViewPort(port);
+                return RTAS_OK;
+            });
+        }
+
         // An entry of the table that answers refused, without calling function, once the load is gone.
         template <auto Function, int32_t Refused = RTAS_FAILED> struct TWhileLoaded;
         template <class Result, class... Args, Result (*Function)(Args...), int32_t Refused>
@@ -634,6 +659,8 @@ namespace Pellam::Platform::RTAS
             &TWhileLoaded<&GetChunk>::Call,
             &TWhileLoaded<&SetChunk>::Call,
             &TWhileLoaded<&CompareChunk>::Call,
+            &TWhileLoaded<&GetViewSize>::Call,
+            &TWhileLoaded<&SetViewPort>::Call,
         };
     } // namespace PlugInEntryDetail
 
@@ -646,8 +673,10 @@ namespace Pellam::Platform::RTAS
 extern "C" __attribute__((visibility("default"))) const RTASPlugInInterface* NewMachOPlugIn(uint32_t hostVersion)
 {
     namespace Detail = Pellam::Platform::RTAS::PlugInEntryDetail;
-    if (hostVersion != RTAS_PROTOCOL_VERSION || Detail::g_Unloaded.load(std::memory_order_acquire))
+    if (hostVersion < RTAS_PROTOCOL_OLDEST_VERSION || hostVersion > RTAS_PROTOCOL_VERSION ||
+        Detail::g_Unloaded.load(std::memory_order_acquire))
         return nullptr;
+    Detail::g_HostVersion.store(hostVersion, std::memory_order_relaxed);
     try
     {
         return Detail::Load().GetGroup() != nullptr ? &Detail::kInterface : nullptr;

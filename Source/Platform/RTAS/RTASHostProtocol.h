@@ -8,6 +8,9 @@
    used by one audio thread at a time. A set-up (Prepare, SetSampleRate) never overlaps a Render of its instance:
    it waits for the Render in flight, and a Render that comes during a set-up writes silence.
 
+   Versions: a later version only appends, to the plug-in's table and to the host's callbacks. A bundle answers a host
+   of any version it knows; it reads what the host appended only from a host of that version.
+
    Results: RTAS_OK, or one of the failures below. Texts are written with their NUL into the room the host gives,
    in bytes, NUL included; a text that does not fit is cut. */
 
@@ -17,7 +20,9 @@
 extern "C" {
 #endif
 
-#define RTAS_PROTOCOL_VERSION 1u
+#define RTAS_PROTOCOL_VERSION 2u
+/* The oldest version a bundle still answers. */
+#define RTAS_PROTOCOL_OLDEST_VERSION 1u
 #define RTAS_ENTRY_NAME "NewMachOPlugIn"
 
 /* The library cannot serve the request (a MIDI node full or unconnected, an old host's transport...). */
@@ -73,11 +78,16 @@ typedef struct RTASTransport
 #define RTAS_CONTROL_EDIT 2
 #define RTAS_CONTROL_RELEASE 3
 
+/* Commands a plug-in sends its host (hostCommand), with their codes. */
+#define RTAS_HOST_COMMAND_RESIZE_WINDOW 38 /* 'SETV', 'WNRS', 'DGDN', 'Proc': fit the window to GetViewSize */
+
 typedef struct RTASHostCallbacks
 {
     void* context;
     /* May be called from the audio thread, inside Render. */
     void (*controlEvent)(void* context, int32_t event, int32_t control, int32_t value);
+    /* Version 2. Main thread. A command with its codes; RTAS_OK when the host carried it out. May be null. */
+    int32_t (*hostCommand)(void* context, int32_t command, const RTASCode* codes, int32_t count);
 } RTASHostCallbacks;
 
 #define RTAS_MIDI_ENVIRONMENT 1 /* the host links instances to its MIDI */
@@ -132,6 +142,15 @@ typedef struct RTASAuxOutputStem
     int32_t firstChannel;
     char name[256];
 } RTASAuxOutputStem;
+
+/* A rectangle of the host's windows: 16-bit sides, y down. */
+typedef struct RTASRect
+{
+    int16_t top;
+    int16_t left;
+    int16_t bottom;
+    int16_t right;
+} RTASRect;
 
 typedef struct RTASInstance RTASInstance;
 
@@ -193,9 +212,17 @@ typedef struct RTASPlugInInterface
     int32_t (*GetChunk)(RTASInstance* instance, RTASCode id, void* record, int32_t room);
     int32_t (*SetChunk)(RTASInstance* instance, RTASCode id, const void* record, int32_t size);
     int32_t (*CompareChunk)(RTASInstance* instance, const void* record, int32_t size, int32_t* equal);
+
+    /* Version 2: the plug-in's view in a window of the host, main thread. */
+    /* The view's rectangle, {0, 0, height, width}; RTAS_FAILED for a plug-in without a view. */
+    int32_t (*GetViewSize)(RTASInstance* instance, RTASRect* rect);
+    /* The port of the host's window where the view goes (the platform's graphics port); null takes it away. The
+       plug-in's window sits over the port's window from then on, and the plug-in asks for a window of the size of
+       GetViewSize with RTAS_HOST_COMMAND_RESIZE_WINDOW whenever its view changes size. */
+    int32_t (*SetViewPort)(RTASInstance* instance, void* port);
 } RTASPlugInInterface;
 
-/* Null when the bundle does not speak the host's protocol version. */
+/* Null when the bundle does not speak the host's protocol version (RTAS_PROTOCOL_OLDEST_VERSION up to its own). */
 typedef const RTASPlugInInterface* (*RTASEntryFunction)(uint32_t hostVersion);
 
 #ifdef __cplusplus

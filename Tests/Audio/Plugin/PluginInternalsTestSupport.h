@@ -140,6 +140,8 @@ namespace PluginInternalsTestSupport
             m_Calls.push_back("scale " + std::to_string(static_cast<int>(factor * 100.0)));
             return true;
         }
+        double GetOpacity() const override { return 1.0; }
+        Pellam::Core::IEventProvider& GetOpacityChangedEvent() override { return m_OpacityChangedEvent; }
         bool SerializeTo(Pellam::Serialization::IWriteDataStream& stream) const override
         {
             return stream.WriteInt32("zoom", m_Zoom);
@@ -157,6 +159,7 @@ namespace PluginInternalsTestSupport
         const Plugin::IPluginGUIConnections* m_Connections = nullptr;
         Pellam::Core::CEventProvider m_StateChangedEvent;
         Pellam::Core::CEventProvider m_SizeChangedEvent;
+        Pellam::Core::CEventProvider m_OpacityChangedEvent;
         std::int32_t m_Zoom = 100;
         bool m_OpenResult = true;
 

@@ -98,4 +98,6 @@ namespace Pellam::Platform::AppKit::Testing
     PELLAM_PLATFORM_API cairo_surface_t* ComposeWindowWithChildren(NSWindow* window);
     // Writes ComposeWindow's picture to a PNG file; false when it cannot.
     PELLAM_PLATFORM_API bool WriteWindowPNG(NSWindow* window, const std::string& path);
+    // ComposeWindowWithChildren's picture to a PNG file.
+    PELLAM_PLATFORM_API bool WriteWindowWithChildrenPNG(NSWindow* window, const std::string& path);
 } // namespace Pellam::Platform::AppKit::Testing

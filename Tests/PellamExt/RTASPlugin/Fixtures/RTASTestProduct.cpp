@@ -1,5 +1,7 @@
 #include "RTASTestProduct.h"
 
+#include "RTASTestGUI.h"
+
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
 #include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/IAudioStream.h"
@@ -315,7 +317,7 @@ Pellam::Audio::DSP::IFilter* CreateProductFilter()
 
 Pellam::Audio::Plugin::IPluginGUI* CreateProductGUI()
 {
-    return nullptr;
+    return RTASTestProduct::NextRecipe().gui ? new RTASTestProduct::CTestPluginGUI() : nullptr;
 }
 
 const Pellam::Audio::DSP::IConstFilterProductInfo& GetProductFilterInfo()

@@ -33,6 +33,8 @@ namespace RTASTestProduct
         int latency = 0;
         // Every incoming MIDI event is sent out again at once.
         bool echoMIDI = true;
+        // The core gets the test editor (RTASTestGUI.h).
+        bool gui = true;
     };
 
     // Stereo, 6.0, 9 channels (offered by no family), mono with a side chain, 3 channels with an auxiliary bus of

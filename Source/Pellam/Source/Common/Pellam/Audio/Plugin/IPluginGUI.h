@@ -32,6 +32,10 @@ namespace Pellam::Audio::Plugin
         virtual void Close() = 0;
         virtual void SetVisible(bool visible) = 0;
         virtual bool SetScaleFactor(double factor) = 0;
+        // How opaque the window holding the GUI should be, 0 to 1 (1 while a pop-up menu of the GUI is open), and
+        // its change.
+        virtual double GetOpacity() const = 0;
+        virtual Core::IEventProvider& GetOpacityChangedEvent() = 0;
         ~IPluginGUI() override = default;
     };
 } // namespace Pellam::Audio::Plugin

@@ -1,0 +1,135 @@
+#include "HarnessTestSupport.h"
+#include "Support/GoldenImage.h"
+#include "System/FileTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The harness's editor mode on the test product: the editor's pixels in the composed host window at known places,
+// at scales 1 and 2, the host's window fitted on the editor's request, keys the editor does not take reaching the
+// host, and scripts with mistakes refused before anything runs.
+namespace HarnessEditorTest
+{
+    using HarnessTestSupport::RunProgram;
+    using PellamTests::WriteFile;
+
+    // The host window's title bar and strip above the editor, in points.
+    constexpr int kTitleBar = 22;
+    constexpr int kHeader = 24;
+
+    class HarnessEditor : public ::testing::Test
+    {
+    protected:
+        int Run(const std::vector<std::string>& arguments, std::string& output)
+        {
+            std::vector<std::string> command = {PELLAM_TEST_HARNESS_PATH, "--editor", PELLAM_TEST_RTAS_BUNDLE_PATH};
+            command.insert(command.end(), arguments.begin(), arguments.end());
+            return RunProgram(command, {"HOME=" + m_Home.Path(), "XDG_CONFIG_HOME=" + m_Home.Path() + "/.config"},
+                              output, true);
+        }
+
+        PellamTests::CTestFolder m_Home;
+        PellamTests::CTestFolder m_Folder;
+    };
+
+    struct CPicture
+    {
+        explicit CPicture(const std::string& path) : m_Surface(cairo_image_surface_create_from_png(path.c_str())) {}
+        ~CPicture() { cairo_surface_destroy(m_Surface); }
+        CPicture(const CPicture&) = delete;
+        CPicture& operator=(const CPicture&) = delete;
+
+        bool IsValid() const { return cairo_surface_status(m_Surface) == CAIRO_STATUS_SUCCESS; }
+        int Width() const { return cairo_image_surface_get_width(m_Surface); }
+        int Height() const { return cairo_image_surface_get_height(m_Surface); }
+        // 0xRRGGBB at a point of the picture, in points of the given scale.
+        std::uint32_t At(int x, int y, int scale) const
+        {
+            cairo_surface_flush(m_Surface);
+            const unsigned char* data = cairo_image_surface_get_data(m_Surface);
+            const int stride = cairo_image_surface_get_stride(m_Surface);
+            const auto* row = reinterpret_cast<const std::uint32_t*>(data + (y * scale) * stride);
+            return row[x * scale] & 0xFFFFFFu;
+        }
+
+        cairo_surface_t* m_Surface;
+    };
+
+    TEST_F(HarnessEditor, ClickAndKeysShowInTheHostWindowAtBothScales)
+    {
+        for (const int scale : {1, 2})
+        {
+            SCOPED_TRACE(scale);
+            const std::string clicked = m_Folder.Path() + "/clicked.png";
+            const std::string final = m_Folder.Path() + "/final" + std::to_string(scale) + ".png";
+            const std::string script = m_Folder.Path() + "/script.txt";
+            WriteFile(script, "100 down 60 40\n150 up 60 40\n200 snapshot " + clicked + "\n300 key +\n350 key x\n");
+            std::string output;
+            ASSERT_EQ(Run({"--scale", std::to_string(scale), "--events", script, "--snapshot", final}, output), 0)
+                << output;
+            EXPECT_NE(output.find("editor: 300x200\n"), std::string::npos) << output;
+            EXPECT_NE(output.find("host: window fitted to 400x250 (command 38)\n"), std::string::npos) << output;
+            EXPECT_NE(output.find("host: key 'x' reached the edit window\n"), std::string::npos) << output;
+            EXPECT_NE(output.find("host: 1 window fitting\n"), std::string::npos) << output;
+
+            const CPicture first(clicked);
+            ASSERT_TRUE(first.IsValid());
+            EXPECT_EQ(first.Width(), 300 * scale);
+            EXPECT_EQ(first.Height(), (kTitleBar + kHeader + 200) * scale);
+            const int top = kTitleBar + kHeader;
+            // The click toggled the checkerboard to its second pair of colours; the host's strip lies above it.
+            EXPECT_EQ(first.At(5, top + 5, scale), 0x285ADCu);
+            EXPECT_EQ(first.At(30, top + 5, scale), 0x3CC878u);
+            EXPECT_EQ(first.At(30, top + 30, scale), 0x285ADCu);
+            EXPECT_EQ(first.At(295, top + 195, scale), 0x285ADCu);
+            EXPECT_EQ(first.At(150, kTitleBar + 10, scale), 0x9EA3AEu);
+
+            const CPicture last(final);
+            ASSERT_TRUE(last.IsValid());
+            EXPECT_EQ(last.Width(), 400 * scale);
+            EXPECT_EQ(last.Height(), (kTitleBar + kHeader + 250) * scale);
+            EXPECT_EQ(last.At(5, top + 5, scale), 0x285ADCu);
+            EXPECT_EQ(last.At(395, top + 245, scale), 0x285ADCu);
+            EXPECT_EQ(last.At(395, top + 220, scale), 0x3CC878u);
+            EXPECT_TRUE(GoldenImage::MatchesGolden(last.m_Surface, PELLAM_RTAS_GOLDENS_DIR, PELLAM_RTAS_OUTPUT_DIR,
+                                                   "editor_scale" + std::to_string(scale)));
+        }
+    }
+
+    TEST_F(HarnessEditor, ScriptMistakesAreRefusedWithTheirLine)
+    {
+        struct CCase
+        {
+            const char* m_Script;
+            const char* m_Said;
+        };
+        const CCase cases[] = {
+            {"100 down 1\n", "line 1: down takes a point: x y"},
+            {"# fine\n200 key a\n100 key b\n", "line 3: time 100 ms comes before the line above's 200 ms"},
+            {"10 hover 1 2\n", "line 1: unknown event 'hover'"},
+            {"10 down 1 2 super\n", "line 1: unknown modifier 'super'"},
+            {"x down 1 2\n", "line 1: a time in milliseconds"},
+            {"10 wheel 1 2\n", "line 1: wheel takes x y and whole steps"},
+            {"10 snapshot a.png b.png\n", "line 1: snapshot takes one file name"},
+        };
+        for (const CCase& test : cases)
+        {
+            SCOPED_TRACE(test.m_Script);
+            const std::string script = m_Folder.Path() + "/bad.txt";
+            WriteFile(script, test.m_Script);
+            std::string output;
+            EXPECT_EQ(Run({"--events", script}, output), 1);
+            EXPECT_NE(output.find(test.m_Said), std::string::npos) << output;
+            EXPECT_EQ(output.find("editor:"), std::string::npos) << output;
+        }
+        std::string output;
+        EXPECT_EQ(Run({"--scale", "3"}, output), 2);
+        EXPECT_EQ(Run({"--snapshot", PELLAM_TEST_RTAS_BUNDLE_PATH}, output), 1);
+        EXPECT_NE(output.find("would overwrite"), std::string::npos) << output;
+    }
+} // namespace HarnessEditorTest

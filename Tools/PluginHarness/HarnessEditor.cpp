@@ -1,0 +1,368 @@
+#include "HarnessEditor.h"
+
+#include "HarnessBundle.h"
+#include "HarnessFiles.h"
+#include "HarnessHost.h"
+
+#include "Platform/AppKit/NSApplication.h"
+#include "Platform/AppKit/NSWindow.h"
+#include "Platform/AppKit/Testing/AppKitTesting.h"
+#include "Platform/CoreFoundation/CFString.h"
+#include "Platform/HIToolbox/MacWindows.h"
+#include "Platform/Foundation/NSAutoreleasePool.h"
+#include "Platform/ObjC/Runtime.h"
+#include "Platform/RunLoop/Clock.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace PluginHarness
+{
+    namespace
+    {
+        namespace AppKit = Pellam::Platform::AppKit;
+        namespace CF = Pellam::Platform::CoreFoundation;
+        namespace CG = Pellam::Platform::CoreGraphics;
+        namespace HI = Pellam::Platform::HIToolbox;
+        namespace Testing = Pellam::Platform::AppKit::Testing;
+
+        // The host's own strip above the plug-in's view, in points: the port's origin keeps it for the host.
+        constexpr int kHeaderHeight = 24;
+        // Where the host puts its windows, in global coordinates (top left of the primary screen, y down).
+        constexpr int kHostLeft = 120;
+        constexpr int kHostTop = 100;
+        // The host's sides and the plug-in's: no window beyond this.
+        constexpr int kMaxSide = 16384;
+        constexpr long long kMaxScriptMs = 24LL * 3600 * 1000;
+
+        struct SModifier
+        {
+            const char* name;
+            unsigned long flag;
+        };
+        constexpr SModifier kModifiers[] = {{"shift", 0x20000}, {"ctrl", 0x40000}, {"alt", 0x80000}, {"cmd", 0x100000}};
+
+        bool IsPointerKind(const std::string& kind)
+        {
+            return kind == "move" || kind == "down" || kind == "up" || kind == "drag" || kind == "rdown" ||
+                   kind == "rup";
+        }
+
+        bool ReadModifiers(std::istringstream& words, unsigned long& flags, std::string& bad)
+        {
+            std::string word;
+            while (words >> word)
+            {
+                const auto* found = std::find_if(std::begin(kModifiers), std::end(kModifiers),
+                                                 [&](const SModifier& modifier) { return word == modifier.name; });
+                if (found == std::end(kModifiers))
+                {
+                    bad = word;
+                    return false;
+                }
+                flags |= found->flag;
+            }
+            return true;
+        }
+
+        // Coordinates within what any screen holds: anything else is a typing error.
+        bool IsPlausibleCoordinate(double value)
+        {
+            return value > -100000.0 && value < 100000.0;
+        }
+
+        std::string TitleOf(const std::string& bundle)
+        {
+            const std::size_t slash = bundle.find_last_of('/');
+            return "Plug-in: " + (slash == std::string::npos ? bundle : bundle.substr(slash + 1));
+        }
+
+        HI::WindowRef MakeDocumentWindow(int left, int top, int width, int height, const std::string& title)
+        {
+            const HI::Rect bounds{static_cast<HI::SInt16>(top), static_cast<HI::SInt16>(left),
+                                  static_cast<HI::SInt16>(top + height), static_cast<HI::SInt16>(left + width)};
+            HI::WindowRef window = nullptr;
+            if (HI::CreateNewWindow(HI::kDocumentWindowClass, HI::kWindowCloseBoxAttribute, &bounds, &window) != 0)
+                return nullptr;
+            CF::CFStringRef text = CF::CFStringCreateWithCString(title.c_str(), CF::kCFStringEncodingUTF8);
+            HI::SetWindowTitleWithCFString(window, text);
+            CF::CFRelease(text);
+            return window;
+        }
+
+        // The host's strip: a grey band with a darker line under it, painted through the port.
+        void PaintHostHeader(HI::WindowRef window)
+        {
+            CG::CGContextRef context = nullptr;
+            if (HI::QDBeginCGContext(HI::GetWindowPort(window), &context) != 0)
+                return;
+            CG::CGRect frame{};
+            HI::HIViewGetFrame(HI::HIViewGetRoot(window), &frame);
+            const CG::CGFloat top = frame.size.height;
+            CG::CGContextSetRGBFillColor(context, 0.62f, 0.64f, 0.68f, 1);
+            CG::CGContextFillRect(context, CG::CGRect{{0, top - kHeaderHeight}, {frame.size.width, kHeaderHeight}});
+            CG::CGContextSetRGBFillColor(context, 0.25f, 0.26f, 0.3f, 1);
+            CG::CGContextFillRect(context, CG::CGRect{{0, top - kHeaderHeight}, {frame.size.width, 1}});
+            HI::QDEndCGContext(HI::GetWindowPort(window), &context);
+        }
+
+        bool WriteSnapshot(HI::WindowRef host, const std::string& path, std::string& error)
+        {
+            Testing::ProcessEvents();
+            if (Testing::WriteWindowWithChildrenPNG(HI::GetWindowFace(host), path))
+                return true;
+            error = "cannot write the picture of the host window to " + path;
+            return false;
+        }
+
+        // The plug-in's view rectangle as a size, each side held within what the host makes windows of.
+        bool ViewSize(const RTASPlugInInterface& table, RTASInstance* instance, int& width, int& height)
+        {
+            RTASRect rect{};
+            if (table.GetViewSize(instance, &rect) != RTAS_OK)
+                return false;
+            width = std::clamp(rect.right - rect.left, 0, kMaxSide);
+            height = std::clamp(rect.bottom - rect.top, 0, kMaxSide - kHeaderHeight);
+            return true;
+        }
+
+        std::string Quoted(const std::string& text)
+        {
+            return "'" + text + "'";
+        }
+    } // namespace
+
+    bool ReadEditorScript(const std::string& path, std::vector<SEditorEvent>& events, std::string& error)
+    {
+        events.clear();
+        if (!CanReadFile(path, error))
+            return false;
+        std::ifstream file(path);
+        std::string text;
+        int number = 0;
+        long long last = 0;
+        while (std::getline(file, text))
+        {
+            ++number;
+            const std::string where = path + " line " + std::to_string(number) + ": ";
+            std::istringstream words(text);
+            std::string first;
+            if (!(words >> first) || first[0] == '#')
+                continue;
+            SEditorEvent event;
+            event.line = number;
+            char* end = nullptr;
+            event.ms = std::strtoll(first.c_str(), &end, 10);
+            if (*end != '\0' || event.ms < 0 || event.ms > kMaxScriptMs)
+            {
+                error = where + "a time in milliseconds (0 to " + std::to_string(kMaxScriptMs) + ") comes first, not " +
+                        Quoted(first);
+                return false;
+            }
+            if (event.ms < last)
+            {
+                error = where + "time " + std::to_string(event.ms) + " ms comes before the line above's " +
+                        std::to_string(last) + " ms";
+                return false;
+            }
+            last = event.ms;
+            if (!(words >> event.kind))
+            {
+                error = where + "an event follows the time";
+                return false;
+            }
+            std::string bad;
+            if (IsPointerKind(event.kind) || event.kind == "wheel")
+            {
+                if (!(words >> event.x >> event.y) || !IsPlausibleCoordinate(event.x) ||
+                    !IsPlausibleCoordinate(event.y))
+                {
+                    error = where + event.kind + " takes a point: x y";
+                    return false;
+                }
+                if (event.kind == "wheel" && (!(words >> event.delta) || event.delta < -1000 || event.delta > 1000))
+                {
+                    error = where + "wheel takes x y and whole steps -1000 to 1000";
+                    return false;
+                }
+                if (!ReadModifiers(words, event.flags, bad))
+                {
+                    error = where + "unknown modifier " + Quoted(bad) + " (shift ctrl alt cmd)";
+                    return false;
+                }
+            }
+            else if (event.kind == "key")
+            {
+                if (!(words >> event.key))
+                {
+                    error = where + "key takes the characters typed";
+                    return false;
+                }
+                if (!ReadModifiers(words, event.flags, bad))
+                {
+                    error = where + "unknown modifier " + Quoted(bad) + " (shift ctrl alt cmd)";
+                    return false;
+                }
+            }
+            else if (event.kind == "snapshot")
+            {
+                std::string extra;
+                if (!(words >> event.file) || (words >> extra))
+                {
+                    error = where + "snapshot takes one file name";
+                    return false;
+                }
+            }
+            else
+            {
+                error =
+                    where + "unknown event " + Quoted(event.kind) + " (move down up drag rdown rup wheel key snapshot)";
+                return false;
+            }
+            events.push_back(event);
+        }
+        if (file.bad())
+        {
+            error = "cannot read " + path;
+            return false;
+        }
+        return true;
+    }
+
+    int RunEditor(const SEditorOptions& options)
+    {
+        const auto fail = [](const std::string& message) {
+            std::fprintf(stderr, "PluginHarness: %s\n", message.c_str());
+            return 1;
+        };
+        std::string error;
+        std::vector<SEditorEvent> script;
+        if (!options.events.empty() && !ReadEditorScript(options.events, script, error))
+            return fail(error);
+        std::vector<std::string> outputs;
+        if (!options.snapshot.empty())
+            outputs.push_back(options.snapshot);
+        for (const SEditorEvent& event : script)
+            if (event.kind == "snapshot")
+                outputs.push_back(event.file);
+        for (const std::string& output : outputs)
+        {
+            for (const std::string& input : {options.bundle, options.events})
+                if (!input.empty() && IsSameFile(output, input))
+                    return fail("the picture " + output + " would overwrite " + input);
+            if (!CanWriteFile(output, error))
+                return fail(error);
+        }
+
+        CBundle bundle;
+        bundle.KeepLoaded();
+        if (!bundle.Load(options.bundle, error))
+            return fail(error);
+        const RTASPlugInInterface& table = bundle.Table();
+        if (table.version < 2 || table.size < sizeof(RTASPlugInInterface))
+            return fail(options.bundle + " speaks protocol version " + std::to_string(table.version) +
+                        ", which has no plug-in view");
+
+        // Headless: the screen's pictures and the virtual clock.
+        Pellam::Platform::RunLoop::CVirtualClock clock(1000000000);
+        const Pellam::Platform::ObjC::CAutoreleaseScope pool;
+        AppKit::NSApplicationLoad();
+        Testing::SetScreens({{AppKit::NSMakeRect(0, 0, 1440, 900), static_cast<AppKit::CGFloat>(options.scale)}});
+
+        HI::WindowRef edit = MakeDocumentWindow(20, 40, 320, 200, "Edit");
+        HI::WindowRef host = nullptr;
+        int resizes = 0;
+        CHost instance(table);
+        instance.SetHostCommandHandler([&](int32_t command, const RTASCode*, int32_t) -> int32_t {
+            int width = 0;
+            int height = 0;
+            if (command != RTAS_HOST_COMMAND_RESIZE_WINDOW || host == nullptr ||
+                !ViewSize(table, instance.Instance(), width, height))
+                return RTAS_FAILED;
+            HI::SizeWindow(host, static_cast<HI::SInt16>(width), static_cast<HI::SInt16>(height + kHeaderHeight), true);
+            PaintHostHeader(host);
+            ++resizes;
+            std::printf("host: window fitted to %dx%d (command %d)\n", width, height, command);
+            return RTAS_OK;
+        });
+        SHostOptions hostOptions;
+        hostOptions.type = options.type;
+        if (!instance.Open(hostOptions, error))
+            return fail(error);
+        int width = 0;
+        int height = 0;
+        if (!ViewSize(table, instance.Instance(), width, height))
+            return fail("effect type " + std::to_string(options.type) + " of " + options.bundle + " has no view");
+        std::printf("editor: %dx%d\n", width, height);
+
+        host = MakeDocumentWindow(kHostLeft, kHostTop, width, height + kHeaderHeight, TitleOf(options.bundle));
+        const HI::Rect origin{-kHeaderHeight, 0, 0, 0};
+        HI::SetPortBounds(HI::GetWindowPort(host), &origin);
+        HI::ShowWindow(edit);
+        HI::ShowWindow(host);
+        PaintHostHeader(host);
+        table.SetViewPort(instance.Instance(), HI::GetWindowPort(host));
+        Testing::ProcessEvents();
+        // The host gives the plug-in's window the keys, as it does when it opens a plug-in.
+        AppKit::NSWindow* hostFace = HI::GetWindowFace(host);
+        const AppKit::NSPoint middle =
+            Testing::ContentToScreen(hostFace, AppKit::NSPoint{width / 2.0f, kHeaderHeight + height / 2.0f});
+        if (AppKit::NSWindow* front = Testing::WindowAt(middle); front != nullptr && front != hostFace)
+            front->makeKeyWindow();
+
+        int status = 0;
+        long long now = 0;
+        for (const SEditorEvent& event : script)
+        {
+            if (event.ms > now)
+            {
+                clock.Advance(event.ms - now);
+                now = event.ms;
+                Testing::ProcessEvents();
+            }
+            const AppKit::NSPoint point{static_cast<AppKit::CGFloat>(event.x),
+                                        static_cast<AppKit::CGFloat>(event.y + kHeaderHeight)};
+            if (event.kind == "move" || event.kind == "drag")
+                Testing::MouseMove(hostFace, point, event.flags);
+            else if (event.kind == "down" || event.kind == "rdown")
+                Testing::MouseDown(hostFace, point, event.kind == "down" ? 0 : 1, event.flags);
+            else if (event.kind == "up" || event.kind == "rup")
+                Testing::MouseUp(hostFace, point, event.kind == "up" ? 0 : 1, event.flags);
+            else if (event.kind == "wheel")
+                Testing::Wheel(hostFace, point, static_cast<AppKit::CGFloat>(event.delta), event.flags);
+            else if (event.kind == "key")
+                Testing::Key(event.key.c_str(), event.flags);
+            else if (event.kind == "snapshot")
+            {
+                if (!WriteSnapshot(host, event.file, error))
+                {
+                    status = fail(options.events + " line " + std::to_string(event.line) + ": " + error);
+                    break;
+                }
+                std::printf("snapshot: %s\n", event.file.c_str());
+            }
+            Testing::ProcessEvents();
+        }
+        if (status == 0 && !options.snapshot.empty())
+        {
+            if (WriteSnapshot(host, options.snapshot, error))
+                std::printf("snapshot: %s\n", options.snapshot.c_str());
+            else
+                status = fail(error);
+        }
+        for (const std::string& key : HI::Testing::TakeReceivedKeys(edit))
+            std::printf("host: key %s reached the edit window\n", Quoted(key).c_str());
+        std::printf("host: %d window fitting%s\n", resizes, resizes == 1 ? "" : "s");
+
+        table.SetViewPort(instance.Instance(), nullptr);
+        instance.Close();
+        Testing::ProcessEvents();
+        HI::DisposeWindow(host);
+        HI::DisposeWindow(edit);
+        Testing::ProcessEvents();
+        return status;
+    }
+} // namespace PluginHarness

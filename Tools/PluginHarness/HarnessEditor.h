@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The harness's editor mode: the plug-in's view in a host window of the platform's older toolkit, driven by a script
+// of mouse and key events on a virtual clock, with pictures of the host window as the screen would show it.
+namespace PluginHarness
+{
+    struct SEditorOptions
+    {
+        std::string bundle;
+        int type = 0;
+        // The screen's backing scale: 1 or 2.
+        int scale = 1;
+        // A picture of the host window after the script; none when empty.
+        std::string snapshot;
+        std::string events;
+    };
+
+    // One line of an editor script. Coordinates are points of the plug-in's view, origin at its top left.
+    struct SEditorEvent
+    {
+        int line = 0;
+        long long ms = 0;
+        // "move", "down", "up", "drag", "rdown", "rup", "wheel", "key" or "snapshot".
+        std::string kind;
+        double x = 0;
+        double y = 0;
+        int delta = 0;
+        std::string key;
+        unsigned long flags = 0;
+        std::string file;
+    };
+
+    // Lines "<ms> move|down|up|drag|rdown|rup x y [shift ctrl alt cmd]", "<ms> wheel x y d", "<ms> key K [mods]",
+    // "<ms> snapshot F.png"; blank lines and lines starting with '#' are skipped. Times never go back. False with
+    // the file's name and line in error for anything else.
+    bool ReadEditorScript(const std::string& path, std::vector<SEditorEvent>& events, std::string& error);
+
+    // Runs the editor mode; the process's exit code.
+    int RunEditor(const SEditorOptions& options);
+} // namespace PluginHarness
