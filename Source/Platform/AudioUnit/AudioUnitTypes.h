@@ -2,6 +2,7 @@
 
 #include "Platform/CoreFoundation/CFArray.h"
 #include "Platform/CoreFoundation/CFString.h"
+#include "Platform/CoreFoundation/CFURL.h"
 
 #include <cstddef>
 
@@ -12,6 +13,7 @@ namespace Pellam::Platform::AudioUnit
     using CoreFoundation::CFArrayRef;
     using CoreFoundation::CFStringRef;
     using CoreFoundation::CFTypeRef;
+    using CoreFoundation::CFURLRef;
     using CoreFoundation::Float32;
     using CoreFoundation::Float64;
     using CoreFoundation::noErr;
@@ -119,6 +121,14 @@ namespace Pellam::Platform::AudioUnit
     constexpr AudioUnitPropertyID kAudioUnitProperty_ParameterStringFromValue = 33;
     constexpr AudioUnitPropertyID kAudioUnitProperty_PresentPreset = 36;
     constexpr AudioUnitPropertyID kAudioUnitProperty_CocoaUI = 31;
+
+    // The value of kAudioUnitProperty_CocoaUI: where the unit's view factory lives and the names of its factory
+    // classes, as many as the property's size holds after the location. The reader releases each.
+    struct AudioUnitCocoaViewInfo
+    {
+        CFURLRef mCocoaAUViewBundleLocation;
+        CFStringRef mCocoaAUViewClass[1];
+    };
     constexpr AudioUnitPropertyID kAudioUnitProperty_ParameterValueFromString = 38;
     constexpr AudioUnitPropertyID kAudioUnitProperty_MIDIOutputCallbackInfo = 47;
     constexpr AudioUnitPropertyID kAudioUnitProperty_MIDIOutputCallback = 48;
