@@ -5,6 +5,8 @@
 #include "Platform/AppKit/NSGraphicsContext.h"
 #include "Platform/AppKit/NSView.h"
 #include "Platform/AppKit/NSWindow.h"
+#include "Platform/CoreGraphics/CGContext.h"
+#include "Platform/HIToolbox/MacWindows.h"
 #include "Platform/ObjC/Runtime.h"
 
 #include <cstdint>
@@ -12,8 +14,9 @@
 
 // The editor of the hosting tests' own plug-ins, one for every format: a view of 300 x 200 points painting a
 // checkerboard of 50-point squares in two colours (the first at the top left), which grows to 400 x 250 at the first
-// key typed into it and tells its plug-in. A click makes it the first responder of its window. Header only, so that
-// each test bundle has the view class of its own (its name carries an address of the bundle).
+// key typed into it and tells its plug-in. A click makes it the first responder of its window. Editors of the older
+// toolkit paint the same checkerboard into their window's port (PaintPort). Header only, so that each test bundle has
+// the view class of its own (its name carries an address of the bundle).
 namespace TestEditorView
 {
     namespace AppKit = Pellam::Platform::AppKit;
@@ -123,6 +126,35 @@ namespace TestEditorView
             AppKit::NSMakeRect(0, 0, static_cast<float>(width), static_cast<float>(height)), ViewClass());
         ObjC::object_setInstanceVariable(view, Detail::kStateVariable, state);
         return view;
+    }
+
+    // The checkerboard over the whole content of a window of the older toolkit, through its port's Quartz context
+    // (origin at the bottom left, y up).
+    inline void PaintPort(Pellam::Platform::HIToolbox::WindowRef window, const CEditorState& state)
+    {
+        namespace HI = Pellam::Platform::HIToolbox;
+        namespace CG = Pellam::Platform::CoreGraphics;
+        HI::CGrafPtr port = HI::GetWindowPort(window);
+        HI::Rect bounds{};
+        if (port == nullptr || HI::GetPortBounds(port, &bounds) == nullptr)
+            return;
+        const int width = bounds.right - bounds.left;
+        const int height = bounds.bottom - bounds.top;
+        CG::CGContextRef context = nullptr;
+        if (HI::QDBeginCGContext(port, &context) != 0)
+            return;
+        for (int y = 0; y < height; y += kSquare)
+            for (int x = 0; x < width; x += kSquare)
+            {
+                const std::uint32_t color = state.m_Colors[((x + y) / kSquare) % 2];
+                CG::CGContextSetRGBFillColor(context, static_cast<float>((color >> 16) & 0xFF) / 255,
+                                             static_cast<float>((color >> 8) & 0xFF) / 255,
+                                             static_cast<float>(color & 0xFF) / 255, 1);
+                CG::CGContextFillRect(
+                    context,
+                    CG::CGRectMake(static_cast<float>(x), static_cast<float>(height - y - kSquare), kSquare, kSquare));
+            }
+        HI::QDEndCGContext(port, &context);
     }
 
     // Puts the view at the top left of parent (flipped or not).

@@ -6,6 +6,12 @@
 
 #include <cstddef>
 
+namespace Pellam::Platform::HIToolbox
+{
+    class OpaqueWindowPtr;
+    struct OpaqueControlRef;
+} // namespace Pellam::Platform::HIToolbox
+
 namespace Pellam::Platform::AudioUnit
 {
     using CoreFoundation::Boolean;
@@ -368,6 +374,15 @@ namespace Pellam::Platform::AudioUnit
     // kAudio_UnimplementedError. Every call but Render, MIDIEvent, SysEx, GetParameter and SetParameter comes
     // from the host's interface thread.
     struct AudioUnitPlugIn;
+
+    // View components of the older toolkit (type 'auvw') are instances too: they make a unit's view in a window.
+    using AudioUnitCarbonView = AudioComponentInstance;
+    struct Float32Point
+    {
+        Float32 x;
+        Float32 y;
+    };
+
     struct AudioUnitPlugInTable
     {
         // kAudioUnitPlugInTableVersion.
@@ -397,6 +412,12 @@ namespace Pellam::Platform::AudioUnit
         OSStatus (*MIDIEvent)(AudioUnitPlugIn* self, UInt32 status, UInt32 data1, UInt32 data2,
                               UInt32 offsetSampleFrame);
         OSStatus (*SysEx)(AudioUnitPlugIn* self, const UInt8* data, UInt32 length);
+        // View components only: the unit's view in the window, under the parent view, at the location with the
+        // size; its view out.
+        OSStatus (*CarbonViewCreate)(AudioUnitPlugIn* self, AudioComponentInstance unit,
+                                     HIToolbox::OpaqueWindowPtr* window, HIToolbox::OpaqueControlRef* parent,
+                                     const Float32Point* location, const Float32Point* size,
+                                     HIToolbox::OpaqueControlRef** outControl);
     };
 
     constexpr UInt32 kAudioUnitPlugInTableVersion = 1;

@@ -8,6 +8,7 @@
 #include "Platform/AppKit/NSView.h"
 #include "Platform/AppKit/NSWindow.h"
 #include "Platform/AppKit/Testing/AppKitTesting.h"
+#include "Platform/HIToolbox/MacWindows.h"
 #include "Platform/RunLoop/Clock.h"
 #include "Support/EditorPixels.h"
 
@@ -60,9 +61,14 @@ namespace VSTEditorAdapterTest
             m_Host = AppKit::NSWindow::Create(AppKit::NSMakeRect(100, 200, 500, 400), 3);
             m_Host->setReleasedWhenClosed(Pellam::Platform::ObjC::NO);
             m_Host->makeKeyAndOrderFront(nullptr);
+            m_Other = AppKit::NSWindow::Create(AppKit::NSMakeRect(900, 200, 100, 100), 3);
+            m_Other->setReleasedWhenClosed(Pellam::Platform::ObjC::NO);
+            m_Other->orderFront(nullptr);
         }
         void TearDown() override
         {
+            m_Other->close();
+            m_Other->release();
             m_Host->close();
             m_Host->release();
             Testing::Reset();
@@ -71,6 +77,8 @@ namespace VSTEditorAdapterTest
         }
 
         AppKit::NSView* Parent() const { return m_Host->contentView(); }
+        // Every event ends with each window told to update: the one to another window.
+        void SomeEvent() const { Testing::MouseMove(m_Other, AppKit::NSPoint{5, 5}); }
 
         // The editor opcodes the plug-in got since the last call.
         static Opcodes TakeOpcodes(Pellam::Audio::VSTHost::CVSTPluginAdapter& adapter)
@@ -84,6 +92,7 @@ namespace VSTEditorAdapterTest
         Pellam::Platform::RunLoop::CVirtualClock m_Clock{1000000000};
         Pellam::GUI::OSXGUIUtils::CAutoreleasePool m_Pool;
         AppKit::NSWindow* m_Host = nullptr;
+        AppKit::NSWindow* m_Other = nullptr;
     };
 
     TEST_F(VSTEditorAdapterTest, OnlyPlugInsThatSayTheyHaveAnEditorGetOne)
@@ -187,6 +196,120 @@ namespace VSTEditorAdapterTest
             EXPECT_EQ(TakeOpcodes(*adapter), (Opcodes{53, 19}));
             window.SetEditor(nullptr, nullptr, nullptr);
             EXPECT_EQ(TakeOpcodes(*adapter), Opcodes{15});
+        }
+    }
+
+    TEST_F(VSTEditorAdapterTest, OtherPlugInsGetAWindowOverTheViewThatFollowsTheHostWindow)
+    {
+        namespace HI = Pellam::Platform::HIToolbox;
+        for (const std::intptr_t answer : {std::intptr_t{0}, std::intptr_t{1}, std::intptr_t{-1}})
+        {
+            SCOPED_TRACE(answer);
+            NextSettings().cocoaViewAnswer = answer;
+            auto adapter = Load();
+            ASSERT_NE(adapter, nullptr);
+            auto* editor = static_cast<Pellam::Audio::VSTHost::CVSTEditorAdapter*>(adapter->GetEditor());
+            ASSERT_TRUE(editor->Open(Parent()));
+            EXPECT_EQ(TakeOpcodes(*adapter), (Opcodes{13, 51, 14, 13}));
+            auto* child = static_cast<AppKit::NSWindow*>(editor->GetCarbonWindow());
+            ASSERT_NE(child, nullptr);
+            HI::WindowRef carbon = child->windowRef();
+            // The plug-in got the window of the older toolkit, above the host window, over the view.
+            EXPECT_EQ(RecordOf(*adapter).editorParent, static_cast<void*>(carbon));
+            EXPECT_EQ(child->parentWindow(), m_Host);
+            EXPECT_EQ(Parent()->subviews()->count(), 0u);
+            HI::Rect content{};
+            HI::GetWindowBounds(carbon, HI::kWindowContentRgn, &content);
+            EXPECT_EQ(content.right - content.left, 500);
+            EXPECT_EQ(content.bottom - content.top, 400);
+            // Shown with the host window, hidden with it, shown again.
+            EXPECT_TRUE(HI::IsWindowVisible(carbon));
+            m_Host->orderOut(nullptr);
+            SomeEvent();
+            EXPECT_FALSE(HI::IsWindowVisible(carbon));
+            m_Host->makeKeyAndOrderFront(nullptr);
+            SomeEvent();
+            EXPECT_TRUE(HI::IsWindowVisible(carbon));
+
+            const std::size_t live = HI::Testing::GetLiveWindowCount();
+            editor->Close();
+            EXPECT_EQ(TakeOpcodes(*adapter), Opcodes{15});
+            EXPECT_EQ(editor->GetCarbonWindow(), nullptr);
+            EXPECT_EQ(HI::Testing::GetLiveWindowCount(), live - 1);
+        }
+
+        // Opened while the host window is hidden: hidden until it shows.
+        NextSettings().cocoaViewAnswer = 0;
+        m_Host->orderOut(nullptr);
+        auto adapter = Load();
+        auto* editor = static_cast<Pellam::Audio::VSTHost::CVSTEditorAdapter*>(adapter->GetEditor());
+        ASSERT_TRUE(editor->Open(Parent()));
+        HI::WindowRef carbon = static_cast<AppKit::NSWindow*>(editor->GetCarbonWindow())->windowRef();
+        EXPECT_FALSE(HI::IsWindowVisible(carbon));
+        m_Host->makeKeyAndOrderFront(nullptr);
+        SomeEvent();
+        EXPECT_TRUE(HI::IsWindowVisible(carbon));
+
+        // A view outside any window has no window over it: the plug-in is not asked to open.
+        AppKit::NSView* loose = AppKit::NSView::Create(AppKit::NSMakeRect(0, 0, 50, 50));
+        TakeOpcodes(*adapter);
+        EXPECT_FALSE(editor->Open(loose));
+        EXPECT_EQ(TakeOpcodes(*adapter), (Opcodes{15, 13, 51}));
+        loose->release();
+    }
+
+    TEST_F(VSTEditorAdapterTest, ThePortEditorInTheEditorWindowAtBothScales)
+    {
+        namespace HI = Pellam::Platform::HIToolbox;
+        NextSettings().cocoaViewAnswer = 0;
+        for (const int scale : {1, 2})
+        {
+            SCOPED_TRACE(scale);
+            Testing::SetScreens({{AppKit::NSMakeRect(0, 0, 1440, 900), static_cast<float>(scale)}});
+            auto adapter = Load();
+            ASSERT_NE(adapter, nullptr);
+            auto* editor = static_cast<Pellam::Audio::VSTHost::CVSTEditorAdapter*>(adapter->GetEditor());
+            PluginHost::CPluginEditorWindow window(nullptr);
+            ASSERT_TRUE(window.SetEditor(editor, adapter->GetProductInfo(), m_Host));
+            window.Show(true);
+            // The window over the editor's content shows with the editor window, after the next event.
+            SomeEvent();
+            auto* child = static_cast<AppKit::NSWindow*>(editor->GetCarbonWindow());
+            ASSERT_NE(child, nullptr);
+            HI::WindowRef carbon = child->windowRef();
+            EXPECT_TRUE(HI::IsWindowVisible(carbon));
+            const std::uint32_t* colors = NextSettings().editorColors;
+            {
+                const EditorPixels::CPicture picture = EditorPixels::Compose(child);
+                ASSERT_NE(picture, nullptr);
+                EXPECT_EQ(cairo_image_surface_get_width(picture.get()), 300 * scale);
+                EXPECT_EQ(EditorPixels::ColorAt(picture.get(), child, 25, 25, scale), colors[0]);
+                EXPECT_EQ(EditorPixels::ColorAt(picture.get(), child, 75, 25, scale), colors[1]);
+                EXPECT_EQ(EditorPixels::ColorAt(picture.get(), child, 275, 175, scale), colors[0]);
+            }
+            // A key typed into its window: at the next idle it grows and asks for the room, the editor window and
+            // the window over its content follow, and it paints the new size.
+            HI::ActivateWindow(carbon, true);
+            Testing::Key("g");
+            for (int tick = 0; tick < 2; ++tick)
+            {
+                m_Clock.Advance(PluginHost::CPluginEditorWindow::kIdlePeriodMs);
+                Testing::ProcessEvents();
+            }
+            EXPECT_EQ(RecordOf(*adapter).editorKeys, 1);
+            EXPECT_EQ(editor->GetSize(), C2DSize(400, 250));
+            {
+                const EditorPixels::CPicture picture = EditorPixels::Compose(child);
+                EXPECT_EQ(cairo_image_surface_get_width(picture.get()), 400 * scale);
+                EXPECT_EQ(EditorPixels::ColorAt(picture.get(), child, 25, 25, scale), colors[0]);
+                EXPECT_EQ(EditorPixels::ColorAt(picture.get(), child, 375, 225, scale), colors[1]);
+            }
+            // Hiding the editor window hides the window over it.
+            window.Show(false);
+            SomeEvent();
+            EXPECT_FALSE(HI::IsWindowVisible(carbon));
+            window.SetEditor(nullptr, nullptr, nullptr);
+            EXPECT_EQ(editor->GetCarbonWindow(), nullptr);
         }
     }
 

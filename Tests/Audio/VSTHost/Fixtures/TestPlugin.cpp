@@ -41,6 +41,8 @@ namespace TestPlugin
         std::int16_t editorRect[4] = {0, 0, TestEditorView::kHeight, TestEditorView::kWidth};
         TestEditorView::CEditorState editorState;
         TestEditorView::AppKit::NSView* editorView = nullptr;
+        // The window of the older toolkit the editor paints into, while open there.
+        Pellam::Platform::HIToolbox::WindowRef editorWindow = nullptr;
     };
 
     int HeldPrograms(const CInstance& p)
@@ -108,6 +110,7 @@ namespace TestPlugin
 
     void CloseEditor(CInstance& p)
     {
+        p.editorWindow = nullptr;
         if (p.editorView == nullptr)
             return;
         p.editorView->removeFromSuperview();
@@ -147,7 +150,23 @@ namespace TestPlugin
                 p.editorView = TestEditorView::Create(&p.editorState, p.editorRect[3], p.editorRect[2]);
                 TestEditorView::AddTo(p.editorView, static_cast<TestEditorView::AppKit::NSView*>(ptr));
             }
+            else
+            {
+                p.editorWindow = static_cast<Pellam::Platform::HIToolbox::WindowRef>(ptr);
+                TestEditorView::PaintPort(p.editorWindow, p.editorState);
+            }
             return 1;
+        case VST2::kEffEditIdle:
+            // In a window of the older toolkit: the keys that reached it, and a fresh picture (a resized port starts
+            // empty).
+            if (p.editorWindow != nullptr)
+            {
+                namespace HI = Pellam::Platform::HIToolbox;
+                if (!HI::Testing::TakeReceivedKeys(p.editorWindow).empty() && p.editorState.m_Keys++ == 0)
+                    OnEditorResize(&p, TestEditorView::kGrownWidth, TestEditorView::kGrownHeight);
+                TestEditorView::PaintPort(p.editorWindow, p.editorState);
+            }
+            return 0;
         case VST2::kEffEditClose:
             CloseEditor(p);
             return 1;

@@ -1,7 +1,12 @@
 #include "Pellam/Audio/VSTHost/CVSTEditorAdapter.h"
 
 #include "Pellam/Audio/PluginHost/HostedEditorSize.h"
+#include "Pellam/GUI/GUIUtils.h"
+#include "Pellam/GUI/OSX/OSXCarbonWindows.h"
 #include "Platform/AppKit/HostedEditors.h"
+#include "Platform/AppKit/NSView.h"
+#include "Platform/AppKit/NSWindow.h"
+#include "Platform/HIToolbox/MacWindows.h"
 #include "Platform/ObjC/Runtime.h"
 
 namespace Pellam::Audio::VSTHost
@@ -22,10 +27,13 @@ namespace Pellam::Audio::VSTHost
 
     CVSTEditorAdapter::CVSTEditorAdapter(VST2::CEffect* effect)
         : m_effect(effect), m_showHideCommand(this, &CVSTEditorAdapter::OnShowHide)
-    {}
+    {
+        m_notifier.GetShowHideEvent().AddListener(m_showHideCommand);
+    }
 
     CVSTEditorAdapter::~CVSTEditorAdapter()
     {
+        m_notifier.GetShowHideEvent().RemoveListener(m_showHideCommand);
         Close();
     }
 
@@ -38,14 +46,18 @@ namespace Pellam::Audio::VSTHost
             nullptr)
             return false;
         ReadPluginSize();
+        m_parentView = static_cast<Platform::ObjC::id>(parent);
         void* handle = nullptr;
         if (Dispatch(VST2::kEffCanDo, 0, 0, const_cast<char*>(kCocoaViewCanDo)) == kCocoaViewAnswer)
             handle = parent;
         else
-            handle = OpenCarbonWindow(static_cast<Platform::ObjC::id>(parent));
+            handle = OpenCarbonWindow(m_parentView);
+        // No window over a view outside any window: the plug-in is not asked to open.
         if (handle == nullptr)
+        {
+            m_parentView = nullptr;
             return false;
-        m_parentView = static_cast<Platform::ObjC::id>(parent);
+        }
         Dispatch(VST2::kEffEditOpen, 0, 0, handle);
         ReadPluginSize();
         if (m_carbonWindow != nullptr)
@@ -115,14 +127,45 @@ namespace Pellam::Audio::VSTHost
             FitCarbonWindow();
     }
 
-    void CVSTEditorAdapter::OnShowHide() {}
-
-    void* CVSTEditorAdapter::OpenCarbonWindow(Platform::ObjC::id)
+    void CVSTEditorAdapter::OnShowHide()
     {
-        return nullptr;
+        Platform::HIToolbox::WindowRef carbon = GUI::OSXGUIUtils::GetWindowRef(m_carbonWindow);
+        if (carbon == nullptr)
+            return;
+        auto* window = Platform::AppKit::NSObjectCast<Platform::AppKit::NSWindow>(m_carbonWindow);
+        if (GUI::GUIUtils::IsWindowVisible(window != nullptr ? window->parentWindow() : nullptr))
+            Platform::HIToolbox::ShowWindow(carbon);
+        else
+            Platform::HIToolbox::HideWindow(carbon);
     }
 
-    void CVSTEditorAdapter::FitCarbonWindow() {}
+    void* CVSTEditorAdapter::OpenCarbonWindow(Platform::ObjC::id view)
+    {
+        m_carbonWindow = GUI::OSXGUIUtils::CreateCarbonChildWindow(view, m_size);
+        if (m_carbonWindow == nullptr)
+            return nullptr;
+        GUI::OSXGUIUtils::FitCarbonWindowToWidget(m_carbonWindow, view);
+        auto* native = Platform::AppKit::NSObjectCast<Platform::AppKit::NSView>(view);
+        m_notifier.Attach(native != nullptr ? native->window() : nullptr);
+        return GUI::OSXGUIUtils::GetWindowRef(m_carbonWindow);
+    }
 
-    void CVSTEditorAdapter::CloseCarbonWindow() {}
+    void CVSTEditorAdapter::FitCarbonWindow()
+    {
+        if (m_carbonWindow != nullptr && m_parentView != nullptr)
+            GUI::OSXGUIUtils::FitCarbonWindowToWidget(m_carbonWindow, m_parentView);
+    }
+
+    void CVSTEditorAdapter::CloseCarbonWindow()
+    {
+        m_notifier.Stop();
+        auto* window = Platform::AppKit::NSObjectCast<Platform::AppKit::NSWindow>(m_carbonWindow);
+        m_carbonWindow = nullptr;
+        if (window == nullptr)
+            return;
+        if (Platform::AppKit::NSWindow* parent = window->parentWindow())
+            parent->removeChildWindow(window);
+        // The older window goes with the wrapping one.
+        window->release();
+    }
 } // namespace Pellam::Audio::VSTHost

@@ -3,6 +3,7 @@
 #include "Pellam/Audio/Plugin/IPluginEditor.h"
 #include "Pellam/Core/CEventProvider.h"
 #include "Pellam/Core/TCommand.h"
+#include "Pellam/GUI/OSX/CShowHideNotifier.h"
 #include "Platform/ObjC/ObjCTypes.h"
 #include "Platform/VST2/VST2Effect.h"
 
@@ -69,6 +70,8 @@ namespace Pellam::Audio::VSTHost
         Core::C2DSize m_size;
         // The view given to Open, while the plug-in's editor is open in it.
         Platform::ObjC::id m_parentView = nullptr;
+        // Watches the window that holds the view, while the window over the view exists.
+        GUI::CShowHideNotifier m_notifier;
         // The window made over the view for plug-ins of the older toolkit; one reference held.
         Platform::ObjC::id m_carbonWindow = nullptr;
         Core::TCommand<CVSTEditorAdapter> m_showHideCommand;
