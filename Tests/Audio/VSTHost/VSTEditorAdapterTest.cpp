@@ -73,7 +73,8 @@ namespace VSTEditorAdapterTest
             m_Host->release();
             Testing::Reset();
             PluginHost::SetMaxEditorSide(PluginHost::kDefaultMaxEditorSide);
-            CTestPluginFixture::TearDown();
+            // The base's TearDown runs SetUp, which here would make the windows again: its own SetUp only.
+            CTestPluginFixture::SetUp();
         }
 
         AppKit::NSView* Parent() const { return m_Host->contentView(); }
