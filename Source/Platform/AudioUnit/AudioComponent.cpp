@@ -394,6 +394,17 @@ namespace Pellam::Platform::AudioUnit
         return CallAudioUnit(unit, &AudioUnitPlugInTable::Reset, scope, element);
     }
 
+    OSStatus AudioUnitCarbonViewCreate(AudioUnitCarbonView view, AudioUnit unit, HIToolbox::OpaqueWindowPtr* window,
+                                       HIToolbox::OpaqueControlRef* parent, const Float32Point* location,
+                                       const Float32Point* size, HIToolbox::OpaqueControlRef** outControl)
+    {
+        if (outControl == nullptr)
+            return kAudio_ParamError;
+        *outControl = nullptr;
+        return CallAudioUnit(view, &AudioUnitPlugInTable::CarbonViewCreate, unit, window, parent, location, size,
+                             outControl);
+    }
+
     OSStatus AudioUnitGetPropertyInfo(AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scope,
                                       AudioUnitElement element, UInt32* outDataSize, Boolean* outWritable)
     {

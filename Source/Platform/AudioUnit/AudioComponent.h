@@ -69,6 +69,14 @@ namespace Pellam::Platform::AudioUnit
                                                       UInt32 offsetSampleFrame);
     PELLAM_PLATFORM_API OSStatus MusicDeviceSysEx(AudioUnit unit, const UInt8* data, UInt32 length);
 
+    // A view component's instance makes the unit's view (kAudio_UnimplementedError from a component that is not
+    // one); kAudio_ParamError for a null view or control out.
+    PELLAM_PLATFORM_API OSStatus AudioUnitCarbonViewCreate(AudioUnitCarbonView view, AudioUnit unit,
+                                                           HIToolbox::OpaqueWindowPtr* window,
+                                                           HIToolbox::OpaqueControlRef* parent,
+                                                           const Float32Point* location, const Float32Point* size,
+                                                           HIToolbox::OpaqueControlRef** outControl);
+
     class PELLAM_PLATFORM_API CAudioComponent
     {
     public:

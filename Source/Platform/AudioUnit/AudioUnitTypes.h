@@ -2,8 +2,15 @@
 
 #include "Platform/CoreFoundation/CFArray.h"
 #include "Platform/CoreFoundation/CFString.h"
+#include "Platform/CoreFoundation/CFURL.h"
 
 #include <cstddef>
+
+namespace Pellam::Platform::HIToolbox
+{
+    class OpaqueWindowPtr;
+    struct OpaqueControlRef;
+} // namespace Pellam::Platform::HIToolbox
 
 namespace Pellam::Platform::AudioUnit
 {
@@ -12,6 +19,7 @@ namespace Pellam::Platform::AudioUnit
     using CoreFoundation::CFArrayRef;
     using CoreFoundation::CFStringRef;
     using CoreFoundation::CFTypeRef;
+    using CoreFoundation::CFURLRef;
     using CoreFoundation::Float32;
     using CoreFoundation::Float64;
     using CoreFoundation::noErr;
@@ -119,6 +127,14 @@ namespace Pellam::Platform::AudioUnit
     constexpr AudioUnitPropertyID kAudioUnitProperty_ParameterStringFromValue = 33;
     constexpr AudioUnitPropertyID kAudioUnitProperty_PresentPreset = 36;
     constexpr AudioUnitPropertyID kAudioUnitProperty_CocoaUI = 31;
+
+    // The value of kAudioUnitProperty_CocoaUI: where the unit's view factory lives and the names of its factory
+    // classes, as many as the property's size holds after the location. The reader releases each.
+    struct AudioUnitCocoaViewInfo
+    {
+        CFURLRef mCocoaAUViewBundleLocation;
+        CFStringRef mCocoaAUViewClass[1];
+    };
     constexpr AudioUnitPropertyID kAudioUnitProperty_ParameterValueFromString = 38;
     constexpr AudioUnitPropertyID kAudioUnitProperty_MIDIOutputCallbackInfo = 47;
     constexpr AudioUnitPropertyID kAudioUnitProperty_MIDIOutputCallback = 48;
@@ -358,6 +374,15 @@ namespace Pellam::Platform::AudioUnit
     // kAudio_UnimplementedError. Every call but Render, MIDIEvent, SysEx, GetParameter and SetParameter comes
     // from the host's interface thread.
     struct AudioUnitPlugIn;
+
+    // View components of the older toolkit (type 'auvw') are instances too: they make a unit's view in a window.
+    using AudioUnitCarbonView = AudioComponentInstance;
+    struct Float32Point
+    {
+        Float32 x;
+        Float32 y;
+    };
+
     struct AudioUnitPlugInTable
     {
         // kAudioUnitPlugInTableVersion.
@@ -387,6 +412,12 @@ namespace Pellam::Platform::AudioUnit
         OSStatus (*MIDIEvent)(AudioUnitPlugIn* self, UInt32 status, UInt32 data1, UInt32 data2,
                               UInt32 offsetSampleFrame);
         OSStatus (*SysEx)(AudioUnitPlugIn* self, const UInt8* data, UInt32 length);
+        // View components only: the unit's view in the window, under the parent view, at the location with the
+        // size; its view out.
+        OSStatus (*CarbonViewCreate)(AudioUnitPlugIn* self, AudioComponentInstance unit,
+                                     HIToolbox::OpaqueWindowPtr* window, HIToolbox::OpaqueControlRef* parent,
+                                     const Float32Point* location, const Float32Point* size,
+                                     HIToolbox::OpaqueControlRef** outControl);
     };
 
     constexpr UInt32 kAudioUnitPlugInTableVersion = 1;

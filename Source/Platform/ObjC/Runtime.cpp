@@ -103,7 +103,8 @@ namespace Pellam::Platform::ObjC
         {
             CRuntime()
             {
-                for (const char* name : {"NSObject", "NSDraggingSource", "NSPasteboardItemDataProvider"})
+                for (const char* name :
+                     {"NSObject", "NSDraggingSource", "NSPasteboardItemDataProvider", "AUCocoaUIBase"})
                     m_Protocols.emplace(name, std::make_unique<objc_protocol>(objc_protocol{name, true}));
             }
 

@@ -160,8 +160,8 @@ namespace Pellam::Platform::ObjC
         return first == second;
     }
 
-    // Protocols: the platform's own ("NSObject", "NSDraggingSource", "NSPasteboardItemDataProvider" and those its
-    // frameworks add) and any a program registers. They live as long as the process.
+    // Protocols: the platform's own ("NSObject", "NSDraggingSource", "NSPasteboardItemDataProvider", the Audio Unit
+    // view factories' "AUCocoaUIBase") and any a program registers. They live as long as the process.
     PELLAM_PLATFORM_API Protocol* objc_getProtocol(const char* name);
     // A new protocol, found by name once registered; null for a null or taken name.
     PELLAM_PLATFORM_API Protocol* objc_allocateProtocol(const char* name);

@@ -212,17 +212,17 @@ namespace VST3PluginAdapterTest
                                                 "controller.setComponentState",
                                                 "controller.setComponentHandler",
                                                 "controller.setKnobMode",
-                                                "controller.createView",
-                                                "view.deleted"};
+                                                "controller.createView"};
         EXPECT_EQ(LifecycleCalls(), setUp);
         EXPECT_EQ(RecordOf(adapter->GetController()).knobMode, V3::kLinearMode);
         EXPECT_EQ(RecordOf(adapter->GetController()).setComponentStateCalls, 1);
-        EXPECT_EQ(adapter->GetEditor(), nullptr);
+        // The view is kept for the editor, and goes before the controller ends.
+        EXPECT_NE(adapter->GetEditor(), nullptr);
         ClearLog();
         adapter.reset();
-        const std::vector<std::string> teardown = {"controller.disconnect", "component.disconnect",
-                                                   "controller.terminate",  "controller.deleted",
-                                                   "component.terminate",   "component.deleted"};
+        const std::vector<std::string> teardown = {
+            "controller.disconnect", "component.disconnect", "view.deleted",     "controller.terminate",
+            "controller.deleted",    "component.terminate",  "component.deleted"};
         EXPECT_EQ(LifecycleCalls(), teardown);
     }
 

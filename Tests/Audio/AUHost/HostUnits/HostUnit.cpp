@@ -1,15 +1,20 @@
 // The host test units: one small unit whose behaviour follows its description, built into several component
 // bundles. Its state is a gain, a mode and an opaque block of bytes; its class information is a dictionary of its
 // identity and that state, which it accepts only for its own identity. Output = input × gain.
+#include "Audio/AUHost/HostUnits/HostUnitViews.h"
 #include "Platform/AudioUnit/AudioUnitTypes.h"
 #include "Platform/CoreFoundation/CFArray.h"
 #include "Platform/CoreFoundation/CFData.h"
 #include "Platform/CoreFoundation/CFDictionary.h"
 #include "Platform/CoreFoundation/CFNumber.h"
 #include "Platform/CoreFoundation/CFString.h"
+#include "Platform/CoreFoundation/CFURL.h"
+#include "Support/TestEditorView.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace HostUnit
@@ -49,6 +54,42 @@ namespace HostUnit
             void* m_UserData;
         };
         std::vector<CListener> m_Listeners;
+        TestEditorView::CEditorState m_Editor;
+
+        bool Is(const char (&subtype)[5]) const { return m_Description.componentSubType == AU::FourCC(subtype); }
+
+        // The factory classes of its Cocoa view info, and the bytes the info reports.
+        std::vector<const char*> ViewFactories() const
+        {
+            if (Is("VCoc") || Is("VBth") || Is("VNaN") || Is("VHug"))
+                return {HostUnitViews::kViewFactoryClass};
+            if (Is("VTwo"))
+                return {HostUnitViews::kPlainFactoryClass, HostUnitViews::kViewFactoryClass};
+            if (Is("VNot"))
+                return {HostUnitViews::kPlainFactoryClass};
+            if (Is("VMis"))
+                return {"PellamTestAUNoSuchFactory"};
+            return {};
+        }
+        AU::UInt32 ViewInfoSize() const
+        {
+            if (Is("VBig"))
+                return 70000;
+            if (Is("VSml"))
+                return sizeof(CF::CFURLRef);
+            const std::size_t names = ViewFactories().size();
+            return names == 0 ? 0 : static_cast<AU::UInt32>(sizeof(CF::CFURLRef) + names * sizeof(CF::CFStringRef));
+        }
+        // The view components it lists.
+        std::vector<AU::AudioComponentDescription> ViewComponents() const
+        {
+            if (Is("VCar") || Is("VBth") || Is("VNot"))
+                return {{HostUnitViews::kViewComponentType, HostUnitViews::kViewComponent, AU::FourCC("Pelm"), 0, 0}};
+            if (Is("VGon"))
+                return {{HostUnitViews::kViewComponentType, HostUnitViews::kMissingViewComponent, AU::FourCC("Pelm"), 0,
+                         0}};
+            return {};
+        }
 
         bool HasOwnBypass() const { return m_Description.componentSubType == AU::FourCC("Byp1"); }
 
@@ -199,6 +240,16 @@ namespace HostUnit
         case AU::kAudioUnitProperty_StreamFormat:
             bytes = sizeof(AU::AudioStreamBasicDescription);
             break;
+        case AU::kAudioUnitProperty_CocoaUI:
+            bytes = unit.ViewInfoSize();
+            if (bytes == 0)
+                return AU::kAudioUnitErr_InvalidProperty;
+            break;
+        case AU::kAudioUnitProperty_GetUIComponentList:
+            bytes = static_cast<AU::UInt32>(unit.ViewComponents().size() * sizeof(AU::AudioComponentDescription));
+            if (bytes == 0)
+                return AU::kAudioUnitErr_InvalidProperty;
+            break;
         default:
             return AU::kAudioUnitErr_InvalidProperty;
         }
@@ -206,6 +257,25 @@ namespace HostUnit
             *size = bytes;
         if (writable != nullptr)
             *writable = 1;
+        return AU::noErr;
+    }
+
+    // The location of the views bundle and new strings of the factory names, as many as the reported size holds.
+    AU::OSStatus AnswerViewInfo(const CUnit& unit, void* out, AU::UInt32* size)
+    {
+        const AU::UInt32 bytes = unit.ViewInfoSize();
+        if (bytes == 0 || out == nullptr || *size < bytes)
+            return AU::kAudio_ParamError;
+        std::memset(out, 0, bytes);
+        auto* places = static_cast<CF::CFTypeRef*>(out);
+        CF::CFStringRef path = CF::CFStringCreateWithCString(HOST_UNIT_VIEWS_BUNDLE_PATH, CF::kCFStringEncodingUTF8);
+        places[0] = CF::CFURLCreateWithFileSystemPath(path, CF::kCFURLPOSIXPathStyle, true);
+        CF::CFRelease(path);
+        const std::vector<const char*> names = unit.ViewFactories();
+        const std::size_t room = (bytes - sizeof(CF::CFURLRef)) / sizeof(CF::CFStringRef);
+        for (std::size_t i = 0; i < names.size() && i < room; ++i)
+            places[1 + i] = CF::CFStringCreateWithCString(names[i], CF::kCFStringEncodingUTF8);
+        *size = bytes;
         return AU::noErr;
     }
 
@@ -248,6 +318,29 @@ namespace HostUnit
             return Answer(out, size, AU::UInt32(unit.m_Bypassed ? 1 : 0));
         case AU::kAudioUnitProperty_ElementCount:
             return Answer(out, size, AU::UInt32(1));
+        case AU::kAudioUnitProperty_CocoaUI:
+            return AnswerViewInfo(unit, out, size);
+        case AU::kAudioUnitProperty_GetUIComponentList: {
+            const std::vector<AU::AudioComponentDescription> components = unit.ViewComponents();
+            const AU::UInt32 bytes = static_cast<AU::UInt32>(components.size() * sizeof(AU::AudioComponentDescription));
+            if (components.empty() || out == nullptr || *size < bytes)
+                return AU::kAudio_ParamError;
+            std::memcpy(out, components.data(), bytes);
+            *size = bytes;
+            return AU::noErr;
+        }
+        case HostUnitViews::kEditorStateProperty:
+            return Answer(out, size, &unit.m_Editor);
+        case HostUnitViews::kViewSizeProperty: {
+            const float nan = std::numeric_limits<float>::quiet_NaN();
+            struct
+            {
+                float width, height;
+            } const viewSize = unit.Is("VNaN")   ? decltype(viewSize){nan, nan}
+                               : unit.Is("VHug") ? decltype(viewSize){1e9f, 50.0f}
+                                                 : decltype(viewSize){TestEditorView::kWidth, TestEditorView::kHeight};
+            return Answer(out, size, viewSize);
+        }
         case AU::kAudioUnitProperty_SupportedNumChannels:
             return Answer(out, size, AU::AUChannelInfo{-1, -1});
         case AU::kAudioUnitProperty_StreamFormat: {

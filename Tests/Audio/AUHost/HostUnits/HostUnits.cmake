@@ -3,6 +3,8 @@
 #   HostUnits.component: a unit of each kind, and units with factory presets and a bypass of their own;
 #   TwoEffects.component: two effects among entries the registry or the host refuse;
 #   ResourceUnit.component: an offline unit in its Info dictionary, its effect in a 'thng' resource.
+# Beside them, HostUnitViews.bundle: the view factory classes that the units with views name (HostUnitViews.h); the
+# tests register those units themselves.
 # The adapter, discovery, slot-value and product tests register that folder.
 function(pellam_au_host_units)
     if(TARGET AUHostUnits)
@@ -11,7 +13,14 @@ function(pellam_au_host_units)
     set(folder "${CMAKE_BINARY_DIR}/AUHostUnits")
     set(here "${PROJECT_SOURCE_DIR}/Tests/Audio/AUHost/HostUnits")
     set(machine "${CMAKE_HOST_SYSTEM_PROCESSOR}-linux")
+    pellam_bundle(AUHostUnitViews SOURCES "${here}/HostUnitViewsBundle.cpp" EXPORTS PellamPlatformNativeEditors)
+    target_include_directories(AUHostUnitViews PRIVATE "${PROJECT_SOURCE_DIR}/Tests")
+    set_target_properties(AUHostUnitViews PROPERTIES OUTPUT_NAME HostUnitViews SUFFIX ".so"
+        LIBRARY_OUTPUT_DIRECTORY "${folder}/HostUnitViews.bundle/Contents/${machine}")
     pellam_bundle(AUHostUnits SOURCES "${here}/HostUnit.cpp" EXPORTS HostUnitFactory)
+    target_include_directories(AUHostUnits PRIVATE "${PROJECT_SOURCE_DIR}/Tests")
+    target_compile_definitions(AUHostUnits PRIVATE HOST_UNIT_VIEWS_BUNDLE_PATH="${folder}/HostUnitViews.bundle")
+    add_dependencies(AUHostUnits AUHostUnitViews)
     set_target_properties(AUHostUnits PROPERTIES OUTPUT_NAME HostUnits SUFFIX ".so"
         LIBRARY_OUTPUT_DIRECTORY "${folder}/HostUnits.component/Contents/${machine}")
     foreach(bundle HostUnits TwoEffects ResourceUnit)

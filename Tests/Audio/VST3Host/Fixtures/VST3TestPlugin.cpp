@@ -1,4 +1,6 @@
 #include "Audio/VST3Host/Fixtures/VST3TestPluginProtocol.h"
+#include "Platform/AppKit/HostedEditors.h"
+#include "Support/TestEditorView.h"
 
 #include "Platform/VST3/IEditController.h"
 #include "Platform/VST3/IPluginFactory.h"
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 // A plug-in of the third-generation format for the hosting tests: a stereo gain with a bypass parameter, programs
 // in its root unit and a sub-unit, a MIDI mapping of controller 7, and whatever the control block's settings ask
@@ -46,11 +49,27 @@ namespace VST3TestPlugin
             V3::FromUTF8(text, out, 128);
     }
 
+    // The editor: the tests' checkerboard view in the Cocoa view it is attached to. At the first key it grows and asks
+    // its frame for the room, from the calling thread or from a thread of its own, as the settings say.
     class CView : public V3::IPlugView
     {
     public:
-        CView() { ++g_Control.liveObjects; }
-        virtual ~CView() { --g_Control.liveObjects; }
+        explicit CView(const P::CSettings& settings)
+            : m_settings(settings), m_width(settings.viewWidth), m_height(settings.viewHeight)
+        {
+            ++g_Control.liveObjects;
+            g_Control.view = P::CViewRecord();
+            m_state.m_Colors[0] = settings.viewColors[0];
+            m_state.m_Colors[1] = settings.viewColors[1];
+            m_state.m_OnResize = &CView::OnResize;
+            m_state.m_Context = this;
+        }
+        virtual ~CView()
+        {
+            RemoveView();
+            setFrame(nullptr);
+            --g_Control.liveObjects;
+        }
 
         V3::tresult queryInterface(const V3::TUID, void** obj) override
         {
@@ -68,20 +87,88 @@ namespace VST3TestPlugin
             }
             return static_cast<V3::uint32>(refs);
         }
-        V3::tresult isPlatformTypeSupported(V3::FIDString) override { return V3::kResultTrue; }
-        V3::tresult attached(void*, V3::FIDString) override { return V3::kResultOk; }
-        V3::tresult removed() override { return V3::kResultOk; }
+        V3::tresult isPlatformTypeSupported(V3::FIDString type) override
+        {
+            return m_settings.viewNSView && type != nullptr && std::strcmp(type, V3::kPlatformTypeNSView) == 0
+                       ? V3::kResultTrue
+                       : V3::kResultFalse;
+        }
+        V3::tresult attached(void* parent, V3::FIDString type) override
+        {
+            Log("view", "attached");
+            ++g_Control.view.attached;
+            g_Control.view.attachedTo = parent;
+            if (!m_settings.viewAttaches || parent == nullptr || isPlatformTypeSupported(type) != V3::kResultTrue)
+                return V3::kResultFalse;
+            RemoveView();
+            m_view = TestEditorView::Create(&m_state, m_width, m_height);
+            TestEditorView::AddTo(m_view, static_cast<TestEditorView::AppKit::NSView*>(parent));
+            return V3::kResultOk;
+        }
+        V3::tresult removed() override
+        {
+            Log("view", "removed");
+            ++g_Control.view.removed;
+            RemoveView();
+            return V3::kResultOk;
+        }
         V3::tresult onSize(V3::ViewRect*) override { return V3::kResultOk; }
         V3::tresult getSize(V3::ViewRect* size) override
         {
-            *size = {0, 0, 400, 300};
+            if (!m_settings.viewGetSize || size == nullptr)
+                return V3::kResultFalse;
+            *size = {0, 0, m_width, m_height};
             return V3::kResultOk;
         }
-        V3::tresult setFrame(V3::IPlugFrame*) override { return V3::kResultOk; }
+        V3::tresult setFrame(V3::IPlugFrame* frame) override
+        {
+            if (frame != nullptr)
+                frame->addRef();
+            if (m_frame != nullptr)
+                m_frame->release();
+            m_frame = frame;
+            g_Control.view.frame = frame;
+            return V3::kResultOk;
+        }
         V3::tresult canResize() override { return V3::kResultFalse; }
 
     private:
+        static void OnResize(void* context, int width, int height)
+        {
+            auto* self = static_cast<CView*>(context);
+            self->m_width = width;
+            self->m_height = height;
+            g_Control.view.keys = self->m_state.m_Keys;
+            V3::IPlugFrame* frame = self->m_frame;
+            if (frame == nullptr)
+                return;
+            V3::ViewRect rect = {0, 0, width, height};
+            if (self->m_settings.viewResizeFromThread)
+            {
+                std::thread asking([&] { g_Control.view.lastResize = frame->resizeView(self, &rect); });
+                asking.join();
+            }
+            else
+                g_Control.view.lastResize = frame->resizeView(self, &rect);
+        }
+
+        void RemoveView()
+        {
+            if (m_view == nullptr)
+                return;
+            g_Control.view.draws = m_state.m_Draws;
+            m_view->removeFromSuperview();
+            m_view->release();
+            m_view = nullptr;
+        }
+
+        const P::CSettings m_settings;
         std::atomic<int> m_refs{1};
+        V3::int32 m_width;
+        V3::int32 m_height;
+        TestEditorView::CEditorState m_state;
+        TestEditorView::AppKit::NSView* m_view = nullptr;
+        V3::IPlugFrame* m_frame = nullptr;
     };
 
     // One object plays the component or the controller, or both when the component is its own controller.
@@ -408,7 +495,7 @@ namespace VST3TestPlugin
             Log(m_role, "createView");
             if (!m_settings.view || name == nullptr || std::strcmp(name, "editor") != 0)
                 return nullptr;
-            return new CView();
+            return new CView(m_settings);
         }
 
         // Controller 2.
@@ -646,6 +733,9 @@ namespace VST3TestPlugin
 
     CFactory g_Factory;
 } // namespace VST3TestPlugin
+
+// The editor takes this platform's views.
+PELLAM_PLATFORM_NATIVE_EDITORS_MARKER();
 
 extern "C" __attribute__((visibility("default"))) bool bundleEntry(Pellam::Platform::CoreFoundation::CFBundleRef)
 {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 
 // What the test programs and the test plug-in bundles share: the settings the bundle's factory and its next
@@ -63,6 +64,16 @@ namespace VST3TestPluginProtocol
         bool controllerGetStateFails = false;
         bool connectionPoints = true;
         bool view = true;
+        // The view's editor: whether it supports Cocoa views, attaches, reports its size; the size it reports before
+        // it is attached and opens with; at the first key it grows and asks its frame for the room, from the
+        // interface thread or from a thread of its own.
+        bool viewNSView = true;
+        bool viewAttaches = true;
+        bool viewGetSize = true;
+        int viewWidth = 300;
+        int viewHeight = 200;
+        bool viewResizeFromThread = false;
+        std::uint32_t viewColors[2] = {0x2040C0, 0xF0D020};
         bool midiMapping = true;
         // Texts fill their whole room, without a terminating zero.
         bool unterminatedTexts = false;
@@ -95,6 +106,20 @@ namespace VST3TestPluginProtocol
         V3::IComponentHandler* handler = nullptr;
     };
 
+    // What the last view made saw.
+    struct CViewRecord
+    {
+        void* attachedTo = nullptr;
+        int attached = 0;
+        int removed = 0;
+        // resizeView's answers, the last first.
+        V3::tresult lastResize = V3::kResultOk;
+        // The frame the view holds (one reference), or null.
+        V3::IPlugFrame* frame = nullptr;
+        int keys = 0;
+        int draws = 0;
+    };
+
     // Answered by every object of the test bundle.
     class ITestAccess : public V3::FUnknown
     {
@@ -114,6 +139,7 @@ namespace VST3TestPluginProtocol
         std::atomic<int> factoryRefs{0};
         std::atomic<int> controllersMade{0};
         std::atomic<int> bundleEntries{0};
+        CViewRecord view;
         std::atomic<int> logCount{0};
         char log[kMaxLog][kLogText] = {};
 

@@ -1,6 +1,8 @@
 // A small plug-in of the hosted second-generation format, for the hosting tests: it passes its inputs through a
 // gain (parameter 0, at 0.5 = unity) and a delay of initialDelay samples, and behaves as its control block says.
 #include "Audio/VSTHost/Fixtures/TestPluginProtocol.h"
+#include "Platform/AppKit/HostedEditors.h"
+#include "Support/TestEditorView.h"
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +37,12 @@ namespace TestPlugin
         std::thread worker;
         std::atomic<bool> stop{false};
         int shellIndex = 0;
+        // The editor's rectangle (top, left, bottom, right), its view and what the view draws with.
+        std::int16_t editorRect[4] = {0, 0, TestEditorView::kHeight, TestEditorView::kWidth};
+        TestEditorView::CEditorState editorState;
+        TestEditorView::AppKit::NSView* editorView = nullptr;
+        // The window of the older toolkit the editor paints into, while open there.
+        Pellam::Platform::HIToolbox::WindowRef editorWindow = nullptr;
     };
 
     int HeldPrograms(const CInstance& p)
@@ -100,6 +108,73 @@ namespace TestPlugin
         }
     }
 
+    void CloseEditor(CInstance& p)
+    {
+        p.editorWindow = nullptr;
+        if (p.editorView == nullptr)
+            return;
+        p.editorView->removeFromSuperview();
+        p.editorView->release();
+        p.editorView = nullptr;
+    }
+
+    // The view grew at a key: the rectangle follows, and the host is asked for the room.
+    void OnEditorResize(void* context, int width, int height)
+    {
+        auto& p = *static_cast<CInstance*>(context);
+        p.record.editorKeys = p.editorState.m_Keys;
+        p.editorRect[2] = static_cast<std::int16_t>(height);
+        p.editorRect[3] = static_cast<std::int16_t>(width);
+        p.record.sizeWindowAnswer = p.host(&p.effect, VST2::kHostSizeWindow, width, height, nullptr, 0.0f);
+    }
+
+    std::intptr_t EditorDispatch(CInstance& p, std::int32_t opcode, void* ptr)
+    {
+        if (p.record.editorOpcodeCount < 64)
+            p.record.editorOpcodes[p.record.editorOpcodeCount++] = opcode;
+        switch (opcode)
+        {
+        case VST2::kEffEditGetRect:
+            if (ptr != nullptr && !p.settings.noRect)
+                *static_cast<std::int16_t**>(ptr) = p.settings.rect[3] != 0 ? p.settings.rect : p.editorRect;
+            return p.settings.noRect ? 0 : 1;
+        case VST2::kEffEditOpen:
+            p.record.editorParent = ptr;
+            if (p.settings.selfSizingCanDo)
+                p.host(&p.effect, VST2::kHostCanDo, 0, 0, const_cast<char*>("sizeWindow"), 0.0f);
+            if (ptr == nullptr)
+                return 0;
+            CloseEditor(p);
+            if (p.settings.cocoaViewAnswer == static_cast<std::intptr_t>(0xbeef0000))
+            {
+                p.editorView = TestEditorView::Create(&p.editorState, p.editorRect[3], p.editorRect[2]);
+                TestEditorView::AddTo(p.editorView, static_cast<TestEditorView::AppKit::NSView*>(ptr));
+            }
+            else
+            {
+                p.editorWindow = static_cast<Pellam::Platform::HIToolbox::WindowRef>(ptr);
+                TestEditorView::PaintPort(p.editorWindow, p.editorState);
+            }
+            return 1;
+        case VST2::kEffEditIdle:
+            // In a window of the older toolkit: the keys that reached it, and a fresh picture (a resized port starts
+            // empty).
+            if (p.editorWindow != nullptr)
+            {
+                namespace HI = Pellam::Platform::HIToolbox;
+                if (!HI::Testing::TakeReceivedKeys(p.editorWindow).empty() && p.editorState.m_Keys++ == 0)
+                    OnEditorResize(&p, TestEditorView::kGrownWidth, TestEditorView::kGrownHeight);
+                TestEditorView::PaintPort(p.editorWindow, p.editorState);
+            }
+            return 0;
+        case VST2::kEffEditClose:
+            CloseEditor(p);
+            return 1;
+        default:
+            return 0;
+        }
+    }
+
     std::intptr_t Dispatch(VST2::CEffect* e, std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr,
                            float option)
     {
@@ -108,6 +183,12 @@ namespace TestPlugin
             p.record.opcodeCounts[opcode].fetch_add(1);
         switch (opcode)
         {
+        case VST2::kEffEditGetRect:
+        case VST2::kEffEditOpen:
+        case VST2::kEffEditClose:
+        case VST2::kEffEditIdle:
+        case VST2::kEffIdle:
+            return EditorDispatch(p, opcode, ptr);
         case VST2::kEffOpen:
             p.record.hostSampleRateAtOpen = static_cast<int>(p.host(e, VST2::kHostGetSampleRate, 0, 0, nullptr, 0));
             p.record.hostBlockSizeAtOpen = static_cast<int>(p.host(e, VST2::kHostGetBlockSize, 0, 0, nullptr, 0));
@@ -116,6 +197,7 @@ namespace TestPlugin
             return 0;
         case VST2::kEffClose:
             StopWorker(p);
+            CloseEditor(p);
             g_Control.liveInstances.fetch_sub(1);
             delete &p;
             return 1;
@@ -265,6 +347,11 @@ namespace TestPlugin
             const char* text = static_cast<const char*>(ptr);
             if (text == nullptr)
                 return 0;
+            if (std::strcmp(text, "hasCockosViewAsConfig") == 0)
+            {
+                EditorDispatch(p, opcode, ptr);
+                return p.settings.cocoaViewAnswer;
+            }
             if (std::strcmp(text, "bypass") == 0)
                 return p.settings.canBypass ? 1 : 0;
             if (std::strcmp(text, "receiveTimeInfo") == 0)
@@ -388,7 +475,12 @@ namespace TestPlugin
         e.numParams = settings.numParams;
         e.numInputs = settings.numInputs;
         e.numOutputs = settings.numOutputs;
-        e.flags = (settings.chunks ? VST2::kFlagProgramChunks : 0) | (settings.synth ? VST2::kFlagIsSynth : 0);
+        e.flags = (settings.chunks ? VST2::kFlagProgramChunks : 0) | (settings.synth ? VST2::kFlagIsSynth : 0) |
+                  (settings.editor ? VST2::kFlagHasEditor : 0);
+        p->editorState.m_Colors[0] = settings.editorColors[0];
+        p->editorState.m_Colors[1] = settings.editorColors[1];
+        p->editorState.m_OnResize = &OnEditorResize;
+        p->editorState.m_Context = p;
         e.initialDelay = settings.initialDelay;
         e.object = p;
         e.uniqueID = settings.shell ? requested : settings.uniqueID;
@@ -404,6 +496,9 @@ namespace TestPlugin
         return &e;
     }
 } // namespace TestPlugin
+
+// The editor takes this platform's views and windows.
+PELLAM_PLATFORM_NATIVE_EDITORS_MARKER();
 
 extern "C" {
 __attribute__((visibility("default"))) TestPluginProtocol::CControl* TestPluginGetControl()

@@ -51,6 +51,16 @@ namespace TestPluginProtocol
         bool abortInEntry = false;
         // Refuse the speaker arrangement.
         bool refuseArrangement = false;
+        // The editor: the tests' checkerboard view, in the Cocoa view itself when the vendor extension is answered
+        // 0xbeef0000, else in the port of the window given. At the first key it grows and asks the host for the room
+        // (which also tells the host that it sizes itself); selfSizingCanDo asks the host's canDo "sizeWindow" as it
+        // opens. noRect: opcode 13 gives no rectangle; rect set (right != 0) replaces the view's.
+        bool editor = false;
+        std::intptr_t cocoaViewAnswer = static_cast<std::intptr_t>(0xbeef0000);
+        bool selfSizingCanDo = false;
+        bool noRect = false;
+        std::int16_t rect[4] = {0, 0, 0, 0};
+        std::uint32_t editorColors[2] = {0xC03030, 0x30C0A0};
     };
 
     struct CRecord
@@ -82,6 +92,12 @@ namespace TestPluginProtocol
         // The order in which programs were set, as long as it fits.
         std::int32_t programOrder[32] = {};
         std::int32_t programOrderCount = 0;
+        // The editor opcodes (13, 14, 15, 19, 51, 53) in the order they came, as long as they fit.
+        std::int32_t editorOpcodes[64] = {};
+        std::int32_t editorOpcodeCount = 0;
+        void* editorParent = nullptr;
+        std::int32_t editorKeys = 0;
+        std::intptr_t sizeWindowAnswer = -1;
     };
 
     struct CControl

@@ -94,6 +94,8 @@ namespace Pellam::Audio::AUHost
                                              unit);
         }
         CF::CFRelease(presets);
+        if (CAUEditorAdapter::HasEditor(unit))
+            m_editor = std::make_unique<CAUEditorAdapter>(unit);
     }
 
     CAUPluginAdapter::~CAUPluginAdapter() = default;

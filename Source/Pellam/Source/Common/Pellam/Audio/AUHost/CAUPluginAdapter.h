@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pellam/Audio/AUHost/CAUAudioProcessor.h"
+#include "Pellam/Audio/AUHost/CAUEditorAdapter.h"
 #include "Pellam/Audio/AUHost/CAUPresetFile.h"
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
 #include "Pellam/Audio/Plugin/IAudioPlugin.h"
@@ -9,6 +10,7 @@
 #include "Pellam/Serialization/CMemDataObject.h"
 #include "Platform/AudioUnit/AudioUnitTypes.h"
 
+#include <memory>
 #include <vector>
 
 namespace Pellam::Audio::AUHost
@@ -64,8 +66,8 @@ namespace Pellam::Audio::AUHost
         bool DeSerializeFrom(const Serialization::IReadDataStream& stream) override;
         const DSP::IConstFilterProductInfo* GetProductInfo() const override { return &m_productInfo; }
         Plugin::IAudioProcessor* GetAudioProcessor() override { return &m_processor; }
-        // Hosted editors are not offered: the slot shows its generic editor.
-        Plugin::IPluginEditor* GetEditor() override { return nullptr; }
+        // The unit's own view, when it offers one; otherwise null and the slot shows its generic editor.
+        Plugin::IPluginEditor* GetEditor() override { return m_editor.get(); }
         const Containers::IConstVector<Plugin::IPreset>* GetPresets() const override { return &m_presets; }
         Plugin::IPresetLoader* GetPresetLoader() override { return &m_presetFile; }
         Plugin::IPresetSaver* GetPresetSaver() override { return &m_presetFile; }
@@ -87,6 +89,8 @@ namespace Pellam::Audio::AUHost
         int m_stateVersion;
         CAUPresets m_presets;
         CAUPresetFile m_presetFile;
+        // Last, so that it goes first: before the unit is disposed.
+        std::unique_ptr<CAUEditorAdapter> m_editor;
     };
 
     // A state record kept while no instance of its unit exists.

@@ -40,6 +40,8 @@ namespace Pellam::Audio::Plugin
         // Opens the GUI in parent and shows it; the result is the opening's.
         bool Open(void* parent) override;
         void Close() override;
+        // The GUI chooses its own size.
+        bool SetSize(const Core::C2DSize&) override { return false; }
         bool SetScaleFactor(double factor) override;
         void Idle() override {}
 

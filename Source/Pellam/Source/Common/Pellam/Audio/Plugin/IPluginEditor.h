@@ -12,6 +12,8 @@ namespace Pellam::Audio::Plugin
         // parent is the native view the editor goes into; false when it could not open there.
         virtual bool Open(void* parent) = 0;
         virtual void Close() = 0;
+        // Asks the editor to take the size; false when the editor keeps the size it chooses itself.
+        virtual bool SetSize(const Core::C2DSize& size) = 0;
         // The display's scale (2.0 on a high-density screen); false when the editor cannot follow it.
         virtual bool SetScaleFactor(double factor) = 0;
         // Called regularly while the editor is open, for editors that need the time.

@@ -2,6 +2,7 @@
 
 #include "Pellam/Audio/VST3Host/CVST3AudioProcessor.h"
 #include "Pellam/Audio/VST3Host/CVST3ComponentHandler.h"
+#include "Pellam/Audio/VST3Host/CVST3EditorAdapter.h"
 #include "Pellam/Serialization/IReadDataStream.h"
 #include "Pellam/Serialization/IWriteDataStream.h"
 #include "Platform/VST3/MemoryStream.h"
@@ -254,9 +255,12 @@ namespace Pellam::Audio::VST3Host
                 controller2->setKnobMode(V3::kLinearMode);
                 controller2->release();
             }
-            // Editors come with the interface toolkit; until then a view is only asked for and let go.
             if (V3::IPlugView* view = m_controller->createView("editor"))
+            {
+                if (view->isPlatformTypeSupported(V3::kPlatformTypeNSView) == V3::kResultTrue)
+                    m_editor = new CVST3EditorAdapter(view);
                 view->release();
+            }
         }
         BuildPresets();
     }
@@ -268,6 +272,8 @@ namespace Pellam::Audio::VST3Host
             Detail::Connect(m_component, m_controller, false);
         m_presetFile.Detach();
         m_audioProcessor->ReleasePlugin();
+        if (m_editor != nullptr)
+            m_editor->Detach();
         if (m_componentHandler != nullptr)
             m_componentHandler->ClearTarget();
         if (m_controller != nullptr)
@@ -280,8 +286,14 @@ namespace Pellam::Audio::VST3Host
         System::SafeCFRelease(m_bundle);
         m_bundle = nullptr;
         Detail::SafeRelease(m_componentHandler);
+        Detail::SafeRelease(m_editor);
         delete m_audioProcessor;
         delete m_hostApplication;
+    }
+
+    Plugin::IPluginEditor* CVST3PluginAdapter::GetEditor()
+    {
+        return m_editor;
     }
 
     Plugin::IAudioProcessor* CVST3PluginAdapter::GetAudioProcessor()

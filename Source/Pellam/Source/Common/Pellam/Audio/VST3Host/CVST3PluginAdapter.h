@@ -15,6 +15,7 @@ namespace Pellam::Audio::VST3Host
 {
     class CVST3AudioProcessor;
     class CVST3ComponentHandler;
+    class CVST3EditorAdapter;
 
     // The host object given to hosted plug-ins; only its name is this host's own.
     class CVST3HostApplication : public Platform::VST3::HostApplication
@@ -34,7 +35,7 @@ namespace Pellam::Audio::VST3Host
 
     // One hosted plug-in of the third-generation format as a plug-in: its bundle, component and controller, its
     // processor with its parameters, its component handler, its programs and preset files, its product record and
-    // its state record. The editor is not offered: views the controller makes are released.
+    // its state record, and its editor when the controller makes a view for Cocoa views.
     class CVST3PluginAdapter : public Plugin::IAudioPlugin
     {
     public:
@@ -89,7 +90,7 @@ namespace Pellam::Audio::VST3Host
         bool DeSerializeFrom(const Serialization::IReadDataStream& stream) override;
         const DSP::IConstFilterProductInfo* GetProductInfo() const override { return &m_productInfo; }
         Plugin::IAudioProcessor* GetAudioProcessor() override;
-        Plugin::IPluginEditor* GetEditor() override { return nullptr; }
+        Plugin::IPluginEditor* GetEditor() override;
         const Containers::IConstVector<Plugin::IPreset>* GetPresets() const override { return &m_presets; }
         Plugin::IPresetLoader* GetPresetLoader() override { return &m_presetFile; }
         Plugin::IPresetSaver* GetPresetSaver() override { return &m_presetFile; }
@@ -111,6 +112,8 @@ namespace Pellam::Audio::VST3Host
         CVST3AudioProcessor* m_audioProcessor;
         CVST3HostApplication* m_hostApplication;
         CVST3ComponentHandler* m_componentHandler;
+        // One reference held, or null.
+        CVST3EditorAdapter* m_editor = nullptr;
         CVST3Presets m_presets;
         CVST3PresetFile m_presetFile;
         Platform::VST3::FUID m_classID;

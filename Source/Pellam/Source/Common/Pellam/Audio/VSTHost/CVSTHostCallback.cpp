@@ -1,5 +1,7 @@
 #include "Pellam/Audio/VSTHost/CVSTPluginAdapter.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -76,6 +78,12 @@ namespace Pellam::Audio::VSTHost
                 return 0;
             return adapter->GetProcessor().ReceiveEvents(static_cast<const VST2::CEvents*>(pointer)) ? 1 : 0;
         case VST2::kHostSizeWindow:
+            if (CVSTEditorAdapter* editor = adapter != nullptr ? adapter->GetEditorAdapter() : nullptr)
+            {
+                editor->SetSelfSizing(true);
+                editor->ApplyPluginSize(
+                    Core::C2DSize(index, static_cast<int>(std::clamp<std::intptr_t>(value, INT32_MIN, INT32_MAX))));
+            }
             return 1;
         case VST2::kHostGetSampleRate:
             return adapter != nullptr
@@ -94,7 +102,11 @@ namespace Pellam::Audio::VSTHost
         case VST2::kHostCanDo: {
             const char* text = static_cast<const char*>(pointer);
             if (text != nullptr && std::strcmp(text, "sizeWindow") == 0)
+            {
+                if (CVSTEditorAdapter* editor = adapter != nullptr ? adapter->GetEditorAdapter() : nullptr)
+                    editor->SetSelfSizing(true);
                 return 1;
+            }
             return Detail::CanDo(text) ? 1 : 0;
         }
         case VST2::kHostGetLanguage:

@@ -142,6 +142,8 @@ namespace Pellam::Audio::VSTHost
                                                                 : 14);
         if ((effect->flags & VST2::kFlagIsSynth) != 0)
             m_productInfo.SetNumber(1);
+        if ((effect->flags & VST2::kFlagHasEditor) != 0)
+            m_editor = std::make_unique<CVSTEditorAdapter>(effect);
         m_programs.m_presets.reserve(static_cast<std::size_t>(effect->numPrograms));
         for (int i = 0; i < effect->numPrograms; ++i)
             m_programs.m_presets.emplace_back(i, effect);
@@ -151,6 +153,7 @@ namespace Pellam::Audio::VSTHost
     {
         m_open = false;
         SetOwningAdapter(m_effect, nullptr);
+        m_editor.reset();
         m_effect->dispatcher(m_effect, VST2::kEffClose, 0, 0, nullptr, 0.0f);
         System::SafeCFRelease(m_module);
     }

@@ -4,6 +4,7 @@
 #include "Pellam/Audio/Plugin/IAudioPlugin.h"
 #include "Pellam/Audio/Plugin/IPreset.h"
 #include "Pellam/Audio/VSTHost/CVSTAudioProcessor.h"
+#include "Pellam/Audio/VSTHost/CVSTEditorAdapter.h"
 #include "Pellam/Audio/VSTHost/CVSTPresetFile.h"
 #include "Pellam/Core/CCharString.h"
 #include "Pellam/Serialization/CMemDataObject.h"
@@ -97,7 +98,8 @@ namespace Pellam::Audio::VSTHost
         bool DeSerializeFrom(const Serialization::IReadDataStream& stream) override;
         const DSP::IConstFilterProductInfo* GetProductInfo() const override { return &m_productInfo; }
         Plugin::IAudioProcessor* GetAudioProcessor() override { return &m_processor; }
-        Plugin::IPluginEditor* GetEditor() override { return nullptr; }
+        // Present when the effect says it has an editor.
+        Plugin::IPluginEditor* GetEditor() override { return m_editor.get(); }
         const Containers::IConstVector<Plugin::IPreset>* GetPresets() const override { return &m_programs; }
         Plugin::IPresetLoader* GetPresetLoader() override { return &m_presetFile; }
         Plugin::IPresetSaver* GetPresetSaver() override { return &m_presetFile; }
@@ -106,6 +108,7 @@ namespace Pellam::Audio::VSTHost
         int GetUniqueID() const { return m_effect->uniqueID; }
         Platform::VST2::CEffect* GetEffect() const { return m_effect; }
         CVSTAudioProcessor& GetProcessor() { return m_processor; }
+        CVSTEditorAdapter* GetEditorAdapter() { return m_editor.get(); }
         bool IsOpen() const { return m_open.load(); }
         int GetStateVersion() const { return m_stateVersion; }
 
@@ -115,6 +118,7 @@ namespace Pellam::Audio::VSTHost
         System::CFBundleRef m_module;
         Platform::VST2::CEffect* m_effect;
         CVSTAudioProcessor m_processor;
+        std::unique_ptr<CVSTEditorAdapter> m_editor;
         int m_stateVersion;
         CVSTPresets m_programs;
         CVSTPresetFile m_presetFile;
