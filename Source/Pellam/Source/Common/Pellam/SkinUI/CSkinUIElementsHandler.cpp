@@ -7,6 +7,7 @@
 #include "Pellam/Core/FormatDouble.h"
 #include "Pellam/Core/TArgReturnCommand.h"
 #include "Pellam/Core/TReturnCommand.h"
+#include "Pellam/GUI/CCursor.h"
 #include "Pellam/GUI/CLightWidget.h"
 #include "Pellam/GUI/CLightWidgetLayoutCell.h"
 #include "Pellam/GUI/CWidgetLayoutCell.h"
@@ -23,6 +24,7 @@
 #include "Pellam/Serialization/IConstNamedAttributes.h"
 #include "Pellam/Serialization/NamedAttributesUtils.h"
 #include "Pellam/SkinUI/ISkinUI.h"
+#include "Pellam/SkinUI/SkinUIBlendModes.h"
 #include "Pellam/SkinUI/SkinUIConversions.h"
 #include "Pellam/SkinUI/TOpenWidgetCommand.h"
 #include "Pellam/System/IMessageLog.h"
@@ -98,6 +100,7 @@ namespace Pellam::AppEngine
         RegisterEnd("TABLE", &CSkinUIElementsHandler::OnTableEnd);
         RegisterStart("TABLE_ROW", &CSkinUIElementsHandler::OnTableRowStart);
         RegisterEnd("TABLE_ROW", &CSkinUIElementsHandler::OnTableRowEnd);
+        RegisterFontAndTextHandlers();
         RegisterCustomWidgetHandlers(false);
     }
 
@@ -462,6 +465,7 @@ namespace Pellam::AppEngine
         }
         if (m_ElementScale != 1.0)
             font.m_SizeFactor *= m_ElementScale;
+        ReadFontAttributes(font, attributes);
         m_Fonts.push_back(font);
 
         const std::uint32_t current = GetCurrentTextColor();
@@ -740,6 +744,8 @@ namespace Pellam::AppEngine
             const char* buffered = attributes.GetValue("buffered") != nullptr ? "buffered" : "anti_flicker";
             if (Containers::IsAttributeTrue(attributes, buffered))
                 widget->SetCacheEnabled(true);
+            if (const char* blendMode = attributes.GetValue("blend_mode"))
+                widget->SetBlendMode(BlendModeFromName(blendMode));
             ok = ReadCommonWidgetAttributes(*widget, attributes);
             Layout::ILayoutCell* cell = BuildLightWidgetCell(*widget, attributes, size, autoWidth, autoHeight, applySize);
             const CInsertionRecord& insertion = GetCurrentInsertion();
@@ -803,6 +809,8 @@ namespace Pellam::AppEngine
 
     bool CSkinUIElementsHandler::ReadCommonWidgetAttributes(GUI::IWidgetBase& widget, const Attributes& attributes)
     {
+        if (const std::unique_ptr<GUI::ICursor> cursor{ReadCursorAttribute(attributes)})
+            widget.SetCursor(cursor.get());
         widget.Show(!Containers::IsAttributeFalse(attributes, "visible"));
         if (attributes.GetValue("auto_focus") != nullptr)
             widget.SetAutoFocus(!Containers::IsAttributeFalse(attributes, "auto_focus"));

@@ -22,12 +22,26 @@ namespace Pellam::Core
 namespace Pellam::Graphics
 {
     class CSharedFont;
+    class CTextDrawer;
+    class IFont;
+} // namespace Pellam::Graphics
+
+namespace Pellam::DataModel::Controls
+{
+    class CStringControl;
+    class CStringViewer;
+} // namespace Pellam::DataModel::Controls
+
+namespace Pellam::DataModel::GUIWidgets
+{
+    class CGUISysStringEditBox;
 }
 
 namespace Pellam::GUI
 {
     class CLightWidget;
     class CLightWidgetAdapter;
+    class ICursor;
     class ILightWidget;
     class IResourcesManager;
     class IWidget;
@@ -177,6 +191,22 @@ namespace Pellam::AppEngine
                              const Core::C2DSize* size, bool autoWidth, bool autoHeight, bool applySize);
         bool ReadNativeWidgetAttributes(GUI::IWidget& widget, const Attributes& attributes);
         bool ReadCommonWidgetAttributes(GUI::IWidgetBase& widget, const Attributes& attributes);
+        // A new cursor for the caller from "cursor": a system cursor after "system::" or a cursor file; null when
+        // absent or when none can be made (warned).
+        GUI::ICursor* ReadCursorAttribute(const Attributes& attributes);
+
+        // ---- Fonts and text.
+        // The element's font attributes into the record (a copy of the inherited one), which then holds a font.
+        void ReadFontAttributes(CFontEntry& record, const Attributes& attributes);
+        // The font at the top of the font stack (else the state's), made concrete first.
+        const Graphics::IFont& GetCurrentFontObject();
+        bool ReadTextDrawerAttributes(Graphics::CTextDrawer& drawer, const Attributes& attributes);
+        bool ReadTextEditBoxAttributes(DataModel::GUIWidgets::CGUISysStringEditBox& box, const Attributes& attributes);
+        // Bindings of a string object named by the attribute (prefix and name), made once the document is built.
+        void ConnectStringViewerAttribute(const char* name, DataModel::Controls::CStringViewer& viewer,
+                                          const Attributes& attributes, const char* prefix);
+        void ConnectStringControlAttribute(const char* name, DataModel::Controls::CStringControl& control,
+                                           const Attributes& attributes, const char* prefix);
         // The layout cells of a light widget and of a native widget; null when something failed.
         Layout::ILayoutCell* BuildLightWidgetCell(GUI::ILightWidget& widget, const Attributes& attributes,
                                                   const Core::C2DSize* size, bool autoWidth, bool autoHeight,
@@ -235,6 +265,18 @@ namespace Pellam::AppEngine
         void RegisterStart(const char* name, StartMember member);
         void RegisterEnd(const char* name, EndMember member);
         void RegisterCustomWidgetHandlers(bool preParse);
+        void RegisterFontAndTextHandlers();
+
+        // Fonts and text elements.
+        // A record without a font gets the default description scaled by its size factor; a record with one gets
+        // a copy scaled by it; the factor is then 1.
+        static void ResolveFontEntry(CFontEntry& record);
+        bool LoadFont(const Attributes& attributes);
+        bool BeginText(const Attributes& attributes);
+        bool BeginTextField(const Attributes& attributes);
+        bool BeginTextEditBox(const Attributes& attributes);
+        bool AddTextWidget(GUI::CLightWidget* widget, Graphics::CTextDrawer& drawer, const Attributes& attributes,
+                           bool field);
 
         // UI-pass starts.
         bool OnColumnStart(const Attributes& attributes);
