@@ -1,6 +1,7 @@
 #include "Pellam/SkinUI/CSkinUIElementsHandler.h"
 
 #include "Pellam/AppEngine/CSkinParser.h"
+#include "Pellam/AppEngine/GUIActions/RegisterGUIActions.h"
 #include "Pellam/AppEngine/ISkinModel.h"
 #include "Pellam/AppEngine/ISkinModelExposure.h"
 #include "Pellam/Core/CCharString.h"
@@ -61,6 +62,7 @@ namespace Pellam::AppEngine
     {
         ResetStacks();
         RegisterElementHandlers();
+        GUIActions::RegisterGUIActionFactories(m_ModelFactory);
     }
 
     CSkinUIElementsHandler::~CSkinUIElementsHandler()
