@@ -77,12 +77,9 @@ namespace FileDialogActionsTest
             const char* m_File;
         };
         const CCase cases[] = {
-            {"DisplayFileOpenDialog", true, 1, "D/new", ""},
-            {"DisplayFileOpenDialog", false, 1, "B", ""},
-            {"DisplayFileOpenDialog", false, -3, "A", ""},
-            {"DisplayFileOpenDialog", false, 7, "A", ""},
-            {"DisplayFileOpenDialog", false, 1.9, "B", ""},
-            {"DisplayFileSaveDialog", true, 0, "D/new", "a.xml"},
+            {"DisplayFileOpenDialog", true, 1, "D/new", ""},   {"DisplayFileOpenDialog", false, 1, "B", ""},
+            {"DisplayFileOpenDialog", false, -3, "A", ""},     {"DisplayFileOpenDialog", false, 7, "A", ""},
+            {"DisplayFileOpenDialog", false, 1.9, "B", ""},    {"DisplayFileSaveDialog", true, 0, "D/new", "a.xml"},
             {"DisplayFileSaveDialog", false, 1, "B", "a.xml"},
         };
         for (const CCase& test : cases)
@@ -267,12 +264,12 @@ namespace FileDialogActionsTest
             EXPECT_FALSE(Parse(std::string(kValues) + "<ACTION id=\"dlg\" type=\"" + test.m_Type + "\" " +
                                test.m_Attribute + "=\"missing\"/>"));
             EXPECT_EQ(Errors(), (std::vector<std::string>{"missing: Unknown identifier (object does not exist).",
-                                                      "Fatal error: model parsing failed"}));
+                                                          "Fatal error: model parsing failed"}));
             EXPECT_FALSE(Parse(std::string(kValues) + "<ACTION id=\"dlg\" type=\"" + test.m_Type + "\" " +
                                test.m_Attribute + "=\"" + wrong + "\"/>"));
-            EXPECT_EQ(Errors(), (std::vector<std::string>{wrong + ": Unknown " + test.m_Word +
-                                                          " identifier (wrong object type).",
-                                                          "Fatal error: model parsing failed"}));
+            EXPECT_EQ(Errors(),
+                      (std::vector<std::string>{wrong + ": Unknown " + test.m_Word + " identifier (wrong object type).",
+                                                "Fatal error: model parsing failed"}));
         }
     }
 } // namespace FileDialogActionsTest

@@ -6,6 +6,7 @@
 #include "Pellam/AppEngine/GUIActions/RegisterGUIActions.h"
 #include "Pellam/DataModel/IConstAction.h"
 #include "Pellam/GUI/OSXGUIUtils/CAutoreleasePool.h"
+#include "Pellam/System/OpenWithApplication.h"
 #include "Platform/AppKit/Testing/AppKitTesting.h"
 #include "Platform/AppKit/Testing/ControlsTesting.h"
 #include "Platform/RunLoop/Clock.h"
@@ -28,8 +29,17 @@ namespace GUIActionsTestSupport
     class GUIActionsFixture : public ::testing::Test
     {
     protected:
-        GUIActionsFixture() { Testing::Reset(); }
-        ~GUIActionsFixture() override { Testing::Reset(); }
+        // No test starts the system's opener: a harmless program stands in unless a test records its own.
+        GUIActionsFixture()
+        {
+            Testing::Reset();
+            Pellam::System::SetOpenerProgram("true");
+        }
+        ~GUIActionsFixture() override
+        {
+            Pellam::System::SetOpenerProgram(nullptr);
+            Testing::Reset();
+        }
 
         // A new model from the body of a MODEL element; the previous one goes.
         bool Parse(const std::string& body)

@@ -84,12 +84,9 @@ namespace ObjectFileActionsTest
             bool m_Loads;
         };
         const CCase cases[] = {
-            {"p.xml", "q", "presets", true},
-            {"p.xml", "q", "", true},
-            {"p.xml", "q", "curves", false},
-            {"p.xml", "q", "Presets", false},
-            {"p.xml", "c", "presets", false},
-            {"untyped.xml", "q", "curves", true},
+            {"p.xml", "q", "presets", true},        {"p.xml", "q", "", true},
+            {"p.xml", "q", "curves", false},        {"p.xml", "q", "Presets", false},
+            {"p.xml", "c", "presets", false},       {"untyped.xml", "q", "curves", true},
             {"kindless.xml", "q", "presets", true},
         };
         for (const CCase& test : cases)
@@ -97,8 +94,8 @@ namespace ObjectFileActionsTest
             SCOPED_TRACE(std::string(test.m_File) + " into " + test.m_Object + " as " + test.m_ApplicativeType);
             Make(Action("load", "LoadObject",
                         std::string("object_id=\"") + test.m_Object + "\" applicative_type=\"" +
-                            test.m_ApplicativeType + "\" file_path=\"" + test.m_File + "\" root_path=\"" +
-                            Path("R") + "\""));
+                            test.m_ApplicativeType + "\" file_path=\"" + test.m_File + "\" root_path=\"" + Path("R") +
+                            "\""));
             ExecuteWith("load", test.m_Loads ? std::vector<std::string>{} : std::vector<std::string>{"button 1"});
             EXPECT_EQ(LoadErrors(), test.m_Loads ? 0 : 1);
             if (std::strcmp(test.m_Object, "q") == 0)
@@ -149,7 +146,8 @@ namespace ObjectFileActionsTest
     {
         PellamTests::MakeFolder(Path("A"));
         PellamTests::MakeFolder(Path("B"));
-        const std::string roots = "root_path=\"" + Path("A") + ";" + Path("B") + "\" root_path_index_param_id=\"root\" ";
+        const std::string roots =
+            "root_path=\"" + Path("A") + ";" + Path("B") + "\" root_path_index_param_id=\"root\" ";
         Make(Action("save", "SaveObject", R"(object_id="p" file_path="x.xml" )" + roots) +
              Action("load", "LoadObject", R"(object_id="q" file_path_string_id="path" )" + roots));
         Param("root")->SetValue(0);
@@ -173,8 +171,9 @@ namespace ObjectFileActionsTest
     {
         PellamTests::MakeFolder(Path("R"));
         PellamTests::MakeFolder(Path("Outside"));
-        Make(Action("save", "SaveObject", R"(object_id="p" file_path_string_id="path" root_path=")" + Path("R") + "\"") +
-             Action("rootless", "SaveObject", R"(object_id="p" file_path_string_id="path")"));
+        Make(
+            Action("save", "SaveObject", R"(object_id="p" file_path_string_id="path" root_path=")" + Path("R") + "\"") +
+            Action("rootless", "SaveObject", R"(object_id="p" file_path_string_id="path")"));
         const std::string outside = Path("Outside/victim.txt");
         PellamTests::WriteFile(outside, "keep");
         for (const std::string& path : {std::string("../Outside/victim.txt"), std::string("../../x.xml"), outside,

@@ -100,6 +100,93 @@ namespace Pellam::System
             }
             return WIFEXITED(status) && WEXITSTATUS(status) == 0;
         }
+        // The program's file: as given when it holds a "/", else the first executable of that name in PATH.
+        std::string FindProgram(const std::string& program)
+        {
+            if (program.find('/') != std::string::npos)
+                return access(program.c_str(), X_OK) == 0 ? program : std::string();
+            const char* path = std::getenv("PATH");
+            std::string_view folders(path != nullptr ? path : "/usr/bin:/bin");
+            while (!folders.empty())
+            {
+                const std::size_t colon = folders.find(':');
+                const std::string_view folder = folders.substr(0, colon);
+                const std::string candidate = std::string(folder.empty() ? "." : folder) + "/" + program;
+                if (access(candidate.c_str(), X_OK) == 0)
+                    return candidate;
+                if (colon == std::string_view::npos)
+                    break;
+                folders.remove_prefix(colon + 1);
+            }
+            return std::string();
+        }
+
+        // Starts program with the arguments as the child of a short-lived child, which the caller reaps at once:
+        // the program is adopted by the system and never waited for here. Between the forks only async-signal-safe
+        // calls run, everything else being prepared before.
+        bool Start(const std::string& program, const std::vector<std::string>& arguments)
+        {
+            const std::string file = FindProgram(program);
+            if (file.empty())
+                return false;
+            std::vector<char*> argv;
+            argv.reserve(arguments.size() + 2);
+            argv.push_back(const_cast<char*>(program.c_str()));
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+
+            const pid_t middle = fork();
+            if (middle < 0)
+                return false;
+            if (middle == 0)
+            {
+                const pid_t child = fork();
+                if (child == 0)
+                {
+                    execve(file.c_str(), argv.data(), environ);
+                    _exit(127);
+                }
+                _exit(child < 0 ? 1 : 0);
+            }
+            int status = 0;
+            while (waitpid(middle, &status, 0) < 0)
+            {
+                if (errno != EINTR)
+                    return false;
+            }
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+
+        // What OpenWithApplication and StartWithApplication share: which program gets which arguments.
+        template <class Launch> bool Open(const char* path, const char* application, Launch&& launch)
+        {
+            const bool hasPath = path != nullptr && *path != '\0';
+            const bool hasApplication = application != nullptr && *application != '\0';
+            if (hasPath && !IsOpenableTarget(path))
+                return false;
+
+            if (hasApplication && std::strcmp(application, "Finder") == 0 && hasPath)
+            {
+                // The file browser shows the folder that holds the item.
+                const std::string folder = ContainingFolder(path);
+                if (folder.empty())
+                    return false;
+                return launch(GetOpenerProgram(), std::vector<std::string>{folder});
+            }
+            if (hasApplication)
+            {
+                if (*application == '-')
+                    return false;
+                std::vector<std::string> arguments;
+                if (hasPath)
+                    arguments.emplace_back(path);
+                return launch(std::string(application), arguments);
+            }
+            if (!hasPath)
+                return false;
+            return launch(GetOpenerProgram(), std::vector<std::string>{path});
+        }
     } // namespace
 
     bool IsOpenableTarget(const char* path)
@@ -111,31 +198,12 @@ namespace Pellam::System
 
     bool OpenWithApplication(const char* path, const char* application)
     {
-        const bool hasPath = path != nullptr && *path != '\0';
-        const bool hasApplication = application != nullptr && *application != '\0';
-        if (hasPath && !IsOpenableTarget(path))
-            return false;
+        return Open(path, application, &Run);
+    }
 
-        if (hasApplication && std::strcmp(application, "Finder") == 0 && hasPath)
-        {
-            // The file browser shows the folder that holds the item.
-            const std::string folder = ContainingFolder(path);
-            if (folder.empty())
-                return false;
-            return Run(GetOpenerProgram(), {folder});
-        }
-        if (hasApplication)
-        {
-            if (*application == '-')
-                return false;
-            std::vector<std::string> arguments;
-            if (hasPath)
-                arguments.emplace_back(path);
-            return Run(application, arguments);
-        }
-        if (!hasPath)
-            return false;
-        return Run(GetOpenerProgram(), {path});
+    bool StartWithApplication(const char* path, const char* application)
+    {
+        return Open(path, application, &Start);
     }
 
     void SetOpenerProgram(const char* program)

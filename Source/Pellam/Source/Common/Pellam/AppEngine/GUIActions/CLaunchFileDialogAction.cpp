@@ -63,14 +63,14 @@ namespace Pellam::AppEngine::GUIActions
     bool CLaunchFileDialogAction::Connect(const IAppModelConnect& model)
     {
         bool resolved = true;
-        m_FilePathString = Lookup<DataModel::ICaptureString>(model, m_FilePathStringId, m_MessageLog,
-                                                             "writable string", resolved);
-        m_FileNameString = Lookup<DataModel::ICaptureString>(model, m_FileNameStringId, m_MessageLog,
-                                                             "writable string", resolved);
-        m_ResultParam = Lookup<DataModel::ICaptureParam>(model, m_ResultParamId, m_MessageLog, "writable parameter",
-                                                         resolved);
-        m_RootIndexParam = Lookup<DataModel::ICaptureParam>(model, m_RootIndexParamId, m_MessageLog,
-                                                            "writable parameter", resolved);
+        m_FilePathString =
+            Lookup<DataModel::ICaptureString>(model, m_FilePathStringId, m_MessageLog, "writable string", resolved);
+        m_FileNameString =
+            Lookup<DataModel::ICaptureString>(model, m_FileNameStringId, m_MessageLog, "writable string", resolved);
+        m_ResultParam =
+            Lookup<DataModel::ICaptureParam>(model, m_ResultParamId, m_MessageLog, "writable parameter", resolved);
+        m_RootIndexParam =
+            Lookup<DataModel::ICaptureParam>(model, m_RootIndexParamId, m_MessageLog, "writable parameter", resolved);
         return resolved;
     }
 
@@ -219,14 +219,16 @@ namespace Pellam::AppEngine::GUIActions
         return action;
     }
 
-    CLaunchFileDialogAction* CLaunchFileOpenDialogActionFactory::CreateDialogAction(
-        const Containers::IConstNamedAttributes&, const char* filePathStringId, const char* fileTypes)
+    CLaunchFileDialogAction*
+    CLaunchFileOpenDialogActionFactory::CreateDialogAction(const Containers::IConstNamedAttributes&,
+                                                           const char* filePathStringId, const char* fileTypes)
     {
         return new CLaunchFileOpenDialogAction(filePathStringId, fileTypes);
     }
 
-    CLaunchFileDialogAction* CLaunchFileSaveDialogActionFactory::CreateDialogAction(
-        const Containers::IConstNamedAttributes&, const char* filePathStringId, const char* fileTypes)
+    CLaunchFileDialogAction*
+    CLaunchFileSaveDialogActionFactory::CreateDialogAction(const Containers::IConstNamedAttributes&,
+                                                           const char* filePathStringId, const char* fileTypes)
     {
         return new CLaunchFileSaveDialogAction(filePathStringId, fileTypes);
     }

@@ -21,8 +21,8 @@ namespace Pellam::AppEngine::GUIActions
     {
         if (Attributes::IsEmpty(m_StringId))
             return true;
-        m_String = GetModelObject<DataModel::ICaptureString>(model, m_StringId.GetCString(), m_MessageLog,
-                                                             "writable string");
+        m_String =
+            GetModelObject<DataModel::ICaptureString>(model, m_StringId.GetCString(), m_MessageLog, "writable string");
         return m_String != nullptr;
     }
 
@@ -51,8 +51,8 @@ namespace Pellam::AppEngine::GUIActions
         m_String->SetValue(text.GetCString());
     }
 
-    ICustomAction* CLaunchFolderSelectDialogActionFactory::CreateAction(
-        const Containers::IConstNamedAttributes& attributes)
+    ICustomAction*
+    CLaunchFolderSelectDialogActionFactory::CreateAction(const Containers::IConstNamedAttributes& attributes)
     {
         return new CLaunchFolderSelectDialogAction(attributes);
     }

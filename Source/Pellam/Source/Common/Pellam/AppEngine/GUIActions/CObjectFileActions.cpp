@@ -53,8 +53,8 @@ namespace Pellam::AppEngine::GUIActions
         }
 
         template <class I>
-        I* LookupIfGiven(const IAppModelConnect& model, const CCharString& id, Core::IMessageLog* log,
-                         const char* word, bool& resolved)
+        I* LookupIfGiven(const IAppModelConnect& model, const CCharString& id, Core::IMessageLog* log, const char* word,
+                         bool& resolved)
         {
             if (Attributes::IsEmpty(id))
                 return nullptr;
@@ -135,8 +135,8 @@ namespace Pellam::AppEngine::GUIActions
         bool resolved = object != nullptr;
         m_FilePathString =
             LookupIfGiven<DataModel::IConstCaptureString>(model, m_FilePathStringId, m_MessageLog, "object", resolved);
-        m_RootIndexParam =
-            LookupIfGiven<DataModel::IConstCaptureParam>(model, m_RootIndexParamId, m_MessageLog, "parameter", resolved);
+        m_RootIndexParam = LookupIfGiven<DataModel::IConstCaptureParam>(model, m_RootIndexParamId, m_MessageLog,
+                                                                        "parameter", resolved);
         m_Loader.SetAliveParameter(GetModelObject<DataModel::ICaptureParam>(model, "alive", m_MessageLog, "object"));
         return resolved;
     }
@@ -195,8 +195,8 @@ namespace Pellam::AppEngine::GUIActions
         bool resolved = m_Object != nullptr;
         m_FilePathString =
             LookupIfGiven<DataModel::IConstCaptureString>(model, m_FilePathStringId, m_MessageLog, "object", resolved);
-        m_RootIndexParam =
-            LookupIfGiven<DataModel::IConstCaptureParam>(model, m_RootIndexParamId, m_MessageLog, "parameter", resolved);
+        m_RootIndexParam = LookupIfGiven<DataModel::IConstCaptureParam>(model, m_RootIndexParamId, m_MessageLog,
+                                                                        "parameter", resolved);
         return resolved;
     }
 

@@ -3,7 +3,9 @@
 #include "Pellam/AppEngine/CSkinModelFactory.h"
 #include "Pellam/AppEngine/GUIActions/CLaunchFileDialogAction.h"
 #include "Pellam/AppEngine/GUIActions/CLaunchFolderSelectDialogAction.h"
+#include "Pellam/AppEngine/GUIActions/CObjectClipboardActions.h"
 #include "Pellam/AppEngine/GUIActions/CObjectFileActions.h"
+#include "Pellam/AppEngine/GUIActions/COpenActions.h"
 
 namespace Pellam::AppEngine::GUIActions
 {
@@ -19,5 +21,10 @@ namespace Pellam::AppEngine::GUIActions
                                              true);
         factory.RegisterBuiltInActionFactory("LoadObject", new CLoadObjectActionFactory(), true);
         factory.RegisterBuiltInActionFactory("SaveObject", new CSaveObjectActionFactory(), true);
+        factory.RegisterBuiltInActionFactory("CopyObject", new CCopyObjectActionFactory(), true);
+        factory.RegisterBuiltInActionFactory("PasteObject", new CPasteObjectActionFactory(), true);
+        factory.RegisterBuiltInActionFactory("OpenUrl", new COpenURLActionFactory(), true);
+        factory.RegisterBuiltInActionFactory("OpenDirectory", new COpenDirectoryActionFactory(), true);
+        factory.RegisterBuiltInActionFactory("DisplayMessageBox", new CShowMessageBoxActionFactory(), true);
     }
 } // namespace Pellam::AppEngine::GUIActions
