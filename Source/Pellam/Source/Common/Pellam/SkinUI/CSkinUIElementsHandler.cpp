@@ -103,6 +103,7 @@ namespace Pellam::AppEngine
         RegisterStart("TABLE_ROW", &CSkinUIElementsHandler::OnTableRowStart);
         RegisterEnd("TABLE_ROW", &CSkinUIElementsHandler::OnTableRowEnd);
         RegisterFontAndTextHandlers();
+        RegisterImageHandlers();
         RegisterCustomWidgetHandlers(false);
     }
 

@@ -266,6 +266,9 @@ namespace Pellam::AppEngine
         void RegisterEnd(const char* name, EndMember member);
         void RegisterCustomWidgetHandlers(bool preParse);
         void RegisterFontAndTextHandlers();
+        void RegisterImageHandlers();
+        bool BeginImage(const Attributes& attributes);
+        bool BeginImageGroupBox(const Attributes& attributes);
 
         // Fonts and text elements.
         // A record without a font gets the default description scaled by its size factor; a record with one gets
