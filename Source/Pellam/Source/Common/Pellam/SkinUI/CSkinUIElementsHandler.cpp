@@ -104,6 +104,7 @@ namespace Pellam::AppEngine
         RegisterEnd("TABLE_ROW", &CSkinUIElementsHandler::OnTableRowEnd);
         RegisterFontAndTextHandlers();
         RegisterImageHandlers();
+        RegisterSvgHandlers();
         RegisterCustomWidgetHandlers(false);
     }
 
