@@ -103,6 +103,8 @@ namespace Pellam::AppEngine
         RegisterStart("TABLE_ROW", &CSkinUIElementsHandler::OnTableRowStart);
         RegisterEnd("TABLE_ROW", &CSkinUIElementsHandler::OnTableRowEnd);
         RegisterFontAndTextHandlers();
+        RegisterImageHandlers();
+        RegisterSvgHandlers();
         RegisterCustomWidgetHandlers(false);
     }
 

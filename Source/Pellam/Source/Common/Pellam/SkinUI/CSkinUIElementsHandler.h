@@ -11,8 +11,9 @@
 
 namespace Pellam::Containers
 {
+    class CNamedAttributes;
     class IConstNamedAttributes;
-}
+} // namespace Pellam::Containers
 
 namespace Pellam::Core
 {
@@ -266,6 +267,12 @@ namespace Pellam::AppEngine
         void RegisterEnd(const char* name, EndMember member);
         void RegisterCustomWidgetHandlers(bool preParse);
         void RegisterFontAndTextHandlers();
+        void RegisterImageHandlers();
+        bool BeginImage(const Attributes& attributes);
+        bool BeginImageGroupBox(const Attributes& attributes);
+        void RegisterSvgHandlers();
+        bool BeginSvg(const Attributes& attributes);
+        bool EndSvg();
 
         // Fonts and text elements.
         // A record without a font gets the default description scaled by its size factor; a record with one gets
@@ -345,6 +352,8 @@ namespace Pellam::AppEngine
         bool m_ModelOnly = false;
         CHandlerState m_State;
         std::vector<std::unique_ptr<CCustomWidgetParser>> m_CustomWidgets;
+        // The attributes of the open "svg" element, whose content is recorded until its end.
+        std::shared_ptr<Containers::CNamedAttributes> m_SvgAttributes;
         std::vector<std::unique_ptr<Core::TIReturnCommand<bool>>> m_PostOpenCommands;
         std::vector<Layout::ILayoutCell*> m_TopCells;
         // Cells a table refused (it had no row yet): kept by the skin data, never laid out.
