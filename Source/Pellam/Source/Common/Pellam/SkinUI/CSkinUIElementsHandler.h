@@ -63,6 +63,7 @@ namespace Pellam::AppEngine
     class CCustomWidgetParser;
     class CSkinParser;
     class ICustomWidgetFactory;
+    class ISkinCollectionItemFactory;
     class ISkinUI;
     class ISkinWidgetOpenList;
 
@@ -265,6 +266,7 @@ namespace Pellam::AppEngine
         void RegisterStart(const char* name, StartMember member);
         void RegisterEnd(const char* name, EndMember member);
         void RegisterCustomWidgetHandlers(bool preParse);
+        void RegisterCollectionHandlers();
         void RegisterFontAndTextHandlers();
 
         // Fonts and text elements.
@@ -277,6 +279,14 @@ namespace Pellam::AppEngine
         bool BeginTextEditBox(const Attributes& attributes);
         bool AddTextWidget(GUI::CLightWidget* widget, Graphics::CTextDrawer& drawer, const Attributes& attributes,
                            bool field);
+
+        // Collections: the model's start, then the recorded content built per item where the element stands.
+        bool OnCollectionStart(const Attributes& attributes);
+        bool OnForEachStart(const Attributes& attributes);
+        bool OnCollectionEnd();
+        bool OnForEachEnd();
+        // The recorded content in a new item factory; null when nothing was recorded.
+        ISkinCollectionItemFactory* EndCollectionRecording();
 
         // UI-pass starts.
         bool OnColumnStart(const Attributes& attributes);
