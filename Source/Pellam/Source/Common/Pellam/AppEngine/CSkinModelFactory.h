@@ -114,6 +114,10 @@ namespace Pellam::AppEngine
         // The pending COLLECTION or FOREACH takes the factory; without one it is deleted. Always true.
         bool SetPendingCollectionItemFactory(ISkinCollectionItemFactory* factory);
         bool SetPendingForEachItemFactory(ISkinCollectionItemFactory* factory);
+        // The COLLECTION and FOREACH start steps, for a pass whose own end step hands the pending element its item
+        // factory (or none).
+        bool StartCollection(const Attributes& attributes) { return OnCollectionStart(attributes); }
+        bool StartForEach(const Attributes& attributes) { return OnForEachStart(attributes); }
 
         // ---- Shared attribute readers.
         bool ReadObjectInfoAttributes(DataModel::IObjectInfo& info, const Attributes& attributes, const char* prefix);

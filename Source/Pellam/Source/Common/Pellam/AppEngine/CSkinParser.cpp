@@ -668,15 +668,20 @@ namespace Pellam::AppEngine
 
     // --- dispatch
 
+    // Replayed elements (templates, recorded content) are current while they are handled, as read ones are.
     bool CSkinParser::StartElement(const char* name, const Containers::IConstNamedAttributes& attributes)
     {
+        const std::string element = name != nullptr ? name : "";
+        m_CurrentElementName = element.c_str();
         Containers::CNamedAttributes copy(attributes);
-        return StartElementAtDepth(name, copy, 0);
+        return StartElementAtDepth(element.c_str(), copy, 0);
     }
 
     bool CSkinParser::EndElement(const char* name)
     {
-        return EndElementAtDepth(name, 0);
+        const std::string element = name != nullptr ? name : "";
+        m_CurrentElementName = element.c_str();
+        return EndElementAtDepth(element.c_str(), 0);
     }
 
     bool CSkinParser::OpenElement()

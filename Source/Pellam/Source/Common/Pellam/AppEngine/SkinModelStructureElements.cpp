@@ -179,6 +179,9 @@ namespace Pellam::AppEngine
     bool CSkinModelFactory::OnCollectionStart(const Attributes& attributes)
     {
         namespace DMO = Pellam::DataModel::Objects;
+        // A collection that fails to start must not leave an earlier one waiting for this element's content.
+        m_currentCollection = nullptr;
+        m_currentForEach = nullptr;
         if (m_parser != nullptr)
             m_parser->BeginContentRecording(nullptr);
         const char* id = attributes.GetValue("id");
@@ -239,6 +242,8 @@ namespace Pellam::AppEngine
     bool CSkinModelFactory::OnForEachStart(const Attributes& attributes)
     {
         namespace DMO = Pellam::DataModel::Objects;
+        m_currentCollection = nullptr;
+        m_currentForEach = nullptr;
         if (m_parser != nullptr)
             m_parser->BeginContentRecording(nullptr);
         const char* sources = attributes.GetValue("collection_id");
@@ -296,20 +301,15 @@ namespace Pellam::AppEngine
         return new CSkinModelCollectionItemFactory(GetOverrideOrTargetModel(), content, *state);
     }
 
+    // The element always ends its pending collection, with no factory when it had no content.
     bool CSkinModelFactory::OnCollectionEnd()
     {
-        ISkinCollectionItemFactory* factory = EndRecordingIntoItemFactory();
-        if (factory == nullptr)
-            return true;
-        return SetPendingCollectionItemFactory(factory);
+        return SetPendingCollectionItemFactory(EndRecordingIntoItemFactory());
     }
 
     bool CSkinModelFactory::OnForEachEnd()
     {
-        ISkinCollectionItemFactory* factory = EndRecordingIntoItemFactory();
-        if (factory == nullptr)
-            return true;
-        return SetPendingForEachItemFactory(factory);
+        return SetPendingForEachItemFactory(EndRecordingIntoItemFactory());
     }
 
     bool CSkinModelFactory::OnGroup(const Attributes& attributes)

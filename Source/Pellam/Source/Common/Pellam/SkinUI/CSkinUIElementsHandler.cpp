@@ -90,6 +90,7 @@ namespace Pellam::AppEngine
     void CSkinUIElementsHandler::RegisterElementHandlers()
     {
         m_ModelFactory.RegisterModelElementHandlers();
+        RegisterCollectionHandlers();
         RegisterStart("COLUMN", &CSkinUIElementsHandler::OnColumnStart);
         RegisterEnd("COLUMN", &CSkinUIElementsHandler::OnLayoutEnd);
         RegisterStart("ROW", &CSkinUIElementsHandler::OnRowStart);

@@ -64,6 +64,7 @@ namespace Pellam::AppEngine
     class CCustomWidgetParser;
     class CSkinParser;
     class ICustomWidgetFactory;
+    class ISkinCollectionItemFactory;
     class ISkinUI;
     class ISkinWidgetOpenList;
 
@@ -266,6 +267,7 @@ namespace Pellam::AppEngine
         void RegisterStart(const char* name, StartMember member);
         void RegisterEnd(const char* name, EndMember member);
         void RegisterCustomWidgetHandlers(bool preParse);
+        void RegisterCollectionHandlers();
         void RegisterFontAndTextHandlers();
         void RegisterImageHandlers();
         bool BeginImage(const Attributes& attributes);
@@ -284,6 +286,14 @@ namespace Pellam::AppEngine
         bool BeginTextEditBox(const Attributes& attributes);
         bool AddTextWidget(GUI::CLightWidget* widget, Graphics::CTextDrawer& drawer, const Attributes& attributes,
                            bool field);
+
+        // Collections: the model's start, then the recorded content built per item where the element stands.
+        bool OnCollectionStart(const Attributes& attributes);
+        bool OnForEachStart(const Attributes& attributes);
+        bool OnCollectionEnd();
+        bool OnForEachEnd();
+        // The recorded content in a new item factory; null when nothing was recorded.
+        ISkinCollectionItemFactory* EndCollectionRecording();
 
         // UI-pass starts.
         bool OnColumnStart(const Attributes& attributes);
