@@ -670,6 +670,8 @@ namespace Pellam::AppEngine
         }
         const bool pushed = PushCell(cell, attributes);
         EnableCellLayout(cell);
+        if (ok && pushed && group != nullptr)
+            ok = ExposeWidgetCellVisible(*group, attributes);
         return ok && pushed ? cell : nullptr;
     }
 
@@ -822,7 +824,7 @@ namespace Pellam::AppEngine
         double opacity = 1.0;
         if (SkinUI::ReadOpacityAttribute(attributes, "opacity", opacity))
             widget.SetOpacity(static_cast<float>(opacity));
-        return ok;
+        return ok && ExposeWidgetStateObjects(widget, attributes);
     }
 
     void CSkinUIElementsHandler::PushEmptyWidgetLevel()
