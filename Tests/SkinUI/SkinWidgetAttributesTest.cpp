@@ -282,6 +282,46 @@ namespace SkinWidgetAttributesTest
         EXPECT_DOUBLE_EQ(Value("c.width"), 3.0) << "\"PIXEL_SCALE_FACTOR\" is 2 x 1.5";
     }
 
+    TEST_F(SkinWidgetAttributesTest, SomeWidgetsGetANativeViewOfTheirOwn)
+    {
+        ASSERT_TRUE(Load(R"(<BOX width="10" height="10"/>)", {}));
+        const std::size_t base = m_Skin->GetSkinData().GetSystemWidgetCount();
+        Unload();
+        const struct
+        {
+            const char* m_Element;
+            std::size_t m_Native;
+        } cases[] = {
+            {R"(<BOX width="10" height="10"/>)", 0},
+            {R"(<BOX width="10" height="10" system_widget="true"/>)", 1},
+            {R"(<BOX width="10" height="10" system_widget="yes"/>)", 0},
+            {R"(<BOX width="10" height="10" opengl="1"/>)", 1},
+            {R"(<BOX width="10" height="10" opengl="1"><BOX width="4" height="4" opengl="1"/></BOX>)", 1},
+            {R"(<BOX width="10" height="10" system_widget="true"><BOX width="4" height="4"/></BOX>)", 1},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.m_Element);
+            ASSERT_TRUE(Load(c.m_Element, {}));
+            EXPECT_EQ(m_Skin->GetSkinData().GetSystemWidgetCount() - base, c.m_Native);
+            Unload();
+        }
+    }
+
+    TEST_F(SkinWidgetAttributesTest, ANativeWidgetPublishesTheSameObjects)
+    {
+        ASSERT_TRUE(Load(R"(<BOX id="b" color="#FF0000" width="10" height="10" system_widget="true" opacity="50%"/>)",
+                         {"b.opacity", "b.visible", "b.focus", "b.mouse_over", "b.enabled"}));
+        for (const char* id : {"b.opacity", "b.visible", "b.focus", "b.mouse_over", "b.enabled"})
+            EXPECT_NE(Find(id), nullptr) << id;
+        EXPECT_NEAR(Value("b.opacity"), 0.5, 1e-6);
+        EXPECT_NEAR(static_cast<double>(PixelAt(5, 5) >> 16 & 0xFF), 128.0, 2.0) << "half the red";
+        Writable("b.visible")->SetValue(0.0);
+        Testing::ProcessEvents();
+        EXPECT_EQ(PixelAt(5, 5), 0x000000u);
+        Unload();
+    }
+
     // ---- A control's position as a model value
 
     TEST_F(SkinWidgetAttributesTest, AControlBoundToAnothersValueMovesContinuously)
