@@ -673,6 +673,8 @@ namespace Pellam::AppEngine
         }
         const bool pushed = PushCell(cell, attributes);
         EnableCellLayout(cell);
+        if (ok && pushed && group != nullptr)
+            ok = ExposeWidgetCellVisible(*group, attributes);
         return ok && pushed ? cell : nullptr;
     }
 
@@ -825,7 +827,7 @@ namespace Pellam::AppEngine
         double opacity = 1.0;
         if (SkinUI::ReadOpacityAttribute(attributes, "opacity", opacity))
             widget.SetOpacity(static_cast<float>(opacity));
-        return ok;
+        return ok && ExposeWidgetStateObjects(widget, attributes);
     }
 
     void CSkinUIElementsHandler::PushEmptyWidgetLevel()

@@ -29,8 +29,16 @@ namespace Pellam::Graphics
 
 namespace Pellam::DataModel::Controls
 {
+    class CCurveViewer;
+    class CParamControl;
+    class CParamTextControl;
+    class CParamViewerConfig;
     class CStringControl;
     class CStringViewer;
+    class CSurfaceViewer;
+    class ICurveViewer;
+    class IParamViewerConfig;
+    class ISurfaceViewer;
 } // namespace Pellam::DataModel::Controls
 
 namespace Pellam::DataModel::GUIWidgets
@@ -38,10 +46,17 @@ namespace Pellam::DataModel::GUIWidgets
     class CGUISysStringEditBox;
 }
 
+namespace Pellam::DataModel::Objects
+{
+    class CActionControl;
+}
+
 namespace Pellam::GUI
 {
     class CLightWidget;
     class CLightWidgetAdapter;
+    class CObjectLayoutCell;
+    class IChildCreate;
     class ICursor;
     class ILightWidget;
     class IResourcesManager;
@@ -218,6 +233,48 @@ namespace Pellam::AppEngine
                                              bool applySize);
         // The widget's native object made in the current container when the current open list opens.
         void RegisterWidgetOpening(GUI::IWidget& widget);
+
+        // ---- Exposed widget objects and window opening (SkinUIWidgetAttributes.cpp).
+        // ".mouse_over", ".focus" and ".opacity" under the element's id, each only once the one before succeeded.
+        bool ExposeWidgetStateObjects(GUI::IWidgetBase& widget, const Attributes& attributes);
+        // ".visible" under the element's id: the shown flag of the widget's layout cell.
+        bool ExposeWidgetCellVisible(GUI::CObjectLayoutCell& cell, const Attributes& attributes);
+        // The control's position as the real parameter id + "." + prefix + "value". True without an id or when
+        // the skin refers to no such object.
+        bool ExposeControlValue(DataModel::Controls::CParamControl& control, const Attributes& attributes,
+                                const char* prefix);
+        // The object (a window, tooltip or menu) made in the current container when the current open list opens.
+        void RegisterWindowOpening(GUI::IChildCreate& object);
+
+        // ---- Axes, bindings and styles (SkinUIAxisAttributes.cpp). Attribute names are prefix + name; "id" is
+        // read without the prefix.
+        // The configuration attributes and, under a non-empty id, the positions count, zoom, offset and reverse
+        // objects. False when the reverse reader or a registration failed.
+        bool ReadParamViewerConfigAttributes(DataModel::Controls::IParamViewerConfig& config,
+                                             const Attributes& attributes, const char* prefix);
+        bool ReadCurveViewerAxesAttributes(DataModel::Controls::ICurveViewer& viewer, const Attributes& attributes,
+                                           const char* prefix);
+        bool ReadSurfaceViewerAxesAttributes(DataModel::Controls::ISurfaceViewer& viewer,
+                                             const Attributes& attributes, const char* prefix);
+        // Bindings by id, made once the document is built and undone when the skin disconnects; an absent or bad
+        // id is reported when the binding runs.
+        void ConnectParamInfoAttribute(DataModel::Controls::CParamViewerConfig& config, const Attributes& attributes,
+                                       const char* prefix);
+        void ConnectCurveAttribute(const char* name, DataModel::Controls::CCurveViewer& viewer,
+                                   const Attributes& attributes, const char* prefix);
+        void ConnectSurfaceAttribute(const char* name, DataModel::Controls::CSurfaceViewer& viewer,
+                                     const Attributes& attributes, const char* prefix);
+        void ConnectParamAttribute(const char* name, DataModel::Controls::CParamTextControl& control,
+                                   const Attributes& attributes, const char* prefix);
+        // With the name "action_id", prefix + "action" wins when present.
+        void ConnectActionAttribute(const char* name, DataModel::Objects::CActionControl& control,
+                                    const Attributes& attributes, const char* prefix);
+        // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot.
+        static int ReadPenStyle(const Attributes& attributes, const char* name);
+        // 0 line, 1 bars, 2 filled.
+        static int ReadGraphStyle(const Attributes& attributes, const char* name);
+        // An XY graph drawn as a curve rather than dots.
+        static bool IsCurveStyle(const Attributes& attributes, const char* name);
 
         // ---- Common end handlers.
         bool OnWidgetEnd();
