@@ -51,34 +51,6 @@ namespace Pellam::DataModel::GUIWidgets
         }
     } // namespace
 
-    void C2DRectangleGraphics::Draw(Graphics::IDrawSurface& surface) const
-    {
-        if (m_Size.width <= 0 || m_Size.height <= 0)
-            return;
-        Graphics::SetSourceColor(surface, m_Color, m_Opacity);
-        surface.GetSettings().SetLineWidth(1);
-        Graphics::ApplyStyleHook(surface, m_Style);
-        Graphics::IDrawPath& path = surface.GetPath();
-        path.Clear();
-        path.Rectangle(0.5, 0.5, m_Size.width - 1, m_Size.height - 1);
-        surface.StrokePath();
-        path.Clear();
-    }
-
-    bool C2DRectangleGraphics::SetOpacity(double opacity)
-    {
-        m_Opacity = opacity;
-        return true;
-    }
-
-    void C2DRectangleGraphics::SetColor(const Core::CColor& color)
-    {
-        if (color == m_Color)
-            return;
-        m_Color = color;
-        RedrawAll();
-    }
-
     CGUIXYZoomSelectorGraphics::CGUIXYZoomSelectorGraphics()
     {
         m_Rectangle.GetRedrawEvent().AddListener(m_RedrawRelay);

@@ -6,31 +6,11 @@
 #include "Pellam/DataModel/GUIWidgets/CGUIParamMouseCoordinates.h"
 #include "Pellam/GUI/CLightWidget.h"
 #include "Pellam/Graphics/C2DGraphicsBase.h"
+#include "Pellam/Graphics/C2DRectangleGraphics.h"
 
 namespace Pellam::DataModel::GUIWidgets
 {
-    // The outline of its own rectangle, one pixel wide, in a colour and at an opacity; nothing for an empty size.
-    // Never hit, transparent.
-    class C2DRectangleGraphics : public Graphics::C2DGraphicsBase
-    {
-    public:
-        void Draw(Graphics::IDrawSurface& surface) const override;
-        bool HitTest(const Core::C2DPoint&) const override { return false; }
-        // Stored; asks for no repaint.
-        bool SetOpacity(double opacity) override;
-        bool IsTransparent() const override { return true; }
-
-        // Repaints when it changes.
-        void SetColor(const Core::CColor& color);
-        const Core::CColor& GetColor() const { return m_Color; }
-        // Handed to the style hook when drawing; borrowed.
-        void SetStyle(const void* style) { m_Style = style; }
-
-    private:
-        Core::CColor m_Color{255, 255, 255};
-        const void* m_Style = nullptr;
-        double m_Opacity = 1.0;
-    };
+    using Graphics::C2DRectangleGraphics;
 
     // The selection outline of a zoom selector at its place in the widget.
     class CGUIXYZoomSelectorGraphics : public Graphics::C2DGraphicsBase
