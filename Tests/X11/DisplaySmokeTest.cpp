@@ -248,6 +248,19 @@ namespace DisplaySmokeTest
         EXPECT_TRUE(RunUntil([xWindow] { return !IsMappedOnDisplay(xWindow); }));
     }
 
+    TEST_F(DisplaySmoke, AModalSessionWaitsForTheDisplaysInput)
+    {
+        CViewLog log;
+        log.m_OnMouseDown = [](AppKit::NSEvent*) { AppKit::NSApplication::sharedApplication()->stopModal(); };
+        CWindowPtr window = ShowWindow(log);
+        MovePointer(window.get(), NSPoint{20, 20});
+        // No scripted answer: the session takes the click from the display, which is on its way already.
+        ClickPointer();
+        EXPECT_EQ(AppKit::NSApplication::sharedApplication()->runModalForWindow(window.get()),
+                  AppKit::NSModalResponseStop);
+        EXPECT_EQ(Testing::GetPendingModalAnswerCount(), 0u);
+    }
+
     TEST_F(DisplaySmoke, TheDisplaysStackingFollowsLevelsAndChildWindows)
     {
         CViewLog backLog;
