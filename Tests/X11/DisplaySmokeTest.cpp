@@ -1,4 +1,5 @@
 #include "AppKit/AppKitFixture.h"
+#include "Support/GoldenImage.h"
 #include "Platform/AppKit/NSCursor.h"
 #include "Platform/AppKit/Presenter.h"
 #include "Platform/RunLoop/CRunLoop.h"
@@ -13,10 +14,18 @@
 #include <cairo.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
 
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // The windows on a real display (a virtual frame buffer: scripts/test.sh runs this program under xvfb-run): what
 // the presenter shows is what the pictures show, input made with the XTest extension reaches the views through the
@@ -326,3 +335,224 @@ namespace DisplaySmokeTest
         EXPECT_TRUE(Presenter::StartDisplay(&why)) << why;
     }
 } // namespace DisplaySmokeTest
+
+// The harness's editor mode on the display: its host window as the headless golden shows it, the test GUI taking
+// clicks and keys from the display, and the user's close request ending it.
+namespace DisplayHarnessSmokeTest
+{
+    constexpr int kTitleBar = 22;
+    constexpr int kHeader = 24;
+    constexpr auto kPatience = std::chrono::seconds(20);
+
+    std::string Title()
+    {
+        const std::string bundle = PELLAM_TEST_RTAS_BUNDLE_PATH;
+        return "Plug-in: " + bundle.substr(bundle.find_last_of('/') + 1);
+    }
+
+    // The viewable top-level window of that name; 0 for none.
+    Window FindWindow(Display* display, const std::string& title)
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+            return 0;
+        for (unsigned index = 0; index < count && found == 0; ++index)
+        {
+            char* name = nullptr;
+            XWindowAttributes attributes{};
+            if (XFetchName(display, children[index], &name) != 0 && name != nullptr)
+            {
+                if (title == name && XGetWindowAttributes(display, children[index], &attributes) != 0 &&
+                    attributes.map_state == IsViewable)
+                    found = children[index];
+                XFree(name);
+            }
+        }
+        XFree(children);
+        return found;
+    }
+
+    // What the screen shows over the window (its children included), as a picture.
+    cairo_surface_t* Grab(Display* display, Window window)
+    {
+        XWindowAttributes attributes{};
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        if (XGetWindowAttributes(display, window, &attributes) == 0 ||
+            !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+            return nullptr;
+        XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return nullptr;
+        cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, attributes.width, attributes.height);
+        unsigned char* data = cairo_image_surface_get_data(picture);
+        const int stride = cairo_image_surface_get_stride(picture);
+        for (int row = 0; row < attributes.height; ++row)
+            for (int column = 0; column < attributes.width; ++column)
+                *reinterpret_cast<std::uint32_t*>(data + row * stride + column * 4) =
+                    static_cast<std::uint32_t>(XGetPixel(image, column, row)) & 0xFFFFFFu;
+        cairo_surface_mark_dirty(picture);
+        XDestroyImage(image);
+        return picture;
+    }
+
+    std::uint32_t PixelAt(cairo_surface_t* picture, int x, int y)
+    {
+        cairo_surface_flush(picture);
+        const unsigned char* data = cairo_image_surface_get_data(picture);
+        return *reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(picture) + x * 4) &
+               0xFFFFFFu;
+    }
+
+    class DisplayHarness : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0')
+                GTEST_SKIP() << "no display: this test runs under xvfb-run (scripts/test.sh)";
+            m_Display = XOpenDisplay(nullptr);
+            ASSERT_NE(m_Display, nullptr);
+            char folder[] = "/tmp/DisplayHarnessXXXXXX";
+            ASSERT_NE(::mkdtemp(folder), nullptr);
+            m_Folder = folder;
+        }
+        void TearDown() override
+        {
+            if (m_Child > 0)
+            {
+                ::kill(m_Child, SIGKILL);
+                ::waitpid(m_Child, nullptr, 0);
+            }
+            if (m_Display != nullptr)
+                XCloseDisplay(m_Display);
+            if (!m_Folder.empty())
+                std::system(("rm -rf '" + m_Folder + "'").c_str());
+        }
+
+        // Starts the harness on the display; its standard output goes to a file of the folder.
+        void Start(const std::string& script)
+        {
+            const std::string scriptPath = m_Folder + "/script.txt";
+            std::FILE* file = std::fopen(scriptPath.c_str(), "w");
+            ASSERT_NE(file, nullptr);
+            std::fputs(script.c_str(), file);
+            std::fclose(file);
+            m_Output = m_Folder + "/output.txt";
+            const std::string home = m_Folder;
+            m_Child = ::fork();
+            ASSERT_GE(m_Child, 0);
+            if (m_Child == 0)
+            {
+                std::FILE* out = std::freopen(m_Output.c_str(), "w", stdout);
+                (void)out;
+                ::setenv("HOME", home.c_str(), 1);
+                ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+                ::execl(PELLAM_TEST_HARNESS_PATH, PELLAM_TEST_HARNESS_PATH, "--editor", PELLAM_TEST_RTAS_BUNDLE_PATH,
+                        "--events", scriptPath.c_str(), static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+        }
+
+        std::string Output() const
+        {
+            std::ifstream file(m_Output);
+            return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+
+        // Waits for the condition, looking every 20 ms.
+        static bool WaitFor(const std::function<bool()>& condition)
+        {
+            const auto end = std::chrono::steady_clock::now() + kPatience;
+            while (!condition())
+            {
+                if (std::chrono::steady_clock::now() >= end)
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            return true;
+        }
+
+        Display* m_Display = nullptr;
+        std::string m_Folder;
+        std::string m_Output;
+        pid_t m_Child = -1;
+    };
+
+    TEST_F(DisplayHarness, ShowsTheHostWindowAsItsPictureAndTakesClicksKeysAndTheCloseRequest)
+    {
+        // As the headless golden's script: a click toggles the checkerboard, "+" makes it 400 by 250 points.
+        Start("100 down 60 40\n150 up 60 40\n300 key +\n");
+        Window host = 0;
+        const std::string title = Title();
+        ASSERT_TRUE(WaitFor([&] { return (host = FindWindow(m_Display, title)) != 0; })) << Output();
+        const int width = 400;
+        const int height = kTitleBar + kHeader + 250;
+        cairo_surface_t* picture = nullptr;
+        // Once the script ran the window shows what the headless golden does.
+        const bool settled = WaitFor([&] {
+            if (picture != nullptr)
+                cairo_surface_destroy(picture);
+            picture = Grab(m_Display, host);
+            return picture != nullptr && cairo_image_surface_get_width(picture) == width &&
+                   cairo_image_surface_get_height(picture) == height &&
+                   PixelAt(picture, 395, kTitleBar + kHeader + 245) == 0x285ADCu;
+        });
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(settled) << Output();
+        EXPECT_TRUE(GoldenImage::MatchesGolden(picture, PELLAM_RTAS_GOLDENS_DIR, PELLAM_X11_OUTPUT_DIR,
+                                               "editor_scale1"));
+        cairo_surface_destroy(picture);
+
+        // A click of the display's on the test GUI toggles its colours back.
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_Display, host, DefaultRootWindow(m_Display), 0, 0, &x, &y, &child);
+        XTestFakeMotionEvent(m_Display, DefaultScreen(m_Display), x + 60, y + kTitleBar + kHeader + 40, CurrentTime);
+        XTestFakeButtonEvent(m_Display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_Display, 1, False, CurrentTime);
+        XSync(m_Display, False);
+        EXPECT_TRUE(WaitFor([&] {
+            cairo_surface_t* now = Grab(m_Display, host);
+            const bool toggled = now != nullptr && PixelAt(now, 395, kTitleBar + kHeader + 245) != 0x285ADCu;
+            if (now != nullptr)
+                cairo_surface_destroy(now);
+            return toggled;
+        }));
+
+        // Shift+a is not the GUI's: it goes on to the host's edit window as "A".
+        const KeyCode shift = XKeysymToKeycode(m_Display, XK_Shift_L);
+        const KeyCode a = XKeysymToKeycode(m_Display, XK_a);
+        XTestFakeKeyEvent(m_Display, shift, True, CurrentTime);
+        XTestFakeKeyEvent(m_Display, a, True, CurrentTime);
+        XTestFakeKeyEvent(m_Display, a, False, CurrentTime);
+        XTestFakeKeyEvent(m_Display, shift, False, CurrentTime);
+        XSync(m_Display, False);
+        // Given time to arrive before the close request, which the harness reads after them.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = host;
+        request.xclient.message_type = XInternAtom(m_Display, "WM_PROTOCOLS", False);
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = static_cast<long>(XInternAtom(m_Display, "WM_DELETE_WINDOW", False));
+        XSendEvent(m_Display, host, False, NoEventMask, &request);
+        XSync(m_Display, False);
+        int status = -1;
+        ASSERT_TRUE(WaitFor([&] { return ::waitpid(m_Child, &status, WNOHANG) == m_Child; })) << Output();
+        m_Child = -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Output();
+        const std::string output = Output();
+        EXPECT_NE(output.find("display: the host window was closed\n"), std::string::npos) << output;
+        EXPECT_NE(output.find("host: key 'A' reached the edit window\n"), std::string::npos) << output;
+    }
+} // namespace DisplayHarnessSmokeTest
