@@ -418,7 +418,9 @@ namespace DisplayHarnessSmokeTest
             const char* display = std::getenv("DISPLAY");
             if (display == nullptr || *display == '\0')
                 GTEST_SKIP() << "no display: this test runs under xvfb-run (scripts/test.sh)";
-            m_Display = XOpenDisplay(nullptr);
+            // The server resets as its last client leaves (the suite above closed its connections), and refuses
+            // connections meanwhile.
+            WaitFor([this] { return (m_Display = XOpenDisplay(nullptr)) != nullptr; });
             ASSERT_NE(m_Display, nullptr);
             char folder[] = "/tmp/DisplayHarnessXXXXXX";
             ASSERT_NE(::mkdtemp(folder), nullptr);
