@@ -1,10 +1,10 @@
 #include "AppKit/AppKitFixture.h"
-#include "Support/GoldenImage.h"
 #include "Platform/AppKit/NSCursor.h"
 #include "Platform/AppKit/Presenter.h"
 #include "Platform/RunLoop/CRunLoop.h"
 #include "Platform/X11/X11Mapping.h"
 #include "Platform/X11/X11Presenter.h"
+#include "Support/GoldenImage.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -509,8 +509,8 @@ namespace DisplayHarnessSmokeTest
         });
         ASSERT_NE(picture, nullptr);
         EXPECT_TRUE(settled) << Output();
-        EXPECT_TRUE(GoldenImage::MatchesGolden(picture, PELLAM_RTAS_GOLDENS_DIR, PELLAM_X11_OUTPUT_DIR,
-                                               "editor_scale1"));
+        EXPECT_TRUE(
+            GoldenImage::MatchesGolden(picture, PELLAM_RTAS_GOLDENS_DIR, PELLAM_X11_OUTPUT_DIR, "editor_scale1"));
         cairo_surface_destroy(picture);
 
         // A click of the display's on the test GUI toggles its colours back.

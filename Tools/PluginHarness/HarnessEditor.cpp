@@ -274,8 +274,8 @@ namespace PluginHarness
         // On a display the windows show there, on the real clock; headless, the screen's pictures and the virtual
         // clock.
         std::string why;
-        const bool shown = !options.headless &&
-                           AppKit::Presenter::StartDisplay(&why, static_cast<AppKit::CGFloat>(options.scale));
+        const bool shown =
+            !options.headless && AppKit::Presenter::StartDisplay(&why, static_cast<AppKit::CGFloat>(options.scale));
         std::optional<Pellam::Platform::RunLoop::CVirtualClock> clock;
         if (shown)
             std::printf("display: %s\n", std::getenv("DISPLAY"));
