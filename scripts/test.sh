@@ -54,8 +54,18 @@ for config in "${configs[@]}"; do
     cmake -S . -B "$build_dir" -G Ninja "${!args_name}"
     cmake --build "$build_dir" --parallel "$jobs"
     echo "== $config: tests"
-    if ! ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" "$@"; then
+    if ! ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" -LE x11 "$@"; then
         failed+=("$config")
+    fi
+    # The smoke test of the windows on a display, on a virtual frame buffer of its own.
+    if command -v xvfb-run >/dev/null 2>&1; then
+        echo "== $config: display smoke test under xvfb-run"
+        if ! xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+            ctest --test-dir "$build_dir" --output-on-failure -L x11 "$@"; then
+            failed+=("$config (x11)")
+        fi
+    else
+        echo "== $config: display smoke test skipped: xvfb-run not found (scripts/install-deps.sh installs xvfb)"
     fi
 done
 

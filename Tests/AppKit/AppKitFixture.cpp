@@ -62,6 +62,8 @@ namespace AppKitFixture
         {
             CViewLog& log = LogOf(self);
             log.m_Messages.push_back(Describe("keyDown:", event));
+            if (log.m_OnKeyDown)
+                log.m_OnKeyDown(static_cast<AppKit::NSEvent*>(event));
             if (!log.m_HandlesKeys)
                 ObjC::SendSuper<void>(self, TestViewClass(), selector, event);
         }

@@ -48,6 +48,7 @@ namespace AppKitFixture
         std::vector<NSRect> m_RectsBeingDrawn;
         std::function<void()> m_OnClick;
         std::function<void(AppKit::NSEvent*)> m_OnMouseDown;
+        std::function<void(AppKit::NSEvent*)> m_OnKeyDown;
         int* m_Deallocs = nullptr;
     };
 

@@ -6,17 +6,20 @@
 
 #include "Platform/AppKit/NSApplication.h"
 #include "Platform/AppKit/NSWindow.h"
+#include "Platform/AppKit/Presenter.h"
 #include "Platform/AppKit/Testing/AppKitTesting.h"
 #include "Platform/CoreFoundation/CFString.h"
 #include "Platform/HIToolbox/MacWindows.h"
 #include "Platform/Foundation/NSAutoreleasePool.h"
 #include "Platform/ObjC/Runtime.h"
+#include "Platform/RunLoop/CRunLoop.h"
 #include "Platform/RunLoop/Clock.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace PluginHarness
@@ -266,11 +269,25 @@ namespace PluginHarness
             return fail(options.bundle + " speaks protocol version " + std::to_string(table.version) +
                         ", which has no plug-in view");
 
-        // Headless: the screen's pictures and the virtual clock.
-        Pellam::Platform::RunLoop::CVirtualClock clock(1000000000);
         const Pellam::Platform::ObjC::CAutoreleaseScope pool;
         AppKit::NSApplicationLoad();
-        Testing::SetScreens({{AppKit::NSMakeRect(0, 0, 1440, 900), static_cast<AppKit::CGFloat>(options.scale)}});
+        // On a display the windows show there, on the real clock; headless, the screen's pictures and the virtual
+        // clock.
+        std::string why;
+        const bool shown =
+            !options.headless && AppKit::Presenter::StartDisplay(&why, static_cast<AppKit::CGFloat>(options.scale));
+        std::optional<Pellam::Platform::RunLoop::CVirtualClock> clock;
+        if (shown)
+            std::printf("display: %s\n", std::getenv("DISPLAY"));
+        else
+        {
+            if (!options.headless)
+                std::printf("display: none (%s): headless\n", why.c_str());
+            clock.emplace(1000000000);
+            Testing::SetScreens({{AppKit::NSMakeRect(0, 0, 1440, 900), static_cast<AppKit::CGFloat>(options.scale)}});
+        }
+        std::fflush(stdout);
+        auto& loop = Pellam::Platform::RunLoop::GetMainRunLoop();
 
         HI::WindowRef edit = MakeDocumentWindow(20, 40, 320, 200, "Edit");
         HI::WindowRef host = nullptr;
@@ -319,7 +336,10 @@ namespace PluginHarness
         {
             if (event.ms > now)
             {
-                clock.Advance(event.ms - now);
+                if (clock)
+                    clock->Advance(event.ms - now);
+                else
+                    loop.RunInMode(Pellam::Platform::RunLoop::kDefaultMode, (event.ms - now) * 1000000, false);
                 now = event.ms;
                 Testing::ProcessEvents();
             }
@@ -353,6 +373,15 @@ namespace PluginHarness
             else
                 status = fail(error);
         }
+        // On a display the user goes on until the host window is closed.
+        if (shown && status == 0)
+        {
+            std::printf("display: showing the host window until it is closed\n");
+            std::fflush(stdout);
+            while (AppKit::Presenter::IsDisplayRunning() && hostFace->isVisible() != Pellam::Platform::ObjC::NO)
+                loop.RunInMode(Pellam::Platform::RunLoop::kDefaultMode, 100 * 1000000, true);
+            std::printf("display: the host window was closed\n");
+        }
         for (const std::string& key : HI::Testing::TakeReceivedKeys(edit))
             std::printf("host: key %s reached the edit window\n", Quoted(key).c_str());
         std::printf("host: %d window fitting%s\n", resizes, resizes == 1 ? "" : "s");
@@ -363,6 +392,7 @@ namespace PluginHarness
         HI::DisposeWindow(host);
         HI::DisposeWindow(edit);
         Testing::ProcessEvents();
+        AppKit::Presenter::StopDisplay();
         return status;
     }
 } // namespace PluginHarness

@@ -16,6 +16,9 @@ namespace PluginHarness
         // A picture of the host window after the script; none when empty.
         std::string snapshot;
         std::string events;
+        // Pictures only, even with a display at hand; without it the windows also show on the display DISPLAY
+        // names, on the real clock, until the host window is closed.
+        bool headless = false;
     };
 
     // One line of an editor script. Coordinates are points of the plug-in's view, origin at its top left.

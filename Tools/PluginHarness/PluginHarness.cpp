@@ -48,9 +48,11 @@ namespace PluginHarnessMain
         "  PluginHarness --validate [--cycles N] BUNDLE...\n"
         "      N load and unload cycles of each (default 50), then all loaded at once, each checked at every rate\n"
         "      and block size, in real time, and with damaged state chunks\n"
-        "  PluginHarness --editor BUNDLE [--type N] [--scale 2] [--snapshot FILE.png] [--events FILE]\n"
-        "      the plug-in's view in a host window (a strip of 24 points of the host's above it), headless on a\n"
-        "      virtual clock; the plug-in's window takes the keys. --events runs a script of lines, times in ms\n"
+        "  PluginHarness --editor BUNDLE [--type N] [--scale 2] [--snapshot FILE.png] [--events FILE] [--headless]\n"
+        "      the plug-in's view in a host window (a strip of 24 points of the host's above it); the plug-in's\n"
+        "      window takes the keys. With DISPLAY naming a display the windows show there too, on the real clock,\n"
+        "      until the host window is closed; else, or with --headless, headless on a virtual clock.\n"
+        "      --events runs a script of lines, times in ms\n"
         "      from the start, x y in points of the plug-in's view:\n"
         "        <ms> move|down|up|drag|rdown|rup x y [shift ctrl alt cmd]\n"
         "        <ms> wheel x y steps\n"
@@ -423,6 +425,12 @@ namespace PluginHarnessMain
         for (int i = 1; i < count; i += 2)
         {
             const std::string option = arguments[i];
+            if (option == "--headless")
+            {
+                options.headless = true;
+                --i;
+                continue;
+            }
             if (i + 1 >= count)
                 return Usage(("missing value after " + option).c_str());
             const char* value = arguments[i + 1];

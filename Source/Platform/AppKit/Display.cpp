@@ -2,6 +2,7 @@
 #include "Platform/AppKit/NSColor.h"
 #include "Platform/AppKit/NSDragging.h"
 #include "Platform/AppKit/NSGraphicsContext.h"
+#include "Platform/AppKit/PresenterPrivate.h"
 #include "Platform/AppKit/Testing/AppKitTesting.h"
 #include "Platform/CoreFoundation/CFBase.h"
 #include "Platform/Foundation/NSAutoreleasePool.h"
@@ -410,6 +411,7 @@ namespace Pellam::Platform::AppKit
             CoreGraphics::CGContextFlush(context);
             CoreGraphics::CGContextRelease(context);
             ++s_DrawnPasses;
+            PresentDrawnRects(window, dirty);
         }
 
         void ReleaseBackingStore(NSWindow* window)

@@ -3,6 +3,7 @@
 #include "Platform/AppKit/AppKitPrivate.h"
 #include "Platform/AppKit/NSAlert.h"
 #include "Platform/AppKit/NSDragging.h"
+#include "Platform/AppKit/PresenterPrivate.h"
 #include "Platform/AppKit/ScriptedLoop.h"
 #include "Platform/AppKit/Testing/AppKitTesting.h"
 #include "Platform/Foundation/NSAutoreleasePool.h"
@@ -224,6 +225,9 @@ namespace Pellam::Platform::AppKit
                 if (Detail::DispatchNextEvent())
                     continue;
                 if (ApplyAnswer(session))
+                    continue;
+                // On a display the user answers.
+                if (Detail::WaitForDisplayInput(RunLoop::kModalPanelMode))
                     continue;
                 Detail::ReportFault(std::string("modal session '") + session.m_Name +
                                     "' has neither a queued event nor a scripted answer");

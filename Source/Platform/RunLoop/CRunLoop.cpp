@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,9 @@
 #include <string>
 
 #include <dlfcn.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace Pellam::Platform::RunLoop
 {
@@ -214,6 +218,9 @@ namespace Pellam::Platform::RunLoop
                 timer->m_Loop = nullptr;
             }
             timers.swap(m_Timers);
+            m_Sources.clear();
+            if (m_WakeFd >= 0)
+                ::close(std::exchange(m_WakeFd, -1));
         }
     }
 
@@ -240,8 +247,7 @@ namespace Pellam::Platform::RunLoop
         if (m_Stopped)
             return false;
         m_Queue.push_back(CQueued{std::move(call), modes});
-        ++m_Changes;
-        m_Changed.notify_all();
+        NotifyChanged();
         return true;
     }
 
@@ -259,8 +265,7 @@ namespace Pellam::Platform::RunLoop
             m_Timers.push_back(timer);
         }
         timer->m_Modes |= mode;
-        ++m_Changes;
-        m_Changed.notify_all();
+        NotifyChanged();
         return true;
     }
 
@@ -278,6 +283,147 @@ namespace Pellam::Platform::RunLoop
     {
         std::lock_guard lock(m_Lock);
         return timer != nullptr && timer->m_Loop == this && (timer->m_Modes & mode) != 0;
+    }
+
+    bool CRunLoop::AddSource(const std::shared_ptr<IFileDescriptorSource>& source, unsigned modes)
+    {
+        if (source == nullptr || (modes & kCommonModes) == 0)
+            return false;
+        std::lock_guard lock(m_Lock);
+        if (m_Stopped || ContainsSourceLocked(source.get()))
+            return false;
+        if (m_WakeFd < 0)
+        {
+            m_WakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+            if (m_WakeFd < 0)
+                return false;
+        }
+        auto entry = std::make_shared<CSource>();
+        entry->m_Source = source;
+        entry->m_Modes = modes & kCommonModes;
+        m_Sources.push_back(std::move(entry));
+        NotifyChanged();
+        return true;
+    }
+
+    void CRunLoop::RemoveSource(const IFileDescriptorSource* source)
+    {
+        // Let go of outside the lock: the source's destructor may use the loop.
+        std::shared_ptr<CSource> removed;
+        std::lock_guard lock(m_Lock);
+        const auto found = std::find_if(m_Sources.begin(), m_Sources.end(),
+                                        [source](const auto& entry) { return entry->m_Source.get() == source; });
+        if (found == m_Sources.end())
+            return;
+        removed = std::move(*found);
+        m_Sources.erase(found);
+        NotifyChanged();
+    }
+
+    bool CRunLoop::ContainsSource(const IFileDescriptorSource* source) const
+    {
+        std::lock_guard lock(m_Lock);
+        return ContainsSourceLocked(source);
+    }
+
+    bool CRunLoop::ContainsSourceLocked(const IFileDescriptorSource* source) const
+    {
+        return std::any_of(m_Sources.begin(), m_Sources.end(),
+                           [source](const auto& entry) { return entry->m_Source.get() == source; });
+    }
+
+    void CRunLoop::NotifyChanged()
+    {
+        ++m_Changes;
+        m_Changed.notify_all();
+        if (m_WakeFd >= 0)
+        {
+            const std::uint64_t one = 1;
+            // A full counter already wakes the loop.
+            [[maybe_unused]] const ssize_t written = ::write(m_WakeFd, &one, sizeof(one));
+        }
+    }
+
+    int CRunLoop::PerformReadySources(EMode mode)
+    {
+        std::vector<std::shared_ptr<CSource>> sources;
+        {
+            std::lock_guard lock(m_Lock);
+            if (m_Stopped)
+                return 0;
+            for (const std::shared_ptr<CSource>& entry : m_Sources)
+                if ((entry->m_Modes & mode) != 0 && !entry->m_Performing)
+                    sources.push_back(entry);
+        }
+        if (sources.empty())
+            return 0;
+        std::vector<pollfd> descriptors;
+        std::vector<bool> waiting;
+        for (const std::shared_ptr<CSource>& entry : sources)
+        {
+            waiting.push_back(entry->m_Source->Prepare());
+            descriptors.push_back(pollfd{entry->m_Source->GetFileDescriptor(), POLLIN, 0});
+        }
+        while (::poll(descriptors.data(), descriptors.size(), 0) < 0 && errno == EINTR)
+        {}
+        int count = 0;
+        for (std::size_t index = 0; index < sources.size(); ++index)
+        {
+            const bool readable = (descriptors[index].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+            if (!waiting[index] && !readable)
+                continue;
+            CSource& entry = *sources[index];
+            {
+                // Removed meanwhile, by the call of another source.
+                std::lock_guard lock(m_Lock);
+                if (m_Stopped || !ContainsSourceLocked(entry.m_Source.get()))
+                    continue;
+            }
+            entry.m_Performing = true;
+            try
+            {
+                const ObjC::CAutoreleaseScope pool;
+                entry.m_Source->Perform();
+            }
+            catch (...)
+            {
+                ReportCurrentException();
+            }
+            entry.m_Performing = false;
+            ++count;
+        }
+        return count;
+    }
+
+    void CRunLoop::PollSources(EMode mode, std::int64_t untilNs)
+    {
+        std::vector<std::shared_ptr<CSource>> sources;
+        int wakeFd = -1;
+        {
+            std::lock_guard lock(m_Lock);
+            for (const std::shared_ptr<CSource>& entry : m_Sources)
+                if ((entry->m_Modes & mode) != 0 && !entry->m_Performing)
+                    sources.push_back(entry);
+            wakeFd = m_WakeFd;
+        }
+        std::vector<pollfd> descriptors{pollfd{wakeFd, POLLIN, 0}};
+        for (const std::shared_ptr<CSource>& entry : sources)
+        {
+            if (entry->m_Source->Prepare())
+                return;
+            descriptors.push_back(pollfd{entry->m_Source->GetFileDescriptor(), POLLIN, 0});
+        }
+        int timeoutMs = -1;
+        if (untilNs != kNoDeadlineNs && !IsVirtualTime())
+        {
+            const std::int64_t leftNs = std::max<std::int64_t>(untilNs - GetCurrentTimeNs(), 0);
+            timeoutMs = static_cast<int>(std::min<std::int64_t>((leftNs + 999999) / 1000000, 1 << 30));
+        }
+        if (::poll(descriptors.data(), descriptors.size(), timeoutMs) > 0 && (descriptors[0].revents & POLLIN) != 0)
+        {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t read = ::read(wakeFd, &count, sizeof(count));
+        }
     }
 
     void CRunLoop::Run()
@@ -344,6 +490,15 @@ namespace Pellam::Platform::RunLoop
         const std::uint64_t seen = m_Changes;
         const auto changed = [&] { return m_Stopped || m_Changes != seen; };
         const std::int64_t untilNs = hasTimer ? std::min(earliestNs, deadlineNs) : deadlineNs;
+        // With sources the loop sleeps on their descriptors, and changes reach it through the wake descriptor.
+        if (std::any_of(m_Sources.begin(), m_Sources.end(), [mode](const std::shared_ptr<CSource>& entry) {
+                return (entry->m_Modes & mode) != 0 && !entry->m_Performing;
+            }))
+        {
+            lock.unlock();
+            PollSources(mode, untilNs);
+            return !IsStopped();
+        }
         if (untilNs == kNoDeadlineNs || IsVirtualTime())
             m_Changed.wait(lock, changed);
         else
@@ -359,7 +514,8 @@ namespace Pellam::Platform::RunLoop
         CRunScope scope(m_Lock, m_Changed, m_Runs);
         // Timers fire at most once per drain, however long their callouts take.
         const std::int64_t dueNs = GetCurrentTimeNs();
-        int count = 0;
+        // Sources are looked at once per drain: what they queue runs in it.
+        int count = PerformReadySources(mode);
         for (;;)
         {
             bool ran = false;
@@ -402,8 +558,7 @@ namespace Pellam::Platform::RunLoop
                 return;
             m_Stopped = true;
             discarded.swap(m_Queue);
-            ++m_Changes;
-            m_Changed.notify_all();
+            NotifyChanged();
         }
         // The calls learn from their destructors that they will never run; they may take locks of their own.
     }
@@ -417,8 +572,7 @@ namespace Pellam::Platform::RunLoop
     void CRunLoop::Wake()
     {
         std::lock_guard lock(m_Lock);
-        ++m_Changes;
-        m_Changed.notify_all();
+        NotifyChanged();
     }
 
     void CRunLoop::WaitForQueuedCalls(std::size_t count)

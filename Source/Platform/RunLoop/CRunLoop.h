@@ -109,6 +109,21 @@ namespace Pellam::Platform::RunLoop
         std::thread::id m_CalloutThread;
     };
 
+    // A file descriptor a loop watches while it runs in one of the source's modes (a connection to a display
+    // server): the loop calls the source on its own thread when the descriptor is readable, or when Prepare says
+    // that input is already waiting. A source is not called again while one of its calls runs further up the stack.
+    class PELLAM_PLATFORM_API IFileDescriptorSource
+    {
+    public:
+        virtual int GetFileDescriptor() const = 0;
+        // Before the loop looks at the descriptor, and before it sleeps on it: sends what the source buffered;
+        // true when input is already waiting that the descriptor will not show (read ahead into a buffer).
+        virtual bool Prepare() { return false; }
+        // Handles what is there without blocking.
+        virtual void Perform() = 0;
+        virtual ~IFileDescriptorSource() = default;
+    };
+
     // A run loop of the thread that constructs it (the main loop: of the thread that first runs it): that thread
     // runs it (Run, RunUntilIdle), other threads queue calls and add timers. Stop ends it for good: a stopped loop
     // discards what is queued and refuses new calls, as a loop whose thread has gone. An exception escaping a call or a
@@ -135,6 +150,14 @@ namespace Pellam::Platform::RunLoop
         // Removes it from one mode; out of every mode, it leaves the loop. Does not wait for a running callout.
         void RemoveTimer(const std::shared_ptr<CRunLoopTimer>& timer, EMode mode);
         bool ContainsTimer(const std::shared_ptr<CRunLoopTimer>& timer, EMode mode) const;
+
+        // Watches the source in the modes (any thread). A loop with sources sleeps in poll() on them and on an
+        // event descriptor of its own; a loop without any sleeps as before. False for a null source, no mode, a
+        // source already added or a stopped loop.
+        bool AddSource(const std::shared_ptr<IFileDescriptorSource>& source, unsigned modes);
+        // From then on the loop does not call it; a call of it running on the loop's thread goes on.
+        void RemoveSource(const IFileDescriptorSource* source);
+        bool ContainsSource(const IFileDescriptorSource* source) const;
 
         // On the loop's thread: runs in the default mode until Stop, sleeping until the next due timer or call
         // (under a virtual clock, until a call, Wake or Stop). Elsewhere it returns at once.
@@ -180,6 +203,13 @@ namespace Pellam::Platform::RunLoop
         bool WaitForWork(EMode mode, std::int64_t deadlineNs);
         std::unique_ptr<ICall> TakeCall(EMode mode);
         std::shared_ptr<CRunLoopTimer> TakeDueTimer(EMode mode, std::int64_t dueNs);
+        // Calls the sources of mode that have input; how many were called.
+        int PerformReadySources(EMode mode);
+        // Sleeps in poll() on the sources of mode and the wake descriptor until one is readable or the deadline.
+        void PollSources(EMode mode, std::int64_t untilNs);
+        // Tells a sleeping loop that something changed: under m_Lock.
+        void NotifyChanged();
+        bool ContainsSourceLocked(const IFileDescriptorSource* source) const;
         void DetachTimer(CRunLoopTimer& timer);
 
         // No thread (the default id) only for the main loop before it first runs.
@@ -193,6 +223,17 @@ namespace Pellam::Platform::RunLoop
         std::uint64_t m_Changes = 0;
         int m_Runs = 0;
         bool m_Stopped = false;
+
+        struct CSource
+        {
+            std::shared_ptr<IFileDescriptorSource> m_Source;
+            unsigned m_Modes;
+            // Set while its Perform runs (loop's thread only).
+            bool m_Performing = false;
+        };
+        std::vector<std::shared_ptr<CSource>> m_Sources;
+        // Made with the first source; -1 before.
+        int m_WakeFd = -1;
     };
 
     using ExceptionReporter = void (*)(const char* message);

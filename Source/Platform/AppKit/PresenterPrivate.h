@@ -1,0 +1,17 @@
+#pragma once
+
+// Inside the platform library only: where the windowing hands work to a presenter that shows the windows on a
+// display (Platform/X11/X11Presenter.cpp); each does nothing while none runs.
+#include "Platform/AppKit/NSWindow.h"
+#include "Platform/RunLoop/CRunLoop.h"
+
+#include <vector>
+
+namespace Pellam::Platform::AppKit::Detail
+{
+    // The display cycle drew these rectangles of the window (window coordinates) into its backing store.
+    void PresentDrawnRects(NSWindow* window, const std::vector<NSRect>& rects);
+    // A modal loop with nothing queued and no scripted answer: waits a little for input from the display and
+    // answers true; false at once without a display (the loop then fails, naming itself).
+    bool WaitForDisplayInput(RunLoop::EMode mode);
+} // namespace Pellam::Platform::AppKit::Detail

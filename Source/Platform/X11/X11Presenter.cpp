@@ -1,0 +1,839 @@
+#include "Platform/X11/X11Presenter.h"
+
+#include "Platform/AppKit/AppKitPrivate.h"
+#include "Platform/AppKit/NSCursor.h"
+#include "Platform/AppKit/Presenter.h"
+#include "Platform/AppKit/PresenterPrivate.h"
+#include "Platform/CoreGraphics/CGContext.h"
+#include "Platform/Foundation/NSAutoreleasePool.h"
+#include "Platform/RunLoop/CRunLoop.h"
+#include "Platform/X11/X11Mapping.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Pellam::Platform::X11
+{
+    namespace
+    {
+        using AppKit::NSWindow;
+        using AppKit::Detail::CWindowState;
+        using AppKit::Detail::StateOf;
+
+        std::atomic<std::size_t> s_Errors{0};
+
+        // Xlib's default handler ends the process on any protocol error, a hosted editor's BadWindow included:
+        // this one logs it and goes on.
+        int LogAndContinue(Display* display, XErrorEvent* error)
+        {
+            char text[256] = {};
+            XGetErrorText(display, error->error_code, text, sizeof(text));
+            std::fprintf(stderr, "X error: %s (request %d.%d, resource 0x%lx); going on\n", text, error->request_code,
+                         error->minor_code, error->resourceid);
+            ++s_Errors;
+            return 0;
+        }
+
+        constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                                    PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask |
+                                    StructureNotifyMask;
+
+        // A call on the main loop, so that what an X event asks of the windows runs outside the source's call:
+        // a close request may run a modal session that needs the source again.
+        class CWindowCall final : public RunLoop::ICall
+        {
+        public:
+            CWindowCall(long number, std::function<void(NSWindow*)> body) : m_Number(number), m_Body(std::move(body)) {}
+            void Perform() override
+            {
+                if (NSWindow* window = AppKit::Detail::FindWindowByNumber(m_Number))
+                {
+                    const AppKit::Detail::CRetainScope hold(window);
+                    m_Body(window);
+                }
+            }
+
+        private:
+            long m_Number;
+            std::function<void(NSWindow*)> m_Body;
+        };
+
+        void PostWindowCall(long number, std::function<void(NSWindow*)> body)
+        {
+            std::unique_ptr<RunLoop::ICall> call = std::make_unique<CWindowCall>(number, std::move(body));
+            RunLoop::GetMainRunLoop().Perform(call, RunLoop::kCommonModes);
+        }
+
+        struct CXWindow
+        {
+            Window m_Window = 0;
+            CXRect m_Geometry;
+            bool m_Mapped = false;
+            std::string m_Title;
+            CGFloat m_Alpha = 1;
+            // Handed to an editor of another windowing as its parent: never painted.
+            bool m_Foreign = false;
+        };
+
+        class CPresenter;
+        CPresenter* s_Presenter = nullptr;
+
+        void OnConnectionLost(Display* display, void* data);
+
+        XIOErrorHandler s_PreviousIOErrorHandler = nullptr;
+
+        // Xlib's default handler of a broken connection ends the process before the display's exit handler is
+        // asked: for the presenter's own display it only logs; other connections keep what they had.
+        int OnIOError(Display* display);
+
+        class CConnectionSource final : public RunLoop::IFileDescriptorSource
+        {
+        public:
+            explicit CConnectionSource(int fd) : m_Fd(fd) {}
+            int GetFileDescriptor() const override { return m_Fd; }
+            bool Prepare() override;
+            void Perform() override;
+
+        private:
+            int m_Fd;
+        };
+
+        class CPresenter
+        {
+        public:
+            CPresenter(Display* display, XVisualInfo visual, CGFloat scale)
+                : m_Display(display), m_Visual(visual), m_Scale(scale)
+            {
+                const int screen = DefaultScreen(display);
+                m_Root = RootWindow(display, screen);
+                m_RootWidth = DisplayWidth(display, screen);
+                m_RootHeight = DisplayHeight(display, screen);
+                m_Colormap = XCreateColormap(display, m_Root, visual.visual, AllocNone);
+                m_GC = XCreateGC(display, m_Root, 0, nullptr);
+                m_Protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+                m_DeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+                m_Opacity = XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False);
+                m_PreviousErrorHandler = XSetErrorHandler(&LogAndContinue);
+                const XIOErrorHandler previousIO = XSetIOErrorHandler(&OnIOError);
+                if (previousIO != &OnIOError)
+                    s_PreviousIOErrorHandler = previousIO;
+                XSetIOErrorExitHandler(display, &OnConnectionLost, nullptr);
+                m_Source = std::make_shared<CConnectionSource>(ConnectionNumber(display));
+            }
+
+            ~CPresenter()
+            {
+                if (!m_Lost)
+                {
+                    for (auto& [number, window] : m_Windows)
+                        XDestroyWindow(m_Display, window.m_Window);
+                    for (auto& [shape, cursor] : m_Cursors)
+                        XFreeCursor(m_Display, cursor);
+                    XFreeColormap(m_Display, m_Colormap);
+                }
+                // The client's record of the context goes even when the server is gone.
+                XFreeGC(m_Display, m_GC);
+                XCloseDisplay(m_Display);
+                XSetErrorHandler(m_PreviousErrorHandler);
+            }
+
+            CPresenter(const CPresenter&) = delete;
+            CPresenter& operator=(const CPresenter&) = delete;
+
+            const std::shared_ptr<CConnectionSource>& GetSource() const { return m_Source; }
+            Display* GetDisplay() const { return m_Display; }
+            bool IsLost() const { return m_Lost; }
+            void SetLost() { m_Lost = true; }
+            CGFloat GetScale() const { return m_Scale; }
+            int GetRootWidth() const { return m_RootWidth; }
+            int GetRootHeight() const { return m_RootHeight; }
+
+            Window WindowOf(const NSWindow* window) const
+            {
+                const auto found = m_Windows.find(StateOf(window).m_Number);
+                return found != m_Windows.end() ? found->second.m_Window : 0;
+            }
+
+            unsigned long CursorOf(const std::string& name) const
+            {
+                const auto found = m_Cursors.find(CursorShapeOfName(name));
+                return found != m_Cursors.end() ? found->second : 0;
+            }
+
+            Window MarkForeign(NSWindow* window)
+            {
+                Synchronise();
+                const auto found = m_Windows.find(StateOf(window).m_Number);
+                if (found == m_Windows.end())
+                {
+                    m_ForeignNumbers.push_back(StateOf(window).m_Number);
+                    Synchronise();
+                    const auto made = m_Windows.find(StateOf(window).m_Number);
+                    return made != m_Windows.end() ? made->second.m_Window : 0;
+                }
+                found->second.m_Foreign = true;
+                XSetWindowBackgroundPixmap(m_Display, found->second.m_Window, None);
+                return found->second.m_Window;
+            }
+
+            // The windows of the model as X windows: made, placed, titled, mapped, stacked; the cursor; the focus.
+            void Synchronise()
+            {
+                if (m_Lost)
+                    return;
+                std::map<long, NSWindow*> live;
+                for (NSWindow* window : AppKit::Detail::GetAllWindows())
+                    live[StateOf(window).m_Number] = window;
+                for (auto it = m_Windows.begin(); it != m_Windows.end();)
+                {
+                    if (live.count(it->first) == 0)
+                    {
+                        if (m_PointerWindow == it->second.m_Window)
+                            m_PointerWindow = 0;
+                        XDestroyWindow(m_Display, it->second.m_Window);
+                        it = m_Windows.erase(it);
+                    }
+                    else
+                        ++it;
+                }
+                for (const auto& [number, window] : live)
+                    SynchroniseWindow(number, window);
+                Restack();
+                UpdateFocus();
+                UpdateCursor();
+                XFlush(m_Display);
+            }
+
+            // What the display cycle drew goes out from the backing store.
+            void PutRects(NSWindow* window, const std::vector<NSRect>& rects)
+            {
+                const auto found = m_Windows.find(StateOf(window).m_Number);
+                if (found == m_Windows.end() || found->second.m_Foreign || !found->second.m_Mapped)
+                    return;
+                for (const NSRect& rect : rects)
+                {
+                    const CWindowState& state = StateOf(window);
+                    const CXRect pixels =
+                        WindowRectToPixels(rect, static_cast<int>(state.m_BackingWidth),
+                                           static_cast<int>(state.m_BackingHeight), state.m_BackingScale);
+                    PutPixels(window, found->second, pixels);
+                }
+                XFlush(m_Display);
+            }
+
+            bool HasQueuedEvents() { return !m_Lost && XEventsQueued(m_Display, QueuedAlready) > 0; }
+
+            void ReadEvents()
+            {
+                while (!m_Lost && XPending(m_Display) > 0)
+                {
+                    XEvent event{};
+                    XNextEvent(m_Display, &event);
+                    if (m_Lost)
+                        return;
+                    HandleEvent(event);
+                }
+            }
+
+        private:
+            struct CFound
+            {
+                long m_Number = 0;
+                CXWindow* m_Window = nullptr;
+            };
+
+            CFound Find(Window window)
+            {
+                for (auto& [number, entry] : m_Windows)
+                    if (entry.m_Window == window)
+                        return CFound{number, &entry};
+                return CFound{};
+            }
+
+            void SynchroniseWindow(long number, NSWindow* window)
+            {
+                const CWindowState& state = StateOf(window);
+                const bool visible = window->isVisible() != ObjC::NO;
+                auto found = m_Windows.find(number);
+                if (found == m_Windows.end())
+                {
+                    if (!visible)
+                        return;
+                    found = m_Windows.emplace(number, MakeWindow(window)).first;
+                }
+                CXWindow& entry = found->second;
+                const CXRect geometry = FrameToX(state.m_Frame, m_RootHeight, m_Scale);
+                if (geometry.m_X != entry.m_Geometry.m_X || geometry.m_Y != entry.m_Geometry.m_Y ||
+                    geometry.m_Width != entry.m_Geometry.m_Width || geometry.m_Height != entry.m_Geometry.m_Height)
+                {
+                    XMoveResizeWindow(m_Display, entry.m_Window, geometry.m_X, geometry.m_Y,
+                                      static_cast<unsigned>(geometry.m_Width),
+                                      static_cast<unsigned>(geometry.m_Height));
+                    entry.m_Geometry = geometry;
+                }
+                const std::string title = state.m_Title != nullptr ? state.m_Title->GetText() : std::string();
+                if (title != entry.m_Title)
+                {
+                    XStoreName(m_Display, entry.m_Window, title.c_str());
+                    entry.m_Title = title;
+                }
+                if (state.m_Alpha != entry.m_Alpha)
+                {
+                    if (state.m_Alpha >= 1)
+                        XDeleteProperty(m_Display, entry.m_Window, m_Opacity);
+                    else
+                    {
+                        const unsigned long opacity = static_cast<unsigned long>(state.m_Alpha * 4294967295.0);
+                        XChangeProperty(m_Display, entry.m_Window, m_Opacity, XA_CARDINAL, 32, PropModeReplace,
+                                        reinterpret_cast<const unsigned char*>(&opacity), 1);
+                    }
+                    entry.m_Alpha = state.m_Alpha;
+                }
+                if (visible != entry.m_Mapped)
+                {
+                    if (visible)
+                        XMapWindow(m_Display, entry.m_Window);
+                    else
+                        XUnmapWindow(m_Display, entry.m_Window);
+                    entry.m_Mapped = visible;
+                }
+            }
+
+            CXWindow MakeWindow(NSWindow* window)
+            {
+                const CWindowState& state = StateOf(window);
+                CXWindow entry;
+                entry.m_Geometry = FrameToX(state.m_Frame, m_RootHeight, m_Scale);
+                const auto foreign = std::find(m_ForeignNumbers.begin(), m_ForeignNumbers.end(), state.m_Number);
+                entry.m_Foreign = foreign != m_ForeignNumbers.end();
+                if (entry.m_Foreign)
+                    m_ForeignNumbers.erase(foreign);
+                const bool titled = (state.m_StyleMask & AppKit::NSWindowStyleMaskTitled) != 0;
+                XSetWindowAttributes attributes{};
+                attributes.colormap = m_Colormap;
+                attributes.border_pixel = 0;
+                attributes.background_pixmap = None;
+                // Borderless, child and menu windows are placed by us alone.
+                attributes.override_redirect = !titled || state.m_Parent != nullptr ? True : False;
+                attributes.event_mask = kEventMask;
+                entry.m_Window = XCreateWindow(
+                    m_Display, m_Root, entry.m_Geometry.m_X, entry.m_Geometry.m_Y,
+                    static_cast<unsigned>(entry.m_Geometry.m_Width), static_cast<unsigned>(entry.m_Geometry.m_Height),
+                    0, m_Visual.depth, InputOutput, m_Visual.visual,
+                    CWColormap | CWBorderPixel | CWBackPixmap | CWOverrideRedirect | CWEventMask, &attributes);
+                if (titled)
+                {
+                    Atom protocols[] = {m_DeleteWindow};
+                    XSetWMProtocols(m_Display, entry.m_Window, protocols, 1);
+                    XSizeHints hints{};
+                    hints.flags = USPosition | USSize | PPosition | PSize;
+                    hints.x = entry.m_Geometry.m_X;
+                    hints.y = entry.m_Geometry.m_Y;
+                    hints.width = entry.m_Geometry.m_Width;
+                    hints.height = entry.m_Geometry.m_Height;
+                    if ((state.m_StyleMask & AppKit::NSWindowStyleMaskResizable) == 0)
+                    {
+                        hints.flags |= PMinSize | PMaxSize;
+                        hints.min_width = hints.max_width = hints.width;
+                        hints.min_height = hints.max_height = hints.height;
+                    }
+                    XSetWMNormalHints(m_Display, entry.m_Window, &hints);
+                }
+                // Shown from its backing store as soon as it is exposed.
+                AppKit::Detail::InvalidateWholeWindow(window);
+                return entry;
+            }
+
+            void Restack()
+            {
+                std::vector<Window> order;
+                for (long number : StackingOrder())
+                {
+                    const auto found = m_Windows.find(number);
+                    if (found != m_Windows.end() && found->second.m_Mapped)
+                        order.push_back(found->second.m_Window);
+                }
+                if (order == m_Stacking)
+                    return;
+                m_Stacking = order;
+                if (order.size() == 1)
+                    XRaiseWindow(m_Display, order.front());
+                else if (!order.empty())
+                    XRestackWindows(m_Display, order.data(), static_cast<int>(order.size()));
+            }
+
+            void UpdateFocus()
+            {
+                NSWindow* key = AppKit::Detail::GetKeyWindow();
+                const long number = key != nullptr ? StateOf(key).m_Number : 0;
+                if (number == m_FocusNumber)
+                    return;
+                m_FocusNumber = number;
+                const auto found = m_Windows.find(number);
+                if (found != m_Windows.end() && found->second.m_Mapped)
+                    XSetInputFocus(m_Display, found->second.m_Window, RevertToParent, CurrentTime);
+            }
+
+            void UpdateCursor()
+            {
+                const unsigned shape = CursorShapeOfName(AppKit::NSCursor::currentCursor()->GetName());
+                if (shape == m_CursorShape && m_PointerWindow == m_CursorWindow)
+                    return;
+                if (m_PointerWindow == 0)
+                    return;
+                auto cursor = m_Cursors.find(shape);
+                if (cursor == m_Cursors.end())
+                    cursor = m_Cursors.emplace(shape, XCreateFontCursor(m_Display, shape)).first;
+                XDefineCursor(m_Display, m_PointerWindow, cursor->second);
+                m_CursorShape = shape;
+                m_CursorWindow = m_PointerWindow;
+            }
+
+            void PutPixels(NSWindow* window, const CXWindow& entry, const CXRect& pixels)
+            {
+                const CWindowState& state = StateOf(window);
+                if (state.m_BackingStore == nullptr || pixels.m_Width <= 0 || pixels.m_Height <= 0)
+                    return;
+                XImage image{};
+                image.width = static_cast<int>(state.m_BackingWidth);
+                image.height = static_cast<int>(state.m_BackingHeight);
+                image.format = ZPixmap;
+                image.data = static_cast<char*>(CoreGraphics::CGBitmapContextGetData(state.m_BackingStore));
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+                image.byte_order = LSBFirst;
+                image.bitmap_bit_order = LSBFirst;
+#else
+                image.byte_order = MSBFirst;
+                image.bitmap_bit_order = MSBFirst;
+#endif
+                image.bitmap_unit = 32;
+                image.bitmap_pad = 32;
+                // The backing store's alpha is dropped: the window's own shows as its opacity.
+                image.depth = m_Visual.depth;
+                image.bits_per_pixel = 32;
+                image.bytes_per_line =
+                    static_cast<int>(CoreGraphics::CGBitmapContextGetBytesPerRow(state.m_BackingStore));
+                image.red_mask = m_Visual.red_mask;
+                image.green_mask = m_Visual.green_mask;
+                image.blue_mask = m_Visual.blue_mask;
+                if (image.data == nullptr || XInitImage(&image) == 0)
+                    return;
+                XPutImage(m_Display, entry.m_Window, m_GC, &image, pixels.m_X, pixels.m_Y, pixels.m_X, pixels.m_Y,
+                          static_cast<unsigned>(pixels.m_Width), static_cast<unsigned>(pixels.m_Height));
+            }
+
+            void PostMouse(const CButtonEvent& mapped, int rootX, int rootY, unsigned state)
+            {
+                const NSPoint point = PointFromX(rootX, rootY, m_RootHeight, m_Scale);
+                const unsigned long flags = ModifierFlagsOfState(state);
+                const ObjC::CAutoreleaseScope pool;
+                AppKit::NSEvent* event = nullptr;
+                if (mapped.m_Action == EButtonAction::kScroll)
+                    event = AppKit::NSEvent::scrollWheelEvent(point, flags, mapped.m_DeltaX, mapped.m_DeltaY, 0);
+                else
+                {
+                    event = AppKit::NSEvent::mouseEvent(mapped.m_Type, point, flags, 0, 0);
+                    AppKit::Detail::CEventFields::SetButtonNumber(event, mapped.m_ButtonNumber);
+                }
+                AppKit::Detail::PostInputEvent(event, false);
+            }
+
+            void HandleKey(XKeyEvent& key, bool press)
+            {
+                char buffer[32] = {};
+                KeySym keysym = NoSymbol;
+                XLookupString(&key, buffer, sizeof(buffer) - 1, &keysym, nullptr);
+                const KeySym unshifted = XLookupKeysym(&key, 0);
+                const unsigned long modifier = ModifierFlagOfKey(unshifted);
+                const ObjC::CAutoreleaseScope pool;
+                const auto keyCode = static_cast<unsigned short>(key.keycode);
+                if (modifier != 0)
+                {
+                    unsigned long flags = ModifierFlagsOfState(key.state);
+                    flags = press ? flags | modifier : flags & ~modifier;
+                    AppKit::Detail::PostInputEvent(
+                        AppKit::NSEvent::keyEvent(AppKit::NSEventTypeFlagsChanged, flags, "", "", ObjC::NO, keyCode, 0),
+                        false);
+                    return;
+                }
+                // The server repeats a held key as a release and a press at the same time: one repeated press.
+                if (!press && XEventsQueued(m_Display, QueuedAfterReading) > 0)
+                {
+                    XEvent next{};
+                    XPeekEvent(m_Display, &next);
+                    if (next.type == KeyPress && next.xkey.keycode == key.keycode && next.xkey.time == key.time)
+                    {
+                        m_RepeatKeycode = key.keycode;
+                        return;
+                    }
+                }
+                const bool repeat = press && m_RepeatKeycode == key.keycode;
+                m_RepeatKeycode = 0;
+                const CKeyText text = TranslateKey(keysym, unshifted, key.state);
+                AppKit::Detail::PostInputEvent(
+                    AppKit::NSEvent::keyEvent(press ? AppKit::NSEventTypeKeyDown : AppKit::NSEventTypeKeyUp,
+                                              text.m_Flags, text.m_Characters.c_str(),
+                                              text.m_CharactersIgnoringModifiers.c_str(), repeat ? ObjC::YES : ObjC::NO,
+                                              keyCode, 0),
+                    false);
+            }
+
+            void HandleEvent(XEvent& event)
+            {
+                switch (event.type)
+                {
+                case ButtonPress:
+                case ButtonRelease: {
+                    if (Find(event.xbutton.window).m_Window == nullptr)
+                        return;
+                    const CButtonEvent mapped = TranslateButton(event.xbutton.button, event.type == ButtonPress);
+                    if (mapped.m_Action != EButtonAction::kNone)
+                        PostMouse(mapped, event.xbutton.x_root, event.xbutton.y_root, event.xbutton.state);
+                    return;
+                }
+                case MotionNotify: {
+                    // Only the last of a run of motions counts.
+                    while (XCheckTypedWindowEvent(m_Display, event.xmotion.window, MotionNotify, &event))
+                    {}
+                    if (Find(event.xmotion.window).m_Window == nullptr)
+                        return;
+                    m_PointerWindow = event.xmotion.window;
+                    PostMouse(TranslateMotion(event.xmotion.state), event.xmotion.x_root, event.xmotion.y_root,
+                              event.xmotion.state);
+                    return;
+                }
+                case EnterNotify:
+                    if (Find(event.xcrossing.window).m_Window != nullptr)
+                        m_PointerWindow = event.xcrossing.window;
+                    return;
+                case LeaveNotify:
+                    if (event.xcrossing.window == m_PointerWindow)
+                        m_PointerWindow = 0;
+                    return;
+                case KeyPress:
+                case KeyRelease:
+                    HandleKey(event.xkey, event.type == KeyPress);
+                    return;
+                case FocusIn: {
+                    if (event.xfocus.mode != NotifyNormal || event.xfocus.detail == NotifyPointer)
+                        return;
+                    const CFound found = Find(event.xfocus.window);
+                    if (found.m_Window == nullptr)
+                        return;
+                    m_FocusNumber = found.m_Number;
+                    PostWindowCall(found.m_Number, [](NSWindow* window) {
+                        if (window->isKeyWindow() == ObjC::NO)
+                            window->makeKeyWindow();
+                    });
+                    return;
+                }
+                case FocusOut: {
+                    if (event.xfocus.mode != NotifyNormal || event.xfocus.detail == NotifyPointer ||
+                        event.xfocus.detail == NotifyInferior)
+                        return;
+                    const CFound found = Find(event.xfocus.window);
+                    if (found.m_Window == nullptr)
+                        return;
+                    Window focus = 0;
+                    int revert = 0;
+                    XGetInputFocus(m_Display, &focus, &revert);
+                    // The focus went to another client's window: no window of ours is key.
+                    if (Find(focus).m_Window != nullptr)
+                        return;
+                    m_FocusNumber = 0;
+                    PostWindowCall(found.m_Number, [](NSWindow* window) {
+                        if (window->isKeyWindow() != ObjC::NO)
+                            AppKit::Detail::SetKeyWindow(nullptr);
+                    });
+                    return;
+                }
+                case ConfigureNotify:
+                    HandleConfigure(event.xconfigure);
+                    return;
+                case Expose: {
+                    const CFound found = Find(event.xexpose.window);
+                    if (found.m_Window == nullptr || found.m_Window->m_Foreign)
+                        return;
+                    NSWindow* window = AppKit::Detail::FindWindowByNumber(found.m_Number);
+                    if (window == nullptr)
+                        return;
+                    const CWindowState& state = StateOf(window);
+                    if (state.m_BackingStore == nullptr ||
+                        static_cast<int>(state.m_BackingWidth) != found.m_Window->m_Geometry.m_Width ||
+                        static_cast<int>(state.m_BackingHeight) != found.m_Window->m_Geometry.m_Height)
+                    {
+                        AppKit::Detail::InvalidateWholeWindow(window);
+                        return;
+                    }
+                    PutPixels(window, *found.m_Window,
+                              CXRect{event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height});
+                    return;
+                }
+                case ClientMessage: {
+                    if (event.xclient.message_type != m_Protocols ||
+                        static_cast<Atom>(event.xclient.data.l[0]) != m_DeleteWindow)
+                        return;
+                    const CFound found = Find(event.xclient.window);
+                    if (found.m_Window != nullptr)
+                        PostWindowCall(found.m_Number, [](NSWindow* window) { window->performClose(nullptr); });
+                    return;
+                }
+                case MappingNotify:
+                    XRefreshKeyboardMapping(&event.xmapping);
+                    return;
+                default:
+                    return;
+                }
+            }
+
+            // A window manager placed or sized a window: the model follows.
+            void HandleConfigure(const XConfigureEvent& configure)
+            {
+                const CFound found = Find(configure.window);
+                if (found.m_Window == nullptr || configure.override_redirect)
+                    return;
+                int x = configure.x;
+                int y = configure.y;
+                if (!configure.send_event)
+                {
+                    Window child = 0;
+                    XTranslateCoordinates(m_Display, configure.window, m_Root, 0, 0, &x, &y, &child);
+                }
+                const CXRect geometry{x, y, configure.width, configure.height};
+                CXRect& known = found.m_Window->m_Geometry;
+                if (geometry.m_X == known.m_X && geometry.m_Y == known.m_Y && geometry.m_Width == known.m_Width &&
+                    geometry.m_Height == known.m_Height)
+                    return;
+                known = geometry;
+                const NSRect frame = FrameFromX(geometry, m_RootHeight, m_Scale);
+                PostWindowCall(found.m_Number, [frame](NSWindow* window) { window->setFrame(frame, ObjC::YES); });
+            }
+
+            Display* const m_Display;
+            const XVisualInfo m_Visual;
+            const CGFloat m_Scale;
+            Window m_Root = 0;
+            int m_RootWidth = 0;
+            int m_RootHeight = 0;
+            Colormap m_Colormap = 0;
+            GC m_GC = nullptr;
+            Atom m_Protocols = 0;
+            Atom m_DeleteWindow = 0;
+            Atom m_Opacity = 0;
+            XErrorHandler m_PreviousErrorHandler = nullptr;
+            std::shared_ptr<CConnectionSource> m_Source;
+            std::map<long, CXWindow> m_Windows;
+            std::vector<long> m_ForeignNumbers;
+            std::vector<Window> m_Stacking;
+            std::map<unsigned, Cursor> m_Cursors;
+            long m_FocusNumber = 0;
+            Window m_PointerWindow = 0;
+            Window m_CursorWindow = 0;
+            unsigned m_CursorShape = ~0u;
+            unsigned m_RepeatKeycode = 0;
+            bool m_Lost = false;
+        };
+
+        // After every entry of the presenter: a connection that broke meanwhile ends it.
+        void EndIfLost()
+        {
+            if (s_Presenter == nullptr || !s_Presenter->IsLost())
+                return;
+            std::fprintf(stderr, "the connection to the display was lost: the windows are pictures only from now on\n");
+            CPresenter* presenter = std::exchange(s_Presenter, nullptr);
+            RunLoop::GetMainRunLoop().RemoveSource(presenter->GetSource().get());
+            delete presenter;
+        }
+
+        void OnConnectionLost(Display*, void*)
+        {
+            // Xlib's default ends the process here; the host keeps running, and the presenter ends as the Xlib
+            // call returns.
+            if (s_Presenter != nullptr)
+                s_Presenter->SetLost();
+        }
+
+        int OnIOError(Display* display)
+        {
+            if (s_Presenter != nullptr && display == s_Presenter->GetDisplay())
+            {
+                std::fprintf(stderr, "X connection to the display broken\n");
+                return 0;
+            }
+            return s_PreviousIOErrorHandler != nullptr ? s_PreviousIOErrorHandler(display) : 0;
+        }
+
+        bool CConnectionSource::Prepare()
+        {
+            if (s_Presenter == nullptr)
+                return false;
+            s_Presenter->Synchronise();
+            const bool queued = s_Presenter != nullptr && s_Presenter->HasQueuedEvents();
+            EndIfLost();
+            return queued;
+        }
+
+        void CConnectionSource::Perform()
+        {
+            if (s_Presenter == nullptr)
+                return;
+            s_Presenter->ReadEvents();
+            EndIfLost();
+        }
+
+        bool FindVisual(Display* display, XVisualInfo& visual)
+        {
+            if (XMatchVisualInfo(display, DefaultScreen(display), 24, TrueColor, &visual) == 0)
+                return false;
+            // The backing stores' pixels go out as they are.
+            return visual.red_mask == 0xFF0000 && visual.green_mask == 0xFF00 && visual.blue_mask == 0xFF;
+        }
+    } // namespace
+
+    namespace Testing
+    {
+        Display* GetDisplay()
+        {
+            return s_Presenter != nullptr ? s_Presenter->GetDisplay() : nullptr;
+        }
+
+        unsigned long GetWindowOf(const AppKit::NSWindow* window)
+        {
+            return s_Presenter != nullptr && window != nullptr ? s_Presenter->WindowOf(window) : 0;
+        }
+
+        unsigned long GetCursorOf(const std::string& name)
+        {
+            return s_Presenter != nullptr ? s_Presenter->CursorOf(name) : 0;
+        }
+
+        std::size_t GetErrorCount()
+        {
+            return s_Errors.load();
+        }
+    } // namespace Testing
+} // namespace Pellam::Platform::X11
+
+namespace Pellam::Platform::AppKit
+{
+    namespace Presenter
+    {
+        bool StartDisplay(std::string* why, CGFloat scale)
+        {
+            using X11::s_Presenter;
+            const auto refuse = [why](const std::string& reason) {
+                if (why != nullptr)
+                    *why = reason;
+                return false;
+            };
+            const auto useRootAsScreen = [] {
+                const CGFloat rootScale = s_Presenter->GetScale();
+                Detail::SetScreens({{NSMakeRect(0, 0, static_cast<CGFloat>(s_Presenter->GetRootWidth() / rootScale),
+                                                static_cast<CGFloat>(s_Presenter->GetRootHeight() / rootScale)),
+                                     rootScale}});
+            };
+            // Running already: the screen is the root's again (a test's reset put back the default screens).
+            if (s_Presenter != nullptr)
+            {
+                useRootAsScreen();
+                return true;
+            }
+            const char* name = std::getenv("DISPLAY");
+            if (name == nullptr || *name == '\0')
+                return refuse("no display: DISPLAY is not set");
+            // Before any other Xlib call: hosted editors use Xlib from threads of their own.
+            XInitThreads();
+            Display* display = XOpenDisplay(nullptr);
+            if (display == nullptr)
+                return refuse(std::string("cannot open the display \"") + name + "\"");
+            XVisualInfo visual{};
+            if (!X11::FindVisual(display, visual))
+            {
+                XCloseDisplay(display);
+                return refuse(std::string("the display \"") + name + "\" has no 24-bit TrueColor visual");
+            }
+            scale = scale == 2 ? 2 : 1;
+            s_Presenter = new X11::CPresenter(display, visual, scale);
+            useRootAsScreen();
+            RunLoop::GetMainRunLoop().AddSource(s_Presenter->GetSource(), RunLoop::kCommonModes);
+            s_Presenter->Synchronise();
+            X11::EndIfLost();
+            return s_Presenter != nullptr;
+        }
+
+        bool IsDisplayRunning()
+        {
+            return X11::s_Presenter != nullptr;
+        }
+
+        void StopDisplay()
+        {
+            X11::CPresenter* presenter = std::exchange(X11::s_Presenter, nullptr);
+            if (presenter == nullptr)
+                return;
+            RunLoop::GetMainRunLoop().RemoveSource(presenter->GetSource().get());
+            delete presenter;
+        }
+
+        void SynchroniseDisplay()
+        {
+            if (X11::s_Presenter == nullptr)
+                return;
+            X11::s_Presenter->Synchronise();
+            if (X11::s_Presenter != nullptr && !X11::s_Presenter->IsLost())
+                XSync(X11::s_Presenter->GetDisplay(), False);
+            X11::EndIfLost();
+        }
+
+        unsigned long GetForeignParentHandle(NSWindow* window)
+        {
+            if (X11::s_Presenter == nullptr || window == nullptr)
+                return 0;
+            const unsigned long handle = X11::s_Presenter->MarkForeign(window);
+            if (X11::s_Presenter != nullptr && !X11::s_Presenter->IsLost())
+                XSync(X11::s_Presenter->GetDisplay(), False);
+            X11::EndIfLost();
+            return X11::s_Presenter != nullptr ? handle : 0;
+        }
+
+        CHostedEditorCallScope::~CHostedEditorCallScope()
+        {
+            if (X11::s_Presenter == nullptr)
+                return;
+            // An editor's toolkit may have put in its own handler, or Xlib's default, which ends the process.
+            const XErrorHandler previous = XSetErrorHandler(&X11::LogAndContinue);
+            if (previous != &X11::LogAndContinue)
+                std::fprintf(stderr, "a hosted editor replaced the handler of X errors: put back\n");
+        }
+    } // namespace Presenter
+
+    namespace Detail
+    {
+        void PresentDrawnRects(NSWindow* window, const std::vector<NSRect>& rects)
+        {
+            if (X11::s_Presenter == nullptr)
+                return;
+            X11::s_Presenter->PutRects(window, rects);
+            X11::EndIfLost();
+        }
+
+        bool WaitForDisplayInput(RunLoop::EMode mode)
+        {
+            if (X11::s_Presenter == nullptr)
+                return false;
+            // A tenth of a second at most, so that the caller looks at its own state again.
+            constexpr std::int64_t kWaitNs = 100000000;
+            RunLoop::GetMainRunLoop().RunInMode(mode, kWaitNs, true);
+            return true;
+        }
+    } // namespace Detail
+} // namespace Pellam::Platform::AppKit

@@ -1,0 +1,560 @@
+#include "AppKit/AppKitFixture.h"
+#include "Platform/AppKit/NSCursor.h"
+#include "Platform/AppKit/Presenter.h"
+#include "Platform/RunLoop/CRunLoop.h"
+#include "Platform/X11/X11Mapping.h"
+#include "Platform/X11/X11Presenter.h"
+#include "Support/GoldenImage.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cairo.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// The windows on a real display (a virtual frame buffer: scripts/test.sh runs this program under xvfb-run): what
+// the presenter shows is what the pictures show, input made with the XTest extension reaches the views through the
+// event queue, close requests, cursors, stacking, protocol errors and a lost connection. Real time throughout.
+namespace DisplaySmokeTest
+{
+    using namespace AppKitFixture;
+    namespace Presenter = Pellam::Platform::AppKit::Presenter;
+    namespace X11 = Pellam::Platform::X11;
+    using AppKit::NSMakeRect;
+
+    constexpr auto kPatience = std::chrono::seconds(10);
+
+    class DisplaySmoke : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0')
+                return;
+            XInitThreads();
+            s_Own = XOpenDisplay(nullptr);
+        }
+        static void TearDownTestSuite()
+        {
+            Presenter::StopDisplay();
+            if (s_Own != nullptr)
+                XCloseDisplay(std::exchange(s_Own, nullptr));
+        }
+
+        void SetUp() override
+        {
+            if (s_Own == nullptr)
+                GTEST_SKIP() << "no display: this test runs under xvfb-run (scripts/test.sh)";
+            int event = 0;
+            int error = 0;
+            int major = 0;
+            int minor = 0;
+            if (!XTestQueryExtension(s_Own, &event, &error, &major, &minor))
+                GTEST_SKIP() << "the display has no XTest extension";
+            Testing::Reset();
+            std::string why;
+            ASSERT_TRUE(Presenter::StartDisplay(&why)) << why;
+        }
+        void TearDown() override
+        {
+            if (s_Own == nullptr)
+                return;
+            Testing::Reset();
+            Presenter::SynchroniseDisplay();
+        }
+
+        // Runs the main loop (and lets the display catch up) until the condition holds or the patience ends.
+        static bool RunUntil(const std::function<bool()>& condition)
+        {
+            const auto end = std::chrono::steady_clock::now() + kPatience;
+            for (;;)
+            {
+                Testing::ProcessEvents();
+                Presenter::SynchroniseDisplay();
+                XSync(s_Own, False);
+                if (condition())
+                    return true;
+                if (std::chrono::steady_clock::now() >= end)
+                    return false;
+                Pellam::Platform::RunLoop::GetMainRunLoop().RunInMode(Pellam::Platform::RunLoop::kDefaultMode,
+                                                                      10 * 1000000, true);
+            }
+        }
+
+        static bool IsMappedOnDisplay(Window window)
+        {
+            XWindowAttributes attributes{};
+            return window != 0 && XGetWindowAttributes(s_Own, window, &attributes) != 0 &&
+                   attributes.map_state == IsViewable;
+        }
+
+        // A shown key window of 200 by 100 points whose content holds a recording view filling its left half.
+        CWindowPtr ShowWindow(CViewLog& log, NSRect content = NSMakeRect(100, 300, 200, 100))
+        {
+            CWindowPtr window = MakeWindow(content);
+            AppKit::NSString* title = AppKit::NSString::Create("smoke");
+            window->setTitle(title);
+            title->release();
+            NSView* view = MakeView(log, NSMakeRect(0, 0, content.size.width / 2, content.size.height));
+            log.m_Color = 0x3366CC;
+            log.m_AcceptsFirstResponder = true;
+            log.m_AcceptsFirstMouse = true;
+            window->contentView()->addSubview(view);
+            view->release();
+            window->makeKeyAndOrderFront(nullptr);
+            window->makeFirstResponder(view);
+            NSWindow* shown = window.get();
+            EXPECT_TRUE(RunUntil([shown] { return IsMappedOnDisplay(X11::Testing::GetWindowOf(shown)); }));
+            return window;
+        }
+
+        // Moves the pointer to a point of the window's content (from its top left) and waits for the motion.
+        void MovePointer(NSWindow* window, NSPoint point)
+        {
+            const NSPoint screen = Testing::ContentToScreen(window, point);
+            const int rootHeight = DisplayHeight(s_Own, DefaultScreen(s_Own));
+            XTestFakeMotionEvent(s_Own, DefaultScreen(s_Own), static_cast<int>(screen.x),
+                                 rootHeight - 1 - static_cast<int>(screen.y), CurrentTime);
+            XSync(s_Own, False);
+            RunUntil([screen] {
+                const NSPoint at = AppKit::NSEvent::mouseLocation();
+                return at.x == screen.x && at.y == screen.y;
+            });
+        }
+
+        void ClickPointer()
+        {
+            XTestFakeButtonEvent(s_Own, 1, True, CurrentTime);
+            XTestFakeButtonEvent(s_Own, 1, False, CurrentTime);
+            XSync(s_Own, False);
+        }
+
+        static Display* s_Own;
+    };
+
+    Display* DisplaySmoke::s_Own = nullptr;
+
+    TEST_F(DisplaySmoke, AWindowShowsWhereItsFrameSaysWhatItsPictureShows)
+    {
+        CViewLog log;
+        CWindowPtr window = ShowWindow(log);
+        const Window xWindow = X11::Testing::GetWindowOf(window.get());
+        const int rootHeight = DisplayHeight(s_Own, DefaultScreen(s_Own));
+        const X11::CXRect expected = X11::FrameToX(window->frame(), rootHeight, 1);
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(s_Own, xWindow, DefaultRootWindow(s_Own), 0, 0, &x, &y, &child);
+        EXPECT_EQ(x, expected.m_X);
+        EXPECT_EQ(y, expected.m_Y);
+
+        char* name = nullptr;
+        ASSERT_NE(XFetchName(s_Own, xWindow, &name), 0);
+        EXPECT_STREQ(name, "smoke");
+        XFree(name);
+
+        cairo_surface_t* picture = Testing::ComposeWindow(window.get());
+        ASSERT_NE(picture, nullptr);
+        const int width = cairo_image_surface_get_width(picture);
+        const int height = cairo_image_surface_get_height(picture);
+        ASSERT_EQ(width, expected.m_Width);
+        ASSERT_EQ(height, expected.m_Height);
+        XImage* shown = XGetImage(s_Own, xWindow, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                  AllPlanes, ZPixmap);
+        ASSERT_NE(shown, nullptr);
+        cairo_surface_flush(picture);
+        const unsigned char* data = cairo_image_surface_get_data(picture);
+        const int stride = cairo_image_surface_get_stride(picture);
+        int differing = 0;
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+            {
+                const auto expectedPixel =
+                    *reinterpret_cast<const std::uint32_t*>(data + row * stride + column * 4) & 0xFFFFFFu;
+                const auto shownPixel = static_cast<std::uint32_t>(XGetPixel(shown, column, row)) & 0xFFFFFFu;
+                if (expectedPixel != shownPixel)
+                    ++differing;
+            }
+        XDestroyImage(shown);
+        cairo_surface_destroy(picture);
+        EXPECT_EQ(differing, 0);
+    }
+
+    TEST_F(DisplaySmoke, ClicksAndKeysOfTheDisplayReachTheViews)
+    {
+        CViewLog log;
+        std::vector<std::string> typed;
+        log.m_OnKeyDown = [&typed](AppKit::NSEvent* event) {
+            typed.push_back(event->characters()->GetText() + "/" + event->charactersIgnoringModifiers()->GetText());
+        };
+        CWindowPtr window = ShowWindow(log);
+        MovePointer(window.get(), NSPoint{20, 20});
+        log.m_Messages.clear();
+        // Two clicks well within the double-click time: the second counts 2.
+        ClickPointer();
+        ClickPointer();
+        ASSERT_TRUE(RunUntil([&log] { return log.m_Messages.size() >= 4; }));
+        EXPECT_EQ(log.m_Messages[0], "mouseDown:1");
+        EXPECT_EQ(log.m_Messages[1], "mouseUp:1");
+        EXPECT_EQ(log.m_Messages[2], "mouseDown:2");
+        EXPECT_EQ(log.m_Messages[3], "mouseUp:2");
+
+        const KeyCode shift = XKeysymToKeycode(s_Own, XK_Shift_L);
+        const KeyCode a = XKeysymToKeycode(s_Own, XK_a);
+        const KeyCode left = XKeysymToKeycode(s_Own, XK_Left);
+        XTestFakeKeyEvent(s_Own, shift, True, CurrentTime);
+        XTestFakeKeyEvent(s_Own, a, True, CurrentTime);
+        XTestFakeKeyEvent(s_Own, a, False, CurrentTime);
+        XTestFakeKeyEvent(s_Own, shift, False, CurrentTime);
+        XTestFakeKeyEvent(s_Own, left, True, CurrentTime);
+        XTestFakeKeyEvent(s_Own, left, False, CurrentTime);
+        XSync(s_Own, False);
+        ASSERT_TRUE(RunUntil([&typed] { return typed.size() >= 2; }));
+        EXPECT_EQ(typed[0], "A/a");
+        EXPECT_EQ(typed[1], "\xEF\x9C\x82/\xEF\x9C\x82");
+        EXPECT_EQ(AppKit::NSEvent::currentModifierFlags() & AppKit::NSEventModifierFlagShift, 0u);
+    }
+
+    TEST_F(DisplaySmoke, TheCursorAViewSetsIsItsWindowsAndACloseRequestClosesIt)
+    {
+        CViewLog log;
+        log.m_OnMouseDown = [](AppKit::NSEvent*) { AppKit::NSCursor::pointingHandCursor()->set(); };
+        CWindowPtr window = ShowWindow(log);
+        const Window xWindow = X11::Testing::GetWindowOf(window.get());
+        MovePointer(window.get(), NSPoint{30, 30});
+        ClickPointer();
+        ASSERT_TRUE(RunUntil([] { return X11::Testing::GetCursorOf("pointingHand") != 0; }));
+        EXPECT_TRUE(XTestCompareCursorWithWindow(s_Own, xWindow, X11::Testing::GetCursorOf("pointingHand")));
+
+        // What a window manager sends as the user closes the window.
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = xWindow;
+        request.xclient.message_type = XInternAtom(s_Own, "WM_PROTOCOLS", False);
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = static_cast<long>(XInternAtom(s_Own, "WM_DELETE_WINDOW", False));
+        request.xclient.data.l[1] = CurrentTime;
+        XSendEvent(s_Own, xWindow, False, NoEventMask, &request);
+        XSync(s_Own, False);
+        NSWindow* closing = window.get();
+        ASSERT_TRUE(RunUntil([closing] { return closing->isVisible() == ObjC::NO; }));
+        EXPECT_TRUE(RunUntil([xWindow] { return !IsMappedOnDisplay(xWindow); }));
+    }
+
+    TEST_F(DisplaySmoke, AModalSessionWaitsForTheDisplaysInput)
+    {
+        CViewLog log;
+        log.m_OnMouseDown = [](AppKit::NSEvent*) { AppKit::NSApplication::sharedApplication()->stopModal(); };
+        CWindowPtr window = ShowWindow(log);
+        MovePointer(window.get(), NSPoint{20, 20});
+        // No scripted answer: the session takes the click from the display, which is on its way already.
+        ClickPointer();
+        EXPECT_EQ(AppKit::NSApplication::sharedApplication()->runModalForWindow(window.get()),
+                  AppKit::NSModalResponseStop);
+        EXPECT_EQ(Testing::GetPendingModalAnswerCount(), 0u);
+    }
+
+    TEST_F(DisplaySmoke, TheDisplaysStackingFollowsLevelsAndChildWindows)
+    {
+        CViewLog backLog;
+        CViewLog floatingLog;
+        CWindowPtr back = ShowWindow(backLog, NSMakeRect(100, 100, 200, 100));
+        CWindowPtr floating = ShowWindow(floatingLog, NSMakeRect(150, 150, 200, 100));
+        floating->setLevel(AppKit::NSFloatingWindowLevel);
+        CWindowPtr child = MakeWindow(NSMakeRect(120, 120, 50, 50), AppKit::NSWindowStyleMaskBorderless);
+        back->addChildWindow(child.get(), AppKit::NSWindowAbove);
+        back->makeKeyAndOrderFront(nullptr);
+        NSWindow* shownChild = child.get();
+        ASSERT_TRUE(RunUntil([shownChild] { return IsMappedOnDisplay(X11::Testing::GetWindowOf(shownChild)); }));
+
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        ASSERT_NE(XQueryTree(s_Own, DefaultRootWindow(s_Own), &root, &parent, &children, &count), 0);
+        // Bottom to top, as the server keeps them.
+        std::vector<Window> order;
+        const Window ours[] = {X11::Testing::GetWindowOf(back.get()), X11::Testing::GetWindowOf(child.get()),
+                               X11::Testing::GetWindowOf(floating.get())};
+        for (unsigned index = 0; index < count; ++index)
+            if (std::find(std::begin(ours), std::end(ours), children[index]) != std::end(ours))
+                order.push_back(children[index]);
+        XFree(children);
+        EXPECT_EQ(order, std::vector<Window>(std::begin(ours), std::end(ours)));
+    }
+
+    TEST_F(DisplaySmoke, AProtocolErrorIsLoggedAndTheProcessGoesOnAfterAnEditorReplacedTheHandler)
+    {
+        CViewLog log;
+        CWindowPtr window = ShowWindow(log);
+        {
+            const Presenter::CHostedEditorCallScope call;
+            // An editor's toolkit puts Xlib's default back, which ends the process at the first error.
+            XSetErrorHandler(nullptr);
+        }
+        const std::size_t errors = X11::Testing::GetErrorCount();
+        // Another client destroys the window under the presenter, which then moves it: BadWindow.
+        XDestroyWindow(s_Own, X11::Testing::GetWindowOf(window.get()));
+        XSync(s_Own, False);
+        window->setFrameOrigin(NSPoint{120, 320});
+        EXPECT_TRUE(RunUntil([errors] { return X11::Testing::GetErrorCount() > errors; }));
+        EXPECT_TRUE(Presenter::IsDisplayRunning());
+    }
+
+    TEST_F(DisplaySmoke, ALostConnectionFallsBackToPicturesAndTheProcessGoesOn)
+    {
+        CViewLog log;
+        CWindowPtr window = ShowWindow(log);
+        ::shutdown(ConnectionNumber(X11::Testing::GetDisplay()), SHUT_RDWR);
+        window->setFrameOrigin(NSPoint{140, 340});
+        EXPECT_TRUE(RunUntil([] { return !Presenter::IsDisplayRunning(); }));
+        // The windows go on as pictures.
+        log.m_Color = 0xCC3333;
+        window->contentView()->setNeedsDisplay(ObjC::YES);
+        cairo_surface_t* picture = Testing::ComposeWindow(window.get());
+        ASSERT_NE(picture, nullptr);
+        cairo_surface_destroy(picture);
+        // And a display can be shown again.
+        std::string why;
+        EXPECT_TRUE(Presenter::StartDisplay(&why)) << why;
+    }
+} // namespace DisplaySmokeTest
+
+// The harness's editor mode on the display: its host window as the headless golden shows it, the test GUI taking
+// clicks and keys from the display, and the user's close request ending it.
+namespace DisplayHarnessSmokeTest
+{
+    constexpr int kTitleBar = 22;
+    constexpr int kHeader = 24;
+    constexpr auto kPatience = std::chrono::seconds(20);
+
+    std::string Title()
+    {
+        const std::string bundle = PELLAM_TEST_RTAS_BUNDLE_PATH;
+        return "Plug-in: " + bundle.substr(bundle.find_last_of('/') + 1);
+    }
+
+    // The viewable top-level window of that name; 0 for none.
+    Window FindWindow(Display* display, const std::string& title)
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+            return 0;
+        for (unsigned index = 0; index < count && found == 0; ++index)
+        {
+            char* name = nullptr;
+            XWindowAttributes attributes{};
+            if (XFetchName(display, children[index], &name) != 0 && name != nullptr)
+            {
+                if (title == name && XGetWindowAttributes(display, children[index], &attributes) != 0 &&
+                    attributes.map_state == IsViewable)
+                    found = children[index];
+                XFree(name);
+            }
+        }
+        XFree(children);
+        return found;
+    }
+
+    // What the screen shows over the window (its children included), as a picture.
+    cairo_surface_t* Grab(Display* display, Window window)
+    {
+        XWindowAttributes attributes{};
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        if (XGetWindowAttributes(display, window, &attributes) == 0 ||
+            !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+            return nullptr;
+        XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return nullptr;
+        cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, attributes.width, attributes.height);
+        unsigned char* data = cairo_image_surface_get_data(picture);
+        const int stride = cairo_image_surface_get_stride(picture);
+        for (int row = 0; row < attributes.height; ++row)
+            for (int column = 0; column < attributes.width; ++column)
+                *reinterpret_cast<std::uint32_t*>(data + row * stride + column * 4) =
+                    static_cast<std::uint32_t>(XGetPixel(image, column, row)) & 0xFFFFFFu;
+        cairo_surface_mark_dirty(picture);
+        XDestroyImage(image);
+        return picture;
+    }
+
+    std::uint32_t PixelAt(cairo_surface_t* picture, int x, int y)
+    {
+        cairo_surface_flush(picture);
+        const unsigned char* data = cairo_image_surface_get_data(picture);
+        return *reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(picture) + x * 4) &
+               0xFFFFFFu;
+    }
+
+    class DisplayHarness : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0')
+                GTEST_SKIP() << "no display: this test runs under xvfb-run (scripts/test.sh)";
+            // The server resets as its last client leaves (the suite above closed its connections), and refuses
+            // connections meanwhile.
+            WaitFor([this] { return (m_Display = XOpenDisplay(nullptr)) != nullptr; });
+            ASSERT_NE(m_Display, nullptr);
+            char folder[] = "/tmp/DisplayHarnessXXXXXX";
+            ASSERT_NE(::mkdtemp(folder), nullptr);
+            m_Folder = folder;
+        }
+        void TearDown() override
+        {
+            if (m_Child > 0)
+            {
+                ::kill(m_Child, SIGKILL);
+                ::waitpid(m_Child, nullptr, 0);
+            }
+            if (m_Display != nullptr)
+                XCloseDisplay(m_Display);
+            if (!m_Folder.empty())
+                std::system(("rm -rf '" + m_Folder + "'").c_str());
+        }
+
+        // Starts the harness on the display; its standard output goes to a file of the folder.
+        void Start(const std::string& script)
+        {
+            const std::string scriptPath = m_Folder + "/script.txt";
+            std::FILE* file = std::fopen(scriptPath.c_str(), "w");
+            ASSERT_NE(file, nullptr);
+            std::fputs(script.c_str(), file);
+            std::fclose(file);
+            m_Output = m_Folder + "/output.txt";
+            const std::string home = m_Folder;
+            m_Child = ::fork();
+            ASSERT_GE(m_Child, 0);
+            if (m_Child == 0)
+            {
+                std::FILE* out = std::freopen(m_Output.c_str(), "w", stdout);
+                (void)out;
+                ::setenv("HOME", home.c_str(), 1);
+                ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+                ::execl(PELLAM_TEST_HARNESS_PATH, PELLAM_TEST_HARNESS_PATH, "--editor", PELLAM_TEST_RTAS_BUNDLE_PATH,
+                        "--events", scriptPath.c_str(), static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+        }
+
+        std::string Output() const
+        {
+            std::ifstream file(m_Output);
+            return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+
+        // Waits for the condition, looking every 20 ms.
+        static bool WaitFor(const std::function<bool()>& condition)
+        {
+            const auto end = std::chrono::steady_clock::now() + kPatience;
+            while (!condition())
+            {
+                if (std::chrono::steady_clock::now() >= end)
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            return true;
+        }
+
+        Display* m_Display = nullptr;
+        std::string m_Folder;
+        std::string m_Output;
+        pid_t m_Child = -1;
+    };
+
+    TEST_F(DisplayHarness, ShowsTheHostWindowAsItsPictureAndTakesClicksKeysAndTheCloseRequest)
+    {
+        // As the headless golden's script: a click toggles the checkerboard, "+" makes it 400 by 250 points.
+        Start("100 down 60 40\n150 up 60 40\n300 key +\n");
+        Window host = 0;
+        const std::string title = Title();
+        ASSERT_TRUE(WaitFor([&] { return (host = FindWindow(m_Display, title)) != 0; })) << Output();
+        const int width = 400;
+        const int height = kTitleBar + kHeader + 250;
+        cairo_surface_t* picture = nullptr;
+        // Once the script ran the window shows what the headless golden does.
+        const bool settled = WaitFor([&] {
+            if (picture != nullptr)
+                cairo_surface_destroy(picture);
+            picture = Grab(m_Display, host);
+            return picture != nullptr && cairo_image_surface_get_width(picture) == width &&
+                   cairo_image_surface_get_height(picture) == height &&
+                   PixelAt(picture, 395, kTitleBar + kHeader + 245) == 0x285ADCu;
+        });
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(settled) << Output();
+        EXPECT_TRUE(
+            GoldenImage::MatchesGolden(picture, PELLAM_RTAS_GOLDENS_DIR, PELLAM_X11_OUTPUT_DIR, "editor_scale1"));
+        cairo_surface_destroy(picture);
+
+        // A click of the display's on the test GUI toggles its colours back.
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_Display, host, DefaultRootWindow(m_Display), 0, 0, &x, &y, &child);
+        XTestFakeMotionEvent(m_Display, DefaultScreen(m_Display), x + 60, y + kTitleBar + kHeader + 40, CurrentTime);
+        XTestFakeButtonEvent(m_Display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_Display, 1, False, CurrentTime);
+        XSync(m_Display, False);
+        EXPECT_TRUE(WaitFor([&] {
+            cairo_surface_t* now = Grab(m_Display, host);
+            const bool toggled = now != nullptr && PixelAt(now, 395, kTitleBar + kHeader + 245) != 0x285ADCu;
+            if (now != nullptr)
+                cairo_surface_destroy(now);
+            return toggled;
+        }));
+
+        // Shift+a is not the GUI's: it goes on to the host's edit window as "A".
+        const KeyCode shift = XKeysymToKeycode(m_Display, XK_Shift_L);
+        const KeyCode a = XKeysymToKeycode(m_Display, XK_a);
+        XTestFakeKeyEvent(m_Display, shift, True, CurrentTime);
+        XTestFakeKeyEvent(m_Display, a, True, CurrentTime);
+        XTestFakeKeyEvent(m_Display, a, False, CurrentTime);
+        XTestFakeKeyEvent(m_Display, shift, False, CurrentTime);
+        XSync(m_Display, False);
+        // Given time to arrive before the close request, which the harness reads after them.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = host;
+        request.xclient.message_type = XInternAtom(m_Display, "WM_PROTOCOLS", False);
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = static_cast<long>(XInternAtom(m_Display, "WM_DELETE_WINDOW", False));
+        XSendEvent(m_Display, host, False, NoEventMask, &request);
+        XSync(m_Display, False);
+        int status = -1;
+        ASSERT_TRUE(WaitFor([&] { return ::waitpid(m_Child, &status, WNOHANG) == m_Child; })) << Output();
+        m_Child = -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Output();
+        const std::string output = Output();
+        EXPECT_NE(output.find("display: the host window was closed\n"), std::string::npos) << output;
+        EXPECT_NE(output.find("host: key 'A' reached the edit window\n"), std::string::npos) << output;
+    }
+} // namespace DisplayHarnessSmokeTest
