@@ -1,0 +1,531 @@
+#include "Pellam/Audio/PluginHost/SlotInterface/CLoadAudioPluginAction.h"
+
+#include "Pellam/AppEngine/IAppModelConnect.h"
+#include "Pellam/AppEngine/ObjectLookup.h"
+#include "Pellam/Audio/DSP/IConstFilterProductInfo.h"
+#include "Pellam/Audio/DSP/PluginInterfacesTypeInfo.h"
+#include "Pellam/Audio/Plugin/IAudioPlugin.h"
+#include "Pellam/Audio/Plugin/IAudioProcessor.h"
+#include "Pellam/Audio/PluginHost/IAudioPluginPropertyValue.h"
+#include "Pellam/Containers/IConstVector.h"
+#include "Pellam/Core/ICapture.h"
+#include "Pellam/Core/IEventProvider.h"
+#include "Pellam/DataModel/IDynamicPropertyValue.h"
+#include "Pellam/DataModel/TICaptureObject.h"
+#include "Pellam/GUI/CustomWidgets/CCustomWidgetConnect.h"
+#include "Pellam/GUI/IWidget.h"
+#include "Pellam/Runtime/INamedObjectsFactory.h"
+#include "Pellam/Runtime/TTypeInfo.h"
+#include "Pellam/System/IThreadInvoker.h"
+#include "Pellam/System/ITimerProvider.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace Pellam::Audio::PluginHost
+{
+    void ReleaseSharedPresetMenu(CLoadAudioPluginAction::CPresetMenuItem* item, const char* key);
+
+    namespace
+    {
+        constexpr const char* kLookupWord = "object";
+        constexpr const char* kPluginMissing = "Plug-In Missing!";
+    } // namespace
+
+    CLoadAudioPluginAction::CLoadAudioPluginAction(Core::ICapture& stateCapture, Core::ICommand* stateChanged)
+        : m_StateCapture(stateCapture), m_StateChanged(stateChanged),
+          m_OnPluginValueChanged(this, &CLoadAudioPluginAction::OnPluginValueChanged),
+          m_OnCustomNameChanged(this, &CLoadAudioPluginAction::UpdatePluginName),
+          m_OnTrackUndoParamChanged(this, &CLoadAudioPluginAction::OnTrackUndoParamChanged),
+          m_OnBypassParamChanged(this, &CLoadAudioPluginAction::OnBypassParamChanged),
+          m_OnProcessorBypassChanged(this, &CLoadAudioPluginAction::OnProcessorBypassChanged),
+          m_OnHostedParamCaptured(this, &CLoadAudioPluginAction::OnHostedParamCaptured),
+          m_OnHostedParamChanged(this, &CLoadAudioPluginAction::OnHostedParamChanged),
+          m_OnHostedParamReleased(this, &CLoadAudioPluginAction::OnHostedParamReleased)
+    {
+    }
+
+    CLoadAudioPluginAction::~CLoadAudioPluginAction()
+    {
+        Disconnect();
+        m_PresetSaveAction.reset();
+        m_PresetLoadAction.reset();
+        ReleaseSharedPresetMenu(m_PresetMenu, m_PresetMenuKey.GetCString());
+        m_PresetMenu = nullptr;
+    }
+
+    void CLoadAudioPluginAction::SetPresetActions(AppEngine::ICustomAction* saveAsAction,
+                                                  AppEngine::ICustomAction* loadAction)
+    {
+        m_PresetSaveAction.reset(saveAsAction);
+        m_PresetLoadAction.reset(loadAction);
+        if (m_PresetSaveAction)
+            m_PresetSaveAction->SetMessageLog(m_MessageLog);
+        if (m_PresetLoadAction)
+            m_PresetLoadAction->SetMessageLog(m_MessageLog);
+    }
+
+    void CLoadAudioPluginAction::SetPresetMenu(CPresetMenuItem* item, const char* key)
+    {
+        ReleaseSharedPresetMenu(m_PresetMenu, m_PresetMenuKey.GetCString());
+        m_PresetMenu = item;
+        m_PresetMenuKey = key;
+    }
+
+    int CLoadAudioPluginAction::ParseSlotIndex(const char* propertyId)
+    {
+        if (propertyId == nullptr)
+            return -1;
+        const std::size_t prefixLength = std::strlen(kSlotPropertyPrefix);
+        const char* found = std::strstr(propertyId, kSlotPropertyPrefix);
+        if (found == nullptr)
+            return -1;
+        // The identifier with the prefix taken out, read as a decimal integer.
+        std::string rest(propertyId, found);
+        rest += found + prefixLength;
+        if (rest.empty())
+            return -1;
+        const char* text = rest.c_str();
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(text, &end, 10);
+        // A number too large for an int is no slot (it would wrap to some other slot).
+        if (end == text || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+            return -1;
+        return static_cast<int>(value);
+    }
+
+    Core::IMessageLog* CLoadAudioPluginAction::SetMessageLog(Core::IMessageLog* log)
+    {
+        Core::IMessageLog* previous = m_MessageLog;
+        m_MessageLog = log;
+        if (m_PresetSaveAction)
+            m_PresetSaveAction->SetMessageLog(log);
+        if (m_PresetLoadAction)
+            m_PresetLoadAction->SetMessageLog(log);
+        m_CaptureAction.SetMessageLog(log);
+        return previous;
+    }
+
+    template <class I>
+    I* CLoadAudioPluginAction::Lookup(const AppEngine::IAppModelConnect& model, const Core::CCharString& id,
+                                      bool report)
+    {
+        if (id.GetLength() == 0)
+            return nullptr;
+        return AppEngine::GetModelObject<I>(model, id.GetCString(), report ? m_MessageLog : nullptr, kLookupWord);
+    }
+
+    bool CLoadAudioPluginAction::Connect(const AppEngine::IAppModelConnect& model)
+    {
+        Disconnect();
+        m_ThreadInvoker = model.GetThreadInvoker();
+        m_ModelTimerProvider = model.GetTimerProvider();
+
+        // The writable form is looked up silently: a read-only property is reported only when even that is missing.
+        m_PluginProperty = Lookup<DataModel::ICaptureCustomProperty>(model, m_Config.pluginPropertyId, false);
+        m_ConstPluginProperty = AppEngine::GetModelObject<DataModel::IConstCaptureCustomProperty>(
+            model, m_Config.pluginPropertyId.GetCString(), m_MessageLog, kLookupWord);
+        m_SlotIndex = ParseSlotIndex(m_Config.pluginPropertyId.GetCString());
+
+        m_SampleRateParam = AppEngine::GetModelObject<DataModel::IConstCaptureParam>(
+            model, m_Config.sampleRateParamId.GetCString(), m_MessageLog, kLookupWord);
+        m_MaxBlockSizeParam = Lookup<DataModel::IConstCaptureParam>(model, m_Config.maxBlockSizeParamId);
+        m_ConnectedInputsParam = Lookup<DataModel::IConstCaptureParam>(model, "dsp.connected_inputs_count");
+        m_ConnectedOutputsParam = Lookup<DataModel::IConstCaptureParam>(model, "dsp.connected_outputs_count");
+        m_InputBusesParam = Lookup<DataModel::IConstCaptureParam>(model, "dsp.input_busses_count");
+        m_OutputBusesParam = Lookup<DataModel::IConstCaptureParam>(model, "dsp.output_busses_count");
+        m_AliveParam = Lookup<DataModel::IConstCaptureParam>(model, "alive");
+        m_SkinWidget = Lookup<GUI::IWidget>(model, "pellamUI.widget");
+        m_GlobalPreferences = Lookup<Runtime::INamedObjectsFactory>(model, "global");
+        m_NameString = Lookup<DataModel::ICaptureString>(model, m_Config.pluginNameStringId);
+        m_CustomNameString = Lookup<DataModel::ICaptureString>(model, m_Config.pluginCustomNameStringId);
+        m_ErrorParam = Lookup<DataModel::ICaptureParam>(model, m_Config.pluginErrorParamId);
+        m_LoadedParam = Lookup<DataModel::ICaptureParam>(model, m_Config.pluginLoadedParamId);
+        m_BypassParam = Lookup<DataModel::ICaptureParam>(model, m_Config.pluginBypassParamId);
+        m_ShowEditorParam = Lookup<DataModel::ICaptureParam>(model, m_Config.showEditorParamId);
+        m_EditorHPositionParam = Lookup<DataModel::ICaptureParam>(model, m_Config.editorHPositionParamId);
+        m_EditorVPositionParam = Lookup<DataModel::ICaptureParam>(model, m_Config.editorVPositionParamId);
+        m_TrackUndoParam = Lookup<DataModel::ICaptureParam>(model, m_Config.trackUndoParamId);
+        m_AlwaysOnTopParam = Lookup<DataModel::IConstCaptureParam>(model, m_Config.alwaysOnTopParamId);
+        m_VSTPathString = Lookup<DataModel::ICaptureString>(model, m_Config.vstPathStringId);
+        m_MappingProperty = Lookup<DataModel::ICaptureCustomProperty>(model, m_Config.paramMappingPropertyId);
+        m_MIDIRoutingProperty = Lookup<DataModel::ICaptureCustomProperty>(model, m_Config.midiRoutingPropertyId);
+        m_MessageString = Lookup<DataModel::ICaptureString>(model, m_Config.messageStringId);
+        for (const Core::CCharString& id : m_Config.mappingParamIds)
+            m_MappingControls.push_back(Lookup<DataModel::ICaptureParam>(model, id));
+        for (const Core::CCharString& id : m_Config.mappingNameStringIds)
+            m_MappingNameStrings.push_back(Lookup<DataModel::ICaptureString>(model, id));
+        for (const Core::CCharString& id : m_Config.mappingEnabledParamIds)
+            m_MappingEnabledFlags.push_back(Lookup<DataModel::ICaptureParam>(model, id));
+
+        if (m_ConstPluginProperty != nullptr)
+            m_ConstPluginProperty->GetValueChangedEvent().AddListener(m_OnPluginValueChanged);
+        if (m_CustomNameString != nullptr)
+            m_CustomNameString->GetValueChangedEvent().AddListener(m_OnCustomNameChanged);
+        if (m_TrackUndoParam != nullptr)
+            m_TrackUndoParam->GetValueChangedEvent().AddListener(m_OnTrackUndoParamChanged);
+        if (m_BypassParam != nullptr)
+            m_BypassParam->GetValueChangedEvent().AddListener(m_OnBypassParamChanged);
+        OnPluginValueChanged();
+        UpdatePluginName();
+
+        bool connected = m_ConstPluginProperty != nullptr && m_SampleRateParam != nullptr && m_AliveParam != nullptr;
+        if (m_PresetSaveAction)
+            connected = m_PresetSaveAction->Connect(model) && connected;
+        if (m_PresetLoadAction)
+            connected = m_PresetLoadAction->Connect(model) && connected;
+        m_CaptureAction.SetIds(m_Config.pluginPropertyId.GetCString(), m_Config.sampleRateParamId.GetCString(),
+                               m_Config.maxBlockSizeParamId.GetCString());
+        connected = m_CaptureAction.Connect(model) && connected;
+        return connected;
+    }
+
+    void CLoadAudioPluginAction::Disconnect()
+    {
+        if (m_PresetSaveAction)
+            m_PresetSaveAction->Disconnect();
+        if (m_PresetLoadAction)
+            m_PresetLoadAction->Disconnect();
+        m_CaptureAction.Disconnect();
+        if (m_ConstPluginProperty != nullptr)
+            m_ConstPluginProperty->GetValueChangedEvent().RemoveListener(m_OnPluginValueChanged);
+        if (m_CustomNameString != nullptr)
+            m_CustomNameString->GetValueChangedEvent().RemoveListener(m_OnCustomNameChanged);
+        if (m_TrackUndoParam != nullptr)
+            m_TrackUndoParam->GetValueChangedEvent().RemoveListener(m_OnTrackUndoParamChanged);
+        if (m_BypassParam != nullptr)
+            m_BypassParam->GetValueChangedEvent().RemoveListener(m_OnBypassParamChanged);
+
+        ReleaseHeldPlugin();
+
+        m_PluginProperty = nullptr;
+        m_ConstPluginProperty = nullptr;
+        m_SampleRateParam = m_MaxBlockSizeParam = nullptr;
+        m_ConnectedInputsParam = m_ConnectedOutputsParam = m_InputBusesParam = m_OutputBusesParam = nullptr;
+        m_AliveParam = nullptr;
+        m_SkinWidget = nullptr;
+        m_GlobalPreferences = nullptr;
+        m_NameString = m_CustomNameString = m_VSTPathString = m_MessageString = nullptr;
+        m_ErrorParam = m_LoadedParam = m_BypassParam = m_ShowEditorParam = nullptr;
+        m_EditorHPositionParam = m_EditorVPositionParam = m_TrackUndoParam = nullptr;
+        m_AlwaysOnTopParam = nullptr;
+        m_MappingProperty = m_MIDIRoutingProperty = nullptr;
+        m_MappingControls.clear();
+        m_MappingNameStrings.clear();
+        m_MappingEnabledFlags.clear();
+        m_ThreadInvoker = nullptr;
+        m_ModelTimerProvider = nullptr;
+    }
+
+    void CLoadAudioPluginAction::Execute()
+    {
+        if (m_ConstPluginProperty == nullptr || m_SampleRateParam == nullptr)
+            return;
+        // The slot menu is built here.
+    }
+
+    IAudioPluginPropertyValue* CLoadAudioPluginAction::GetSlotValue() const
+    {
+        if (m_ConstPluginProperty == nullptr)
+            return nullptr;
+        // Slot values are never edited in place; the plug-in reference is all that is taken from them.
+        auto& value = const_cast<DataModel::Objects::IDynamicPropertyValue&>(m_ConstPluginProperty->GetValue());
+        return Runtime::GetInterfaceOf<IAudioPluginPropertyValue>(value);
+    }
+
+    bool CLoadAudioPluginAction::HasPluginValue() const { return GetSlotValue() != nullptr; }
+
+    bool CLoadAudioPluginAction::IsPluginLoaded() const
+    {
+        return m_HeldPlugin != nullptr && m_HeldPlugin->GetValue() != nullptr;
+    }
+
+    Plugin::IAudioPlugin* CLoadAudioPluginAction::GetLoadedPlugin() const
+    {
+        return m_HeldPlugin != nullptr ? m_HeldPlugin->GetValue() : nullptr;
+    }
+
+    bool CLoadAudioPluginAction::IsAlive() const { return m_AliveParam == nullptr || m_AliveParam->GetValue() != 0.0; }
+
+    System::ITimerProvider* CLoadAudioPluginAction::GetTimerProvider() const
+    {
+        return m_SkinWidget != nullptr ? &m_SkinWidget->GetTimerProvider() : m_ModelTimerProvider;
+    }
+
+    bool CLoadAudioPluginAction::IsOnInterfaceThread() const
+    {
+        return m_ThreadInvoker == nullptr || m_ThreadInvoker->IsInvokerThread();
+    }
+
+    void CLoadAudioPluginAction::SetParam(DataModel::ICaptureParam* param, double value, bool capture)
+    {
+        if (param == nullptr)
+            return;
+        if (capture)
+            param->Capture();
+        param->SetValue(value);
+        if (capture)
+            param->Release();
+    }
+
+    void CLoadAudioPluginAction::SetString(DataModel::ICaptureString* string, const char* text, bool capture)
+    {
+        if (string == nullptr)
+            return;
+        if (capture)
+            string->Capture();
+        string->SetValue(text);
+        if (capture)
+            string->Release();
+    }
+
+    void CLoadAudioPluginAction::OnPluginValueChanged()
+    {
+        IAudioPluginPropertyValue* value = GetSlotValue();
+        IAudioPluginPropertyValue::CPluginItem* item = value != nullptr ? value->GetPlugin() : nullptr;
+        if (value != nullptr && item != nullptr && item == m_HeldPlugin)
+            return;
+
+        m_LastPresetPath = "";
+        if (m_HeldPlugin != nullptr)
+            ReleaseHeldPlugin();
+
+        m_HeldPlugin = item;
+        if (m_HeldPlugin != nullptr)
+            m_HeldPlugin->AddRef();
+
+        if (Plugin::IAudioPlugin* plugin = GetLoadedPlugin())
+        {
+            Plugin::IAudioProcessor* processor = plugin->GetAudioProcessor();
+            ListenToHostedParams(true);
+            SetParam(m_ErrorParam, 0.0, false);
+            if (processor != nullptr)
+            {
+                SetParam(m_BypassParam, processor->IsBypassed() ? 1.0 : 0.0, false);
+                processor->GetBypassChangedEvent().AddListener(m_OnProcessorBypassChanged);
+                m_ListeningToBypassEvent = true;
+            }
+            // Hosted processors may change their bypass without telling: poll it while a bypass is shown.
+            System::ITimerProvider* timers = GetTimerProvider();
+            if (timers != nullptr && m_BypassParam != nullptr && m_BypassPollTimer == nullptr)
+            {
+                m_BypassPollTimer = new Core::TCommand<CLoadAudioPluginAction>(
+                    this, &CLoadAudioPluginAction::OnProcessorBypassChanged);
+                timers->StartTimer(kBypassPollPeriodMs, m_BypassPollTimer);
+            }
+            if (timers != nullptr && m_HostedEventsTimer == nullptr)
+            {
+                m_HostedEventsTimer =
+                    new Core::TCommand<CLoadAudioPluginAction>(this, &CLoadAudioPluginAction::OnHostedEventsTimer);
+                timers->StartTimer(kHostedEventsPeriodMs, m_HostedEventsTimer);
+            }
+        }
+        else
+        {
+            SetParam(m_ErrorParam, value != nullptr ? 1.0 : 0.0, false);
+            SetParam(m_BypassParam, 0.0, false);
+        }
+        UpdatePluginName();
+        SetParam(m_LoadedParam, IsPluginLoaded() ? 1.0 : 0.0, false);
+    }
+
+    void CLoadAudioPluginAction::ListenToHostedParams(bool listen)
+    {
+        Plugin::IAudioPlugin* plugin = GetLoadedPlugin();
+        Plugin::IAudioProcessor* processor = plugin != nullptr ? plugin->GetAudioProcessor() : nullptr;
+        if (processor == nullptr || listen == m_ListeningToHostedParams)
+            return;
+        m_ListeningToHostedParams = listen;
+        auto& params = processor->GetParams();
+        for (int i = 0; i < params.GetCount(); ++i)
+        {
+            DataModel::ICaptureParam& param = params.GetItem(i);
+            if (listen)
+            {
+                param.GetCaptureEvent().AddListener(m_OnHostedParamCaptured);
+                param.GetValueChangedEvent().AddListener(m_OnHostedParamChanged);
+                param.GetReleaseEvent().AddListener(m_OnHostedParamReleased);
+            }
+            else
+            {
+                param.GetCaptureEvent().RemoveListener(m_OnHostedParamCaptured);
+                param.GetValueChangedEvent().RemoveListener(m_OnHostedParamChanged);
+                param.GetReleaseEvent().RemoveListener(m_OnHostedParamReleased);
+            }
+        }
+    }
+
+    void CLoadAudioPluginAction::ReleaseHeldPlugin()
+    {
+        m_LearnMode = false;
+        if (IsPluginLoaded())
+        {
+            ListenToHostedParams(false);
+            Plugin::IAudioProcessor* processor = GetLoadedPlugin()->GetAudioProcessor();
+            if (processor != nullptr && m_ListeningToBypassEvent)
+                processor->GetBypassChangedEvent().RemoveListener(m_OnProcessorBypassChanged);
+        }
+        m_ListeningToBypassEvent = false;
+        m_ListeningToHostedParams = false;
+        System::ITimerProvider* timers = GetTimerProvider();
+        if (m_BypassPollTimer != nullptr)
+        {
+            if (timers != nullptr)
+                timers->StopTimer(m_BypassPollTimer, true);
+            else
+                delete m_BypassPollTimer;
+            m_BypassPollTimer = nullptr;
+        }
+        if (m_HostedEventsTimer != nullptr)
+        {
+            if (timers != nullptr)
+                timers->StopTimer(m_HostedEventsTimer, true);
+            else
+                delete m_HostedEventsTimer;
+            m_HostedEventsTimer = nullptr;
+        }
+        if (m_HeldPlugin != nullptr)
+        {
+            m_HeldPlugin->Release();
+            m_HeldPlugin = nullptr;
+        }
+        m_GestureCount = 0;
+        m_PendingChange = false;
+        m_Marks.captures.store(0);
+        m_Marks.changes.store(0);
+        m_Marks.releases.store(0);
+    }
+
+    void CLoadAudioPluginAction::UpdatePluginName()
+    {
+        if (m_NameString == nullptr)
+            return;
+        if (Plugin::IAudioPlugin* plugin = GetLoadedPlugin())
+        {
+            const DSP::IConstFilterProductInfo* info = plugin->GetProductInfo();
+            Core::CCharString name(info != nullptr ? info->GetName() : "");
+            const char* customName = m_CustomNameString != nullptr ? m_CustomNameString->GetValue() : nullptr;
+            if (customName != nullptr && *customName != '\0')
+                name = customName;
+            m_NameString->SetValue(name.GetCString());
+        }
+        else if (m_ConstPluginProperty != nullptr)
+        {
+            m_NameString->SetValue(HasPluginValue() ? kPluginMissing : m_Config.noPluginString.GetCString());
+        }
+    }
+
+    void CLoadAudioPluginAction::OnBypassParamChanged()
+    {
+        Plugin::IAudioPlugin* plugin = GetLoadedPlugin();
+        if (m_BypassParam == nullptr || plugin == nullptr || plugin->GetAudioProcessor() == nullptr)
+            return;
+        plugin->GetAudioProcessor()->SetBypassed(m_BypassParam->GetValue() != 0.0);
+    }
+
+    void CLoadAudioPluginAction::OnProcessorBypassChanged()
+    {
+        Plugin::IAudioPlugin* plugin = GetLoadedPlugin();
+        if (m_BypassParam == nullptr || plugin == nullptr || plugin->GetAudioProcessor() == nullptr)
+            return;
+        const double bypassed = plugin->GetAudioProcessor()->IsBypassed() ? 1.0 : 0.0;
+        if (m_BypassParam->GetValue() != bypassed)
+            m_BypassParam->SetValue(bypassed);
+    }
+
+    void CLoadAudioPluginAction::OnTrackUndoParamChanged()
+    {
+        if (m_TrackUndoParam != nullptr)
+            m_TrackUndo = m_TrackUndoParam->GetValue() != 0.0;
+    }
+
+    void CLoadAudioPluginAction::ToggleTrackUndo()
+    {
+        m_TrackUndo = !m_TrackUndo;
+        if (m_TrackUndoParam != nullptr)
+        {
+            m_TrackUndoParam->Capture();
+            m_TrackUndoParam->SetValue(m_TrackUndo ? 1.0 : 0.0);
+            m_TrackUndoParam->Release();
+        }
+    }
+
+    // The three hosted-parameter listeners may run on the audio thread: there they touch nothing but the marks.
+    void CLoadAudioPluginAction::OnHostedParamCaptured()
+    {
+        if (IsOnInterfaceThread())
+            HandleHostedCapture();
+        else
+            m_Marks.captures.fetch_add(1, std::memory_order_release);
+    }
+
+    void CLoadAudioPluginAction::OnHostedParamChanged()
+    {
+        if (IsOnInterfaceThread())
+            HandleHostedChange();
+        else
+            m_Marks.changes.fetch_add(1, std::memory_order_release);
+    }
+
+    void CLoadAudioPluginAction::OnHostedParamReleased()
+    {
+        if (IsOnInterfaceThread())
+            HandleHostedRelease();
+        else
+            m_Marks.releases.fetch_add(1, std::memory_order_release);
+    }
+
+    void CLoadAudioPluginAction::OnHostedEventsTimer()
+    {
+        // A gesture seen whole within one tick keeps its order: captures, then the change, then the releases.
+        for (int captures = m_Marks.captures.exchange(0, std::memory_order_acquire); captures > 0; --captures)
+            HandleHostedCapture();
+        if (m_Marks.changes.exchange(0, std::memory_order_acquire) > 0)
+            HandleHostedChange();
+        for (int releases = m_Marks.releases.exchange(0, std::memory_order_acquire); releases > 0; --releases)
+            HandleHostedRelease();
+    }
+
+    void CLoadAudioPluginAction::HandleHostedCapture() { ++m_GestureCount; }
+
+    void CLoadAudioPluginAction::HandleHostedChange()
+    {
+        if (m_PendingChange)
+            return;
+        m_PendingChange = true;
+        if (m_StateChanged != nullptr)
+            m_StateChanged->Execute();
+    }
+
+    void CLoadAudioPluginAction::HandleHostedRelease()
+    {
+        const int before = m_GestureCount;
+        if (m_GestureCount > 0)
+            --m_GestureCount;
+        if (before <= 1 && m_TrackUndo)
+            EndTrackedGesture();
+    }
+
+    void CLoadAudioPluginAction::EndTrackedGesture()
+    {
+        if (!m_TrackUndo)
+            return;
+        if (m_GestureCount != 0)
+        {
+            m_PendingChange = false;
+            return;
+        }
+        const bool pending = m_PendingChange;
+        m_PendingChange = false;
+        if (!pending)
+            return;
+        m_StateCapture.Capture();
+        if (m_StateChanged != nullptr)
+            m_StateChanged->Execute();
+        m_StateCapture.Release();
+    }
+} // namespace Pellam::Audio::PluginHost

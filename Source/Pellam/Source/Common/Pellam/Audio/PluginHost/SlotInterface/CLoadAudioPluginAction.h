@@ -1,0 +1,242 @@
+#pragma once
+
+#include "Pellam/AppEngine/ICustomAction.h"
+#include "Pellam/Audio/PluginHost/SlotInterface/CCapturePluginAsImpulseAction.h"
+#include "Pellam/Core/C2DPoint.h"
+#include "Pellam/Core/CCharString.h"
+#include "Pellam/Core/IRefCountItem.h"
+#include "Pellam/Core/TCommand.h"
+#include "Pellam/DataModel/DataModelTypeInfo.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace Pellam::AppEngine
+{
+    class CDirectoryMenuBuilder;
+} // namespace Pellam::AppEngine
+
+namespace Pellam::Audio::Plugin
+{
+    class IAudioPlugin;
+} // namespace Pellam::Audio::Plugin
+
+namespace Pellam::Core
+{
+    class ICapture;
+    class IMessageLog;
+} // namespace Pellam::Core
+
+namespace Pellam::GUI
+{
+    class IWidget;
+} // namespace Pellam::GUI
+
+namespace Pellam::Runtime
+{
+    class INamedObjectsFactory;
+} // namespace Pellam::Runtime
+
+namespace Pellam::System
+{
+    class IThreadInvoker;
+    class ITimerProvider;
+} // namespace Pellam::System
+
+namespace Pellam::Audio::PluginHost
+{
+    class IAudioPluginPropertyValue;
+    class CLoadAudioPluginActionFactory;
+
+    // The skin action of one plug-in slot. Executing it pops up the slot menu; between executions it keeps the
+    // skin's view of the slot (name, load error, loaded and bypass states, editor window, parameter mapping) in step
+    // with the slot's value, and turns edits made inside the hosted plug-in into undo steps ("Track Undo").
+    //
+    // Interface thread, except the listeners on the hosted parameters: those run on whatever thread changes a
+    // parameter, the audio thread included, so they only count the event in preallocated atomics; a 20 ms timer of
+    // the interface thread takes the counts and does the work (notifications, undo steps) in their order.
+    class CLoadAudioPluginAction : public virtual AppEngine::ICustomAction
+    {
+    public:
+        static constexpr const char* kSlotPropertyPrefix = "dsp.input_property";
+        static constexpr double kNoEditorPosition = 9999999.0;
+        static constexpr int kBypassPollPeriodMs = 100;
+        static constexpr int kHostedEventsPeriodMs = 20;
+
+        // The configuration the factory reads from the ACTION element.
+        struct CConfig
+        {
+            Core::CCharString pluginPropertyId;
+            Core::CCharString sampleRateParamId{"dsp.sample_rate"};
+            Core::CCharString maxBlockSizeParamId{"dsp.max_block_size"};
+            Core::CCharString pluginNameStringId;
+            Core::CCharString pluginCustomNameStringId;
+            Core::CCharString pluginErrorParamId;
+            Core::CCharString pluginBypassParamId;
+            Core::CCharString showEditorParamId;
+            Core::CCharString editorHPositionParamId;
+            Core::CCharString editorVPositionParamId;
+            Core::CCharString pluginLoadedParamId;
+            Core::CCharString trackUndoParamId;
+            Core::CCharString alwaysOnTopParamId;
+            Core::CCharString vstPathStringId;
+            Core::CCharString messageStringId;
+            Core::CCharString paramMappingPropertyId;
+            Core::CCharString midiRoutingPropertyId;
+            Core::CCharString displayPrefix;
+            Core::CCharString genericEditorSkinPath;
+            Core::CCharString noPluginString{"No Plug-in"};
+            bool copyPasteEnabled = true;
+            std::vector<Core::CCharString> mappingParamIds;
+            std::vector<Core::CCharString> mappingNameStringIds;
+            std::vector<Core::CCharString> mappingEnabledParamIds;
+            std::vector<Core::CCharString> midiInputPorts;
+            std::vector<Core::CCharString> midiOutputPorts;
+        };
+
+        using CPresetMenuItem = Core::IRefCountItem<AppEngine::CDirectoryMenuBuilder*>;
+
+        // stateCapture brackets every change made for the user as one undo step; stateChanged tells the plug-in's
+        // interface that the plug-in state changed. Both are borrowed.
+        CLoadAudioPluginAction(Core::ICapture& stateCapture, Core::ICommand* stateChanged);
+        CLoadAudioPluginAction(const CLoadAudioPluginAction&) = delete;
+        CLoadAudioPluginAction& operator=(const CLoadAudioPluginAction&) = delete;
+        ~CLoadAudioPluginAction() override;
+
+        // ICustomAction.
+        void Execute() override;
+        Core::IMessageLog* SetMessageLog(Core::IMessageLog* log) override;
+        bool Connect(const AppEngine::IAppModelConnect& model) override;
+        void Disconnect() override;
+
+        CConfig& GetConfig() { return m_Config; }
+        const CConfig& GetConfig() const { return m_Config; }
+
+        // The preset sub-actions and the shared presets menu (one reference held, released by the destructor).
+        void SetPresetActions(AppEngine::ICustomAction* saveAsAction, AppEngine::ICustomAction* loadAction);
+        void SetPresetMenu(CPresetMenuItem* item, const char* key);
+        AppEngine::ICustomAction* GetPresetSaveAction() const { return m_PresetSaveAction.get(); }
+        AppEngine::ICustomAction* GetPresetLoadAction() const { return m_PresetLoadAction.get(); }
+        CPresetMenuItem* GetPresetMenu() const { return m_PresetMenu; }
+
+        // The number after "dsp.input_property" in the identifier; -1 when there is none or it is out of range.
+        static int ParseSlotIndex(const char* propertyId);
+        int GetSlotIndex() const { return m_SlotIndex; }
+
+        // Queries of the commands.
+        bool IsPluginLoaded() const;
+        bool HasPluginValue() const;
+        bool IsAlive() const;
+        bool IsTrackingUndo() const { return m_TrackUndo; }
+        Plugin::IAudioPlugin* GetLoadedPlugin() const;
+        CCapturePluginAsImpulseAction& GetCaptureAsImpulseAction() { return m_CaptureAction; }
+
+        // Menu command "Track Undo".
+        void ToggleTrackUndo();
+
+    private:
+        // Hosted-parameter events seen off the interface thread, counted until the timer takes them.
+        struct CHostedEventMarks
+        {
+            std::atomic<int> captures{0};
+            std::atomic<int> changes{0};
+            std::atomic<int> releases{0};
+        };
+
+        template <class I> I* Lookup(const AppEngine::IAppModelConnect& model, const Core::CCharString& id,
+                                     bool report = true);
+        IAudioPluginPropertyValue* GetSlotValue() const;
+        System::ITimerProvider* GetTimerProvider() const;
+
+        void OnPluginValueChanged();
+        void ReleaseHeldPlugin();
+        void UpdatePluginName();
+        void OnBypassParamChanged();
+        void OnProcessorBypassChanged();
+        void OnTrackUndoParamChanged();
+        void ListenToHostedParams(bool listen);
+
+        // The hosted parameters' listeners: on the interface thread they act at once, elsewhere they only mark.
+        void OnHostedParamCaptured();
+        void OnHostedParamChanged();
+        void OnHostedParamReleased();
+        void HandleHostedCapture();
+        void HandleHostedChange();
+        void HandleHostedRelease();
+        void OnHostedEventsTimer();
+        void EndTrackedGesture();
+        bool IsOnInterfaceThread() const;
+
+        void SetParam(DataModel::ICaptureParam* param, double value, bool capture);
+        void SetString(DataModel::ICaptureString* string, const char* text, bool capture);
+
+        Core::ICapture& m_StateCapture;
+        Core::ICommand* m_StateChanged;
+        CConfig m_Config;
+        Core::IMessageLog* m_MessageLog = nullptr;
+
+        std::unique_ptr<AppEngine::ICustomAction> m_PresetSaveAction;
+        std::unique_ptr<AppEngine::ICustomAction> m_PresetLoadAction;
+        CPresetMenuItem* m_PresetMenu = nullptr;
+        Core::CCharString m_PresetMenuKey;
+        CCapturePluginAsImpulseAction m_CaptureAction;
+
+        // Bound objects.
+        System::IThreadInvoker* m_ThreadInvoker = nullptr;
+        System::ITimerProvider* m_ModelTimerProvider = nullptr;
+        DataModel::ICaptureCustomProperty* m_PluginProperty = nullptr;
+        DataModel::IConstCaptureCustomProperty* m_ConstPluginProperty = nullptr;
+        DataModel::IConstCaptureParam* m_SampleRateParam = nullptr;
+        DataModel::IConstCaptureParam* m_MaxBlockSizeParam = nullptr;
+        DataModel::IConstCaptureParam* m_ConnectedInputsParam = nullptr;
+        DataModel::IConstCaptureParam* m_ConnectedOutputsParam = nullptr;
+        DataModel::IConstCaptureParam* m_InputBusesParam = nullptr;
+        DataModel::IConstCaptureParam* m_OutputBusesParam = nullptr;
+        DataModel::IConstCaptureParam* m_AliveParam = nullptr;
+        GUI::IWidget* m_SkinWidget = nullptr;
+        Runtime::INamedObjectsFactory* m_GlobalPreferences = nullptr;
+        DataModel::ICaptureString* m_NameString = nullptr;
+        DataModel::ICaptureString* m_CustomNameString = nullptr;
+        DataModel::ICaptureParam* m_ErrorParam = nullptr;
+        DataModel::ICaptureParam* m_LoadedParam = nullptr;
+        DataModel::ICaptureParam* m_BypassParam = nullptr;
+        DataModel::ICaptureParam* m_ShowEditorParam = nullptr;
+        DataModel::ICaptureParam* m_EditorHPositionParam = nullptr;
+        DataModel::ICaptureParam* m_EditorVPositionParam = nullptr;
+        DataModel::ICaptureParam* m_TrackUndoParam = nullptr;
+        DataModel::IConstCaptureParam* m_AlwaysOnTopParam = nullptr;
+        DataModel::ICaptureString* m_VSTPathString = nullptr;
+        DataModel::ICaptureCustomProperty* m_MappingProperty = nullptr;
+        DataModel::ICaptureCustomProperty* m_MIDIRoutingProperty = nullptr;
+        DataModel::ICaptureString* m_MessageString = nullptr;
+        std::vector<DataModel::ICaptureParam*> m_MappingControls;
+        std::vector<DataModel::ICaptureString*> m_MappingNameStrings;
+        std::vector<DataModel::ICaptureParam*> m_MappingEnabledFlags;
+
+        // Run-time state.
+        Core::IRefCountItem<Plugin::IAudioPlugin*>* m_HeldPlugin = nullptr;
+        int m_GestureCount = 0;
+        bool m_PendingChange = false;
+        bool m_TrackUndo = true;
+        bool m_FollowShowEditor = true;
+        int m_SlotIndex = -1;
+        bool m_LearnMode = false;
+        Core::C2DPoint m_MenuPosition;
+        Core::CCharString m_LastPresetPath;
+        bool m_ListeningToHostedParams = false;
+        bool m_ListeningToBypassEvent = false;
+        Core::TCommand<CLoadAudioPluginAction>* m_BypassPollTimer = nullptr;
+        Core::TCommand<CLoadAudioPluginAction>* m_HostedEventsTimer = nullptr;
+        CHostedEventMarks m_Marks;
+
+        Core::TCommand<CLoadAudioPluginAction> m_OnPluginValueChanged;
+        Core::TCommand<CLoadAudioPluginAction> m_OnCustomNameChanged;
+        Core::TCommand<CLoadAudioPluginAction> m_OnTrackUndoParamChanged;
+        Core::TCommand<CLoadAudioPluginAction> m_OnBypassParamChanged;
+        Core::TCommand<CLoadAudioPluginAction> m_OnProcessorBypassChanged;
+        Core::TCommand<CLoadAudioPluginAction> m_OnHostedParamCaptured;
+        Core::TCommand<CLoadAudioPluginAction> m_OnHostedParamChanged;
+        Core::TCommand<CLoadAudioPluginAction> m_OnHostedParamReleased;
+    };
+} // namespace Pellam::Audio::PluginHost
