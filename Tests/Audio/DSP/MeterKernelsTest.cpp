@@ -226,16 +226,17 @@ namespace MeterKernelsTest
     }
 
     // Which lanes of a row hold meters: all, every third left out, the lower four left out (the upper register
-    // alone).
+    // alone), the first three and the eighth of each eight (a bank's strips and output meter at three bands).
     bool LanePresent(int pattern, int lane)
     {
-        return pattern == 0 || (pattern == 1 && lane % 3 != 1) || (pattern == 2 && lane >= 4);
+        return pattern == 0 || (pattern == 1 && lane % 3 != 1) || (pattern == 2 && lane >= 4) ||
+               (pattern == 3 && (lane % 8 < 3 || lane % 8 == 7));
     }
 
     TEST_P(MeterKernelsTest, MetersGiveTheReferenceFollowersAndPeaks)
     {
         for (int lanes : {1, 3, 4, 5, 7, 8, 11, 16})
-            for (int pattern : {0, 1, 2})
+            for (int pattern : {0, 1, 2, 3})
                 for (int size : kSizes)
                     for (bool quiet : {false, true})
                     {

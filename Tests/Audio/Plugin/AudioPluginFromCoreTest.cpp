@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <future>
 #include <memory>
@@ -394,6 +395,46 @@ namespace AudioPluginFromCoreTest
 
         Internals().Shutdown();
         gain.GetReleaseEvent().RemoveListener(released);
+        updates.GetValueChangedEvent().RemoveListener(refreshed);
+    }
+
+    // Once the host stops, the watchdog refreshes the outputs until they show the last block, then its ticks rest
+    // (a module in a product's slot, idle with its host); a parameter change wakes them for a refresh that
+    // shows it, and they rest again.
+    TEST_F(AudioPluginFromCoreTest, IdleWatchdogRestsOnceTheOutputsAreRefreshedAndWakesForAParameter)
+    {
+        Build(new CObjectsCore(false));
+        Pellam::DataModel::ICaptureParam& updates = Processor().GetParams().GetItem(3);
+        CSignalCommand refreshed;
+        updates.GetValueChangedEvent().AddListener(refreshed);
+        auto restsWithin = [&](std::chrono::seconds limit) {
+            const auto end = std::chrono::steady_clock::now() + limit;
+            while (!Internals().IsHousekeepingResting())
+            {
+                if (std::chrono::steady_clock::now() > end)
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            return true;
+        };
+
+        Block(1.0f);
+        const int whileProcessing = refreshed.GetCount();
+        EXPECT_TRUE(restsWithin(std::chrono::seconds(10)));
+        EXPECT_GT(refreshed.GetCount(), whileProcessing);
+        const int atRest = refreshed.GetCount();
+        const std::uint64_t wakes = Internals().GetMessageLoopWakeCount();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // Eight wake-ups and refreshes if the 50 ms ticks ran on; one wake-up is left for a stray signal.
+        EXPECT_LE(Internals().GetMessageLoopWakeCount() - wakes, 1u);
+        EXPECT_EQ(refreshed.GetCount(), atRest);
+
+        Processor().SetParamValue(kGain, 2.0);
+        EXPECT_FALSE(Internals().IsHousekeepingResting());
+        EXPECT_TRUE(refreshed.WaitFor(atRest + 1, std::chrono::milliseconds(5000)));
+        EXPECT_TRUE(restsWithin(std::chrono::seconds(10)));
+
+        Internals().Shutdown();
         updates.GetValueChangedEvent().RemoveListener(refreshed);
     }
 

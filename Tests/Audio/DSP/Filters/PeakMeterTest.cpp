@@ -165,6 +165,27 @@ namespace PeakMeterTest
         EXPECT_EQ(m.Value(0, CPeakMeter::kClipped), 0.0);
     }
 
+    // A sample beyond full scale and the highest peak count wherever they fall in a block (the levels are taken
+    // four samples at a time with the rest one by one).
+    TEST(PeakMeterTest, ClipsAndPeaksCountAnywhereInABlock)
+    {
+        for (int size : {1, 4, 7, 13})
+            for (int at = 0; at < size; ++at)
+            {
+                SCOPED_TRACE(testing::Message() << size << " samples, at " << at);
+                ModuleTest::CSignal block(static_cast<std::size_t>(size), 0.25f);
+                block[static_cast<std::size_t>(at)] = -0.5f;
+                CMeter m;
+                m.Feed(block);
+                EXPECT_EQ(m.Value(0, CPeakMeter::kClipped), 0.0);
+                EXPECT_NEAR(m.Value(0, CPeakMeter::kPeakMax), 20.0 * std::log10(0.5), 1e-9);
+                block[static_cast<std::size_t>(at)] = -1.25f;
+                m.Feed(block);
+                EXPECT_EQ(m.Value(0, CPeakMeter::kClipped), 1.0);
+                EXPECT_NEAR(m.Value(0, CPeakMeter::kPeakMax), 20.0 * std::log10(1.25), 1e-9);
+            }
+    }
+
     TEST(PeakMeterTest, MaxPeakResetClearsTheMaximumOnEveryChange)
     {
         CMeter m;

@@ -93,13 +93,19 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
             return state;
         }
 
-        // One sample of levels a through four lanes' meters.
-        template <bool Releasing> PELLAM_METER_AVX2_INLINE void Step(CRegister& s, __m256d a, __m256d step)
+        // The detector's fall for one sample of levels a: released = (e - a)·r + a, which is the detector's next
+        // envelope wherever a is not above e (then e - a >= 0, so released >= a, and the larger of a and released
+        // is released). Lanes where a is above e reset; mask receives them (present lanes only).
+        PELLAM_METER_AVX2_INLINE __m256d Fall(const CRegister& s, __m256d a, __m256d present, __m256d& resets)
+        {
+            resets = _mm256_and_pd(_mm256_cmp_pd(a, s.e, _CMP_GT_OQ), present);
+            return _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(s.e, a), s.r), a);
+        }
+
+        // The rest of one sample through four lanes' meters, once the detector's envelope s.e is set.
+        template <bool Releasing> PELLAM_METER_AVX2_INLINE void Follow(CRegister& s, __m256d step)
         {
             const __m256d threshold = _mm256_set1_pd(0x1p-1021);
-            // The detector: no hold, so released = (e - a)·r + a, and the larger of input and released.
-            const __m256d released = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(s.e, a), s.r), a);
-            s.e = _mm256_max_pd(a, released);
             s.low = _mm256_or_pd(s.low, _mm256_cmp_pd(s.e, threshold, _CMP_LT_OQ));
             s.m = _mm256_max_pd(s.e, s.m);
             const __m256d rising = _mm256_cmp_pd(s.e, s.h, _CMP_GT_OQ);
@@ -126,7 +132,9 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
         // it the held peak only rises, and its counter is found from its last rise. Answers false, changing
         // nothing, when a present lane's envelope fell below the flush threshold (or to zero, rare while a meter
         // moves), where the reference must run.
-        template <int Registers, bool Releasing>
+        // Folded (one register): the register's last lane is the row's eighth, the lanes of a bank's strips and of
+        // its output meter at once when three strips or fewer run.
+        template <int Registers, bool Releasing, bool Folded = false>
         PELLAM_METER_AVX2 bool RunGroup(const CMeterLane* lanes, const bool* present, const double* levels,
                                         int levelsStride, int samplesCount)
         {
@@ -155,13 +163,40 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
             if constexpr (Registers == 2)
                 second = Load(release + kLanes, envelope + kLanes, held + kLanes, maxima + kLanes, fall + kLanes,
                               holdLength + kLanes, counter + kLanes, Releasing);
+            const __m256d firstPresent = _mm256_load_pd(reinterpret_cast<const double*>(presence));
+            const __m256d secondPresent =
+                Registers == 2 ? _mm256_load_pd(reinterpret_cast<const double*>(presence + kLanes)) : firstPresent;
+            // The detector's envelope is the one recursion that runs sample after sample: its next value is its
+            // fall, or the level where the level is above it (the larger of the two). A level above a meter's
+            // envelope is rare while the meter moves (the envelope rests on the peaks), so the larger of the two
+            // is taken only in a sample where a lane resets; any other sample's envelope is its fall, which is the
+            // same value (see Fall), and the recursion waits for no comparison.
             __m256d step = _mm256_setzero_pd();
             for (int j = 0; j < samplesCount; ++j)
             {
                 const double* row = levels + static_cast<std::ptrdiff_t>(j) * levelsStride;
-                Step<Releasing>(first, _mm256_loadu_pd(row), step);
+                const __m256d a = Folded ? _mm256_blend_pd(_mm256_loadu_pd(row), _mm256_broadcast_sd(row + 7), 0x8)
+                                         : _mm256_loadu_pd(row);
+                __m256d resets;
+                __m256d e = Fall(first, a, firstPresent, resets);
                 if constexpr (Registers == 2)
-                    Step<Releasing>(second, _mm256_loadu_pd(row + kLanes), step);
+                {
+                    const __m256d b = _mm256_loadu_pd(row + kLanes);
+                    __m256d secondResets;
+                    __m256d f = Fall(second, b, secondPresent, secondResets);
+                    if (__builtin_expect(_mm256_movemask_pd(_mm256_or_pd(resets, secondResets)) != 0, 0))
+                    {
+                        e = _mm256_max_pd(a, e);
+                        f = _mm256_max_pd(b, f);
+                    }
+                    second.e = f;
+                }
+                else if (__builtin_expect(_mm256_movemask_pd(resets) != 0, 0))
+                    e = _mm256_max_pd(a, e);
+                first.e = e;
+                Follow<Releasing>(first, step);
+                if constexpr (Registers == 2)
+                    Follow<Releasing>(second, step);
                 if constexpr (!Releasing)
                     step = _mm256_add_pd(step, _mm256_set1_pd(1.0));
             }
@@ -200,6 +235,13 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
         bool RunRegisters(const CMeterLane* lanes, const bool* present, const double* levels, int levelsStride,
                           int samplesCount, bool first, bool second)
         {
+            if (first && second && !present[3] && !present[4] && !present[5] && !present[6])
+            {
+                // Only the eighth lane in the upper register: it takes the lower register's free last lane.
+                const CMeterLane folded[kLanes] = {lanes[0], lanes[1], lanes[2], lanes[7]};
+                const bool foldedPresent[kLanes] = {present[0], present[1], present[2], true};
+                return RunGroup<1, Releasing, true>(folded, foldedPresent, levels, levelsStride, samplesCount);
+            }
             if (first && second)
                 return RunGroup<2, Releasing>(lanes, present, levels, levelsStride, samplesCount);
             if (first)
@@ -248,10 +290,14 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
                 _mm256_storeu_pd(levels + j, level);
                 continue;
             }
-            alignas(32) double values[Detail::kLanes];
-            _mm256_store_pd(values, level);
-            for (int i = 0; i < Detail::kLanes; ++i)
-                levels[(j + i) * levelsStride] = values[i];
+            const std::ptrdiff_t step = levelsStride;
+            double* row = levels + j * step;
+            const __m128d low = _mm256_castpd256_pd128(level);
+            const __m128d high = _mm256_extractf128_pd(level, 1);
+            _mm_storel_pd(row, low);
+            _mm_storeh_pd(row + step, low);
+            _mm_storel_pd(row + 2 * step, high);
+            _mm_storeh_pd(row + 3 * step, high);
         }
         return GainScalar(input + j, 1, output + j, 1, levels + j * levelsStride, levelsStride, samplesCount - j, gain,
                           step, false);

@@ -310,6 +310,13 @@ namespace Pellam::Audio::Plugin
                 target->SendEvent(m_FeedbackEvent);
     }
 
+    void CAudioPluginFromCore::CAudioProcessor::OnParamChanged()
+    {
+        m_ParamChanges.Count();
+        if (m_Internals != nullptr)
+            m_Internals->NotifyInputParamChanged();
+    }
+
     void CAudioPluginFromCore::CAudioProcessor::UpdateOutputParams()
     {
         const DSP::IFilter* core = m_Internals != nullptr ? m_Internals->GetCore() : nullptr;

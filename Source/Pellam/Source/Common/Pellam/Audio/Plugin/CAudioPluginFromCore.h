@@ -96,7 +96,7 @@ namespace Pellam::Audio::Plugin
             using CConstParamsView = Containers::TVectorAdapter<CParam, DataModel::IConstCaptureParam, CParams>;
             using CStreamsMap = Containers::TVectorMapper<DSP::IAudioStream>;
 
-            void OnParamChanged() { m_ParamChanges.Count(); }
+            void OnParamChanged();
             void OnBypassParamChanged();
             // The core's output parameter values into the output captures.
             void UpdateOutputParams();

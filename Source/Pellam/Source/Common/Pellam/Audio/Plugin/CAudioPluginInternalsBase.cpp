@@ -423,8 +423,12 @@ namespace Pellam::Audio::Plugin
         namespace Detail = InternalsBaseDetail;
         if (m_QuietTicks < Detail::kIdleDelayMs / Detail::kIdleTickMs || IsLoadingState())
             return false;
-        // While the host does not process, the watchdog refreshes the outputs for whoever reads them.
-        return m_OutputRefreshCommand.load() == nullptr || !m_SetupDone.load();
+        if (m_OutputRefreshCommand.load() == nullptr || !m_SetupDone.load())
+            return true;
+        // While the host does not process, the watchdog refreshes the outputs for whoever reads them: until they
+        // show what the last block or request brought, and while a release counts down in idle time. Nothing
+        // else moves them; the next block or request wakes the ticks.
+        return !m_IdleRefreshOwed.load() && !m_IdleCountdowns && !IsOutputObjectsUpdatePending();
     }
 
     void CAudioPluginInternalsBase::Rest()
@@ -441,6 +445,7 @@ namespace Pellam::Audio::Plugin
 
     void CAudioPluginInternalsBase::WakeHousekeeping()
     {
+        m_IdleRefreshOwed.store(true);
         m_HousekeepingActivity.store(true);
         if (m_Resting.load() && m_Resting.exchange(false))
             m_MessageLoop.RequestWakeCommand();
@@ -534,6 +539,7 @@ namespace Pellam::Audio::Plugin
         if (m_Core == nullptr || m_Core->GetOutputDataSync() == nullptr)
             m_OutputDataSync.AddSamples(samplesCount);
         m_MIDIControl.TickReleaseCountdowns(samplesCount);
+        m_IdleCountdowns = m_MIDIControl.HasRunningCountdowns();
         RefreshOutputsWhenIdle();
     }
 
@@ -547,6 +553,8 @@ namespace Pellam::Audio::Plugin
             return;
         }
         sync.Restart();
+        // Cleared before anything is read: a change that comes meanwhile is owed the next refresh.
+        m_IdleRefreshOwed.store(false);
         ApplyInputChanges();
         if (m_Core != nullptr)
         {

@@ -288,6 +288,9 @@ namespace Pellam::Audio::Plugin
         // many times that loop has woken: what an idle instance costs.
         bool IsHousekeepingResting() const { return m_Resting.load(); }
         std::uint64_t GetMessageLoopWakeCount() const { return m_MessageLoop.GetWakeCount(); }
+        // Any thread, the audio thread included: an input parameter changed. While the host does not process, the
+        // housekeeping wakes so that the idle refresh applies it and shows it in the outputs.
+        void NotifyInputParamChanged() { WakeHousekeeping(); }
 
         // ---- State document.
 
@@ -369,7 +372,7 @@ namespace Pellam::Audio::Plugin
         void OnIdleWatchdog();
         void OnProgramChangeTask();
         // True when the ticks may stop until something wakes them: no block and no request for a while, no
-        // idle duties to run, no state being loaded.
+        // idle duties left to run (the outputs refreshed since, no release counting down), no state being loaded.
         bool MayRest() const;
         // Stops the ticks unless a block or request came meanwhile. Message-loop thread.
         void Rest();
@@ -521,6 +524,11 @@ namespace Pellam::Audio::Plugin
         // since the last activity; message-loop thread only.
         std::atomic<bool> m_HousekeepingActivity{true};
         std::atomic<bool> m_Resting{false};
+        // While the host does not process: set by every block and request, cleared as an idle refresh starts. The
+        // ticks that refresh the outputs rest once the outputs show everything that came and no release counts
+        // down (IdleCountdowns, as the last idle duties found it; message-loop thread only).
+        std::atomic<bool> m_IdleRefreshOwed{true};
+        bool m_IdleCountdowns = false;
         unsigned m_HousekeepingTicks = 0;
         int m_QuietTicks = 0;
     };

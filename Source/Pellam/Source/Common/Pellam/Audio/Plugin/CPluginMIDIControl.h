@@ -91,6 +91,8 @@ namespace Pellam::Audio::Plugin
 
         // Counts every pending release down by samples; a parameter whose countdown runs out is released.
         void TickReleaseCountdowns(int samples);
+        // Whether a release still counts down; for the thread that ticks them.
+        bool HasRunningCountdowns() const { return m_RunningCountdowns > 0; }
 
         // Hands a program change received since the last call to selector and answers true; nothing when none
         // is pending, or when the bank or program is unknown (events too short to carry them).

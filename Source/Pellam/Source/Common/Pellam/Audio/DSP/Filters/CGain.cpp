@@ -7,7 +7,12 @@
 #include "Pellam/Math/FunctionsLibrary.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Pellam::Audio::DSP::Filters
 {
@@ -130,17 +135,39 @@ namespace Pellam::Audio::DSP::Filters
             frame[c] = FlushFloat(frame[c] * gain);
     }
 
+    namespace GainModule
+    {
+        // out[i] = FlushFloat(in[i] · gain), four samples at a time where in and out are the same buffer or do not
+        // overlap within four samples (the products and flushes are those of the scalar loop, bit for bit).
+        void ScaleAndFlush(const float* in, float* out, int count, float gain)
+        {
+            int i = 0;
+#if defined(__SSE2__)
+            const std::ptrdiff_t distance = out - in;
+            if (distance == 0 || distance >= 4 || distance <= -4)
+            {
+                const __m128 g = _mm_set1_ps(gain);
+                const __m128i exponent = _mm_set1_epi32(0x7F800000);
+                for (; i + 4 <= count; i += 4)
+                {
+                    const __m128 y = _mm_mul_ps(_mm_loadu_ps(in + i), g);
+                    const __m128i zero = _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(y), exponent),
+                                                         _mm_setzero_si128());
+                    _mm_storeu_ps(out + i, _mm_andnot_ps(_mm_castsi128_ps(zero), y));
+                }
+            }
+#endif
+            for (; i < count; ++i)
+                out[i] = FlushFloat(in[i] * gain);
+        }
+    } // namespace GainModule
+
     void CGain::ProcessPlain(const CPlainChannels& channels)
     {
         const float gain = m_gain;
         const int count = channels.samplesCount;
         for (int c = 0; c < channels.count; ++c)
-        {
-            const float* in = channels.in[c];
-            float* out = channels.out[c];
-            for (int i = 0; i < count; ++i)
-                out[i] = FlushFloat(in[i] * gain);
-        }
+            GainModule::ScaleAndFlush(channels.in[c], channels.out[c], count, gain);
     }
 
     void CGain::OnParamsChanged(const Containers::IConstValueVector<double>& values)

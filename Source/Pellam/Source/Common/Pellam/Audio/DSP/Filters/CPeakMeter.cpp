@@ -15,6 +15,10 @@
 #include <cstddef>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Pellam::Audio::DSP::Filters
 {
     namespace PeakMeterModule
@@ -106,7 +110,32 @@ namespace Pellam::Audio::DSP::Filters
         bool WriteLevels(const float* data, int stride, int count, double* levels, int levelsStride)
         {
             bool clipped = false;
-            for (int n = 0; n < count; ++n)
+            int n = 0;
+#if defined(__SSE2__)
+            // Contiguous samples four at a time: the magnitudes widened two by two (exactly, as the scalar loop
+            // widens each), stored at the levels' stride.
+            if (stride == 1)
+            {
+                const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+                const __m128 one = _mm_set1_ps(1.0f);
+                __m128 beyond = _mm_setzero_ps();
+                const std::ptrdiff_t step = levelsStride;
+                for (; n + 4 <= count; n += 4)
+                {
+                    const __m128 samples = _mm_and_ps(_mm_loadu_ps(data + n), magnitude);
+                    beyond = _mm_or_ps(beyond, _mm_cmpgt_ps(samples, one));
+                    const __m128d low = _mm_cvtps_pd(samples);
+                    const __m128d high = _mm_cvtps_pd(_mm_movehl_ps(samples, samples));
+                    double* row = levels + static_cast<std::ptrdiff_t>(n) * step;
+                    _mm_storel_pd(row, low);
+                    _mm_storeh_pd(row + step, low);
+                    _mm_storel_pd(row + 2 * step, high);
+                    _mm_storeh_pd(row + 3 * step, high);
+                }
+                clipped = _mm_movemask_ps(beyond) != 0;
+            }
+#endif
+            for (; n < count; ++n)
             {
                 const float sample = std::fabs(data[static_cast<std::ptrdiff_t>(n) * stride]);
                 levels[static_cast<std::ptrdiff_t>(n) * levelsStride] = sample;
