@@ -1,8 +1,13 @@
 // Loading a generated skin of 2,000 custom widgets in 100 rows, 500 of them publishing their width, into a skin
 // widget without a view (both passes, the layout cells and the objects), beside parsing the same text into empty
 // handlers. The counter "time_per_widget" is the time per widget in seconds; the ratio of the two is what to watch.
+// Then a collection of a row growing from 0 to 100 items in one count change (the row laid out once, after the last
+// item) beside the same growth one item per count change (the row laid out after every item, as it would be if the
+// items were built without BeginUpdate); "time_per_item" is the time per item, the ratio of the two what to watch.
 
 #include "Pellam/AppEngine/CSkinParser.h"
+#include "Pellam/AppEngine/ISkinModel.h"
+#include "Pellam/DataModel/TICaptureObject.h"
 #include "Pellam/GUI/CustomWidgets/ICustomWidget.h"
 #include "Pellam/SkinUI/CGUISkinWidget.h"
 
@@ -101,4 +106,54 @@ namespace SkinLoadBenchmark
             benchmark::Counter(kWidgets, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     }
     BENCHMARK(ParseIntoEmptyHandlers)->Unit(benchmark::kMillisecond);
+
+    constexpr int kItems = 100;
+
+    // A skin whose row holds a collection of items of two widgets each, with its count published.
+    void GrowCollection(benchmark::State& state, bool itemByItem)
+    {
+        CPlainFactory factory;
+        AE::CGUISkinWidget widget(0);
+        widget.SetLoadingReportEnabled(false);
+        widget.RegisterCustomWidgetFactory("BOX", &factory, false);
+        const char* const skin = R"(<SKIN><EXPOSED_OBJECTS object_ids="c.count"/><ROW spacing="2">
+<COLLECTION id="c" count="0"><BOX width="10" height="10"/><BOX width="4" height="10"/></COLLECTION></ROW></SKIN>)";
+        if (!widget.LoadFromString(skin, 1.0))
+        {
+            state.SkipWithError("the skin did not load");
+            return;
+        }
+        auto* count = widget.GetSkinData().GetSkinModel().GetObjects().GetObject<Pellam::DataModel::ICaptureParam>(
+            "c.count", false);
+        if (count == nullptr)
+        {
+            state.SkipWithError("no count");
+            return;
+        }
+        for (auto _ : state)
+        {
+            if (itemByItem)
+                for (int i = 1; i <= kItems; ++i)
+                    count->SetValue(i);
+            else
+                count->SetValue(kItems);
+            state.PauseTiming();
+            count->SetValue(0);
+            state.ResumeTiming();
+        }
+        state.counters["time_per_item"] =
+            benchmark::Counter(kItems, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    }
+
+    void CountChangeInOne(benchmark::State& state)
+    {
+        GrowCollection(state, false);
+    }
+    BENCHMARK(CountChangeInOne)->Unit(benchmark::kMillisecond);
+
+    void CountChangeItemByItem(benchmark::State& state)
+    {
+        GrowCollection(state, true);
+    }
+    BENCHMARK(CountChangeItemByItem)->Unit(benchmark::kMillisecond);
 } // namespace SkinLoadBenchmark
