@@ -9,6 +9,7 @@
 #include "Pellam/Audio/Plugin/IAudioProcessor.h"
 #include "Pellam/Audio/PluginHost/CAudioPluginPropertyValue.h"
 #include "Pellam/Audio/PluginHost/CBuiltInPluginPropertyValue.h"
+#include "Pellam/Audio/PluginHost/CParamsMappingTable.h"
 #include "Pellam/Audio/PluginHost/CPluginEditorWindow.h"
 #include "Pellam/Audio/PluginHost/IAudioPluginPropertyValue.h"
 #include "Pellam/Audio/VST3Host/CVST3PluginPropertyValue.h"
@@ -16,7 +17,9 @@
 #include "Pellam/Containers/IConstVector.h"
 #include "Pellam/Core/ICapture.h"
 #include "Pellam/Core/IEventProvider.h"
+#include "Pellam/DataModel/IConstParamInfo.h"
 #include "Pellam/DataModel/IDynamicPropertyValue.h"
+#include "Pellam/DataModel/IParamPositionMapper.h"
 #include "Pellam/DataModel/TICaptureObject.h"
 #include "Pellam/GUI/CustomWidgets/CCustomWidgetConnect.h"
 #include "Pellam/GUI/GUIUtils.h"
@@ -895,5 +898,84 @@ namespace Pellam::Audio::PluginHost
             return;
         CenterEditorWindow();
         BringEditorForward();
+    }
+
+    // Parameter mapping.
+
+    bool CLoadAudioPluginAction::AssignParameter(CParamsMappingTable& table, int paramIndex)
+    {
+        const int slot = m_SlotIndex;
+        if (paramIndex == -1)
+        {
+            for (int i = 0; i < table.GetCount(); ++i)
+                if (table.GetEntry(i).m_PluginPropIndex == slot)
+                    table.GetEntry(i) = CParamsMappingTable::PluginParamIndex();
+            return true;
+        }
+        bool found = false;
+        int freeEntry = -1;
+        for (int i = 0; i < table.GetCount(); ++i)
+        {
+            CParamsMappingTable::PluginParamIndex& entry = table.GetEntry(i);
+            if (entry.m_PluginPropIndex == slot)
+            {
+                if (entry.m_ParamIndex == paramIndex)
+                {
+                    entry = CParamsMappingTable::PluginParamIndex();
+                    found = true;
+                }
+            }
+            else if (freeEntry < 0 && entry.IsFree())
+            {
+                freeEntry = i;
+            }
+        }
+        // Assigning a mapped parameter again takes its mapping away.
+        if (found)
+            return true;
+        const int controls = static_cast<int>(m_MappingControls.size());
+        if (freeEntry < 0)
+        {
+            if (table.GetCount() >= controls)
+                return false;
+            freeEntry = table.GetCount();
+            table.SetCount(freeEntry + 1);
+        }
+        table.GetEntry(freeEntry) = CParamsMappingTable::PluginParamIndex(slot, paramIndex);
+
+        Plugin::IAudioPlugin* plugin = GetLoadedPlugin();
+        Plugin::IAudioProcessor* processor = plugin != nullptr ? plugin->GetAudioProcessor() : nullptr;
+        DataModel::ICaptureParam* control = freeEntry < controls ? m_MappingControls[freeEntry] : nullptr;
+        if (control != nullptr && processor != nullptr && paramIndex < processor->GetParams().GetCount())
+        {
+            DataModel::ICaptureParam& hosted = processor->GetParams().GetItem(paramIndex);
+            const DataModel::Objects::IParamPositionMapper* hostedMapper = hosted.GetInfo().GetPositionMapper();
+            const DataModel::Objects::IParamPositionMapper* controlMapper = control->GetInfo().GetPositionMapper();
+            if (hostedMapper != nullptr && controlMapper != nullptr)
+                SetParam(control, controlMapper->PositionToValue(hostedMapper->ValueToPosition(hosted.GetValue())),
+                         true);
+            if (m_MessageString != nullptr)
+            {
+                Core::CCharString message(hosted.GetInfo().GetName());
+                message.Append(" mapped to ", false);
+                message.Append(control->GetInfo().GetName(), false);
+                SetString(m_MessageString, message.GetCString(), true);
+            }
+        }
+        return true;
+    }
+
+    bool CLoadAudioPluginAction::MapParameter(int paramIndex)
+    {
+        if (m_MappingProperty == nullptr)
+            return false;
+        const auto* current = Runtime::GetInterfaceOf<CParamsMappingTable>(m_MappingProperty->GetValue());
+        CParamsMappingTable copy = current != nullptr ? CParamsMappingTable(*current) : CParamsMappingTable();
+        m_MappingProperty->Capture();
+        const bool assigned = AssignParameter(copy, paramIndex);
+        if (assigned)
+            m_MappingProperty->SetValue(copy);
+        m_MappingProperty->Release();
+        return assigned;
     }
 } // namespace Pellam::Audio::PluginHost

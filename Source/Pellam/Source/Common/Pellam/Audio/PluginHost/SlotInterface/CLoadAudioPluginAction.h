@@ -51,6 +51,7 @@ namespace Pellam::Audio::PluginHost
     class IAudioPluginPropertyValue;
     class CLoadAudioPluginActionFactory;
     class CPluginEditorWindow;
+    class CParamsMappingTable;
 
     // The editor made from a skin for a plug-in without one of its own. The plug-in interface installs the hook
     // that makes it; without a hook such a plug-in's window opens empty.
@@ -147,6 +148,11 @@ namespace Pellam::Audio::PluginHost
 
         // Menu command "Track Undo".
         void ToggleTrackUndo();
+
+        // Parameter mapping: edits a copy of the product's table for this slot's parameter paramIndex (-1 clears
+        // every entry of the slot); MapParameter does it on the mapping property as one change.
+        bool AssignParameter(CParamsMappingTable& table, int paramIndex);
+        bool MapParameter(int paramIndex);
 
         // The editor window.
         static void SetGenericEditorHook(GenericPluginEditorHook hook);
