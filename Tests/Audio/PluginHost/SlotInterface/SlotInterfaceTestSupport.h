@@ -231,6 +231,14 @@ namespace SlotInterfaceTestSupport
         Pellam::System::ITimerProvider* GetTimerProvider() const override { return &timers; }
 
         DM::Objects::CCaptureParam& Param(const char* id) { return *m_Params.at(id); }
+        void AddObject(const char* id, const char* typeId, void* part) { Add(id, typeId, part); }
+        void AddString(const char* id)
+        {
+            auto string = std::make_unique<DM::Objects::CCaptureString>();
+            Add(id, TTypeInfo<DM::ICaptureString>::s_TypeID, static_cast<DM::ICaptureString*>(string.get()));
+            m_Strings[id] = std::move(string);
+        }
+        DM::Objects::CCaptureString& String(const char* id) { return *m_Strings.at(id); }
         void AddWidget(Pellam::GUI::IWidget& widget)
         {
             Add("pellamUI.widget", TTypeInfo<Pellam::GUI::IWidget>::s_TypeID,
@@ -263,6 +271,7 @@ namespace SlotInterfaceTestSupport
 
         std::map<std::string, std::unique_ptr<CModelObject>> m_Objects;
         std::map<std::string, std::unique_ptr<DM::Objects::CCaptureParam>> m_Params;
+        std::map<std::string, std::unique_ptr<DM::Objects::CCaptureString>> m_Strings;
     };
 
 } // namespace SlotInterfaceTestSupport

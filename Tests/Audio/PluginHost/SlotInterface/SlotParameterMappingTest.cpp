@@ -1,5 +1,6 @@
 #include "Audio/PluginHost/SlotInterface/SlotInterfaceTestSupport.h"
 #include "Pellam/Audio/PluginHost/CParamsMappingTable.h"
+#include "Pellam/DataModel/CCaptureCustomProperty.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,10 @@ namespace SlotParameterMappingTest
     using Pellam::Audio::PluginHost::CLoadAudioPluginAction;
     using Pellam::Audio::PluginHost::CParamsMappingTable;
     using SlotInterfaceTestSupport::CModel;
+    using SlotInterfaceTestSupport::CPlugin;
     using SlotInterfaceTestSupport::CStateCapture;
     using SlotInterfaceTestSupport::CStateChanged;
+    using SlotInterfaceTestSupport::CValue;
     using Entries = std::vector<std::pair<int, int>>;
 
     CParamsMappingTable MakeTable(const Entries& entries)
@@ -91,5 +94,37 @@ namespace SlotParameterMappingTest
     TEST_F(SlotParameterMapping, WithoutAMappingPropertyNothingIsMapped)
     {
         EXPECT_FALSE(action.MapParameter(0));
+    }
+
+    TEST_F(SlotParameterMapping, MappingALoadedParameterMovesTheControlToItAndSaysSo)
+    {
+        Pellam::DataModel::Objects::CCaptureCustomProperty mapping;
+        mapping.SetValue(CParamsMappingTable());
+        model.AddObject("map", Pellam::Runtime::TTypeInfo<Pellam::DataModel::ICaptureCustomProperty>::s_TypeID,
+                        static_cast<Pellam::DataModel::ICaptureCustomProperty*>(&mapping));
+        model.AddString("message");
+        model.Param("c1").GetWritableInfo().SetName("Control 01");
+        model.Param("c1").GetWritableInfo().SetMax(100.0);
+        action.GetConfig().paramMappingPropertyId = "map";
+        action.GetConfig().messageStringId = "message";
+        action.Connect(model);
+
+        auto* plugin = new CPlugin();
+        auto& hosted = dynamic_cast<Pellam::DataModel::Objects::CCaptureParam&>(plugin->m_Params.GetItem(1));
+        hosted.GetWritableInfo().SetName("Drive");
+        hosted.SetValue(0.25);
+        model.slot.SetValue(CValue(plugin));
+
+        EXPECT_TRUE(action.MapParameter(1));
+        const auto* table = Pellam::Runtime::GetInterfaceOf<CParamsMappingTable>(mapping.GetValue());
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(EntriesOf(*table), (Entries{{2, 1}}));
+        EXPECT_DOUBLE_EQ(model.Param("c1").GetValue(), 25.0);
+        EXPECT_STREQ(model.String("message").GetValue(), "Drive mapped to Control 01");
+
+        EXPECT_TRUE(action.MapParameter(1));
+        table = Pellam::Runtime::GetInterfaceOf<CParamsMappingTable>(mapping.GetValue());
+        EXPECT_EQ(EntriesOf(*table), (Entries{{-1, -1}}));
+        action.Disconnect();
     }
 } // namespace SlotParameterMappingTest
