@@ -90,8 +90,7 @@ namespace SlotActionFactoryTest
             param->SetValue(value);
             auto object = std::make_unique<CModelObject>();
             object->Add(TTypeInfo<DM::ICaptureParam>::s_TypeID, static_cast<DM::ICaptureParam*>(param.get()));
-            object->Add(TTypeInfo<DM::IConstCaptureParam>::s_TypeID,
-                        static_cast<DM::IConstCaptureParam*>(param.get()));
+            object->Add(TTypeInfo<DM::IConstCaptureParam>::s_TypeID, static_cast<DM::IConstCaptureParam*>(param.get()));
             m_Objects[id] = std::move(object);
             m_Params.push_back(std::move(param));
             return *m_Params.back();
@@ -259,8 +258,8 @@ namespace SlotActionFactoryTest
             SCOPED_TRACE(withLog ? "log" : "no log");
             CModel model;
             CFixture fixture;
-            auto action = fixture.Make({{"plugin_property_id", "dsp.input_property1"},
-                                        {"plugin_name_string_id", "name"}});
+            auto action =
+                fixture.Make({{"plugin_property_id", "dsp.input_property1"}, {"plugin_name_string_id", "name"}});
             model.AddParam("dsp.sample_rate", 48000.0);
             model.AddParam("alive", 1.0);
             model.AddOpaque("name");

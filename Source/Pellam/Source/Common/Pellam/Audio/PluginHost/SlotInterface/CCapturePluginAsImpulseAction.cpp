@@ -70,8 +70,7 @@ namespace Pellam::Audio::PluginHost
         settings.sampleRate = m_SampleRate->GetValue();
         settings.maxBlockSize = m_MaxBlockSize != nullptr ? static_cast<int>(m_MaxBlockSize->GetValue()) : 0;
         settings.inputsCount = m_ConnectedInputs != nullptr ? static_cast<int>(m_ConnectedInputs->GetValue()) : -1;
-        settings.outputsCount =
-            m_ConnectedOutputs != nullptr ? static_cast<int>(m_ConnectedOutputs->GetValue()) : -1;
+        settings.outputsCount = m_ConnectedOutputs != nullptr ? static_cast<int>(m_ConnectedOutputs->GetValue()) : -1;
         settings.inputBusesCount = m_InputBuses != nullptr ? static_cast<int>(m_InputBuses->GetValue()) : 0;
         settings.outputBusesCount = m_OutputBuses != nullptr ? static_cast<int>(m_OutputBuses->GetValue()) : 0;
 
@@ -86,8 +85,8 @@ namespace Pellam::Audio::PluginHost
         CapturePluginAsImpulse::Capture(value, settings, &self->GetInfo(), m_Global, folder.GetCString());
     }
 
-    AppEngine::ICustomAction* CCapturePluginAsImpulseActionFactory::CreateAction(
-        const Containers::IConstNamedAttributes& attributes)
+    AppEngine::ICustomAction*
+    CCapturePluginAsImpulseActionFactory::CreateAction(const Containers::IConstNamedAttributes& attributes)
     {
         auto* action = new CCapturePluginAsImpulseAction();
         const char* property = attributes.GetValue("plugin_property_id");

@@ -2,22 +2,34 @@
 
 #include "Pellam/AppEngine/IAppModelConnect.h"
 #include "Pellam/AppEngine/ObjectLookup.h"
+#include "Pellam/Audio/AUHost/CAUPluginPropertyValue.h"
 #include "Pellam/Audio/DSP/IConstFilterProductInfo.h"
 #include "Pellam/Audio/DSP/PluginInterfacesTypeInfo.h"
 #include "Pellam/Audio/Plugin/IAudioPlugin.h"
 #include "Pellam/Audio/Plugin/IAudioProcessor.h"
+#include "Pellam/Audio/PluginHost/CAudioPluginPropertyValue.h"
+#include "Pellam/Audio/PluginHost/CBuiltInPluginPropertyValue.h"
+#include "Pellam/Audio/PluginHost/CParamsMappingTable.h"
+#include "Pellam/Audio/PluginHost/CPluginEditorWindow.h"
 #include "Pellam/Audio/PluginHost/IAudioPluginPropertyValue.h"
+#include "Pellam/Audio/VST3Host/CVST3PluginPropertyValue.h"
+#include "Pellam/Audio/VSTHost/CVSTPluginPropertyValue.h"
 #include "Pellam/Containers/IConstVector.h"
 #include "Pellam/Core/ICapture.h"
 #include "Pellam/Core/IEventProvider.h"
+#include "Pellam/DataModel/IConstParamInfo.h"
 #include "Pellam/DataModel/IDynamicPropertyValue.h"
+#include "Pellam/DataModel/IParamPositionMapper.h"
 #include "Pellam/DataModel/TICaptureObject.h"
 #include "Pellam/GUI/CustomWidgets/CCustomWidgetConnect.h"
+#include "Pellam/GUI/GUIUtils.h"
 #include "Pellam/GUI/IWidget.h"
+#include "Pellam/GUI/IWindow.h"
 #include "Pellam/Runtime/INamedObjectsFactory.h"
 #include "Pellam/Runtime/TTypeInfo.h"
 #include "Pellam/System/IThreadInvoker.h"
 #include "Pellam/System/ITimerProvider.h"
+#include "Platform/AppKit/NSWindow.h"
 
 #include <cerrno>
 #include <climits>
@@ -33,7 +45,30 @@ namespace Pellam::Audio::PluginHost
     {
         constexpr const char* kLookupWord = "object";
         constexpr const char* kPluginMissing = "Plug-In Missing!";
+        // The width of this build in the texts that name it.
+        constexpr const char* kBuildWidth = "64-bit ";
+
+        GenericPluginEditorHook g_GenericEditorHook = nullptr;
+
+        // Each kind of slot value names itself in its own way.
+        Core::CCharString GetDisplayText(IAudioPluginPropertyValue& value)
+        {
+            if (auto* vst = dynamic_cast<VSTHost::CVSTPluginPropertyValue*>(&value))
+                return vst->GetDisplayText();
+            if (auto* vst3 = dynamic_cast<VST3Host::CVST3PluginPropertyValue*>(&value))
+                return vst3->GetDisplayText();
+            if (auto* au = dynamic_cast<AUHost::CAUPluginPropertyValue*>(&value))
+                return au->GetDisplayText();
+            if (auto* builtIn = dynamic_cast<CBuiltInPluginPropertyValue*>(&value))
+                return builtIn->GetDisplayText();
+            return Core::CCharString();
+        }
     } // namespace
+
+    void CLoadAudioPluginAction::SetGenericEditorHook(GenericPluginEditorHook hook)
+    {
+        g_GenericEditorHook = hook;
+    }
 
     CLoadAudioPluginAction::CLoadAudioPluginAction(Core::ICapture& stateCapture, Core::ICommand* stateChanged)
         : m_StateCapture(stateCapture), m_StateChanged(stateChanged),
@@ -44,9 +79,16 @@ namespace Pellam::Audio::PluginHost
           m_OnProcessorBypassChanged(this, &CLoadAudioPluginAction::OnProcessorBypassChanged),
           m_OnHostedParamCaptured(this, &CLoadAudioPluginAction::OnHostedParamCaptured),
           m_OnHostedParamChanged(this, &CLoadAudioPluginAction::OnHostedParamChanged),
-          m_OnHostedParamReleased(this, &CLoadAudioPluginAction::OnHostedParamReleased)
-    {
-    }
+          m_OnHostedParamReleased(this, &CLoadAudioPluginAction::OnHostedParamReleased),
+          m_OnShowEditorParamChanged(this, &CLoadAudioPluginAction::OnShowEditorParamChanged),
+          m_OnAliveChanged(this, &CLoadAudioPluginAction::OnAliveChanged),
+          m_OnPositionParamChanged(this, &CLoadAudioPluginAction::PositionEditorWindow),
+          m_OnNativeWindowChanged(this, &CLoadAudioPluginAction::OnNativeWindowChanged),
+          m_OnWidgetCreated(this, &CLoadAudioPluginAction::OnWidgetCreated),
+          m_OnWidgetDestroyed(this, &CLoadAudioPluginAction::OnWidgetDestroyed),
+          m_OnEditorClosedByUser(this, &CLoadAudioPluginAction::OnEditorClosedByUser),
+          m_OnEditorMoved(this, &CLoadAudioPluginAction::OnEditorMoved)
+    {}
 
     CLoadAudioPluginAction::~CLoadAudioPluginAction()
     {
@@ -170,6 +212,17 @@ namespace Pellam::Audio::PluginHost
             m_TrackUndoParam->GetValueChangedEvent().AddListener(m_OnTrackUndoParamChanged);
         if (m_BypassParam != nullptr)
             m_BypassParam->GetValueChangedEvent().AddListener(m_OnBypassParamChanged);
+        if (m_AliveParam != nullptr)
+            m_AliveParam->GetValueChangedEvent().AddListener(m_OnAliveChanged);
+        if (m_ShowEditorParam != nullptr)
+            m_ShowEditorParam->GetValueChangedEvent().AddListener(m_OnShowEditorParamChanged);
+        ListenToPositionParams(true);
+        if (m_SkinWidget != nullptr)
+        {
+            m_SkinWidget->GetNativeWindowChangedEvent().AddListener(m_OnNativeWindowChanged);
+            m_SkinWidget->GetCreatedEvent().AddListener(m_OnWidgetCreated);
+            m_SkinWidget->GetDestroyedEvent().AddListener(m_OnWidgetDestroyed);
+        }
         OnPluginValueChanged();
         UpdatePluginName();
 
@@ -199,6 +252,18 @@ namespace Pellam::Audio::PluginHost
             m_TrackUndoParam->GetValueChangedEvent().RemoveListener(m_OnTrackUndoParamChanged);
         if (m_BypassParam != nullptr)
             m_BypassParam->GetValueChangedEvent().RemoveListener(m_OnBypassParamChanged);
+        if (m_AliveParam != nullptr)
+            m_AliveParam->GetValueChangedEvent().RemoveListener(m_OnAliveChanged);
+        if (m_ShowEditorParam != nullptr)
+            m_ShowEditorParam->GetValueChangedEvent().RemoveListener(m_OnShowEditorParamChanged);
+        ListenToPositionParams(false);
+        if (m_SkinWidget != nullptr)
+        {
+            m_SkinWidget->GetNativeWindowChangedEvent().RemoveListener(m_OnNativeWindowChanged);
+            m_SkinWidget->GetCreatedEvent().RemoveListener(m_OnWidgetCreated);
+            m_SkinWidget->GetDestroyedEvent().RemoveListener(m_OnWidgetDestroyed);
+        }
+        DeleteEditorWindow();
 
         ReleaseHeldPlugin();
 
@@ -237,7 +302,10 @@ namespace Pellam::Audio::PluginHost
         return Runtime::GetInterfaceOf<IAudioPluginPropertyValue>(value);
     }
 
-    bool CLoadAudioPluginAction::HasPluginValue() const { return GetSlotValue() != nullptr; }
+    bool CLoadAudioPluginAction::HasPluginValue() const
+    {
+        return GetSlotValue() != nullptr;
+    }
 
     bool CLoadAudioPluginAction::IsPluginLoaded() const
     {
@@ -249,7 +317,10 @@ namespace Pellam::Audio::PluginHost
         return m_HeldPlugin != nullptr ? m_HeldPlugin->GetValue() : nullptr;
     }
 
-    bool CLoadAudioPluginAction::IsAlive() const { return m_AliveParam == nullptr || m_AliveParam->GetValue() != 0.0; }
+    bool CLoadAudioPluginAction::IsAlive() const
+    {
+        return m_AliveParam == nullptr || m_AliveParam->GetValue() != 0.0;
+    }
 
     System::ITimerProvider* CLoadAudioPluginAction::GetTimerProvider() const
     {
@@ -287,12 +358,37 @@ namespace Pellam::Audio::PluginHost
     {
         IAudioPluginPropertyValue* value = GetSlotValue();
         IAudioPluginPropertyValue::CPluginItem* item = value != nullptr ? value->GetPlugin() : nullptr;
+        const bool editorShown = IsEditorShown();
         if (value != nullptr && item != nullptr && item == m_HeldPlugin)
             return;
 
         m_LastPresetPath = "";
         if (m_HeldPlugin != nullptr)
+        {
+            if (m_EditorWindow)
+            {
+                if (item == nullptr || item->GetValue() == nullptr)
+                {
+                    // The slot lost its plug-in: the window goes and its place is forgotten.
+                    DeleteEditorWindow();
+                    SetParam(m_EditorHPositionParam, kNoEditorPosition, true);
+                    SetParam(m_EditorVPositionParam, kNoEditorPosition, true);
+                    if (m_ShowEditorParam != nullptr)
+                    {
+                        m_FollowShowEditor = false;
+                        m_StateCapture.Capture();
+                        m_ShowEditorParam->SetValue(0.0);
+                        m_StateCapture.Release();
+                        m_FollowShowEditor = true;
+                    }
+                }
+                else
+                {
+                    m_EditorWindow->SetEditor(nullptr, nullptr, nullptr);
+                }
+            }
             ReleaseHeldPlugin();
+        }
 
         m_HeldPlugin = item;
         if (m_HeldPlugin != nullptr)
@@ -313,8 +409,8 @@ namespace Pellam::Audio::PluginHost
             System::ITimerProvider* timers = GetTimerProvider();
             if (timers != nullptr && m_BypassParam != nullptr && m_BypassPollTimer == nullptr)
             {
-                m_BypassPollTimer = new Core::TCommand<CLoadAudioPluginAction>(
-                    this, &CLoadAudioPluginAction::OnProcessorBypassChanged);
+                m_BypassPollTimer =
+                    new Core::TCommand<CLoadAudioPluginAction>(this, &CLoadAudioPluginAction::OnProcessorBypassChanged);
                 timers->StartTimer(kBypassPollPeriodMs, m_BypassPollTimer);
             }
             if (timers != nullptr && m_HostedEventsTimer == nullptr)
@@ -331,6 +427,7 @@ namespace Pellam::Audio::PluginHost
         }
         UpdatePluginName();
         SetParam(m_LoadedParam, IsPluginLoaded() ? 1.0 : 0.0, false);
+        SetEditorVisible(editorShown, false);
     }
 
     void CLoadAudioPluginAction::ListenToHostedParams(bool listen)
@@ -362,6 +459,7 @@ namespace Pellam::Audio::PluginHost
     void CLoadAudioPluginAction::ReleaseHeldPlugin()
     {
         m_LearnMode = false;
+        m_GenericEditor.reset();
         if (IsPluginLoaded())
         {
             ListenToHostedParams(false);
@@ -408,10 +506,17 @@ namespace Pellam::Audio::PluginHost
         {
             const DSP::IConstFilterProductInfo* info = plugin->GetProductInfo();
             Core::CCharString name(info != nullptr ? info->GetName() : "");
+            Core::CCharString prefix = m_Config.displayPrefix;
             const char* customName = m_CustomNameString != nullptr ? m_CustomNameString->GetValue() : nullptr;
             if (customName != nullptr && *customName != '\0')
+            {
                 name = customName;
+                prefix.Append(customName, false);
+                prefix.Append(" / ", false);
+            }
             m_NameString->SetValue(name.GetCString());
+            if (m_EditorWindow)
+                m_EditorWindow->SetTitlePrefix(prefix.GetCString());
         }
         else if (m_ConstPluginProperty != nullptr)
         {
@@ -490,7 +595,10 @@ namespace Pellam::Audio::PluginHost
             HandleHostedRelease();
     }
 
-    void CLoadAudioPluginAction::HandleHostedCapture() { ++m_GestureCount; }
+    void CLoadAudioPluginAction::HandleHostedCapture()
+    {
+        ++m_GestureCount;
+    }
 
     void CLoadAudioPluginAction::HandleHostedChange()
     {
@@ -527,5 +635,347 @@ namespace Pellam::Audio::PluginHost
         if (m_StateChanged != nullptr)
             m_StateChanged->Execute();
         m_StateCapture.Release();
+    }
+
+    // The editor window.
+
+    bool CLoadAudioPluginAction::IsEditorShown() const
+    {
+        if (m_ShowEditorParam != nullptr)
+            return m_ShowEditorParam->GetValue() != 0.0;
+        return m_EditorWindow && m_EditorWindow->IsCreated();
+    }
+
+    bool CLoadAudioPluginAction::HasEditorPosition() const
+    {
+        return m_EditorHPositionParam != nullptr && m_EditorHPositionParam->GetValue() != kNoEditorPosition &&
+               (m_EditorVPositionParam == nullptr || m_EditorVPositionParam->GetValue() != kNoEditorPosition);
+    }
+
+    Plugin::IPluginEditor* CLoadAudioPluginAction::GetPluginEditor(Plugin::IAudioPlugin& plugin)
+    {
+        if (Plugin::IPluginEditor* editor = plugin.GetEditor())
+            return editor;
+        if (m_Config.genericEditorSkinPath.GetLength() == 0)
+            return nullptr;
+        if (!m_GenericEditor && g_GenericEditorHook != nullptr)
+            m_GenericEditor.reset(g_GenericEditorHook(plugin, m_Config.genericEditorSkinPath.GetCString()));
+        return m_GenericEditor ? m_GenericEditor->GetEditor() : nullptr;
+    }
+
+    Platform::ObjC::id CLoadAudioPluginAction::GetWidgetWindow() const
+    {
+        return m_SkinWidget != nullptr ? m_SkinWidget->GetOwningNativeWindow() : nullptr;
+    }
+
+    void CLoadAudioPluginAction::ListenToEditorMoves(bool listen)
+    {
+        if (!m_EditorWindow || listen == m_ListeningToEditorMoves)
+            return;
+        m_ListeningToEditorMoves = listen;
+        if (listen)
+            m_EditorWindow->GetPositionChangedEvent().AddListener(m_OnEditorMoved);
+        else
+            m_EditorWindow->GetPositionChangedEvent().RemoveListener(m_OnEditorMoved);
+    }
+
+    void CLoadAudioPluginAction::ListenToPositionParams(bool listen)
+    {
+        if (listen == m_ListeningToPositionParams)
+            return;
+        m_ListeningToPositionParams = listen;
+        for (DataModel::ICaptureParam* param : {m_EditorHPositionParam, m_EditorVPositionParam})
+        {
+            if (param == nullptr)
+                continue;
+            if (listen)
+                param->GetValueChangedEvent().AddListener(m_OnPositionParamChanged);
+            else
+                param->GetValueChangedEvent().RemoveListener(m_OnPositionParamChanged);
+        }
+    }
+
+    void CLoadAudioPluginAction::BringEditorForward()
+    {
+        if (m_AlwaysOnTopParam != nullptr && m_AlwaysOnTopParam->GetValue() != 0.0)
+            m_EditorWindow->BringToTopLevel();
+        else
+            m_EditorWindow->BringToFront();
+    }
+
+    void CLoadAudioPluginAction::DeleteEditorWindow()
+    {
+        if (!m_EditorWindow)
+            return;
+        ListenToEditorMoves(false);
+        m_EditorWindow->GetClosedByUserEvent().RemoveListener(m_OnEditorClosedByUser);
+        m_EditorWindow->SetEditor(nullptr, nullptr, nullptr);
+        m_EditorWindow.reset();
+    }
+
+    void CLoadAudioPluginAction::CenterEditorWindow()
+    {
+        if (auto* window =
+                Platform::AppKit::NSObjectCast<Platform::AppKit::NSWindow>(m_EditorWindow->GetNativeHandle()))
+            window->center();
+    }
+
+    void CLoadAudioPluginAction::OpenEditorWindow()
+    {
+        Plugin::IAudioPlugin* plugin = GetLoadedPlugin();
+        if (plugin == nullptr)
+            return;
+        if (!m_EditorWindow)
+        {
+            m_EditorWindow = std::make_unique<CPluginEditorWindow>(m_SkinWidget);
+            m_EditorWindow->GetClosedByUserEvent().AddListener(m_OnEditorClosedByUser);
+            m_EditorWindow->SetTitlePrefix(m_Config.displayPrefix.GetCString());
+        }
+        m_EditorWindow->Show(false);
+        ListenToEditorMoves(false);
+        m_EditorWindow->Open(GetPluginEditor(*plugin), plugin->GetProductInfo(), m_SkinWidget);
+        BringEditorForward();
+        ListenToEditorMoves(true);
+        PositionEditorWindow();
+        const char* customName = m_CustomNameString != nullptr ? m_CustomNameString->GetValue() : nullptr;
+        if (customName != nullptr && *customName != '\0')
+        {
+            Core::CCharString prefix = m_Config.displayPrefix;
+            prefix.Append(customName, false);
+            prefix.Append(" / ", false);
+            m_EditorWindow->SetTitlePrefix(prefix.GetCString());
+        }
+        m_EditorWindow->Show(IsAlive());
+    }
+
+    void CLoadAudioPluginAction::SetEditorVisible(bool show, bool writeParam)
+    {
+        if (IsPluginLoaded())
+        {
+            if (show && m_SkinWidget != nullptr)
+                OpenEditorWindow();
+            else if (m_EditorWindow)
+                m_EditorWindow->SetEditor(nullptr, nullptr, nullptr);
+        }
+        if (writeParam && m_ShowEditorParam != nullptr)
+        {
+            m_FollowShowEditor = false;
+            SetParam(m_ShowEditorParam, show && IsPluginLoaded() ? 1.0 : 0.0, true);
+            m_FollowShowEditor = true;
+        }
+    }
+
+    void CLoadAudioPluginAction::ShowEditorOrReportMissing(bool show, bool writeParam)
+    {
+        SetEditorVisible(show, writeParam);
+        if (IsPluginLoaded())
+            return;
+        IAudioPluginPropertyValue* value = GetSlotValue();
+        if (value == nullptr || m_SkinWidget == nullptr)
+            return;
+        const Core::CCharString display = GetDisplayText(*value);
+        Core::CCharString title("Error Loading ");
+        title.Append(display, false);
+        Core::CCharString text("Could not load the following plug-in:\n");
+        if (auto* vst = dynamic_cast<VSTHost::CVSTPluginPropertyValue*>(value))
+        {
+            text.Append(vst->GetPath(), false);
+            text.Append("\n\nPlease check that your VST plug-in is properly installed and ", false);
+            text.Append(kBuildWidth, false);
+            text.Append("compatible.\n\nYou may also want to verify your vst plug-ins directory in the preferences.",
+                        false);
+        }
+        else
+        {
+            text.Append(display, false);
+            text.Append("\n\nPlease check that your plug-in is properly installed and ", false);
+            text.Append(kBuildWidth, false);
+            text.Append("compatible.\n", false);
+        }
+        GUI::GUIUtils::ShowInformationMessage(GetWidgetWindow(), text.GetCString(), title.GetCString());
+    }
+
+    void CLoadAudioPluginAction::PositionEditorWindow()
+    {
+        if (!m_EditorWindow || (m_AliveParam != nullptr && m_AliveParam->GetValue() == 0.0))
+            return;
+        Core::C2DPoint point = m_EditorWindow->GetPosition();
+        if (m_EditorHPositionParam != nullptr)
+            point.SetX(static_cast<int>(m_EditorHPositionParam->GetValue()));
+        if (m_EditorVPositionParam != nullptr)
+            point.SetY(static_cast<int>(m_EditorVPositionParam->GetValue()));
+        if (HasEditorPosition())
+            point = GUI::GUIUtils::GetRectPosition(Core::C2DRectangle(point, m_EditorWindow->GetSize()));
+        if (point == m_EditorWindow->GetPosition())
+            return;
+        ListenToEditorMoves(false);
+        if (point.GetX() == static_cast<int>(kNoEditorPosition) || point.GetY() == static_cast<int>(kNoEditorPosition))
+            CenterEditorWindow();
+        else
+            m_EditorWindow->SetPosition(point);
+        ListenToEditorMoves(true);
+    }
+
+    void CLoadAudioPluginAction::OnShowEditorParamChanged()
+    {
+        if (m_FollowShowEditor && m_ShowEditorParam != nullptr)
+            SetEditorVisible(m_ShowEditorParam->GetValue() != 0.0, false);
+    }
+
+    void CLoadAudioPluginAction::OnAliveChanged()
+    {
+        if (m_AliveParam == nullptr || !m_EditorWindow || m_AliveParam->GetValue() == 0.0)
+            return;
+        PositionEditorWindow();
+        m_EditorWindow->Show(m_ShowEditorParam != nullptr && m_FollowShowEditor ? m_ShowEditorParam->GetValue() != 0.0
+                                                                                : true);
+    }
+
+    void CLoadAudioPluginAction::OnNativeWindowChanged()
+    {
+        const bool open = m_EditorWindow && m_EditorWindow->IsCreated();
+        if (m_ShowEditorParam != nullptr && m_ShowEditorParam->GetValue() != 0.0 && !open)
+        {
+            SetEditorVisible(true, true);
+            return;
+        }
+        if (open && GetWidgetWindow() != nullptr)
+        {
+            ListenToEditorMoves(false);
+            m_EditorWindow->SetParentWindowHandle(GetWidgetWindow());
+            BringEditorForward();
+            ListenToEditorMoves(true);
+            PositionEditorWindow();
+            m_EditorWindow->Show(IsAlive());
+        }
+    }
+
+    void CLoadAudioPluginAction::OnWidgetCreated()
+    {
+        if (m_EditorWindow && m_SkinWidget != nullptr && IsEditorShown())
+            OpenEditorWindow();
+    }
+
+    void CLoadAudioPluginAction::OnWidgetDestroyed()
+    {
+        if (m_EditorWindow)
+            m_EditorWindow->SetEditor(nullptr, nullptr, nullptr);
+    }
+
+    void CLoadAudioPluginAction::OnEditorClosedByUser()
+    {
+        if (m_ShowEditorParam == nullptr)
+            return;
+        m_FollowShowEditor = false;
+        m_StateCapture.Capture();
+        SetParam(m_ShowEditorParam, 0.0, true);
+        m_StateCapture.Release();
+        m_FollowShowEditor = true;
+    }
+
+    void CLoadAudioPluginAction::OnEditorMoved()
+    {
+        if (!m_EditorWindow)
+            return;
+        const Core::C2DPoint position = m_EditorWindow->GetPosition();
+        // Our own writes must not move the window back.
+        ListenToPositionParams(false);
+        SetParam(m_EditorHPositionParam, position.GetX(), true);
+        SetParam(m_EditorVPositionParam, position.GetY(), true);
+        ListenToPositionParams(true);
+    }
+
+    void CLoadAudioPluginAction::ToggleEditor()
+    {
+        ShowEditorOrReportMissing(!IsEditorShown(), true);
+    }
+
+    void CLoadAudioPluginAction::CenterEditor()
+    {
+        if (!m_EditorWindow || !m_EditorWindow->IsCreated())
+            SetEditorVisible(true, true);
+        if (!m_EditorWindow)
+            return;
+        CenterEditorWindow();
+        BringEditorForward();
+    }
+
+    // Parameter mapping.
+
+    bool CLoadAudioPluginAction::AssignParameter(CParamsMappingTable& table, int paramIndex)
+    {
+        const int slot = m_SlotIndex;
+        if (paramIndex == -1)
+        {
+            for (int i = 0; i < table.GetCount(); ++i)
+                if (table.GetEntry(i).m_PluginPropIndex == slot)
+                    table.GetEntry(i) = CParamsMappingTable::PluginParamIndex();
+            return true;
+        }
+        bool found = false;
+        int freeEntry = -1;
+        for (int i = 0; i < table.GetCount(); ++i)
+        {
+            CParamsMappingTable::PluginParamIndex& entry = table.GetEntry(i);
+            if (entry.m_PluginPropIndex == slot)
+            {
+                if (entry.m_ParamIndex == paramIndex)
+                {
+                    entry = CParamsMappingTable::PluginParamIndex();
+                    found = true;
+                }
+            }
+            else if (freeEntry < 0 && entry.IsFree())
+            {
+                freeEntry = i;
+            }
+        }
+        // Assigning a mapped parameter again takes its mapping away.
+        if (found)
+            return true;
+        const int controls = static_cast<int>(m_MappingControls.size());
+        if (freeEntry < 0)
+        {
+            if (table.GetCount() >= controls)
+                return false;
+            freeEntry = table.GetCount();
+            table.SetCount(freeEntry + 1);
+        }
+        table.GetEntry(freeEntry) = CParamsMappingTable::PluginParamIndex(slot, paramIndex);
+
+        Plugin::IAudioPlugin* plugin = GetLoadedPlugin();
+        Plugin::IAudioProcessor* processor = plugin != nullptr ? plugin->GetAudioProcessor() : nullptr;
+        DataModel::ICaptureParam* control = freeEntry < controls ? m_MappingControls[freeEntry] : nullptr;
+        if (control != nullptr && processor != nullptr && paramIndex < processor->GetParams().GetCount())
+        {
+            DataModel::ICaptureParam& hosted = processor->GetParams().GetItem(paramIndex);
+            const DataModel::Objects::IParamPositionMapper* hostedMapper = hosted.GetInfo().GetPositionMapper();
+            const DataModel::Objects::IParamPositionMapper* controlMapper = control->GetInfo().GetPositionMapper();
+            if (hostedMapper != nullptr && controlMapper != nullptr)
+                SetParam(control, controlMapper->PositionToValue(hostedMapper->ValueToPosition(hosted.GetValue())),
+                         true);
+            if (m_MessageString != nullptr)
+            {
+                Core::CCharString message(hosted.GetInfo().GetName());
+                message.Append(" mapped to ", false);
+                message.Append(control->GetInfo().GetName(), false);
+                SetString(m_MessageString, message.GetCString(), true);
+            }
+        }
+        return true;
+    }
+
+    bool CLoadAudioPluginAction::MapParameter(int paramIndex)
+    {
+        if (m_MappingProperty == nullptr)
+            return false;
+        const auto* current = Runtime::GetInterfaceOf<CParamsMappingTable>(m_MappingProperty->GetValue());
+        CParamsMappingTable copy = current != nullptr ? CParamsMappingTable(*current) : CParamsMappingTable();
+        m_MappingProperty->Capture();
+        const bool assigned = AssignParameter(copy, paramIndex);
+        if (assigned)
+            m_MappingProperty->SetValue(copy);
+        m_MappingProperty->Release();
+        return assigned;
     }
 } // namespace Pellam::Audio::PluginHost

@@ -7,6 +7,7 @@
 #include "Pellam/Core/IRefCountItem.h"
 #include "Pellam/Core/TCommand.h"
 #include "Pellam/DataModel/DataModelTypeInfo.h"
+#include "Platform/ObjC/ObjCTypes.h"
 
 #include <atomic>
 #include <memory>
@@ -20,6 +21,7 @@ namespace Pellam::AppEngine
 namespace Pellam::Audio::Plugin
 {
     class IAudioPlugin;
+    class IPluginEditor;
 } // namespace Pellam::Audio::Plugin
 
 namespace Pellam::Core
@@ -48,6 +50,18 @@ namespace Pellam::Audio::PluginHost
 {
     class IAudioPluginPropertyValue;
     class CLoadAudioPluginActionFactory;
+    class CPluginEditorWindow;
+    class CParamsMappingTable;
+
+    // The editor made from a skin for a plug-in without one of its own. The plug-in interface installs the hook
+    // that makes it; without a hook such a plug-in's window opens empty.
+    class IGenericPluginEditor
+    {
+    public:
+        virtual Plugin::IPluginEditor* GetEditor() = 0;
+        virtual ~IGenericPluginEditor() = default;
+    };
+    using GenericPluginEditorHook = IGenericPluginEditor* (*)(Plugin::IAudioPlugin& plugin, const char* skinPath);
 
     // The skin action of one plug-in slot. Executing it pops up the slot menu; between executions it keeps the
     // skin's view of the slot (name, load error, loaded and bypass states, editor window, parameter mapping) in step
@@ -135,6 +149,25 @@ namespace Pellam::Audio::PluginHost
         // Menu command "Track Undo".
         void ToggleTrackUndo();
 
+        // Parameter mapping: edits a copy of the product's table for this slot's parameter paramIndex (-1 clears
+        // every entry of the slot); MapParameter does it on the mapping property as one change.
+        bool AssignParameter(CParamsMappingTable& table, int paramIndex);
+        bool MapParameter(int paramIndex);
+
+        // The editor window.
+        static void SetGenericEditorHook(GenericPluginEditorHook hook);
+        bool IsEditorShown() const;
+        bool HasEditorPosition() const;
+        Plugin::IPluginEditor* GetPluginEditor(Plugin::IAudioPlugin& plugin);
+        void OpenEditorWindow();
+        void SetEditorVisible(bool show, bool writeParam);
+        void ShowEditorOrReportMissing(bool show, bool writeParam);
+        void PositionEditorWindow();
+        CPluginEditorWindow* GetEditorWindow() const { return m_EditorWindow.get(); }
+        // Menu commands "Show Editor" / "Hide Editor" / "More Info" and "Center Editor".
+        void ToggleEditor();
+        void CenterEditor();
+
     private:
         // Hosted-parameter events seen off the interface thread, counted until the timer takes them.
         struct CHostedEventMarks
@@ -144,8 +177,8 @@ namespace Pellam::Audio::PluginHost
             std::atomic<int> releases{0};
         };
 
-        template <class I> I* Lookup(const AppEngine::IAppModelConnect& model, const Core::CCharString& id,
-                                     bool report = true);
+        template <class I>
+        I* Lookup(const AppEngine::IAppModelConnect& model, const Core::CCharString& id, bool report = true);
         IAudioPluginPropertyValue* GetSlotValue() const;
         System::ITimerProvider* GetTimerProvider() const;
 
@@ -167,6 +200,20 @@ namespace Pellam::Audio::PluginHost
         void OnHostedEventsTimer();
         void EndTrackedGesture();
         bool IsOnInterfaceThread() const;
+
+        void OnShowEditorParamChanged();
+        void OnAliveChanged();
+        void OnNativeWindowChanged();
+        void OnWidgetCreated();
+        void OnWidgetDestroyed();
+        void OnEditorClosedByUser();
+        void OnEditorMoved();
+        void ListenToEditorMoves(bool listen);
+        void ListenToPositionParams(bool listen);
+        void BringEditorForward();
+        void DeleteEditorWindow();
+        void CenterEditorWindow();
+        Platform::ObjC::id GetWidgetWindow() const;
 
         void SetParam(DataModel::ICaptureParam* param, double value, bool capture);
         void SetString(DataModel::ICaptureString* string, const char* text, bool capture);
@@ -215,6 +262,10 @@ namespace Pellam::Audio::PluginHost
         std::vector<DataModel::ICaptureParam*> m_MappingEnabledFlags;
 
         // Run-time state.
+        std::unique_ptr<CPluginEditorWindow> m_EditorWindow;
+        std::unique_ptr<IGenericPluginEditor> m_GenericEditor;
+        bool m_ListeningToEditorMoves = false;
+        bool m_ListeningToPositionParams = false;
         Core::IRefCountItem<Plugin::IAudioPlugin*>* m_HeldPlugin = nullptr;
         int m_GestureCount = 0;
         bool m_PendingChange = false;
@@ -238,5 +289,13 @@ namespace Pellam::Audio::PluginHost
         Core::TCommand<CLoadAudioPluginAction> m_OnHostedParamCaptured;
         Core::TCommand<CLoadAudioPluginAction> m_OnHostedParamChanged;
         Core::TCommand<CLoadAudioPluginAction> m_OnHostedParamReleased;
+        Core::TCommand<CLoadAudioPluginAction> m_OnShowEditorParamChanged;
+        Core::TCommand<CLoadAudioPluginAction> m_OnAliveChanged;
+        Core::TCommand<CLoadAudioPluginAction> m_OnPositionParamChanged;
+        Core::TCommand<CLoadAudioPluginAction> m_OnNativeWindowChanged;
+        Core::TCommand<CLoadAudioPluginAction> m_OnWidgetCreated;
+        Core::TCommand<CLoadAudioPluginAction> m_OnWidgetDestroyed;
+        Core::TCommand<CLoadAudioPluginAction> m_OnEditorClosedByUser;
+        Core::TCommand<CLoadAudioPluginAction> m_OnEditorMoved;
     };
 } // namespace Pellam::Audio::PluginHost

@@ -26,8 +26,7 @@ namespace Pellam::Audio::PluginHost
             CSharedPresetMenu()
                 : m_Menu(std::make_unique<GUI::CMenu>("Select")),
                   m_Builder(std::make_unique<AppEngine::CDirectoryMenuBuilder>(m_Menu.get()))
-            {
-            }
+            {}
 
             int AddRef() override { return ++m_RefCount; }
             int Release() override
@@ -94,16 +93,15 @@ namespace Pellam::Audio::PluginHost
     CLoadAudioPluginActionFactory::CLoadAudioPluginActionFactory(Core::ICapture& stateCapture,
                                                                  Core::ICommand* changeCommand)
         : m_StateCapture(stateCapture), m_ChangeCommand(changeCommand)
-    {
-    }
+    {}
 
     int CLoadAudioPluginActionFactory::GetSharedPresetMenuCount()
     {
         return static_cast<int>(GetPresetMenuRegistry().size());
     }
 
-    AppEngine::ICustomAction* CLoadAudioPluginActionFactory::CreateAction(
-        const Containers::IConstNamedAttributes& attributes)
+    AppEngine::ICustomAction*
+    CLoadAudioPluginActionFactory::CreateAction(const Containers::IConstNamedAttributes& attributes)
     {
         auto* action = new CLoadAudioPluginAction(m_StateCapture, m_ChangeCommand);
         CLoadAudioPluginAction::CConfig& config = action->GetConfig();
