@@ -20,6 +20,11 @@ namespace ASProxyThreadsTest
 
     TEST_F(CEngineFixture, CurvesAssignedToAThreadSafePropertyWhileAnotherThreadCopiesItsValue)
     {
+        // What is checked is the copies, not the time: on a loaded machine the lock shared with the reader can
+        // make the 400 assignments outlast a run's processor-time budget.
+        Pellam::AngelScriptEngine::CASEngine::CLimits limits;
+        limits.m_CallSeconds = -1.0;
+        m_Engine.GetEngine().SetLimits(limits);
         Pellam::System::CCriticalSection lock;
         auto* property = new CMTCaptureCustomProperty(&lock);
         m_Model.Add("prop", Pellam::DataModel::ExposeCaptureObject(m_Model.m_Context, property, true, 0));

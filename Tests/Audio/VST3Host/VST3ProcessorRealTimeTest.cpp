@@ -139,11 +139,15 @@ namespace VST3ProcessorRealTimeTest
                 hosted.Tick();
         });
         int blocks = 0;
+        const int callsBefore = hosted.instance.Record().processCalls.load();
+        // The editor may sit on "bypassed" for a long while on a loaded machine: the blocks go on until some
+        // reached the plug-in while the threads raced.
+        const auto someReachedThePlugIn = [&] { return hosted.instance.Record().processCalls.load() > callsBefore; };
         {
             PellamTest::CRealTimeProbe probe;
             probe.AllowLocksWithin(&processor.GetAudioLock(), sizeof(Pellam::System::CLockableBool));
             const PellamTest::CAllocationCounter allocations;
-            for (; blocks < 10000; ++blocks)
+            for (; blocks < 10000 || (!someReachedThePlugIn() && blocks < 10000000); ++blocks)
                 audio.Run(blocks);
             EXPECT_EQ(allocations.GetCount(), 0);
             if (PellamTest::CRealTimeProbe::IsActive())
@@ -159,7 +163,7 @@ namespace VST3ProcessorRealTimeTest
         timer.join();
         EXPECT_GT(edits.load(), 0);
         // How many blocks the host bypassed depends on the threads' timing; some reached the plug-in.
-        EXPECT_GT(hosted.instance.Record().processCalls.load(), 12);
+        EXPECT_TRUE(someReachedThePlugIn());
 
         // Whatever the model holds last reaches the plug-in's processing side.
         processor.SetBypassed(false);

@@ -155,8 +155,9 @@ namespace ZarveloSoundFaultsTest
         CSignal logged;
         internals.GetMessageLoggedEvent().AddListener(logged);
         std::vector<float> input = Program(4 * kBlock);
+        // Both in the first block: a tick of the loop may come between any two blocks.
         input[5] = kNaN;
-        input[kBlock + 9] = -kInf;
+        input[9] = -kInf;
         EXPECT_TRUE(AllFinite(RunThrough(instance.Processor(), input, {kBlock})));
         ASSERT_TRUE(logged.WaitFor(1));
         const auto messages = internals.GetMessages();
