@@ -1,4 +1,7 @@
 #include "AppKit/AppKitFixture.h"
+#include "Pellam/Audio/VSTHost/CVSTEditorAdapter.h"
+#include "Platform/VST2/VST2Effect.h"
+#include "Support/ForeignLeaks.h"
 #include "Platform/AppKit/NSCursor.h"
 #include "Platform/AppKit/Presenter.h"
 #include "Platform/RunLoop/CRunLoop.h"
@@ -23,6 +26,7 @@
 #include <string>
 #include <thread>
 
+#include <dlfcn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -315,6 +319,80 @@ namespace DisplaySmokeTest
         window->setFrameOrigin(NSPoint{120, 320});
         EXPECT_TRUE(RunUntil([errors] { return X11::Testing::GetErrorCount() > errors; }));
         EXPECT_TRUE(Presenter::IsDisplayRunning());
+    }
+
+    // The host side of a real plug-in: the version asked for, nothing else answered.
+    std::intptr_t ForeignHost(Pellam::Platform::VST2::CEffect*, std::int32_t opcode, std::int32_t, std::intptr_t,
+                              void*, float)
+    {
+        constexpr std::int32_t kVersion = 1;
+        return opcode == kVersion ? 2400 : 0;
+    }
+
+    // The direct children of a window of the display that are mapped and at least that large.
+    std::vector<Window> LargeMappedChildren(Display* display, Window window, int side)
+    {
+        std::vector<Window> large;
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (window == 0 || XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+            return large;
+        for (unsigned index = 0; index < count; ++index)
+        {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display, children[index], &attributes) != 0 &&
+                attributes.map_state == IsViewable && attributes.width >= side && attributes.height >= side)
+                large.push_back(children[index]);
+        }
+        if (children != nullptr)
+            XFree(children);
+        return large;
+    }
+
+    TEST_F(DisplaySmoke, AForeignVST2EditorOpensInItsChildWindowAndClosesCleanly)
+    {
+        namespace VST2 = Pellam::Platform::VST2;
+        const std::string path = "/usr/lib/vst/lsp-plugins/comp-delay-mono.so";
+        if (::access(path.c_str(), R_OK) != 0)
+            GTEST_SKIP() << path << " is not installed (Debian package lsp-plugins-vst)";
+        ForeignLeaks::CForeignLeaksIgnored foreignLeaks;
+        // Never unloaded: a toolkit's threads and process-lifetime state may outlive the editor.
+        void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(module, nullptr) << ::dlerror();
+        auto entry = reinterpret_cast<VST2::EntryProc>(::dlsym(module, VST2::kEntryName));
+        ASSERT_NE(entry, nullptr);
+        VST2::CEffect* effect = entry(&ForeignHost);
+        ASSERT_NE(effect, nullptr);
+        effect->dispatcher(effect, VST2::kEffOpen, 0, 0, nullptr, 0.0f);
+
+        CWindowPtr host = MakeWindow(NSMakeRect(50, 100, 900, 700));
+        host->makeKeyAndOrderFront(nullptr);
+        NSWindow* shown = host.get();
+        ASSERT_TRUE(RunUntil([shown] { return IsMappedOnDisplay(X11::Testing::GetWindowOf(shown)); }));
+        {
+            Pellam::Audio::VSTHost::CVSTEditorAdapter editor(effect);
+            ASSERT_TRUE(editor.Open(host->contentView()));
+            auto* carbon = AppKit::NSObjectCast<NSWindow>(editor.GetCarbonWindow());
+            ASSERT_NE(carbon, nullptr);
+            const Window parent = X11::Testing::GetWindowOf(carbon);
+            ASSERT_NE(parent, 0u);
+            EXPECT_TRUE(RunUntil([&] {
+                editor.Idle();
+                return IsMappedOnDisplay(parent) && !LargeMappedChildren(s_Own, parent, 100).empty();
+            })) << "no mapped child of at least 100 by 100 in the editor's window";
+            editor.Close();
+            EXPECT_EQ(editor.GetCarbonWindow(), nullptr);
+        }
+        Presenter::SynchroniseDisplay();
+        EXPECT_TRUE(Presenter::IsDisplayRunning());
+        {
+            const Presenter::CHostedEditorCallScope call;
+            effect->dispatcher(effect, VST2::kEffClose, 0, 0, nullptr, 0.0f);
+        }
+        // The host window goes on showing.
+        EXPECT_TRUE(RunUntil([shown] { return IsMappedOnDisplay(X11::Testing::GetWindowOf(shown)); }));
     }
 
     TEST_F(DisplaySmoke, ALostConnectionFallsBackToPicturesAndTheProcessGoesOn)

@@ -266,7 +266,9 @@ namespace Pellam::Platform::X11
                 auto found = m_Windows.find(number);
                 if (found == m_Windows.end())
                 {
-                    if (!visible)
+                    // A window handed to a foreign editor needs its X window while still hidden.
+                    if (!visible &&
+                        std::find(m_ForeignNumbers.begin(), m_ForeignNumbers.end(), number) == m_ForeignNumbers.end())
                         return;
                     found = m_Windows.emplace(number, MakeWindow(window)).first;
                 }

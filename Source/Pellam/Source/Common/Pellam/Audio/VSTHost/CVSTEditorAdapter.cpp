@@ -6,6 +6,7 @@
 #include "Platform/AppKit/HostedEditors.h"
 #include "Platform/AppKit/NSView.h"
 #include "Platform/AppKit/NSWindow.h"
+#include "Platform/AppKit/Presenter.h"
 #include "Platform/HIToolbox/MacWindows.h"
 #include "Platform/ObjC/Runtime.h"
 
@@ -40,15 +41,22 @@ namespace Pellam::Audio::VSTHost
     bool CVSTEditorAdapter::Open(void* parent)
     {
         Close();
-        // A plug-in built for another windowing gets none of this platform's objects, and no editor call at all:
-        // some build their interface as soon as the host asks for the editor's rectangle.
-        if (Platform::AppKit::GetHostedEditorHandle(reinterpret_cast<const void*>(m_effect->dispatcher), parent) ==
-            nullptr)
+        if (parent == nullptr)
+            return false;
+        // A plug-in built for another windowing gets none of this platform's objects: while the windows show on a
+        // display it gets the display's window of a Carbon child window, else no editor call at all (some build
+        // their interface as soon as the host asks for the editor's rectangle).
+        const bool foreign =
+            Platform::AppKit::GetHostedEditorHandle(reinterpret_cast<const void*>(m_effect->dispatcher), parent) ==
+            nullptr;
+        if (foreign && !Platform::AppKit::Presenter::IsDisplayRunning())
             return false;
         ReadPluginSize();
         m_parentView = static_cast<Platform::ObjC::id>(parent);
         void* handle = nullptr;
-        if (Dispatch(VST2::kEffCanDo, 0, 0, const_cast<char*>(kCocoaViewCanDo)) == kCocoaViewAnswer)
+        if (foreign)
+            handle = OpenForeignWindow(m_parentView);
+        else if (Dispatch(VST2::kEffCanDo, 0, 0, const_cast<char*>(kCocoaViewCanDo)) == kCocoaViewAnswer)
             handle = parent;
         else
             handle = OpenCarbonWindow(m_parentView);
@@ -103,6 +111,8 @@ namespace Pellam::Audio::VSTHost
     std::intptr_t CVSTEditorAdapter::Dispatch(std::int32_t opcode, std::int32_t index, std::intptr_t value,
                                               void* pointer)
     {
+        // Whatever the editor's code changes of the display handling is put back after each call.
+        const Platform::AppKit::Presenter::CHostedEditorCallScope call;
         return m_effect->dispatcher(m_effect, opcode, index, value, pointer, 0.0f);
     }
 
@@ -148,6 +158,21 @@ namespace Pellam::Audio::VSTHost
         auto* native = Platform::AppKit::NSObjectCast<Platform::AppKit::NSView>(view);
         m_notifier.Attach(native != nullptr ? native->window() : nullptr);
         return GUI::OSXGUIUtils::GetWindowRef(m_carbonWindow);
+    }
+
+    void* CVSTEditorAdapter::OpenForeignWindow(Platform::ObjC::id view)
+    {
+        auto* carbon = static_cast<Platform::HIToolbox::WindowRef>(OpenCarbonWindow(view));
+        if (carbon == nullptr)
+            return nullptr;
+        const unsigned long handle =
+            Platform::AppKit::Presenter::GetForeignParentHandle(Platform::HIToolbox::GetWindowFace(carbon));
+        if (handle == 0)
+        {
+            CloseCarbonWindow();
+            return nullptr;
+        }
+        return reinterpret_cast<void*>(static_cast<std::uintptr_t>(handle));
     }
 
     void CVSTEditorAdapter::FitCarbonWindow()

@@ -60,6 +60,8 @@ namespace Pellam::Audio::VSTHost
         void OnShowHide();
         // Makes the window over the view for a plug-in that draws in one; its reference, or null.
         void* OpenCarbonWindow(Platform::ObjC::id view);
+        // The same window for a plug-in of another windowing, as the display's window id; null without one.
+        void* OpenForeignWindow(Platform::ObjC::id view);
         // The window over the view takes the view's size and place.
         void FitCarbonWindow();
         void CloseCarbonWindow();
