@@ -330,6 +330,10 @@ namespace Pellam::AppEngine
         bool BeginImage(const Attributes& attributes);
         bool BeginImageGroupBox(const Attributes& attributes);
         void RegisterSvgHandlers();
+        // Scales and grids drawn along parameter axes (SkinUIScaleElements.cpp).
+        void RegisterScaleHandlers();
+        bool BeginColorScale(const Attributes& attributes);
+        bool BeginGrid(const Attributes& attributes);
         bool BeginSvg(const Attributes& attributes);
         bool EndSvg();
 

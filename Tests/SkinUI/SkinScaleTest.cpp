@@ -1,0 +1,147 @@
+// COLOR_SCALE and GRID: sizes, orientation, axis settings, line styles and exposed objects.
+
+#include "SkinUIFixture.h"
+
+#include "Pellam/AppEngine/ISkinModel.h"
+#include "Pellam/DataModel/GUIWidgets/CGUIColorScaleViewer.h"
+#include "Pellam/DataModel/GUIWidgets/CGUIGrid.h"
+#include "Pellam/DataModel/TICaptureObject.h"
+#include "Pellam/DataModel/TIConstCaptureObject.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace SkinScaleTest
+{
+    using namespace SkinUIFixture;
+    using Pellam::DataModel::IConstCaptureParam;
+    using Pellam::DataModel::GUIWidgets::CGUIColorScaleViewer;
+    using Pellam::DataModel::GUIWidgets::CGUIGrid;
+
+    class SkinScaleTest : public CSkinWindowTest
+    {
+    protected:
+        void SetUp() override
+        {
+            CSkinWindowTest::SetUp();
+            char name[] = "/tmp/skinscaletestXXXXXX";
+            m_Folder = mkdtemp(name) != nullptr ? name : "";
+            ASSERT_FALSE(m_Folder.empty());
+            m_Skin = std::make_unique<AE::CGUISkinWidget>(0);
+            m_Skin->SetLoadingReportEnabled(false);
+        }
+        void TearDown() override
+        {
+            m_Skin.reset();
+            std::filesystem::remove_all(m_Folder);
+            CSkinWindowTest::TearDown();
+        }
+        // The skin's body, with a parameter text naming each id so that the skin exposes it.
+        ::testing::AssertionResult Load(const std::string& body, std::initializer_list<const char*> ids = {},
+                                        double scale = 1.0)
+        {
+            std::string skin = R"(<SKIN width="100" height="60" background_color="#FFFFFF">)";
+            for (const char* id : ids)
+                skin += std::string("<PARAM_TEXT param_id=\"") + id + "\"/>";
+            skin += body + "</SKIN>";
+            const std::string path = m_Folder + "/skin.xml";
+            std::ofstream(path) << skin;
+            if (!m_Skin->Load(path.c_str(), scale))
+                return ::testing::AssertionFailure() << ::testing::PrintToString(MessagesOf(*m_Skin, 0));
+            if (!m_Skin->CreateInNativeView(Content()))
+                return ::testing::AssertionFailure() << "no view";
+            Testing::ProcessEvents();
+            return ::testing::AssertionSuccess();
+        }
+        double Value(const char* id)
+        {
+            auto* object = m_Skin->GetSkinData().GetSkinModel().GetObjects().GetObject<IConstCaptureParam>(id, false);
+            EXPECT_NE(object, nullptr) << id;
+            return object != nullptr ? object->GetValue() : -12345.0;
+        }
+        // The skin's top-level widgets of a class, in order.
+        template <class Widget>
+        std::vector<Widget*> TopWidgets()
+        {
+            std::vector<Widget*> found;
+            std::unique_ptr<Pellam::Containers::I2WaysIterator<Pellam::GUI::ILightWidget>> it(
+                m_Skin->GetLightWidget()->CreateChildrenIterator());
+            for (it->MoveToFirst(); !it->IsAtEnd(); it->MoveToNext())
+                if (auto* widget = dynamic_cast<Widget*>(&it->GetItem()))
+                    found.push_back(widget);
+            return found;
+        }
+
+        std::string m_Folder;
+        std::unique_ptr<AE::CGUISkinWidget> m_Skin;
+    };
+
+    TEST_F(SkinScaleTest, ColorScaleSizesOrientationAndAxisSettings)
+    {
+        ASSERT_TRUE(Load(R"(<PARAM id="p" min="0" max="10" default="5"/>
+<COLOR_SCALE id="a" param_info_id="p.info" width="30" height="8" positions_count="5"/>
+<COLOR_SCALE id="b" param_info_id="p.info" orientation="vertical" width="6"/>
+<COLOR_SCALE id="c" param_info_id="p.info" orientation="Vertical"/>)",
+                         {"p.info", "a.width", "a.height", "a.positions_count", "b.width"}, 2.0));
+        EXPECT_EQ(Value("a.width"), 30.0);
+        EXPECT_EQ(Value("a.height"), 8.0);
+        EXPECT_EQ(Value("a.positions_count"), 5.0);
+        EXPECT_EQ(Value("b.width"), 6.0);
+        const std::vector<CGUIColorScaleViewer*> scales = TopWidgets<CGUIColorScaleViewer>();
+        ASSERT_EQ(scales.size(), 3U);
+        struct
+        {
+            bool m_Vertical;
+            Core::C2DSize m_Pixels;
+        } const expected[] = {{false, Core::C2DSize(60, 16)}, {true, Core::C2DSize(12, 0)}, {false, Core::C2DSize(0, 0)}};
+        for (std::size_t index = 0; index < scales.size(); ++index)
+        {
+            SCOPED_TRACE(index);
+            EXPECT_EQ(scales[index]->GetColorScaleGraphics().IsVertical(), expected[index].m_Vertical);
+            EXPECT_EQ(scales[index]->GetColorScaleGraphics().GetSize(), expected[index].m_Pixels);
+            EXPECT_FALSE(scales[index]->IsMouseSensitive());
+        }
+        EXPECT_TRUE(MessagesOf(*m_Skin, 0).empty());
+    }
+
+    // Without any axis a grid warns, with the element's name, and still is built; one axis is enough.
+    TEST_F(SkinScaleTest, AGridWithoutAxesWarnsAndOneAxisIsEnough)
+    {
+        ASSERT_TRUE(Load(R"(<PARAM id="p" min="0" max="10" default="5"/>
+<GRID id="none" width="20" height="10"/>
+<GRID id="y" y_param_info_id="p.info" width="20" height="10"/>)",
+                         {"p.info"}));
+        const auto warnings = MessagesOf(*m_Skin, 1);
+        EXPECT_EQ(CountOf(warnings, "GRID, not connected to any parameter information (x or y)"), 1)
+            << ::testing::PrintToString(warnings);
+        EXPECT_EQ(TopWidgets<CGUIGrid>().size(), 2U);
+        EXPECT_TRUE(MessagesOf(*m_Skin, 0).empty());
+    }
+
+    // Extra pixels follow the zoom and the grid's width in pixels; subdivision counts are writable.
+    TEST_F(SkinScaleTest, GridExposesExtraPixelsAndSubdivisionCounts)
+    {
+        ASSERT_TRUE(Load(R"(<PARAM id="p" min="0" max="10" default="5"/>
+<GRID id="g" x_param_info_id="p.info" y_param_info_id="p.info" x_subdiv_count="3" width="50" height="10"/>)",
+                         {"p.info", "g.x_extra_pixels", "g.y_extra_pixels", "g.x_subdiv_count", "g.y_subdiv_count", "g.x_zoom"},
+                         2.0));
+        EXPECT_EQ(Value("g.x_extra_pixels"), 0.0);
+        EXPECT_EQ(Value("g.x_subdiv_count"), 3.0);
+        EXPECT_EQ(Value("g.y_subdiv_count"), 0.0);
+        auto& objects = m_Skin->GetSkinData().GetSkinModel().GetObjects();
+        auto* zoom = objects.GetObject<Pellam::DataModel::ICaptureParam>("g.x_zoom", false);
+        ASSERT_NE(zoom, nullptr);
+        zoom->SetValue(2.0);
+        EXPECT_EQ(Value("g.x_extra_pixels"), 100.0);
+        EXPECT_EQ(Value("g.y_extra_pixels"), 0.0);
+        auto* count = objects.GetObject<Pellam::DataModel::ICaptureParam>("g.y_subdiv_count", false);
+        ASSERT_NE(count, nullptr);
+        count->SetValue(4.0);
+        const std::vector<CGUIGrid*> grids = TopWidgets<CGUIGrid>();
+        ASSERT_EQ(grids.size(), 1U);
+        EXPECT_EQ(grids[0]->GetGridGraphics().GetYSubdivCount(), 4);
+        EXPECT_EQ(grids[0]->GetGridGraphics().GetSize(), Core::C2DSize(100, 20));
+        EXPECT_TRUE(MessagesOf(*m_Skin, 0).empty());
+    }
+} // namespace SkinScaleTest
