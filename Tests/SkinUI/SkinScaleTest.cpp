@@ -1,10 +1,11 @@
-// COLOR_SCALE and GRID: sizes, orientation, axis settings, line styles and exposed objects.
+// RULER, COLOR_SCALE and GRID: sizes, orientation, axis settings, line styles and exposed objects.
 
 #include "SkinUIFixture.h"
 
 #include "Pellam/AppEngine/ISkinModel.h"
 #include "Pellam/DataModel/GUIWidgets/CGUIColorScaleViewer.h"
 #include "Pellam/DataModel/GUIWidgets/CGUIGrid.h"
+#include "Pellam/DataModel/GUIWidgets/CGUIRuler.h"
 #include "Pellam/DataModel/TICaptureObject.h"
 #include "Pellam/DataModel/TIConstCaptureObject.h"
 
@@ -18,6 +19,7 @@ namespace SkinScaleTest
     using Pellam::DataModel::IConstCaptureParam;
     using Pellam::DataModel::GUIWidgets::CGUIColorScaleViewer;
     using Pellam::DataModel::GUIWidgets::CGUIGrid;
+    using Pellam::DataModel::GUIWidgets::CGUIRuler;
 
     class SkinScaleTest : public CSkinWindowTest
     {
@@ -76,6 +78,42 @@ namespace SkinScaleTest
         std::string m_Folder;
         std::unique_ptr<AE::CGUISkinWidget> m_Skin;
     };
+
+    // Each orientation reads its own margin (scaled) and centring attribute, and aligns its labels unless told.
+    TEST_F(SkinScaleTest, RulerMarginsAlignmentAndCentring)
+    {
+        ASSERT_TRUE(Load(R"(<PARAM id="p" min="0" max="10" default="5"/>
+<RULER param_info_id="p.info" margin="4" h_margin="10" width="40"/>
+<RULER param_info_id="p.info" margin="4" h_margin="10" orientation="vertical" width="20" height="40"/>
+<RULER param_info_id="p.info" orientation="vertical" text_h_align="left" text_v_align="center" v_margin="3"/>
+<RULER param_info_id="p.info" text_h_align="center" text_v_align="bottom" margin="3"/>)",
+                         {"p.info"}, 2.0));
+        const std::vector<CGUIRuler*> rulers = TopWidgets<CGUIRuler>();
+        ASSERT_EQ(rulers.size(), 4U);
+        const struct
+        {
+            bool m_Vertical;
+            int m_Margin;
+            bool m_Centred;
+            int m_HAlign, m_VAlign;
+        } expected[] = {{false, 20, false, 1, 0}, {true, 8, false, 2, 1}, {true, 6, true, 0, 1}, {false, 6, true, 1, 2}};
+        for (std::size_t index = 0; index < rulers.size(); ++index)
+        {
+            SCOPED_TRACE(index);
+            auto& graphics = rulers[index]->GetRulerGraphics();
+            const auto& c = expected[index];
+            EXPECT_EQ(graphics.IsVertical(), c.m_Vertical);
+            EXPECT_EQ(graphics.GetMargin(), c.m_Margin);
+            EXPECT_EQ(graphics.IsCenter(), c.m_Centred);
+            EXPECT_EQ(graphics.GetTextDrawer().GetTextLayout().m_HorizontalAlignment, c.m_HAlign);
+            EXPECT_EQ(graphics.GetTextDrawer().GetTextLayout().m_VerticalAlignment, c.m_VAlign);
+            EXPECT_FALSE(rulers[index]->IsMouseSensitive());
+        }
+        EXPECT_EQ(rulers[0]->GetRulerGraphics().GetSize().width, 80);
+        EXPECT_GT(rulers[0]->GetRulerGraphics().GetSize().height, 0) << "one label high";
+        EXPECT_EQ(rulers[1]->GetRulerGraphics().GetSize(), Core::C2DSize(40, 80));
+        EXPECT_TRUE(MessagesOf(*m_Skin, 0).empty());
+    }
 
     TEST_F(SkinScaleTest, ColorScaleSizesOrientationAndAxisSettings)
     {

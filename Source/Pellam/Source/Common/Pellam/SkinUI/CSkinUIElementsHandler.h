@@ -332,6 +332,7 @@ namespace Pellam::AppEngine
         void RegisterSvgHandlers();
         // Scales and grids drawn along parameter axes (SkinUIScaleElements.cpp).
         void RegisterScaleHandlers();
+        bool BeginRuler(const Attributes& attributes);
         bool BeginColorScale(const Attributes& attributes);
         bool BeginGrid(const Attributes& attributes);
         bool BeginSvg(const Attributes& attributes);

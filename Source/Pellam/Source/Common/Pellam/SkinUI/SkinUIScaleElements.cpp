@@ -1,4 +1,4 @@
-// The scale and grid skin elements drawn along parameter axes: COLOR_SCALE and GRID.
+// The scale and grid skin elements drawn along parameter axes: RULER, COLOR_SCALE and GRID.
 
 #include "Pellam/AppEngine/CSkinParser.h"
 #include "Pellam/AppEngine/ISkinModel.h"
@@ -8,6 +8,8 @@
 #include "Pellam/DataModel/CParamInfo.h"
 #include "Pellam/DataModel/GUIWidgets/CGUIColorScaleViewer.h"
 #include "Pellam/DataModel/GUIWidgets/CGUIGrid.h"
+#include "Pellam/DataModel/GUIWidgets/CGUIRuler.h"
+#include "Pellam/Graphics/CTextDrawer.h"
 #include "Pellam/Serialization/IConstNamedAttributes.h"
 #include "Pellam/Serialization/NamedAttributesUtils.h"
 #include "Pellam/SkinUI/CSkinUIElementsHandler.h"
@@ -68,10 +70,66 @@ namespace Pellam::AppEngine
 
     void CSkinUIElementsHandler::RegisterScaleHandlers()
     {
+        RegisterStart("RULER", &CSkinUIElementsHandler::BeginRuler);
+        RegisterEnd("RULER", &CSkinUIElementsHandler::OnWidgetEnd);
         RegisterStart("COLOR_SCALE", &CSkinUIElementsHandler::BeginColorScale);
         RegisterEnd("COLOR_SCALE", &CSkinUIElementsHandler::OnWidgetEnd);
         RegisterStart("GRID", &CSkinUIElementsHandler::BeginGrid);
         RegisterEnd("GRID", &CSkinUIElementsHandler::OnWidgetEnd);
+    }
+
+    bool CSkinUIElementsHandler::BeginRuler(const Attributes& attributes)
+    {
+        using namespace ScaleElements;
+        PushElementStyle(attributes, false);
+        auto* widget = new DataModel::GUIWidgets::CGUIRuler();
+        DataModel::Controls::CParamViewerConfig& config = widget->GetConfig();
+        ConnectParamInfoAttribute(config, attributes, nullptr);
+        const bool configRead = ReadParamViewerConfigAttributes(config, attributes, nullptr);
+        DataModel::GUIWidgets::CGUIRulerGraphics& graphics = widget->GetRulerGraphics();
+        // A bad format keeps the default one and is reported by the reader; the labels still show.
+        m_ModelFactory.ReadValueFormatAttributes(graphics.GetLabelText().GetTextConverter(), attributes);
+        Graphics::CTextDrawer& drawer = graphics.GetTextDrawer();
+        ReadTextDrawerAttributes(drawer, attributes);
+        graphics.SetColor(Containers::GetColorAttribute(attributes, "color", TextColorOf(GetCurrentTextColor())));
+
+        const int margin = Containers::GetIntAttribute(attributes, "margin", 0);
+        int ownMargin = 0;
+        bool centred = false;
+        Graphics::CTextLayout layout = drawer.GetTextLayout();
+        if (Containers::AttributeEquals(attributes, "orientation", "vertical"))
+        {
+            graphics.SetVertical(true);
+            if (attributes.GetValue("text_h_align") == nullptr)
+                layout.m_HorizontalAlignment = 2;
+            ownMargin = Containers::GetIntAttribute(attributes, "v_margin", margin);
+            centred = Containers::AttributeEquals(attributes, "text_v_align", "center");
+        }
+        else
+        {
+            if (attributes.GetValue("text_v_align") == nullptr)
+                layout.m_VerticalAlignment = 0;
+            ownMargin = Containers::GetIntAttribute(attributes, "h_margin", margin);
+            centred = Containers::AttributeEquals(attributes, "text_h_align", "center");
+        }
+        drawer.SetTextLayout(layout);
+        const double scale = GetEffectivePixelScale();
+        graphics.SetMargin(SkinUI::UnitsToPixels(ownMargin, scale));
+        graphics.SetCenter(centred);
+        graphics.SetFont(GetCurrentFontObject());
+        graphics.FitHeightToText();
+
+        Core::C2DSize size = SkinUI::PixelsToUnits(graphics.GetSize(), scale);
+        const int width = Containers::GetIntAttribute(attributes, "width", -1);
+        const int height = Containers::GetIntAttribute(attributes, "height", -1);
+        if (width != -1)
+            size.width = width;
+        if (height != -1)
+            size.height = height;
+        graphics.SetSize(
+            Core::C2DSize(SkinUI::UnitsToPixels(size.width, scale), SkinUI::UnitsToPixels(size.height, scale)));
+        const bool placed = AddLightWidget(widget, attributes, false, &size, width == -1, false, true, true);
+        return placed && configRead;
     }
 
     bool CSkinUIElementsHandler::BeginColorScale(const Attributes& attributes)
