@@ -1,9 +1,10 @@
-// RULER, COLOR_SCALE and GRID: sizes, orientation, axis settings, line styles and exposed objects.
+// RULER, COLOR_SCALE, GRID and the curve grid and scales: sizes, orientation, axis settings, line styles and exposed objects.
 
 #include "SkinUIFixture.h"
 
 #include "Pellam/AppEngine/ISkinModel.h"
 #include "Pellam/DataModel/GUIWidgets/CGUIColorScaleViewer.h"
+#include "Pellam/DataModel/GUIWidgets/CGUICurveViewer.h"
 #include "Pellam/DataModel/GUIWidgets/CGUIGrid.h"
 #include "Pellam/DataModel/GUIWidgets/CGUIRuler.h"
 #include "Pellam/DataModel/TICaptureObject.h"
@@ -61,6 +62,11 @@ namespace SkinScaleTest
             auto* object = m_Skin->GetSkinData().GetSkinModel().GetObjects().GetObject<IConstCaptureParam>(id, false);
             EXPECT_NE(object, nullptr) << id;
             return object != nullptr ? object->GetValue() : -12345.0;
+        }
+        void NewSkinForNextLoad()
+        {
+            m_Skin = std::make_unique<AE::CGUISkinWidget>(0);
+            m_Skin->SetLoadingReportEnabled(false);
         }
         // The skin's top-level widgets of a class, in order.
         template <class Widget>
@@ -181,5 +187,42 @@ namespace SkinScaleTest
         EXPECT_EQ(grids[0]->GetGridGraphics().GetYSubdivCount(), 4);
         EXPECT_EQ(grids[0]->GetGridGraphics().GetSize(), Core::C2DSize(100, 20));
         EXPECT_TRUE(MessagesOf(*m_Skin, 0).empty());
+    }
+
+    // Curve scales keep their margins unscaled and read the centring of their own direction; the curve grid
+    // exposes its extra pixels.
+    TEST_F(SkinScaleTest, CurveGridAndScales)
+    {
+        using namespace Pellam::DataModel::GUIWidgets;
+        ASSERT_TRUE(Load(R"(<CURVE id="c"/>
+<CURVE_GRID id="g" curve_id="c" width="30" height="10"/>
+<CURVE_XSCALE curve_id="c" h_margin="3" v_margin="7" text_h_align="center" width="30"/>
+<CURVE_YSCALE curve_id="c" h_margin="7" v_margin="3" text_h_align="center" height="30"/>)",
+                         {"c", "g.x_extra_pixels", "g.y_extra_pixels", "g.x_zoom"}, 2.0));
+        EXPECT_EQ(Value("g.x_extra_pixels"), 0.0);
+        auto* zoom = m_Skin->GetSkinData().GetSkinModel().GetObjects().GetObject<Pellam::DataModel::ICaptureParam>(
+            "g.x_zoom", false);
+        ASSERT_NE(zoom, nullptr);
+        zoom->SetValue(3.0);
+        EXPECT_EQ(Value("g.x_extra_pixels"), 120.0);
+        const auto xScales = TopWidgets<CGUIXCurveRuler>();
+        const auto yScales = TopWidgets<CGUIYCurveRuler>();
+        ASSERT_EQ(xScales.size(), 1U);
+        ASSERT_EQ(yScales.size(), 1U);
+        EXPECT_EQ(xScales[0]->GetRulerGraphics().GetMargin(), 3);
+        EXPECT_TRUE(xScales[0]->GetRulerGraphics().IsCenter());
+        EXPECT_EQ(xScales[0]->GetRulerGraphics().GetSize().width, 60);
+        EXPECT_EQ(yScales[0]->GetRulerGraphics().GetMargin(), 3);
+        EXPECT_FALSE(yScales[0]->GetRulerGraphics().IsCenter()) << "text_v_align counts for a y scale";
+        EXPECT_EQ(TopWidgets<CGUICurveGridViewer>().size(), 1U);
+        EXPECT_TRUE(MessagesOf(*m_Skin, 0).empty());
+    }
+
+    // A bad label format fails a curve scale; a ruler keeps its labels in the default format.
+    TEST_F(SkinScaleTest, ABadValueFormatFailsACurveScaleOnly)
+    {
+        ASSERT_TRUE(Load(R"(<PARAM id="p"/><RULER param_info_id="p.info" value_format="%n"/>)", {"p.info"}));
+        NewSkinForNextLoad();
+        EXPECT_FALSE(Load(R"(<CURVE id="c"/><CURVE_XSCALE curve_id="c" value_format="%n"/>)", {"c"}));
     }
 } // namespace SkinScaleTest

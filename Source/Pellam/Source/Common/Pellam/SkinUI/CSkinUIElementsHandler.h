@@ -43,6 +43,7 @@ namespace Pellam::DataModel::Controls
 
 namespace Pellam::DataModel::GUIWidgets
 {
+    class CGUIRulerGraphics;
     class CGUISysStringEditBox;
 }
 
@@ -335,6 +336,13 @@ namespace Pellam::AppEngine
         bool BeginRuler(const Attributes& attributes);
         bool BeginColorScale(const Attributes& attributes);
         bool BeginGrid(const Attributes& attributes);
+        bool BeginCurveGrid(const Attributes& attributes);
+        bool BeginCurveXScale(const Attributes& attributes);
+        bool BeginCurveYScale(const Attributes& attributes);
+        // The rest of CURVE_XSCALE and CURVE_YSCALE once their widget is made.
+        bool BeginCurveScale(GUI::CLightWidget* widget, DataModel::Controls::CCurveViewer& viewer,
+                             DataModel::GUIWidgets::CGUIRulerGraphics& graphics, const Attributes& attributes,
+                             bool vertical);
         bool BeginSvg(const Attributes& attributes);
         bool EndSvg();
 

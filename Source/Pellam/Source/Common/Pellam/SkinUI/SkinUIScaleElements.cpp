@@ -1,4 +1,5 @@
-// The scale and grid skin elements drawn along parameter axes: RULER, COLOR_SCALE and GRID.
+// The scale and grid skin elements drawn along parameter axes: RULER, COLOR_SCALE, GRID and the grid and scales
+// of curve graphs, CURVE_GRID, CURVE_XSCALE and CURVE_YSCALE.
 
 #include "Pellam/AppEngine/CSkinParser.h"
 #include "Pellam/AppEngine/ISkinModel.h"
@@ -6,7 +7,9 @@
 #include "Pellam/AppEngine/SkinValueWrappers.h"
 #include "Pellam/Core/CColor.h"
 #include "Pellam/DataModel/CParamInfo.h"
+#include "Pellam/DataModel/CParamValueToText.h"
 #include "Pellam/DataModel/GUIWidgets/CGUIColorScaleViewer.h"
+#include "Pellam/DataModel/GUIWidgets/CGUICurveViewer.h"
 #include "Pellam/DataModel/GUIWidgets/CGUIGrid.h"
 #include "Pellam/DataModel/GUIWidgets/CGUIRuler.h"
 #include "Pellam/Graphics/CTextDrawer.h"
@@ -66,6 +69,30 @@ namespace Pellam::AppEngine
             info.SetDefault(current);
             info.SetType(kIntegerType);
         }
+
+        // "<id>.x_extra_pixels" and "<id>.y_extra_pixels", read-only, following the grid's change event.
+        bool ExposeExtraPixels(ISkinModel& model, ISkinModelExposure* filter, Grid& graphics, const std::string& base)
+        {
+            bool ok = true;
+            const struct
+            {
+                const char* m_Name;
+                double (*m_Get)(Grid&);
+            } extras[] = {{"x_extra_pixels", &GetXExtraPixels}, {"y_extra_pixels", &GetYExtraPixels}};
+            for (const auto& extra : extras)
+            {
+                const std::string extraId = base + extra.m_Name;
+                if (!filter->IsExposed(extraId.c_str()))
+                    continue;
+                auto* wrapper =
+                    new TConstSettingParam<Grid, double>(&graphics, extra.m_Get, &graphics.GetExtraPixelsChangedEvent());
+                DescribeCount(wrapper->GetWritableInfo(), extraId, extra.m_Get(graphics));
+                ok = model.AddConstParam(extraId.c_str(), static_cast<DataModel::IConstCaptureParam*>(wrapper), filter,
+                                         1) &&
+                     ok;
+            }
+            return ok;
+        }
     } // namespace ScaleElements
 
     void CSkinUIElementsHandler::RegisterScaleHandlers()
@@ -76,6 +103,12 @@ namespace Pellam::AppEngine
         RegisterEnd("COLOR_SCALE", &CSkinUIElementsHandler::OnWidgetEnd);
         RegisterStart("GRID", &CSkinUIElementsHandler::BeginGrid);
         RegisterEnd("GRID", &CSkinUIElementsHandler::OnWidgetEnd);
+        RegisterStart("CURVE_GRID", &CSkinUIElementsHandler::BeginCurveGrid);
+        RegisterEnd("CURVE_GRID", &CSkinUIElementsHandler::OnWidgetEnd);
+        RegisterStart("CURVE_XSCALE", &CSkinUIElementsHandler::BeginCurveXScale);
+        RegisterEnd("CURVE_XSCALE", &CSkinUIElementsHandler::OnWidgetEnd);
+        RegisterStart("CURVE_YSCALE", &CSkinUIElementsHandler::BeginCurveYScale);
+        RegisterEnd("CURVE_YSCALE", &CSkinUIElementsHandler::OnWidgetEnd);
     }
 
     bool CSkinUIElementsHandler::BeginRuler(const Attributes& attributes)
@@ -215,23 +248,7 @@ namespace Pellam::AppEngine
         {
             ISkinModel& model = m_SkinUI->GetSkinModel();
             const std::string base = std::string(id) + ".";
-            const struct
-            {
-                const char* m_Name;
-                double (*m_Get)(Grid&);
-            } extras[] = {{"x_extra_pixels", &GetXExtraPixels}, {"y_extra_pixels", &GetYExtraPixels}};
-            for (const auto& extra : extras)
-            {
-                const std::string extraId = base + extra.m_Name;
-                if (!filter->IsExposed(extraId.c_str()))
-                    continue;
-                auto* wrapper =
-                    new TConstSettingParam<Grid, double>(&graphics, extra.m_Get, &graphics.GetExtraPixelsChangedEvent());
-                DescribeCount(wrapper->GetWritableInfo(), extraId, extra.m_Get(graphics));
-                ok = model.AddConstParam(extraId.c_str(), static_cast<DataModel::IConstCaptureParam*>(wrapper), filter,
-                                         1) &&
-                     ok;
-            }
+            ok = ExposeExtraPixels(model, filter, graphics, base);
             const struct
             {
                 const char* m_Name;
@@ -256,5 +273,83 @@ namespace Pellam::AppEngine
         return AddLightWidget(widget, attributes, false, &size, width == -1, height == -1,
                               !(width == -1 && height == -1), true) &&
                ok;
+    }
+
+    bool CSkinUIElementsHandler::BeginCurveGrid(const Attributes& attributes)
+    {
+        using namespace ScaleElements;
+        PushElementStyle(attributes, false);
+        auto* widget = new DataModel::GUIWidgets::CGUICurveGridViewer();
+        DataModel::Controls::CCurveViewer& viewer = widget->GetCurveViewer();
+        ConnectCurveAttribute("curve_id", viewer, attributes, nullptr);
+        bool ok = ReadCurveViewerAxesAttributes(viewer, attributes, nullptr);
+        Grid& graphics = widget->GetGridGraphics();
+        const Core::CColor text = TextColorOf(GetCurrentTextColor());
+        graphics.SetOriginColor(Containers::GetColorAttribute(attributes, "origin_color", text));
+        graphics.SetOriginPenStyle(ReadPenStyle(attributes, "origin_pen_style"));
+        const Core::CColor color = Containers::GetColorAttribute(attributes, "color", text);
+        graphics.SetLineColor(color);
+        graphics.SetLinePenStyle(ReadPenStyle(attributes, "pen_style"));
+        graphics.SetSubdivColor(Containers::GetColorAttribute(attributes, "subdiv_color", color));
+        graphics.SetSubdivPenStyle(ReadPenStyle(attributes, "subdiv_pen_style"));
+        graphics.SetXSubdivCount(Containers::GetIntAttribute(attributes, "x_subdiv_count", 0));
+        graphics.SetYSubdivCount(Containers::GetIntAttribute(attributes, "y_subdiv_count", 0));
+
+        const int width = Containers::GetIntAttribute(attributes, "width", -1);
+        const int height = Containers::GetIntAttribute(attributes, "height", -1);
+        const Core::C2DSize size(width != -1 ? width : 0, height != -1 ? height : 0);
+        const double scale = GetEffectivePixelScale();
+        graphics.SetSize(
+            Core::C2DSize(SkinUI::UnitsToPixels(size.width, scale), SkinUI::UnitsToPixels(size.height, scale)));
+        const char* id = attributes.GetValue("id");
+        ISkinModelExposure* filter = m_ModelFactory.GetRequiredFilter();
+        if (id != nullptr && id[0] != '\0' && filter != nullptr && m_SkinUI != nullptr)
+            ok = ExposeExtraPixels(m_SkinUI->GetSkinModel(), filter, graphics, std::string(id) + ".") && ok;
+        return AddLightWidget(widget, attributes, false, &size, width == -1, height == -1,
+                              !(width == -1 && height == -1), true) &&
+               ok;
+    }
+
+    bool CSkinUIElementsHandler::BeginCurveScale(GUI::CLightWidget* widget, DataModel::Controls::CCurveViewer& viewer,
+                                                 DataModel::GUIWidgets::CGUIRulerGraphics& graphics,
+                                                 const Attributes& attributes, bool vertical)
+    {
+        using namespace ScaleElements;
+        ConnectCurveAttribute("curve_id", viewer, attributes, nullptr);
+        const bool axesRead = ReadCurveViewerAxesAttributes(viewer, attributes, nullptr);
+        const char* format = attributes.GetValue("value_format");
+        // The reader keeps the default format on a bad one; this element reports it as a failure.
+        const bool formatRead =
+            m_ModelFactory.ReadValueFormatAttributes(graphics.GetLabelText().GetTextConverter(), attributes) &&
+            (format == nullptr || DataModel::Objects::IsValidValueFormat(format));
+        graphics.SetColor(Containers::GetColorAttribute(attributes, "color", TextColorOf(GetCurrentTextColor())));
+        // Curve scales take their margin as written, whatever the scale.
+        graphics.SetMargin(Containers::GetIntAttribute(attributes, vertical ? "v_margin" : "h_margin", 0));
+        graphics.SetCenter(Containers::AttributeEquals(attributes, vertical ? "text_v_align" : "text_h_align", "center"));
+        graphics.SetFont(GetCurrentFontObject());
+
+        const int width = Containers::GetIntAttribute(attributes, "width", -1);
+        const int height = Containers::GetIntAttribute(attributes, "height", -1);
+        const Core::C2DSize size(width != -1 ? width : 0, height != -1 ? height : 0);
+        const double scale = GetEffectivePixelScale();
+        graphics.SetSize(
+            Core::C2DSize(SkinUI::UnitsToPixels(size.width, scale), SkinUI::UnitsToPixels(size.height, scale)));
+        const bool placed = AddLightWidget(widget, attributes, false, &size, width == -1, height == -1,
+                                           !(width == -1 && height == -1), true);
+        return placed && axesRead && formatRead;
+    }
+
+    bool CSkinUIElementsHandler::BeginCurveXScale(const Attributes& attributes)
+    {
+        PushElementStyle(attributes, false);
+        auto* widget = new DataModel::GUIWidgets::CGUIXCurveRuler();
+        return BeginCurveScale(widget, widget->GetCurveViewer(), widget->GetRulerGraphics(), attributes, false);
+    }
+
+    bool CSkinUIElementsHandler::BeginCurveYScale(const Attributes& attributes)
+    {
+        PushElementStyle(attributes, false);
+        auto* widget = new DataModel::GUIWidgets::CGUIYCurveRuler();
+        return BeginCurveScale(widget, widget->GetCurveViewer(), widget->GetRulerGraphics(), attributes, true);
     }
 } // namespace Pellam::AppEngine
