@@ -8,6 +8,7 @@
 #include "Pellam/DataModel/GUIWidgets/CGUIGrid.h"
 #include "Pellam/DataModel/GUIWidgets/CGUIRuler.h"
 #include "Pellam/DataModel/TICaptureObject.h"
+#include "Support/GoldenImage.h"
 #include "Pellam/DataModel/TIConstCaptureObject.h"
 
 #include <filesystem>
@@ -224,5 +225,36 @@ namespace SkinScaleTest
         ASSERT_TRUE(Load(R"(<PARAM id="p"/><RULER param_info_id="p.info" value_format="%n"/>)", {"p.info"}));
         NewSkinForNextLoad();
         EXPECT_FALSE(Load(R"(<CURVE id="c"/><CURVE_XSCALE curve_id="c" value_format="%n"/>)", {"c"}));
+    }
+
+    // A red-to-blue gradient over a grid of five positions a side, with scaled grey lines and orange origin lines.
+    TEST_F(SkinScaleTest, GoldenOfAColorScaleAndAGrid)
+    {
+        Testing::SetScreens({{AppKit::NSMakeRect(0, 0, 800, 600), static_cast<AppKit::CGFloat>(1)}});
+        AppKit::NSWindow* window = AppKit::NSWindow::Create(AppKit::NSMakeRect(20, 20, 64, 40), 0);
+        window->setReleasedWhenClosed(ObjC::NO);
+        window->makeKeyAndOrderFront(nullptr);
+        {
+            AE::CGUISkinWidget widget(0);
+            widget.SetLoadingReportEnabled(false);
+            const std::string path = m_Folder + "/golden.xml";
+            std::ofstream(path) << R"(<SKIN width="64" height="40" background_color="#FFFFFF">
+<PARAM id="p" min="-2" max="2" default="0"/>
+<COLUMN spacing="4">
+  <COLOR_SCALE param_info_id="p.info" low_color="#FF0000" high_color="#0000FF" width="64" height="8"/>
+  <GRID x_param_info_id="p.info" y_param_info_id="p.info" x_positions_count="5" y_positions_count="5"
+        color="#808080" origin_color="#FF8000" line_width="1" origin_line_width="2" width="64" height="28"/>
+</COLUMN></SKIN>)";
+            ASSERT_TRUE(widget.Load(path.c_str(), 1.0)) << ::testing::PrintToString(MessagesOf(widget, 0));
+            ASSERT_TRUE(widget.CreateInNativeView(window->contentView()));
+            Testing::ProcessEvents();
+            cairo_surface_t* picture = Testing::ComposeWindow(window);
+            ASSERT_NE(picture, nullptr);
+            EXPECT_TRUE(GoldenImage::MatchesGolden(picture, PELLAM_SKINUI_GOLDENS_DIR, PELLAM_SKINUI_OUTPUT_DIR,
+                                                   "scale_and_grid"));
+            cairo_surface_destroy(picture);
+        }
+        window->close();
+        window->release();
     }
 } // namespace SkinScaleTest
