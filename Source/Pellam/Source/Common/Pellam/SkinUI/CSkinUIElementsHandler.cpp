@@ -106,6 +106,7 @@ namespace Pellam::AppEngine
         RegisterFontAndTextHandlers();
         RegisterImageHandlers();
         RegisterSvgHandlers();
+        RegisterScaleHandlers();
         RegisterCustomWidgetHandlers(false);
     }
 

@@ -43,6 +43,7 @@ namespace Pellam::DataModel::Controls
 
 namespace Pellam::DataModel::GUIWidgets
 {
+    class CGUIRulerGraphics;
     class CGUISysStringEditBox;
 }
 
@@ -330,6 +331,18 @@ namespace Pellam::AppEngine
         bool BeginImage(const Attributes& attributes);
         bool BeginImageGroupBox(const Attributes& attributes);
         void RegisterSvgHandlers();
+        // Scales and grids drawn along parameter axes (SkinUIScaleElements.cpp).
+        void RegisterScaleHandlers();
+        bool BeginRuler(const Attributes& attributes);
+        bool BeginColorScale(const Attributes& attributes);
+        bool BeginGrid(const Attributes& attributes);
+        bool BeginCurveGrid(const Attributes& attributes);
+        bool BeginCurveXScale(const Attributes& attributes);
+        bool BeginCurveYScale(const Attributes& attributes);
+        // The rest of CURVE_XSCALE and CURVE_YSCALE once their widget is made.
+        bool BeginCurveScale(GUI::CLightWidget* widget, DataModel::Controls::CCurveViewer& viewer,
+                             DataModel::GUIWidgets::CGUIRulerGraphics& graphics, const Attributes& attributes,
+                             bool vertical);
         bool BeginSvg(const Attributes& attributes);
         bool EndSvg();
 
