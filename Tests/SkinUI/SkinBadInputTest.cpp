@@ -51,7 +51,9 @@ namespace SkinBadInputTest
             const bool loaded = m_Skin->LoadFromString(skin.substr(0, length).c_str(), 1.0);
             EXPECT_EQ(loaded, length == skin.size());
             if (!loaded)
+            {
                 EXPECT_TRUE(Contains(MessagesOf(*m_Skin, 0), "Fatal error: skin loading failed"));
+            }
             ExpectEmptyStacks();
             m_Skin->Unload();
             EXPECT_EQ(m_Skin->GetSkinData().GetTopCellCount(), 0u);

@@ -27,7 +27,8 @@ namespace PellamExt::RTASPlugin
         void Draw(const Pellam::Platform::RTAS::SRect& area) override;
 
     private:
-        Pellam::Audio::Plugin::IPluginGUI* m_GUI;
+        // The GUI draws itself; the view only stands for it.
+        [[maybe_unused]] Pellam::Audio::Plugin::IPluginGUI* m_GUI;
     };
 
     // The framework window holding the plug-in's GUI: a borderless child above the host's window. Keys its GUI does

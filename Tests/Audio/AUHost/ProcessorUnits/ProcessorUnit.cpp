@@ -598,6 +598,7 @@ namespace ProcessorUnit
         Render,
         MIDIEvent,
         SysEx,
+        nullptr, // not a view component
     };
 } // namespace ProcessorUnit
 
