@@ -32,6 +32,8 @@ namespace Pellam::DataModel::Controls
     class CCurveViewer;
     class CParamControl;
     class CParamTextControl;
+    class CParamTextViewer;
+    class CParamViewer;
     class CParamViewerConfig;
     class CStringControl;
     class CStringViewer;
@@ -45,6 +47,7 @@ namespace Pellam::DataModel::GUIWidgets
 {
     class CGUIRulerGraphics;
     class CGUISysStringEditBox;
+    class CPushableWidgetState;
 }
 
 namespace Pellam::DataModel::Objects
@@ -276,6 +279,24 @@ namespace Pellam::AppEngine
         static int ReadGraphStyle(const Attributes& attributes, const char* name);
         // An XY graph drawn as a curve rather than dots.
         static bool IsCurveStyle(const Attributes& attributes, const char* name);
+
+        // ---- Parameter controls (SkinUIParamControlAttributes.cpp). Attribute names are prefix + name.
+        // Bindings by id, made once the document is built and undone when the skin disconnects: a writable
+        // parameter for a control, a read-only one for the viewers.
+        void ConnectParamControlAttribute(const char* name, DataModel::Controls::CParamControl& control,
+                                          const Attributes& attributes, const char* prefix);
+        void ConnectParamTextViewerAttribute(const char* name, DataModel::Controls::CParamTextViewer& viewer,
+                                             const Attributes& attributes, const char* prefix);
+        void ConnectParamViewerAttribute(const char* name, DataModel::Controls::CParamViewer& viewer,
+                                         const Attributes& attributes, const char* prefix);
+        // The viewer configuration, the fine ratio (default 10) and the published position of a control, which
+        // the skin data then follows through its gestures. False when a reader or a publication failed.
+        bool ReadParamControlAttributes(DataModel::Controls::CParamControl& control, const Attributes& attributes,
+                                        const char* prefix);
+        // The modifier key that resets a control: 3 (Control) for "reset_modifier_key" "ctrl", else 0 (Option).
+        static int ReadResetModifierKey(const Attributes& attributes);
+        // The pushed flag as the read-only boolean "<id>.pushed"; true when nothing was to be published or it was.
+        bool ExposePushedState(DataModel::GUIWidgets::CPushableWidgetState& state, const Attributes& attributes);
 
         // ---- Common end handlers.
         bool OnWidgetEnd();

@@ -4,6 +4,7 @@
 #include "Pellam/Core/CCharString.h"
 #include "Pellam/DataModel/GUIWidgets/CGUIGrid.h"
 #include "Pellam/DataModel/GUIWidgets/CImageGroupBoxGraphics.h"
+#include "Pellam/DataModel/GUIWidgets/CPushableWidgetState.h"
 #include "Pellam/GUI/IResourcesManager.h"
 #include "Pellam/GUI/LightWidgets/CBitmapLightWidget.h"
 #include "Pellam/Graphics/IGraphicResourcesManager.h"
@@ -88,6 +89,36 @@ namespace Pellam::AppEngine
         RegisterEnd("IMAGE", &CSkinUIElementsHandler::OnWidgetEnd);
         RegisterStart("IMAGE_GROUP_BOX", &CSkinUIElementsHandler::BeginImageGroupBox);
         RegisterEnd("IMAGE_GROUP_BOX", &CSkinUIElementsHandler::OnWidgetEnd);
+    }
+
+    bool ReadStateImages(CSkinUIElementsHandler& handler, DataModel::GUIWidgets::CPushableImageWidgetGraphics& graphics,
+                         const Containers::IConstNamedAttributes& attributes)
+    {
+        namespace Pushable = DataModel::GUIWidgets::PushableWidget;
+        struct CStateNames
+        {
+            int m_State;
+            const char* m_Suffix;
+        };
+        static constexpr CStateNames kStates[] = {
+            {Pushable::kNormal, nullptr},     {Pushable::kDisabled, "_disabled"}, {Pushable::kMouseOver, "_hover"},
+            {Pushable::kFocused, "_focus"},   {Pushable::kPushed, "_pushed"},
+        };
+        for (const CStateNames& state : kStates)
+        {
+            std::vector<const char*> names{"image"};
+            if (state.m_Suffix != nullptr)
+                names.push_back(state.m_Suffix);
+            CSkinImage image = ReadSkinImage(handler, attributes, names);
+            if (image.m_Image == nullptr)
+                continue;
+            if (image.m_Transparent)
+                graphics.SetStateAlphaImage(state.m_State, *image.m_Image, image.m_MouseMask.get(), 255);
+            else
+                graphics.SetStateImage(state.m_State, *image.m_Image, image.m_MouseMask.get());
+        }
+        graphics.FitSizeToImages();
+        return true;
     }
 
     bool CSkinUIElementsHandler::BeginImage(const Attributes& attributes)

@@ -9,6 +9,10 @@ namespace Pellam::Containers
 {
     class IConstNamedAttributes;
 }
+namespace Pellam::DataModel::GUIWidgets
+{
+    class CPushableImageWidgetGraphics;
+}
 
 namespace Pellam::AppEngine
 {
@@ -30,4 +34,10 @@ namespace Pellam::AppEngine
     // Reports nothing.
     CSkinImage ReadSkinImage(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes,
                              const std::vector<const char*>& names);
+
+    // The five pictures of a pushable widget's states (normal, disabled, hover, focus, pushed; each found with the
+    // names list "image" plus the state's suffix, so a missing variant falls back to "image"), each with its mouse
+    // mask; the graphics then take the largest of their sizes. True.
+    bool ReadStateImages(CSkinUIElementsHandler& handler, DataModel::GUIWidgets::CPushableImageWidgetGraphics& graphics,
+                         const Containers::IConstNamedAttributes& attributes);
 } // namespace Pellam::AppEngine

@@ -16,7 +16,9 @@
 #include "Pellam/Serialization/IConstNamedAttributes.h"
 #include "Pellam/Serialization/NamedAttributesUtils.h"
 #include "Pellam/SkinUI/CSkinUIElementsHandler.h"
+#include "Pellam/SkinUI/ISkinUI.h"
 #include "Pellam/SkinUI/SkinUIConversions.h"
+#include "Pellam/System/IMessageLog.h"
 
 #include <climits>
 #include <cstdint>
