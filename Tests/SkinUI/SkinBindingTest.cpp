@@ -280,7 +280,9 @@ namespace SkinBindingTest
         for (const CRow& r : Rows())
         {
             if (r.m_Bound)
+            {
                 EXPECT_NE(r.m_Bound(bench.Targets()), nullptr) << r.m_Name;
+            }
         }
         EXPECT_EQ(bench.Targets().m_ActionControl.GetAction(),
                   bench.Data().GetSkinModel().GetObjects().GetObject<DMO::IConstAction>("p.BeginCapture", false));
@@ -291,7 +293,9 @@ namespace SkinBindingTest
         for (const CRow& r : Rows())
         {
             if (r.m_Bound && r.m_Disconnects)
+            {
                 EXPECT_EQ(r.m_Bound(bench.Targets()), nullptr) << r.m_Name;
+            }
         }
         EXPECT_EQ(bench.Data().GetDisconnectCommandCount(), 0u);
     }

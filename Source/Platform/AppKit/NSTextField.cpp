@@ -5,6 +5,7 @@
 #include "Platform/AppKit/NSColor.h"
 #include "Platform/AppKit/NSPasteboard.h"
 #include "Platform/Foundation/NSNotification.h"
+#include "Platform/UTF8.h"
 
 #include <algorithm>
 #include <new>
@@ -41,28 +42,7 @@ namespace Pellam::Platform::AppKit
         {
             std::string encoded;
             for (const char32_t code : text)
-            {
-                if (code < 0x80)
-                    encoded.push_back(static_cast<char>(code));
-                else if (code < 0x800)
-                {
-                    encoded.push_back(static_cast<char>(0xC0 | (code >> 6)));
-                    encoded.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-                }
-                else if (code < 0x10000)
-                {
-                    encoded.push_back(static_cast<char>(0xE0 | (code >> 12)));
-                    encoded.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-                    encoded.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-                }
-                else
-                {
-                    encoded.push_back(static_cast<char>(0xF0 | (code >> 18)));
-                    encoded.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-                    encoded.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-                    encoded.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-                }
-            }
+                Pellam::Platform::AppendUTF8(encoded, code);
             return encoded;
         }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/VST3/FUnknown.h"
+#include "Platform/UTF8.h"
 
 #include <cstddef>
 #include <cstring>
@@ -30,26 +31,7 @@ namespace Pellam::Platform::VST3
             }
             else if (c >= 0xD800 && c <= 0xDFFF)
                 c = 0xFFFD;
-            if (c < 0x80)
-                result += char(c);
-            else if (c < 0x800)
-            {
-                result += char(0xC0 | (c >> 6));
-                result += char(0x80 | (c & 0x3F));
-            }
-            else if (c < 0x10000)
-            {
-                result += char(0xE0 | (c >> 12));
-                result += char(0x80 | ((c >> 6) & 0x3F));
-                result += char(0x80 | (c & 0x3F));
-            }
-            else
-            {
-                result += char(0xF0 | (c >> 18));
-                result += char(0x80 | ((c >> 12) & 0x3F));
-                result += char(0x80 | ((c >> 6) & 0x3F));
-                result += char(0x80 | (c & 0x3F));
-            }
+            Pellam::Platform::AppendUTF8(result, c);
         }
         return result;
     }

@@ -1,6 +1,7 @@
 #include "Platform/X11/X11Mapping.h"
 
 #include "Platform/AppKit/AppKitPrivate.h"
+#include "Platform/UTF8.h"
 
 #include <X11/X.h>
 #include <X11/cursorfont.h>
@@ -58,26 +59,7 @@ namespace Pellam::Platform::X11
             std::string text;
             if (code == 0)
                 return text;
-            if (code < 0x80)
-                text += static_cast<char>(code);
-            else if (code < 0x800)
-            {
-                text += static_cast<char>(0xC0 | (code >> 6));
-                text += static_cast<char>(0x80 | (code & 0x3F));
-            }
-            else if (code < 0x10000)
-            {
-                text += static_cast<char>(0xE0 | (code >> 12));
-                text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                text += static_cast<char>(0x80 | (code & 0x3F));
-            }
-            else
-            {
-                text += static_cast<char>(0xF0 | (code >> 18));
-                text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-                text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                text += static_cast<char>(0x80 | (code & 0x3F));
-            }
+            Pellam::Platform::AppendUTF8(text, code);
             return text;
         }
 
