@@ -306,7 +306,12 @@ namespace MeterKernelsTest
             else if (counter < hold)
                 ++counter;
             else
-                envelope = (envelope - a) * release + a;
+            {
+                // The fall, r·e + (1 - r)·a, may round below a level it falls towards; a follower that rises at
+                // once then takes the level.
+                const double released = release * envelope + (1.0 - release) * a;
+                envelope = (instant || attack == 0.0) && released < a ? a : released;
+            }
             envelope = std::fabs(envelope) < 0x1p-1021 ? 0.0 : envelope;
         }
     };

@@ -15,7 +15,7 @@ namespace Pellam::Audio::DSP
                 return ProcessInstantAttack(input);
             const bool holding = holdCounter < holdLength;
             const bool rising = input > envelope;
-            const double released = (envelope - input) * releaseCoefficient + input;
+            const double released = Release(input);
             const double next =
                 rising ? (envelope - input) * attackCoefficient + input : (holding ? envelope : released);
             holdCounter = rising ? 0 : holdCounter + (holding ? 1 : 0);
@@ -23,18 +23,25 @@ namespace Pellam::Audio::DSP
             return envelope;
         }
 
-        // The same with an attack coefficient of 0: a rise is taken at once. Both a held and a released envelope
-        // stay at or above a lower input, so the outcome is the larger of the two, without a branch on the signal.
+        // The same with an attack coefficient of 0: a rise is taken at once. The outcome is the larger of the input
+        // and the held or released envelope, without a branch on the signal.
         double ProcessInstantAttack(double input)
         {
             const bool holding = holdCounter < holdLength;
             const bool rising = input > envelope;
-            const double released = (envelope - input) * releaseCoefficient + input;
+            const double released = Release(input);
             const double falling = holding ? envelope : released;
             const double next = falling < input ? input : falling;
             holdCounter = rising ? 0 : holdCounter + (holding ? 1 : 0);
             envelope = Algorithm::Detail::FlushToZero<double>(next);
             return envelope;
+        }
+
+        // The envelope fallen one sample towards a lower input: r·e + (1 - r)·input. The input's share does not
+        // wait for the envelope, so one sample after another costs a multiplication and an addition.
+        double Release(double input) const
+        {
+            return releaseCoefficient * envelope + (1.0 - releaseCoefficient) * input;
         }
 
         // Back to silence; the ballistics stay.

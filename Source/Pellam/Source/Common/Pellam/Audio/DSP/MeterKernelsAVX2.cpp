@@ -67,10 +67,14 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
         struct CRegister
         {
             __m256d r;
+            // 1 - r: the level's share of each fall.
+            __m256d k;
             __m256d e;
             __m256d h;
             __m256d m;
             __m256d f;
+            // 1 - f.
+            __m256d fk;
             __m256d hl;
             // Releasing: the held peak's counter; holding: the step of its last rise, or -1.
             __m256d c;
@@ -83,23 +87,26 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
         {
             CRegister state;
             state.r = _mm256_load_pd(release);
+            state.k = _mm256_sub_pd(_mm256_set1_pd(1.0), state.r);
             state.e = _mm256_load_pd(envelope);
             state.h = _mm256_load_pd(held);
             state.m = _mm256_load_pd(maxima);
             state.f = _mm256_load_pd(fall);
+            state.fk = _mm256_sub_pd(_mm256_set1_pd(1.0), state.f);
             state.hl = _mm256_load_pd(holdLength);
             state.c = releasing ? _mm256_load_pd(counter) : _mm256_set1_pd(-1.0);
             state.low = _mm256_setzero_pd();
             return state;
         }
 
-        // The detector's fall for one sample of levels a: released = (e - a)·r + a, which is the detector's next
-        // envelope wherever a is not above e (then e - a >= 0, so released >= a, and the larger of a and released
-        // is released). Lanes where a is above e reset; mask receives them (present lanes only).
+        // The detector's fall for one sample of levels a: released = r·e + (1 - r)·a, which is the detector's next
+        // envelope wherever a is not above it. Lanes where a is above it reset, taking a; resets receives them
+        // (present lanes only). Only the multiplication and the addition wait for the envelope before.
         PELLAM_METER_AVX2_INLINE __m256d Fall(const CRegister& s, __m256d a, __m256d present, __m256d& resets)
         {
-            resets = _mm256_and_pd(_mm256_cmp_pd(a, s.e, _CMP_GT_OQ), present);
-            return _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(s.e, a), s.r), a);
+            const __m256d released = _mm256_add_pd(_mm256_mul_pd(s.r, s.e), _mm256_mul_pd(s.k, a));
+            resets = _mm256_and_pd(_mm256_cmp_pd(a, released, _CMP_GT_OQ), present);
+            return released;
         }
 
         // The rest of one sample through four lanes' meters, once the detector's envelope s.e is set.
@@ -114,7 +121,7 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
                 // The held peak: while it holds it stays, after that it falls towards the envelope; it takes the
                 // envelope when that is higher, and its counter restarts on a rise.
                 const __m256d holding = _mm256_cmp_pd(s.c, s.hl, _CMP_LT_OQ);
-                const __m256d fallen = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(s.h, s.e), s.f), s.e);
+                const __m256d fallen = _mm256_add_pd(_mm256_mul_pd(s.f, s.h), _mm256_mul_pd(s.fk, s.e));
                 s.h = _mm256_max_pd(s.e, _mm256_blendv_pd(fallen, s.h, holding));
                 s.c = _mm256_andnot_pd(rising, _mm256_add_pd(s.c, _mm256_and_pd(holding, _mm256_set1_pd(1.0))));
                 s.low = _mm256_or_pd(s.low, _mm256_cmp_pd(s.h, threshold, _CMP_LT_OQ));
@@ -169,8 +176,8 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
             // The detector's envelope is the one recursion that runs sample after sample: its next value is its
             // fall, or the level where the level is above it (the larger of the two). A level above a meter's
             // envelope is rare while the meter moves (the envelope rests on the peaks), so the larger of the two
-            // is taken only in a sample where a lane resets; any other sample's envelope is its fall, which is the
-            // same value (see Fall), and the recursion waits for no comparison.
+            // is taken only in a sample where a lane resets; any other sample's envelope is its fall, and the
+            // recursion waits for no comparison.
             __m256d step = _mm256_setzero_pd();
             for (int j = 0; j < samplesCount; ++j)
             {
