@@ -107,6 +107,9 @@ namespace Pellam::AppEngine
         RegisterImageHandlers();
         RegisterSvgHandlers();
         RegisterScaleHandlers();
+        // IMAGE_PARAM_BUTTON, INVISIBLE_PARAM_BUTTON, IMAGE_PARAM_TOGGLE_SWITCH, INVISIBLE_PARAM_TOGGLE_SWITCH,
+        // IMAGE_PARAM_KNOB, IMAGE_PARAM_MENU_BUTTON, INVISIBLE_PARAM_MENU_BUTTON.
+        RegisterParamButtonHandlers();
         RegisterCustomWidgetHandlers(false);
     }
 

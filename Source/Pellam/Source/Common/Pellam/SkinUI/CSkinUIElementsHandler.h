@@ -367,6 +367,16 @@ namespace Pellam::AppEngine
         bool BeginSvg(const Attributes& attributes);
         bool EndSvg();
 
+        // Parameter buttons, toggle switches, knobs and menu buttons (SkinUIParamButtonElements.cpp).
+        void RegisterParamButtonHandlers();
+        bool BeginImageParamButton(const Attributes& attributes);
+        bool BeginInvisibleParamButton(const Attributes& attributes);
+        bool BeginImageParamToggleSwitch(const Attributes& attributes);
+        bool BeginInvisibleParamToggleSwitch(const Attributes& attributes);
+        bool BeginImageParamKnob(const Attributes& attributes);
+        bool BeginImageParamMenuButton(const Attributes& attributes);
+        bool BeginInvisibleParamMenuButton(const Attributes& attributes);
+
         // Fonts and text elements.
         // A record without a font gets the default description scaled by its size factor; a record with one gets
         // a copy scaled by it; the factor is then 1.
