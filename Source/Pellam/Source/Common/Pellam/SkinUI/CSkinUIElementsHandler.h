@@ -298,6 +298,11 @@ namespace Pellam::AppEngine
         // The pushed flag as the read-only boolean "<id>.pushed"; true when nothing was to be published or it was.
         bool ExposePushedState(DataModel::GUIWidgets::CPushableWidgetState& state, const Attributes& attributes);
 
+        // ---- Sliders and meters (SkinUISliderElements.cpp).
+        // The viewer configuration attributes without prefix, then the viewer's position published read-only as
+        // "<id>.value". False when a reader or the publication failed.
+        bool ReadParamViewerAttributes(DataModel::Controls::CParamViewer& viewer, const Attributes& attributes);
+
         // ---- Common end handlers.
         bool OnWidgetEnd();
         bool OnLayoutEnd();
@@ -376,6 +381,11 @@ namespace Pellam::AppEngine
         bool BeginImageParamKnob(const Attributes& attributes);
         bool BeginImageParamMenuButton(const Attributes& attributes);
         bool BeginInvisibleParamMenuButton(const Attributes& attributes);
+        // Sliders and meters (SkinUISliderElements.cpp).
+        void RegisterSliderHandlers();
+        bool BeginImageParamSlider(const Attributes& attributes);
+        bool BeginImageParamLinearMeter(const Attributes& attributes);
+        bool BeginImageParamMeter(const Attributes& attributes);
 
         // Fonts and text elements.
         // A record without a font gets the default description scaled by its size factor; a record with one gets
