@@ -110,6 +110,9 @@ namespace Pellam::AppEngine
         // IMAGE_PARAM_BUTTON, INVISIBLE_PARAM_BUTTON, IMAGE_PARAM_TOGGLE_SWITCH, INVISIBLE_PARAM_TOGGLE_SWITCH,
         // IMAGE_PARAM_KNOB, IMAGE_PARAM_MENU_BUTTON, INVISIBLE_PARAM_MENU_BUTTON.
         RegisterParamButtonHandlers();
+        // IMAGE_PARAM_SLIDER, IMAGE_PARAM_LINEAR_METER, IMAGE_PARAM_METER; TOOLTIP, PARAM_TOOLTIP.
+        RegisterSliderHandlers();
+        RegisterTooltipHandlers();
         RegisterCustomWidgetHandlers(false);
     }
 

@@ -55,6 +55,11 @@ namespace Pellam::DataModel::Objects
     class CActionControl;
 }
 
+namespace Pellam::GUI::Widgets
+{
+    class CTooltipBase;
+}
+
 namespace Pellam::GUI
 {
     class CLightWidget;
@@ -298,6 +303,15 @@ namespace Pellam::AppEngine
         // The pushed flag as the read-only boolean "<id>.pushed"; true when nothing was to be published or it was.
         bool ExposePushedState(DataModel::GUIWidgets::CPushableWidgetState& state, const Attributes& attributes);
 
+        // ---- Sliders and meters (SkinUISliderElements.cpp).
+        // The viewer configuration attributes without prefix, then the viewer's position published read-only as
+        // "<id>.value". False when a reader or the publication failed.
+        bool ReadParamViewerAttributes(DataModel::Controls::CParamViewer& viewer, const Attributes& attributes);
+        // ---- Tooltips (SkinUITooltipElements.cpp).
+        // Colours, delay, show time, show on click (all without effect on this platform), and the tooltip's font:
+        // the handler's empty font in the size mode of the current font, with the element's font attributes.
+        void ReadTooltipAttributes(GUI::Widgets::CTooltipBase& tooltip, const Attributes& attributes);
+
         // ---- Common end handlers.
         bool OnWidgetEnd();
         bool OnLayoutEnd();
@@ -376,6 +390,19 @@ namespace Pellam::AppEngine
         bool BeginImageParamKnob(const Attributes& attributes);
         bool BeginImageParamMenuButton(const Attributes& attributes);
         bool BeginInvisibleParamMenuButton(const Attributes& attributes);
+        // Sliders and meters (SkinUISliderElements.cpp).
+        void RegisterSliderHandlers();
+        bool BeginImageParamSlider(const Attributes& attributes);
+        bool BeginImageParamLinearMeter(const Attributes& attributes);
+        bool BeginImageParamMeter(const Attributes& attributes);
+        // Tooltips (SkinUITooltipElements.cpp): they take no place in the layout and pop nothing at their end.
+        void RegisterTooltipHandlers();
+        bool BeginTooltip(const Attributes& attributes);
+        bool BeginParamTooltip(const Attributes& attributes);
+        bool EndTooltip() { return true; }
+        // The tooltip to the skin UI (run and deleted when the skin closes), its attributes read, its opening
+        // registered in the current parent.
+        void AddTooltip(GUI::Widgets::CTooltipBase* tooltip, const Attributes& attributes);
 
         // Fonts and text elements.
         // A record without a font gets the default description scaled by its size factor; a record with one gets
@@ -463,6 +490,8 @@ namespace Pellam::AppEngine
         bool m_ModelOnly = false;
         CHandlerState m_State;
         std::vector<std::unique_ptr<CCustomWidgetParser>> m_CustomWidgets;
+        // The font every tooltip's font starts from: an empty description without a native font; made on first use.
+        std::shared_ptr<const Graphics::CSharedFont> m_TooltipFont;
         // The attributes of the open "svg" element, whose content is recorded until its end.
         std::shared_ptr<Containers::CNamedAttributes> m_SvgAttributes;
         std::vector<std::unique_ptr<Core::TIReturnCommand<bool>>> m_PostOpenCommands;

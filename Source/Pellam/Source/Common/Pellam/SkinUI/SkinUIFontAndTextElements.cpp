@@ -238,9 +238,8 @@ namespace Pellam::AppEngine
                                                               const Attributes& attributes, const char* prefix)
     {
         const std::string full = std::string(prefix != nullptr ? prefix : "") + name;
+        // An absent or empty id is reported when the binding runs, as for every binding.
         const char* id = attributes.GetValue(full.c_str());
-        if (id == nullptr || *id == '\0')
-            return;
         using Viewer = DataModel::Controls::CStringViewer;
         m_ModelFactory.AddLinkCommand(new TConnectCommand<Viewer, DataModel::IConstCaptureString>(
             m_ModelFactory.GetObjectsDictionary(), &viewer, &Viewer::Connect, id));
