@@ -1,4 +1,5 @@
 #include "Audio/PluginHost/SlotInterface/SlotInterfaceTestSupport.h"
+#include "Audio/PluginHost/SlotInterface/SlotQueueInvoker.h"
 #include "GUI/Fixtures/WidgetFixture.h"
 #include "Pellam/Audio/PluginHost/CParamsMappingTable.h"
 #include "Pellam/DataModel/CCaptureCustomProperty.h"
@@ -7,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,58 +27,11 @@ namespace SlotMappingLearnTest
     using SlotInterfaceTestSupport::CStateCapture;
     using SlotInterfaceTestSupport::CStateChanged;
     using SlotInterfaceTestSupport::CValue;
+    using SlotQueueInvoker::CQueueModel;
     using Entries = std::vector<std::pair<int, int>>;
 
     constexpr int kSlot = 2;
     constexpr const char* kNoControl = "Mapping failed: no control available.";
-
-    // The interface thread's queue, run by hand.
-    class CQueueInvoker : public Pellam::System::IThreadInvoker
-    {
-    public:
-        ~CQueueInvoker() override
-        {
-            for (const auto& [command, ownership] : m_Queue)
-                if (ownership == 1)
-                    delete command;
-        }
-        bool SyncInvoke(Core::ICommand* command, int ownership) override
-        {
-            command->Execute();
-            if (ownership == 1)
-                delete command;
-            return true;
-        }
-        bool AsyncInvoke(Core::ICommand* command, int ownership) override
-        {
-            m_Queue.emplace_back(command, ownership);
-            return true;
-        }
-        bool IsInvokerThread() override { return std::this_thread::get_id() == m_Thread; }
-        void Drain()
-        {
-            while (!m_Queue.empty())
-            {
-                const auto [command, ownership] = m_Queue.front();
-                m_Queue.pop_front();
-                command->Execute();
-                if (ownership == 1)
-                    delete command;
-            }
-        }
-        std::size_t GetQueued() const { return m_Queue.size(); }
-
-    private:
-        std::deque<std::pair<Core::ICommand*, int>> m_Queue;
-        std::thread::id m_Thread = std::this_thread::get_id();
-    };
-
-    class CQueueModel : public CModel
-    {
-    public:
-        Pellam::System::IThreadInvoker* GetThreadInvoker() const override { return &queue; }
-        mutable CQueueInvoker queue;
-    };
 
     class CCounter : public Core::ICommand
     {
