@@ -45,7 +45,8 @@ namespace SkinDataTest
 
     struct COpenCommand : Core::TIReturnCommand<bool>
     {
-        COpenCommand(Texts& trace, std::string name, bool result) : m_Trace(trace), m_Name(std::move(name)), m_Result(result)
+        COpenCommand(Texts& trace, std::string name, bool result)
+            : m_Trace(trace), m_Name(std::move(name)), m_Result(result)
         {}
         bool Execute() override
         {
@@ -128,6 +129,39 @@ namespace SkinDataTest
         slider.Capture();
         EXPECT_EQ(data.GetCaptureCount(), 0) << "Disconnect let go of every control";
         slider.Release();
+        data.GetCaptureEvent().RemoveListener(onCapture);
+        data.GetReleaseEvent().RemoveListener(onRelease);
+    }
+
+    TEST(SkinDataTest, ASectionIsOneGestureAroundTheEditsInside)
+    {
+        AE::CGUISkinData data(nullptr, nullptr, nullptr, nullptr);
+        int captures = 0, releases = 0;
+        struct CCount : Core::ICommand
+        {
+            explicit CCount(int& n) : m_N(n) {}
+            void Execute() override { ++m_N; }
+            int& m_N;
+        } onCapture(captures), onRelease(releases);
+        data.GetCaptureEvent().AddListener(onCapture);
+        data.GetReleaseEvent().AddListener(onRelease);
+        Core::CCapture knob;
+        data.AddCapture(&knob);
+
+        data.EnterSection();
+        knob.Capture();
+        knob.Release();
+        data.EnterSection();
+        data.LeaveSection();
+        EXPECT_EQ(captures, 1);
+        EXPECT_EQ(releases, 0) << "the edits inside stay within the section";
+        data.LeaveSection();
+        EXPECT_EQ(releases, 1);
+        data.LeaveSection();
+        EXPECT_EQ(releases, 1) << "leaving a section never entered changes nothing";
+        EXPECT_EQ(data.GetCaptureCount(), 0);
+
+        data.Disconnect();
         data.GetCaptureEvent().RemoveListener(onCapture);
         data.GetReleaseEvent().RemoveListener(onRelease);
     }

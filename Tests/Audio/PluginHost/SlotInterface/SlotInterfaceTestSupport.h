@@ -57,7 +57,9 @@ namespace SlotInterfaceTestSupport
     class CPlugin : public Plugin::IAudioPlugin, public Plugin::IAudioProcessor
     {
     public:
-        CPlugin() : m_Info(2, 2), m_Product("Maker", "Hosted Test", "1", "", "", 1, "") {}
+        explicit CPlugin(int paramCount = 2)
+            : m_Params(paramCount), m_Info(2, 2), m_Product("Maker", "Hosted Test", "1", "", "", 1, "")
+        {}
         bool SerializeTo(Pellam::Serialization::IWriteDataStream&) const override { return true; }
         bool DeSerializeFrom(const Pellam::Serialization::IReadDataStream&) override { return true; }
         const DSP::IConstFilterProductInfo* GetProductInfo() const override { return &m_Product; }
@@ -87,7 +89,7 @@ namespace SlotInterfaceTestSupport
         Pellam::Containers::IVector<DM::ICaptureParam>& GetParams() override { return m_Params; }
         void SetParamValue(int, double) override {}
 
-        CParams m_Params{2};
+        CParams m_Params;
         bool m_Bypassed = false;
         Plugin::IPluginEditor* m_Editor = nullptr;
 
@@ -155,7 +157,13 @@ namespace SlotInterfaceTestSupport
     {
     public:
         bool SyncInvoke(Pellam::Core::ICommand*, int) override { return false; }
-        bool AsyncInvoke(Pellam::Core::ICommand*, int) override { return false; }
+        // Refuses every call; a refused command handed over is deleted, as the invoker's contract says.
+        bool AsyncInvoke(Pellam::Core::ICommand* command, int ownership) override
+        {
+            if (ownership == 1)
+                delete command;
+            return false;
+        }
         bool IsInvokerThread() override { return std::this_thread::get_id() == m_Thread; }
 
     private:

@@ -411,6 +411,13 @@ namespace TestPlugin
                 p.record.lastTimeSigDenominator = time->timeSigDenominator;
             }
         }
+        if (p.settings.automateInProcess && HeldParams(p) > 0)
+        {
+            p.values[p.program][0] = static_cast<float>(p.record.processCalls % 100) / 100.0f;
+            p.host(e, VST2::kHostBeginEdit, 0, 0, nullptr, 0.0f);
+            p.host(e, VST2::kHostAutomate, 0, 0, nullptr, p.values[p.program][0]);
+            p.host(e, VST2::kHostEndEdit, 0, 0, nullptr, 0.0f);
+        }
         if (p.settings.midiEcho && p.record.eventsReceived > 0)
         {
             VST2::CMidiEvent event{};

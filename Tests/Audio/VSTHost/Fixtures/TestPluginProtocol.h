@@ -43,6 +43,8 @@ namespace TestPluginProtocol
         bool midiEcho = false;
         // While resumed, a thread of the plug-in's own sends MIDI and automates parameter 0.
         bool ownThread = false;
+        // Each processReplacing moves parameter 0 as one gesture (begin edit, automate, end edit).
+        bool automateInProcess = false;
         // In block number latencyBlock (from 1) the plug-in raises initialDelay to latencyValue and tells the host.
         std::int32_t latencyBlock = 0;
         std::int32_t latencyValue = 0;

@@ -41,6 +41,10 @@ namespace Pellam::AppEngine
         bool IsCaptured() const override { return m_CaptureCount > 0; }
         void Capture() override;
         void Release() override;
+        // A section: changes made between the two calls (a mapping learnt from a hosted plug-in, say) reach the
+        // skin's listeners as one edit gesture. It nests with the captures, on the same count and events.
+        void EnterSection() { Capture(); }
+        void LeaveSection() { Release(); }
 
         void AddFontFile(const char* path) override;
         void AddCloseCommand(Core::ICommand* command) override;

@@ -224,6 +224,8 @@ namespace Pellam::Audio::PluginHost
             m_SkinWidget->GetDestroyedEvent().AddListener(m_OnWidgetDestroyed);
         }
         OnPluginValueChanged();
+        ListenToMappingProperty(true);
+        RebuildMappedParameters();
         UpdatePluginName();
 
         bool connected = m_ConstPluginProperty != nullptr && m_SampleRateParam != nullptr && m_AliveParam != nullptr;
@@ -257,6 +259,7 @@ namespace Pellam::Audio::PluginHost
         if (m_ShowEditorParam != nullptr)
             m_ShowEditorParam->GetValueChangedEvent().RemoveListener(m_OnShowEditorParamChanged);
         ListenToPositionParams(false);
+        ListenToMappingProperty(false);
         if (m_SkinWidget != nullptr)
         {
             m_SkinWidget->GetNativeWindowChangedEvent().RemoveListener(m_OnNativeWindowChanged);
@@ -265,6 +268,9 @@ namespace Pellam::Audio::PluginHost
         }
         DeleteEditorWindow();
 
+        // Unbound first, the mapping leaves the controls' names and flags as they are; the listeners still go
+        // through the invoker, behind the calls queued for them.
+        m_MappingProperty = nullptr;
         ReleaseHeldPlugin();
 
         m_PluginProperty = nullptr;
@@ -419,6 +425,9 @@ namespace Pellam::Audio::PluginHost
                     new Core::TCommand<CLoadAudioPluginAction>(this, &CLoadAudioPluginAction::OnHostedEventsTimer);
                 timers->StartTimer(kHostedEventsPeriodMs, m_HostedEventsTimer);
             }
+            if (m_LearnMode)
+                StartLearning();
+            RebuildMappedParameters();
         }
         else
         {
@@ -459,6 +468,8 @@ namespace Pellam::Audio::PluginHost
     void CLoadAudioPluginAction::ReleaseHeldPlugin()
     {
         m_LearnMode = false;
+        StopLearning();
+        ClearMappedParameters();
         m_GenericEditor.reset();
         if (IsPluginLoaded())
         {
@@ -593,6 +604,7 @@ namespace Pellam::Audio::PluginHost
             HandleHostedChange();
         for (int releases = m_Marks.releases.exchange(0, std::memory_order_acquire); releases > 0; --releases)
             HandleHostedRelease();
+        ReplayListenerEvents();
     }
 
     void CLoadAudioPluginAction::HandleHostedCapture()

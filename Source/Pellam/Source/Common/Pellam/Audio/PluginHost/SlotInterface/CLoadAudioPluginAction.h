@@ -297,5 +297,43 @@ namespace Pellam::Audio::PluginHost
         Core::TCommand<CLoadAudioPluginAction> m_OnWidgetDestroyed;
         Core::TCommand<CLoadAudioPluginAction> m_OnEditorClosedByUser;
         Core::TCommand<CLoadAudioPluginAction> m_OnEditorMoved;
+
+        // ---- Mapped parameters and learning (CLoadAudioPluginActionMapping.cpp) ----
+        // A mapped parameter makes a hosted parameter drive its mapping control while the hosted one is touched; a
+        // learner maps its hosted parameter when it is touched in learn mode. Both hear the hosted parameter on any
+        // thread and act on the interface thread. A discarded one is disconnected at once and deleted through the
+        // thread invoker, after the calls already queued for it.
+    public:
+        class CMappedParameter;
+        class CParamLearner;
+
+        // Handler of the mapping property, also run at Connect and for every new plug-in: the mapped parameters
+        // made again from the table, with the controls' names and enabled flags.
+        void RebuildMappedParameters();
+        void ClearMappedParameters();
+        void StartLearning();
+        void StopLearning();
+        // Menu commands "Map All Params", "Learn Mode (On)" / "Learn Mode (Off)", a parameter of "Params Map"
+        // (-1: "Reset All Assignments").
+        void MapAllParameters();
+        void ToggleLearnMode();
+        void ToggleParameterMapping(int paramIndex);
+        bool IsLearning() const { return m_LearnMode; }
+        int GetMappedParameterCount() const { return static_cast<int>(m_MappedParameters.size()); }
+        int GetLearnerCount() const { return static_cast<int>(m_Learners.size()); }
+
+    private:
+        void ListenToMappingProperty(bool listen);
+        // Interface thread, from the hosted-events timer: what the listeners counted off that thread.
+        void ReplayListenerEvents();
+        template <class Listener> void DiscardListener(Listener* listener);
+
+        std::vector<CMappedParameter*> m_MappedParameters;
+        // One per hosted parameter, in parameter order.
+        std::vector<CParamLearner*> m_Learners;
+        bool m_ListeningToMapping = false;
+        Core::TCommand<CLoadAudioPluginAction> m_OnMappingChanged{this,
+                                                                  &CLoadAudioPluginAction::RebuildMappedParameters};
+        // ---- end of mapped parameters and learning ----
     };
 } // namespace Pellam::Audio::PluginHost
