@@ -5,6 +5,7 @@
 
 #include "Pellam/AppEngine/CSkinParser.h"
 #include "Pellam/DataModel/GUIWidgets/CGUIImageActionButton.h"
+#include "Pellam/DataModel/GUIWidgets/CGUIImageParamJoystick.h"
 #include "Pellam/DataModel/GUIWidgets/CGUIImageParamToggleSwitch.h"
 #include "Pellam/DataModel/GUIWidgets/CGUISysActionButton.h"
 #include "Pellam/DataModel/GUIWidgets/CGUISysParamCheckBox.h"
@@ -12,6 +13,7 @@
 #include "Pellam/GUI/CDefaultButtonManager.h"
 #include "Pellam/GUI/OSX/CGenericWindow.h"
 #include "Platform/AppKit/NSButton.h"
+#include "Support/GoldenImage.h"
 
 #include <functional>
 
@@ -19,6 +21,7 @@ namespace SkinActionButtonTest
 {
     using namespace SkinControlFixture;
     using DM::GUIWidgets::CGUIImageActionButton;
+    using DM::GUIWidgets::CGUIImageParamJoystick;
     using DM::GUIWidgets::CGUIInvisibleActionButton;
     using DM::GUIWidgets::CGUISysActionButton;
     using DM::GUIWidgets::CGUISysParamCheckBox;
@@ -28,11 +31,11 @@ namespace SkinActionButtonTest
     {
     protected:
         // A picture of one colour in the skin's folder.
-        void WritePicture(const char* name, int width, int height)
+        void WritePicture(const char* name, int width, int height, double r = 0.2, double g = 0.4, double b = 0.8)
         {
             cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
             cairo_t* cr = cairo_create(surface);
-            cairo_set_source_rgb(cr, 0.2, 0.4, 0.8);
+            cairo_set_source_rgb(cr, r, g, b);
             cairo_paint(cr);
             cairo_destroy(cr);
             EXPECT_EQ(cairo_surface_write_to_png(surface, (m_Folder + "/" + name).c_str()), CAIRO_STATUS_SUCCESS);
@@ -354,5 +357,47 @@ namespace SkinActionButtonTest
         Up(middle.x, middle.y);
         EXPECT_EQ(Value("i.pushed"), 0.0);
         EXPECT_EQ(m_A.Runs(), 1);
+    }
+
+    // The state pictures of image action buttons (normal, disabled while the action is, pushed while held) and a
+    // joystick's thumb at (0.25, 0.75) of its travel inside 4-unit margins.
+    TEST_F(SkinActionButtonTest, GoldenOfActionButtonStatesAndAJoystickThumb)
+    {
+        WritePicture("button.png", 24, 16, 0.2, 0.4, 0.8);
+        WritePicture("button_disabled.png", 24, 16, 0.7, 0.7, 0.7);
+        WritePicture("button_pushed.png", 24, 16, 0.1, 0.1, 0.4);
+        WritePicture("button_hover.png", 24, 16, 0.5, 0.7, 1.0);
+        WritePicture("thumb.png", 8, 8, 0.8, 0.2, 0.2);
+        ASSERT_TRUE(Load(R"(<PARAM id="px" min="0" max="1" default="0.25"/><PARAM id="py" min="0" max="1" default="0.75"/>
+<ROW spacing="4" margin="4">
+  <IMAGE_ACTION_BUTTON image="button.png" action="a"/>
+  <IMAGE_ACTION_BUTTON image="button.png" action="off"/>
+  <IMAGE_ACTION_BUTTON image="button.png" action="b"/>
+  <XYZ_IMAGE_PARAM_JOYSTICK x_param_id="px" y_param_id="py" thumb_image="thumb.png" margin="4" width="40" height="40"/>
+</ROW>)"))
+            << ::testing::PrintToString(MessagesOf(*m_Skin, 0));
+        const std::vector<CGUIImageActionButton*> buttons = LightWidgets<CGUIImageActionButton>();
+        ASSERT_EQ(buttons.size(), 3U);
+        const C2DPoint held = Centre(*buttons[2]);
+        Move(held.x, held.y);
+        Down(held.x, held.y);
+        Testing::ProcessEvents();
+        cairo_surface_t* window = Testing::ComposeWindow(m_Window);
+        ASSERT_NE(window, nullptr);
+        // The row, with a margin of white around it.
+        const std::vector<CGUIImageParamJoystick*> joysticks = LightWidgets<CGUIImageParamJoystick>();
+        ASSERT_EQ(joysticks.size(), 1U);
+        const C2DPoint corner(buttons[0]->GetAbsolutePosition().x - 8, joysticks[0]->GetAbsolutePosition().y - 8);
+        cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 136, 56);
+        cairo_t* cr = cairo_create(picture);
+        cairo_set_source_surface(cr, window, -corner.x, -corner.y);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        EXPECT_TRUE(GoldenImage::MatchesGolden(picture, PELLAM_SKINUI_GOLDENS_DIR, PELLAM_SKINUI_OUTPUT_DIR,
+                                               "action_buttons_joystick"));
+        cairo_surface_destroy(picture);
+        cairo_surface_destroy(window);
+        Up(held.x, held.y);
+        EXPECT_EQ(m_B.Runs(), 1);
     }
 } // namespace SkinActionButtonTest
