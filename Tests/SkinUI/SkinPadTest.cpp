@@ -96,6 +96,25 @@ namespace SkinPadTest
         EXPECT_TRUE(pads[1]->m_KeyboardControl.IsFineEditEnabled());
     }
 
+    // A bound joystick axis reads its enabled state and publishes it; an unbound one publishes nothing.
+    TEST_F(SkinPadTest, JoystickAxesPublishTheirEnabledState)
+    {
+        ASSERT_TRUE(Load(std::string(kParams) +
+                             R"(<XYZ_IMAGE_PARAM_JOYSTICK id="j" x_param_id="px" y_param_id="py" y_enabled="0"
+ z_enabled="1" width="40" height="40"/>)",
+                         {"j.x_enabled", "j.y_enabled"}))
+            << ::testing::PrintToString(MessagesOf(*m_Skin, 0));
+        const std::vector<CGUIImageParamJoystick*> joysticks = LightWidgets<CGUIImageParamJoystick>();
+        ASSERT_EQ(joysticks.size(), 1U);
+        EXPECT_TRUE(joysticks[0]->m_XControl.IsEnabled());
+        EXPECT_FALSE(joysticks[0]->m_YControl.IsEnabled());
+        EXPECT_FALSE(joysticks[0]->m_ZControl.IsEnabled()) << "unbound: its attribute is not read";
+        EXPECT_EQ(Value("j.x_enabled"), 1.0);
+        EXPECT_EQ(Value("j.y_enabled"), 0.0);
+        Param("j.y_enabled")->SetValue(1.0);
+        EXPECT_TRUE(joysticks[0]->m_YControl.IsEnabled());
+    }
+
     // A pixel range in skin units becomes pixels at the element's scale; the published range reads and writes the
     // pad's own, and an axis without the attribute keeps the pad's default.
     TEST_F(SkinPadTest, PixelRangesAreScaledAndPublished)
@@ -121,6 +140,23 @@ namespace SkinPadTest
         EXPECT_EQ(range->GetInfo().GetMax(), 1000.0) << "described by the skin";
         EXPECT_EQ(Param("s.y_pixel_range")->GetInfo().GetMax(), 2147483647.0);
         EXPECT_EQ(range->GetInfo().GetType(), 1) << "an integer";
+    }
+
+    // Lengths out of range: a negative size other than -1 is a fixed 0, a huge pixel range saturates.
+    TEST_F(SkinPadTest, OutOfRangeLengths)
+    {
+        ASSERT_TRUE(Load(std::string(kParams) + R"(<XYZ_PARAM_SCRATCH_PAD id="s" x_param_id="px" width="-5" height="-7"
+ x_pixel_range="2147483647" y_pixel_range="0"><BOX width="30" height="30"/></XYZ_PARAM_SCRATCH_PAD>)",
+                         {"s.width", "s.height", "s.x_pixel_range"}, 2.0))
+            << ::testing::PrintToString(MessagesOf(*m_Skin, 0));
+        const std::vector<CParamScratchPad*> pads = LightWidgets<CParamScratchPad>();
+        ASSERT_EQ(pads.size(), 1U);
+        EXPECT_EQ(pads[0]->GetGraphics().GetSize(), C2DSize(0, 0));
+        EXPECT_EQ(Value("s.width"), 0.0) << "not widened by its content";
+        EXPECT_EQ(Value("s.height"), 0.0);
+        EXPECT_EQ(pads[0]->GetXPixelRange(), 2147483647);
+        EXPECT_EQ(Value("s.x_pixel_range"), 2147483647.0);
+        EXPECT_EQ(pads[0]->GetYPixelRange(), 0);
     }
 
     // A gesture on each pad moves the parameters bound to it.

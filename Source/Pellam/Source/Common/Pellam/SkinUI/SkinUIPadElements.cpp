@@ -18,6 +18,7 @@
 #include "Pellam/SkinUI/SkinUIConversions.h"
 #include "Pellam/SkinUI/SkinUIImages.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -58,12 +59,12 @@ namespace Pellam::AppEngine
             log->LogMessage(1, message.c_str(), 0);
         }
 
-        // The pad's size in skin units: 0 where the layout decides.
+        // The pad's size in skin units: 0 where the layout decides (-1), and for any other negative length.
         Core::C2DSize ReadPadSize(const Attributes& attributes, int& width, int& height)
         {
             width = Containers::GetIntAttribute(attributes, "width", -1);
             height = Containers::GetIntAttribute(attributes, "height", -1);
-            return Core::C2DSize(width == -1 ? 0 : width, height == -1 ? 0 : height);
+            return Core::C2DSize(std::max(width, 0), std::max(height, 0));
         }
 
         Core::C2DSize ToPixels(const Core::C2DSize& units, double scale)
