@@ -13,7 +13,10 @@
 #include "Pellam/GUI/CDefaultButtonManager.h"
 #include "Pellam/GUI/OSX/CGenericWindow.h"
 #include "Platform/AppKit/NSButton.h"
+#include "Platform/AppKit/NSPopUpButton.h"
 #include "Support/GoldenImage.h"
+
+#include <gmock/gmock.h>
 
 #include <functional>
 
@@ -327,6 +330,23 @@ namespace SkinActionButtonTest
         EXPECT_EQ(Value("p"), 1.0);
         Click(middle.x, middle.y);
         EXPECT_EQ(Value("p"), 0.0);
+    }
+
+    // The native list lists the parameter's value texts and selects the one of its value.
+    TEST_F(SkinActionButtonTest, NativeListShowsTheParameterValues)
+    {
+        ASSERT_TRUE(Load(R"(<PARAM id="e" type="enumeration" enum_values="Off;Low;High"/>
+<SYSTEM_PARAM_DROPDOWN_LIST param_id="e"/>)"))
+            << ::testing::PrintToString(MessagesOf(*m_Skin, 0));
+        const std::vector<CGUISysParamDropDownList*> lists = NativeWidgets<CGUISysParamDropDownList>();
+        ASSERT_EQ(lists.size(), 1U);
+        auto* popUp = AppKit::NSObjectCast<AppKit::NSPopUpButton>(static_cast<AppKit::NSObject*>(lists[0]->GetNativeHandle()));
+        ASSERT_NE(popUp, nullptr);
+        EXPECT_EQ(lists[0]->GetItemCount(), 3);
+        // The item texts are the parameter's display texts: value, then unit (none here).
+        EXPECT_THAT(popUp->titleOfSelectedItem()->UTF8String(), ::testing::StartsWith("Off"));
+        Param("e")->SetValue(2.0);
+        EXPECT_THAT(popUp->titleOfSelectedItem()->UTF8String(), ::testing::StartsWith("High"));
     }
 
     // A negative width is no width and not an automatic one: the content does not widen the button.
