@@ -113,6 +113,26 @@ namespace Pellam::AppEngine
         // IMAGE_PARAM_SLIDER, IMAGE_PARAM_LINEAR_METER, IMAGE_PARAM_METER; TOOLTIP, PARAM_TOOLTIP.
         RegisterSliderHandlers();
         RegisterTooltipHandlers();
+        // Action buttons, native controls, pads and joystick.
+        RegisterStart("IMAGE_ACTION_BUTTON", &CSkinUIElementsHandler::BeginImageActionButton);
+        RegisterEnd("IMAGE_ACTION_BUTTON", &CSkinUIElementsHandler::OnWidgetEnd);
+        RegisterStart("INVISIBLE_ACTION_BUTTON", &CSkinUIElementsHandler::BeginInvisibleActionButton);
+        RegisterEnd("INVISIBLE_ACTION_BUTTON", &CSkinUIElementsHandler::OnWidgetEnd);
+        RegisterStart("SYSTEM_ACTION_BUTTON", &CSkinUIElementsHandler::BeginSystemActionButton);
+        RegisterEnd("SYSTEM_ACTION_BUTTON", &CSkinUIElementsHandler::OnWidgetEnd);
+        RegisterStart("SYSTEM_PARAM_CHECKBOX", &CSkinUIElementsHandler::BeginSystemParamCheckBox);
+        RegisterEnd("SYSTEM_PARAM_CHECKBOX", &CSkinUIElementsHandler::OnWidgetEnd);
+        RegisterStart("SYSTEM_PARAM_DROPDOWN_LIST", &CSkinUIElementsHandler::BeginSystemParamDropDownList);
+        RegisterEnd("SYSTEM_PARAM_DROPDOWN_LIST", &CSkinUIElementsHandler::OnWidgetEnd);
+        RegisterStart("XYZ_PARAM_SCRATCH_PAD", &CSkinUIElementsHandler::BeginScratchPad);
+        RegisterEnd("XYZ_PARAM_SCRATCH_PAD", &CSkinUIElementsHandler::OnWidgetEnd);
+        RegisterStart("XYZ_IMAGE_PARAM_JOYSTICK", &CSkinUIElementsHandler::BeginJoystick);
+        RegisterEnd("XYZ_IMAGE_PARAM_JOYSTICK", &CSkinUIElementsHandler::OnWidgetEnd);
+        RegisterStart("XY_PARAM_PAD", &CSkinUIElementsHandler::BeginXYParamPad);
+        RegisterEnd("XY_PARAM_PAD", &CSkinUIElementsHandler::OnWidgetEnd);
+        RegisterStart("XY_ZOOM_SELECT_PAD", &CSkinUIElementsHandler::BeginZoomSelectPad);
+        RegisterEnd("XY_ZOOM_SELECT_PAD", &CSkinUIElementsHandler::OnWidgetEnd);
+        // End of the action buttons, native controls, pads and joystick.
         RegisterCustomWidgetHandlers(false);
     }
 

@@ -360,6 +360,17 @@ namespace Pellam::AppEngine
         void RegisterStart(const char* name, StartMember member);
         void RegisterEnd(const char* name, EndMember member);
         void RegisterCustomWidgetHandlers(bool preParse);
+        // Action buttons and native controls (SkinUIActionButtonElements.cpp).
+        bool BeginImageActionButton(const Attributes& attributes);
+        bool BeginInvisibleActionButton(const Attributes& attributes);
+        bool BeginSystemActionButton(const Attributes& attributes);
+        bool BeginSystemParamCheckBox(const Attributes& attributes);
+        bool BeginSystemParamDropDownList(const Attributes& attributes);
+        // Pads and joystick over several parameters (SkinUIPadElements.cpp).
+        bool BeginScratchPad(const Attributes& attributes);
+        bool BeginJoystick(const Attributes& attributes);
+        bool BeginXYParamPad(const Attributes& attributes);
+        bool BeginZoomSelectPad(const Attributes& attributes);
         void RegisterCollectionHandlers();
         void RegisterFontAndTextHandlers();
         void RegisterImageHandlers();
