@@ -254,10 +254,14 @@ namespace SkinGraphTest
 <FORMULA_CURVE id="d" formula="1-x" x_max="1" y_max="1"/>
 <XY_CURVES_GRAPH id="a" x_curve_id="c" y_curve_id="d" x_curve.x_zoom="2" width="40" height="40" color="#000000"/>
 <XY_CURVES_GRAPH id="b" x_curve_id="c" y_curve_id="d" graph_style="curve" positions_count="1" width="40"
-                 height="40" color="#000000"/>)",
+                 height="40" color="#000000"/>
+<PARAM id="n" type="integer" max="2147483647" default="2147483647"/>
+<XY_CURVES_GRAPH id="l" x_curve_id="c" y_curve_id="d" graph_style="curve" width="0" height="0"/>
+<PARAM_LINK from="n" to="l.positions_count"/>)",
                          {"b.positions_count"}, 1.0, R"(width="80" height="40")"));
         const auto graphs = TopWidgets<Widgets::CXYCurvesViewer>();
-        ASSERT_EQ(graphs.size(), 2U);
+        ASSERT_EQ(graphs.size(), 3U);
+        EXPECT_EQ(graphs[2]->GetXYGraphics().GetPositionsCount(), 2147483647) << "written by a link";
         auto& a = *graphs[0];
         EXPECT_EQ(a.GetXCurveViewer().GetXConfig().GetZoom(), 2.0);
         EXPECT_EQ(a.GetXCurveViewer().GetYConfig().GetZoom(), 1.0);
