@@ -133,6 +133,8 @@ namespace Pellam::AppEngine
         RegisterStart("XY_ZOOM_SELECT_PAD", &CSkinUIElementsHandler::BeginZoomSelectPad);
         RegisterEnd("XY_ZOOM_SELECT_PAD", &CSkinUIElementsHandler::OnWidgetEnd);
         // End of the action buttons, native controls, pads and joystick.
+        // Curve graphs and colour maps.
+        RegisterGraphHandlers();
         RegisterCustomWidgetHandlers(false);
     }
 

@@ -391,6 +391,12 @@ namespace Pellam::AppEngine
                              bool vertical);
         bool BeginSvg(const Attributes& attributes);
         bool EndSvg();
+        // Curve graphs and colour maps (SkinUIGraphElements.cpp).
+        void RegisterGraphHandlers();
+        bool BeginCurveGraph(const Attributes& attributes);
+        bool BeginXYCurvesGraph(const Attributes& attributes);
+        bool BeginCurveOverTimeColorMap(const Attributes& attributes);
+        bool BeginSurfaceColorMap(const Attributes& attributes);
 
         // Parameter buttons, toggle switches, knobs and menu buttons (SkinUIParamButtonElements.cpp).
         void RegisterParamButtonHandlers();
