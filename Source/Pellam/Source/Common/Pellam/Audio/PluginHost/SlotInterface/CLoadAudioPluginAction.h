@@ -9,6 +9,7 @@
 #include "Pellam/DataModel/DataModelTypeInfo.h"
 #include "Platform/ObjC/ObjCTypes.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -32,6 +33,7 @@ namespace Pellam::Core
 
 namespace Pellam::GUI
 {
+    class IMenu;
     class IWidget;
 } // namespace Pellam::GUI
 
@@ -167,6 +169,35 @@ namespace Pellam::Audio::PluginHost
         // Menu commands "Show Editor" / "Hide Editor" / "More Info" and "Center Editor".
         void ToggleEditor();
         void CenterEditor();
+
+        // ---- MIDI routing: the slot's rows of the product's routing table, its two sub-menus and their commands.
+        // Ports are the skin's "midi_input_ports" and "midi_output_ports", by position; the commands need the
+        // routing property holding a table and a slot index, and assign the property only when the table changed.
+        struct MIDIInSpec
+        {
+            // -1: every input port.
+            int port = -1;
+            // 0: every channel, else 1 to 16.
+            int channel = 0;
+        };
+        // What the table routes to and from this slot; empty without a table.
+        struct CMIDIRoutingState
+        {
+            std::vector<bool> inputRouted;
+            // Per input port: [0] a connection on every channel, [c] one on channel c.
+            std::vector<std::array<bool, 17>> inputChannels;
+            std::vector<bool> outputRouted;
+        };
+        CMIDIRoutingState GetMIDIRoutingState() const;
+        void RemoveMIDIInputRoute(MIDIInSpec spec);
+        void AddMIDIInputRoute(MIDIInSpec spec);
+        void RemoveMIDIOutputRoute(int port);
+        void AddMIDIOutputRoute(int port);
+        // Append the "MIDI Input" or "MIDI Output" sub-menu (owned by menu) when the slot can route that way;
+        // the index of the entry, -1 when none was added.
+        int AddMIDIInputMenu(GUI::IMenu& menu);
+        int AddMIDIOutputMenu(GUI::IMenu& menu);
+        // ---- End of MIDI routing.
 
     private:
         // Hosted-parameter events seen off the interface thread, counted until the timer takes them.
