@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pellam/AppEngine/ICustomAction.h"
+#include "Pellam/Audio/DSP/CAudioInitSettings.h"
 #include "Pellam/Audio/PluginHost/SlotInterface/CCapturePluginAsImpulseAction.h"
 #include "Pellam/Core/C2DPoint.h"
 #include "Pellam/Core/CCharString.h"
@@ -366,5 +367,39 @@ namespace Pellam::Audio::PluginHost
         Core::TCommand<CLoadAudioPluginAction> m_OnMappingChanged{this,
                                                                   &CLoadAudioPluginAction::RebuildMappedParameters};
         // ---- end of mapped parameters and learning ----
+
+        // ---- Loading, relocation and routing commands: "Load VST...", "Load VST3...", "Load AU...",
+        // "Relocate...", "No Plug-in", "Bypass", "Rename..." and "Audio I/O...". Each puts a new value into the
+        // slot's writable property as one change; the menu's bracket makes the command one undo step.
+    public:
+        void LoadVSTPlugin();
+        void LoadVST3Plugin();
+        void LoadAUPlugin();
+        // Only for a value of that format whose plug-in is missing; keeps the custom name and the mapping.
+        void RelocateVSTPlugin();
+        void RelocateVST3Plugin();
+        void RemovePlugin();
+        void ToggleBypass();
+        void RenamePlugin();
+        void EditAudioIO();
+        // The audio set-up handed to new values, from the bound parameters.
+        DSP::CAudioInitSettings GetAudioInitSettings() const;
+        // Gives a new value its metadata (the slot property's), the global preferences and the audio set-up,
+        // before it loads a plug-in.
+        void ConnectToContext(DataModel::Objects::IDynamicPropertyValue& value) const;
+
+    private:
+        enum class EPluginFormat
+        {
+            kVST,
+            kVST3,
+            kAU,
+        };
+        void LoadPlugin(EPluginFormat format);
+        template <class TValue> void RelocatePlugin(EPluginFormat format);
+        // Capture, set, release: one change of the slot.
+        void AssignSlotValue(const DataModel::Objects::IDynamicPropertyValue& value);
+        Core::CCharString GetPluginsFolder(EPluginFormat format) const;
+        // ---- End of loading, relocation and routing commands.
     };
 } // namespace Pellam::Audio::PluginHost
