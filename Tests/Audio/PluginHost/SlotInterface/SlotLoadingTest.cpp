@@ -1,8 +1,10 @@
+#include "Audio/AUHost/AUHostUnitsTestSupport.h"
 #include "Audio/PluginHost/SlotInterface/SlotInterfaceTestSupport.h"
 #include "Audio/VST3Host/VST3TestBundles.h"
 #include "Audio/VSTHost/VSTHostTestSupport.h"
 #include "GUI/Fixtures/WidgetFixture.h"
 #include "Pellam/Audio/DSP/CProcessorIOMap.h"
+#include "Pellam/Audio/AUHost/CAUPluginPropertyValue.h"
 #include "Pellam/Audio/PluginHost/CParamsMappingTable.h"
 #include "Pellam/Audio/PluginHost/IAudioPluginPropertyValue.h"
 #include "Pellam/Audio/VST3Host/CVST3PluginPropertyValue.h"
@@ -232,6 +234,23 @@ namespace SlotLoadingTest
         EXPECT_EQ(alert.m_InformativeText, std::string("Could not load \"") + failed.GetDisplayText().GetCString() +
                                                "\"\n\nPlease check that this is a compatible 64-bit VST plug-in.");
         EXPECT_STREQ(model.custom.GetValue(), "Lead");
+    }
+
+    TEST_F(SlotLoading, AnAudioUnitBundleOfTwoEffectsLoadsThePickedOne)
+    {
+        AUHostUnitsTestSupport::RegisterUnits();
+        const std::string bundle = AUHostUnitsTestSupport::kUnitsFolder + "/TwoEffects.component";
+        // The selection's clickables: the list, "Ok", "Cancel".
+        Answer({"choose " + bundle, "button 1", "item 2", "button 2"});
+        action.LoadAUPlugin();
+        EXPECT_EQ(Testing::GetPendingModalAnswerCount(), 0u);
+        EXPECT_EQ(Testing::GetPanelRuns().back().m_Title, "Open Audio Unit (64-bit)");
+        auto* value = SlotValue<Pellam::Audio::AUHost::CAUPluginPropertyValue>();
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->GetDescription().componentSubType, AUHostUnitsTestSupport::Code("Two2"));
+        EXPECT_TRUE(action.IsPluginLoaded());
+        EXPECT_EQ(assigned.m_Count, 1);
+        EXPECT_STREQ(model.custom.GetValue(), "");
     }
 
     // Without the skin widget no selection can be shown: a bundle of several classes loads its first.
