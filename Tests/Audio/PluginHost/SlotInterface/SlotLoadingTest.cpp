@@ -3,12 +3,13 @@
 #include "Audio/VST3Host/VST3TestBundles.h"
 #include "Audio/VSTHost/VSTHostTestSupport.h"
 #include "GUI/Fixtures/WidgetFixture.h"
-#include "Pellam/Audio/DSP/CProcessorIOMap.h"
 #include "Pellam/Audio/AUHost/CAUPluginPropertyValue.h"
+#include "Pellam/Audio/DSP/CProcessorIOMap.h"
 #include "Pellam/Audio/PluginHost/CParamsMappingTable.h"
 #include "Pellam/Audio/PluginHost/IAudioPluginPropertyValue.h"
 #include "Pellam/Audio/VST3Host/CVST3PluginPropertyValue.h"
 #include "Pellam/Audio/VSTHost/CVSTPluginPropertyValue.h"
+#include "Pellam/Runtime/CObjectsFactory.h"
 #include "Platform/AppKit/Testing/ControlsTesting.h"
 
 #include <gtest/gtest.h>
@@ -367,6 +368,43 @@ namespace SlotLoadingTest
         Answer({"button 3", "button 5"});
         action.EditAudioIO();
         EXPECT_EQ(assigned.m_Count, 1);
+    }
+
+    // A value that writes its state but cannot read it back.
+    class CUnreadableValue : public SlotInterfaceTestSupport::CValue
+    {
+    public:
+        static constexpr const char* kTypeName = "{5E0B1C2D-0000-4000-8000-00000000C0F1}";
+        explicit CUnreadableValue(SlotInterfaceTestSupport::CPlugin* plugin) : CValue(plugin) {}
+        DM::Objects::IDynamicPropertyValue* Clone() const override { return new CUnreadableValue(*this); }
+        const char* GetTypeName() const override { return kTypeName; }
+        bool DeSerializeFrom(const Pellam::Serialization::IReadDataStream&) override { return false; }
+    };
+
+    class CUnreadableFactory : public Pellam::Runtime::IObjectFactory
+    {
+    public:
+        void* CreateObject(const char*, const char*) override
+        {
+            return static_cast<DM::Objects::IDynamicPropertyValue*>(new CUnreadableValue(nullptr));
+        }
+    };
+
+    TEST_F(SlotLoading, AudioIOKeepsTheSlotWhenThePlugInCannotBeMadeAgain)
+    {
+        const char* interfaceID = Pellam::Runtime::TTypeInfo<DM::Objects::IDynamicPropertyValue>::s_TypeID;
+        Pellam::Runtime::IObjectFactory* factory = new CUnreadableFactory();
+        ASSERT_TRUE(Pellam::Runtime::RegisterObjectFactory(CUnreadableValue::kTypeName, interfaceID, factory));
+        model.slot.SetValue(CUnreadableValue(new SlotInterfaceTestSupport::CPlugin()));
+        assigned.m_Count = 0;
+        ASSERT_TRUE(action.IsPluginLoaded());
+        // The mute flag changed, then "Ok".
+        Answer({"button 3", "button 4"});
+        action.EditAudioIO();
+        EXPECT_EQ(Testing::GetPendingModalAnswerCount(), 0u);
+        EXPECT_EQ(assigned.m_Count, 0);
+        EXPECT_TRUE(action.IsPluginLoaded());
+        Pellam::Runtime::UnregisterOwnObjectFactory(CUnreadableValue::kTypeName, interfaceID, factory);
     }
 
     TEST_F(SlotLoading, RenameWritesTheTypedName)

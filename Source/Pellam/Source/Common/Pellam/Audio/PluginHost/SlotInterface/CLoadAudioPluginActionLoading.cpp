@@ -409,7 +409,9 @@ namespace Pellam::Audio::PluginHost
         if (!created)
             return;
         ConnectToContext(*created);
-        created->DeSerializeFrom(state);
+        // A value that cannot read its own state back would empty the slot: the routing change is dropped.
+        if (!created->DeSerializeFrom(state))
+            return;
         if (auto* audio = Runtime::GetInterfaceOf<IAudioPluginPropertyValue>(*created))
         {
             audio->SetIOMap(map);
