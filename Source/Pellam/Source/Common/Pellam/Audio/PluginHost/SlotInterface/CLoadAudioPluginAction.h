@@ -190,8 +190,8 @@ namespace Pellam::Audio::PluginHost
             std::vector<bool> outputRouted;
         };
         CMIDIRoutingState GetMIDIRoutingState() const;
-        void RemoveMIDIInputRoute(MIDIInSpec spec);
-        void AddMIDIInputRoute(MIDIInSpec spec);
+        void RemoveMIDIInputRoute(MIDIInSpec route);
+        void AddMIDIInputRoute(MIDIInSpec route);
         void RemoveMIDIOutputRoute(int port);
         void AddMIDIOutputRoute(int port);
         // Append the "MIDI Input" or "MIDI Output" sub-menu (owned by menu) when the slot can route that way;

@@ -113,25 +113,25 @@ namespace Pellam::Audio::PluginHost
         return state;
     }
 
-    void CLoadAudioPluginAction::RemoveMIDIInputRoute(MIDIInSpec spec)
+    void CLoadAudioPluginAction::RemoveMIDIInputRoute(MIDIInSpec route)
     {
         const int slot = m_SlotIndex;
         EditTable(m_MIDIRoutingProperty, slot, [&](CMIDIRoutingTable& table) {
-            return table.RemoveConnections(Connection(kPortEndpoint, spec.port, kSlotEndpoint, slot, spec.channel));
+            return table.RemoveConnections(Connection(kPortEndpoint, route.port, kSlotEndpoint, slot, route.channel));
         });
     }
 
-    void CLoadAudioPluginAction::AddMIDIInputRoute(MIDIInSpec spec)
+    void CLoadAudioPluginAction::AddMIDIInputRoute(MIDIInSpec route)
     {
         const int slot = m_SlotIndex;
         const int inputs = static_cast<int>(m_Config.midiInputPorts.size());
         EditTable(m_MIDIRoutingProperty, slot, [&](CMIDIRoutingTable& table) {
-            if (spec.port != -1)
-                return table.AddConnection(Connection(kPortEndpoint, spec.port, kSlotEndpoint, slot, spec.channel));
+            if (route.port != -1)
+                return table.AddConnection(Connection(kPortEndpoint, route.port, kSlotEndpoint, slot, route.channel));
             bool changed = false;
             for (int port = 0; port < inputs; ++port)
                 changed =
-                    table.AddConnection(Connection(kPortEndpoint, port, kSlotEndpoint, slot, spec.channel)) || changed;
+                    table.AddConnection(Connection(kPortEndpoint, port, kSlotEndpoint, slot, route.channel)) || changed;
             return changed;
         });
     }
