@@ -86,6 +86,10 @@ namespace Pellam::Platform::AppKit
             case EKind::kMissing:
                 return "names nothing that exists";
             case EKind::kFolder:
+                // A bundle whose extension is an allowed type is one file unless packages are browsed as folders.
+                if (!panel.m_TreatsPackages && open->m_CanChooseFiles && panel.m_HasTypes && hasExtension &&
+                    IsAllowedType(panel.m_Types, extension))
+                    return {};
                 return open->m_CanChooseDirectories ? std::string() : "is a folder, and only files may be chosen";
             case EKind::kFile:
                 break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pellam/AppEngine/ICustomAction.h"
+#include "Pellam/Audio/DSP/CAudioInitSettings.h"
 #include "Pellam/Audio/PluginHost/SlotInterface/CCapturePluginAsImpulseAction.h"
 #include "Pellam/Core/C2DPoint.h"
 #include "Pellam/Core/CCharString.h"
@@ -9,6 +10,7 @@
 #include "Pellam/DataModel/DataModelTypeInfo.h"
 #include "Platform/ObjC/ObjCTypes.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -32,6 +34,7 @@ namespace Pellam::Core
 
 namespace Pellam::GUI
 {
+    class IMenu;
     class IWidget;
 } // namespace Pellam::GUI
 
@@ -167,6 +170,35 @@ namespace Pellam::Audio::PluginHost
         // Menu commands "Show Editor" / "Hide Editor" / "More Info" and "Center Editor".
         void ToggleEditor();
         void CenterEditor();
+
+        // ---- MIDI routing: the slot's rows of the product's routing table, its two sub-menus and their commands.
+        // Ports are the skin's "midi_input_ports" and "midi_output_ports", by position; the commands need the
+        // routing property holding a table and a slot index, and assign the property only when the table changed.
+        struct MIDIInSpec
+        {
+            // -1: every input port.
+            int port = -1;
+            // 0: every channel, else 1 to 16.
+            int channel = 0;
+        };
+        // What the table routes to and from this slot; empty without a table.
+        struct CMIDIRoutingState
+        {
+            std::vector<bool> inputRouted;
+            // Per input port: [0] a connection on every channel, [c] one on channel c.
+            std::vector<std::array<bool, 17>> inputChannels;
+            std::vector<bool> outputRouted;
+        };
+        CMIDIRoutingState GetMIDIRoutingState() const;
+        void RemoveMIDIInputRoute(MIDIInSpec route);
+        void AddMIDIInputRoute(MIDIInSpec route);
+        void RemoveMIDIOutputRoute(int port);
+        void AddMIDIOutputRoute(int port);
+        // Append the "MIDI Input" or "MIDI Output" sub-menu (owned by menu) when the slot can route that way;
+        // the index of the entry, -1 when none was added.
+        int AddMIDIInputMenu(GUI::IMenu& menu);
+        int AddMIDIOutputMenu(GUI::IMenu& menu);
+        // ---- End of MIDI routing.
 
     private:
         // Hosted-parameter events seen off the interface thread, counted until the timer takes them.
@@ -335,5 +367,39 @@ namespace Pellam::Audio::PluginHost
         Core::TCommand<CLoadAudioPluginAction> m_OnMappingChanged{this,
                                                                   &CLoadAudioPluginAction::RebuildMappedParameters};
         // ---- end of mapped parameters and learning ----
+
+        // ---- Loading, relocation and routing commands: "Load VST...", "Load VST3...", "Load AU...",
+        // "Relocate...", "No Plug-in", "Bypass", "Rename..." and "Audio I/O...". Each puts a new value into the
+        // slot's writable property as one change; the menu's bracket makes the command one undo step.
+    public:
+        void LoadVSTPlugin();
+        void LoadVST3Plugin();
+        void LoadAUPlugin();
+        // Only for a value of that format whose plug-in is missing; keeps the custom name and the mapping.
+        void RelocateVSTPlugin();
+        void RelocateVST3Plugin();
+        void RemovePlugin();
+        void ToggleBypass();
+        void RenamePlugin();
+        void EditAudioIO();
+        // The audio set-up handed to new values, from the bound parameters.
+        DSP::CAudioInitSettings GetAudioInitSettings() const;
+        // Gives a new value its metadata (the slot property's), the global preferences and the audio set-up,
+        // before it loads a plug-in.
+        void ConnectToContext(DataModel::Objects::IDynamicPropertyValue& value) const;
+
+    private:
+        enum class EPluginFormat
+        {
+            kVST,
+            kVST3,
+            kAU,
+        };
+        void LoadPlugin(EPluginFormat format);
+        template <class TValue> void RelocatePlugin(EPluginFormat format);
+        // Capture, set, release: one change of the slot.
+        void AssignSlotValue(const DataModel::Objects::IDynamicPropertyValue& value);
+        Core::CCharString GetPluginsFolder(EPluginFormat format) const;
+        // ---- End of loading, relocation and routing commands.
     };
 } // namespace Pellam::Audio::PluginHost
