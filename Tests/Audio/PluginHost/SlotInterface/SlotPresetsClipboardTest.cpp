@@ -1,5 +1,6 @@
 #include "Audio/PluginHost/SlotInterface/SlotInterfaceTestSupport.h"
 #include "Audio/PluginHost/SlotInterface/SlotTestModules.h"
+#include "GUI/Fixtures/WidgetFixture.h"
 #include "Pellam/Audio/Plugin/IPresetFile.h"
 #include "Pellam/Audio/PluginHost/CBuiltInPluginPropertyValue.h"
 #include "Pellam/Audio/PluginHost/CParamsMappingTable.h"
@@ -9,6 +10,7 @@
 #include "Pellam/Serialization/CNamedAttributes.h"
 #include "Pellam/Serialization/CObjectClipboard.h"
 #include "Pellam/Serialization/TStdContainerDeSerializer.h"
+#include "Pellam/Serialization/TStdContainerSerializer.h"
 #include "Pellam/System/CClipboard.h"
 #include "Platform/AppKit/Testing/AppKitTesting.h"
 #include "Platform/AppKit/Testing/ControlsTesting.h"
@@ -131,13 +133,17 @@ namespace SlotPresetsClipboardTest
         CPresetFiles* m_Files;
     };
 
-    // Slot 2 with four mapping controls, the product's mapping table and the custom name; the clipboard empty.
-    class SlotPresetsClipboard : public ::testing::Test
+    // Slot 2 of a skin widget with four mapping controls, the product's mapping table and the custom name; the
+    // clipboard empty.
+    class SlotPresetsClipboard : public WidgetFixture::CWidgetTest
     {
     protected:
         static void SetUpTestSuite() { SlotTestModules::RegisterModules(); }
         void SetUp() override
         {
+            CWidgetTest::SetUp();
+            Make(m_Widget, Pellam::Core::C2DRectangle(0, 0, 100, 50));
+            model.AddWidget(m_Widget);
             Clipboard().Clear();
             char pattern[] = "/tmp/SlotPresetsClipboardXXXXXX";
             ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -161,17 +167,27 @@ namespace SlotPresetsClipboardTest
             action.Disconnect();
             Clipboard().Clear();
             fs::remove_all(m_Folder);
+            CWidgetTest::TearDown();
         }
 
-        void LoadModule()
+        // A new module in the slot; the module itself.
+        SlotTestModules::CModule& LoadModule(const char* classID = SlotTestModules::kPlainModuleID)
         {
             CBuiltInPluginPropertyValue value;
-            ASSERT_TRUE(value.LoadModule(SlotTestModules::kPlainModuleID));
+            EXPECT_TRUE(value.LoadModule(classID));
             model.slot.SetValue(value);
+            return SlotModule();
+        }
+        SlotTestModules::CModule& SlotModule()
+        {
+            auto& value = const_cast<DM::Objects::IDynamicPropertyValue&>(model.slot.GetValue());
+            return *static_cast<SlotTestModules::CModule*>(
+                Pellam::Runtime::GetInterfaceOf<Plugin::IAudioPlugin>(value));
         }
         void LoadPresetPlugin() { model.slot.SetValue(CValue(new CPresetPlugin(&files))); }
         std::string File(const char* name) const { return m_Folder + "/" + name; }
 
+        WidgetFixture::CTestWidget m_Widget;
         std::string m_Folder;
         CModel model;
         DM::Objects::CCaptureCustomProperty mapping;
@@ -330,5 +346,137 @@ namespace SlotPresetsClipboardTest
         EXPECT_EQ(EntriesOf(mapping), (Entries{{-1, -1}, {5, 1}, {-1, -1}}));
         EXPECT_EQ(model.Param("show").GetValue(), 1.0);
         slotAction->Disconnect();
+    }
+
+    void PutParamsOnClipboard(const std::vector<int>& params)
+    {
+        Pellam::Serialization::CObjectClipboard objects(Clipboard());
+        const Pellam::Serialization::TStdContainerSerializer<std::vector<int>> list(params, "item");
+        objects.Copy(static_cast<const Pellam::Serialization::ISerialize&>(list), nullptr, "PluginParamsMap");
+    }
+
+    TEST_F(SlotPresetsClipboard, PasteMakesANewInstanceWithTheCopiedStateTheNameAndTheEditorButNoAssignments)
+    {
+        LoadModule().m_Gain = 0.25;
+        model.custom.SetValue("");
+        action.CopyPlugin();
+
+        LoadModule(SlotTestModules::kPresetModuleID);
+        model.custom.SetValue("Other");
+        mapping.SetValue(MakeTable({{2, 0}, {5, 1}}));
+        const int brackets = capture.m_Brackets;
+        EXPECT_TRUE(action.PastePlugin());
+        SlotTestModules::CModule& pasted = SlotModule();
+        EXPECT_DOUBLE_EQ(pasted.m_Gain, 0.25);
+        EXPECT_STREQ(pasted.GetProductInfo()->GetName(), "Plain Module");
+        // The empty name entry empties the custom name.
+        EXPECT_STREQ(model.custom.GetValue(), "");
+        EXPECT_EQ(EntriesOf(mapping), (Entries{{-1, -1}, {5, 1}}));
+        EXPECT_EQ(model.Param("show").GetValue(), 1.0);
+        EXPECT_NE(action.GetEditorWindow(), nullptr);
+        // The menu's bracket is the only one: paste itself captures nothing.
+        EXPECT_EQ(capture.m_Brackets, brackets);
+    }
+
+    TEST_F(SlotPresetsClipboard, WithoutASlotValueOnTheClipboardPasteChangesNothing)
+    {
+        SlotTestModules::CModule& module = LoadModule();
+        model.custom.SetValue("Lead");
+        mapping.SetValue(MakeTable({{2, 0}}));
+        Clipboard().SetData("x", 1, "other");
+        EXPECT_FALSE(action.PastePlugin());
+        EXPECT_EQ(&SlotModule(), &module);
+        EXPECT_STREQ(model.custom.GetValue(), "Lead");
+        EXPECT_EQ(EntriesOf(mapping), (Entries{{2, 0}}));
+    }
+
+    TEST_F(SlotPresetsClipboard, ANameWrittenWithoutItsZeroIsReadToTheEntrysEnd)
+    {
+        LoadModule();
+        model.custom.SetValue("Lead");
+        action.CopyPlugin();
+        Clipboard().SetData("Abc", 3, NameType().c_str());
+        EXPECT_TRUE(action.PastePlugin());
+        EXPECT_STREQ(model.custom.GetValue(), "Abc");
+
+        // Without a name entry the custom name is emptied.
+        Pellam::Serialization::CObjectClipboard objects(Clipboard());
+        objects.Clear();
+        CBuiltInPluginPropertyValue value;
+        ASSERT_TRUE(value.LoadModule(SlotTestModules::kPlainModuleID));
+        objects.Copy(static_cast<const Pellam::Serialization::ITypeSerializable&>(value),
+                     TTypeInfo<Pellam::Audio::PluginHost::IAudioPluginPropertyValue>::s_TypeID, nullptr);
+        EXPECT_TRUE(action.PastePlugin());
+        EXPECT_STREQ(model.custom.GetValue(), "");
+    }
+
+    TEST_F(SlotPresetsClipboard, CutCopiesThenEmptiesTheSlot)
+    {
+        LoadModule();
+        model.custom.SetValue("Lead");
+        mapping.SetValue(MakeTable({{2, 1}}));
+        action.CutPlugin();
+        EXPECT_EQ(Pellam::Runtime::GetInterfaceOf<Plugin::IAudioPlugin>(model.slot.GetValue()), nullptr);
+        EXPECT_STREQ(model.custom.GetValue(), "");
+        EXPECT_EQ(EntriesOf(mapping), (Entries{{-1, -1}}));
+        EXPECT_TRUE(action.HasClipboardPlugin());
+        EXPECT_EQ(NameEntry(), std::string("Lead") + '\0');
+        EXPECT_EQ(ParamsEntry(), std::vector<int>{1});
+    }
+
+    TEST_F(SlotPresetsClipboard, PasteWithMapAssignsTheCopiedParametersWhileControlsAreFree)
+    {
+        struct CCase
+        {
+            const char* name;
+            Entries before;
+            std::vector<int> clipboard;
+            Entries after;
+            bool alert;
+        };
+        const std::vector<CCase> cases = {
+            {"three onto two free controls", {{5, 0}, {5, 1}}, {0, 1, 2}, {{5, 0}, {5, 1}, {2, 0}, {2, 1}}, true},
+            {"every one fits", {{5, 0}, {2, 3}}, {3, 0}, {{5, 0}, {2, 3}, {2, 0}}, false},
+            {"indexes outside the plug-in's parameters are skipped",
+             {{5, 0}, {2, 2}},
+             {-1, 4, 99, 1, -7},
+             {{5, 0}, {2, 1}},
+             false},
+            {"nothing left to assign", {{5, 0}}, {-1, 4}, {{5, 0}}, false},
+        };
+        for (const CCase& test : cases)
+        {
+            SCOPED_TRACE(test.name);
+            LoadModule();
+            Clipboard().Clear();
+            action.CopyPlugin();
+            PutParamsOnClipboard(test.clipboard);
+            mapping.SetValue(MakeTable(test.before));
+            const std::size_t alerts = Testing::GetAlerts().size();
+            if (test.alert)
+                Testing::QueueModalAnswer("button 1");
+            action.PastePluginWithMap();
+            EXPECT_EQ(EntriesOf(mapping), test.after);
+            const auto shown = Testing::GetAlerts();
+            ASSERT_EQ(shown.size(), alerts + (test.alert ? 1 : 0));
+            if (test.alert)
+            {
+                EXPECT_EQ(shown.back().m_MessageText, "Incomplete Parameter Mapping");
+                EXPECT_EQ(shown.back().m_InformativeText,
+                          "Could not map all parameters: all controls are already assigned.");
+            }
+        }
+    }
+
+    TEST_F(SlotPresetsClipboard, WithoutCopiedAssignmentsPasteWithMapOnlyPastes)
+    {
+        LoadModule().m_Gain = 0.5;
+        action.CopyPlugin();
+        ASSERT_FALSE(action.HasClipboardParamsMap());
+        LoadModule();
+        mapping.SetValue(MakeTable({{5, 0}, {2, 1}}));
+        action.PastePluginWithMap();
+        EXPECT_DOUBLE_EQ(SlotModule().m_Gain, 0.5);
+        EXPECT_EQ(EntriesOf(mapping), (Entries{{5, 0}, {-1, -1}}));
     }
 } // namespace SlotPresetsClipboardTest

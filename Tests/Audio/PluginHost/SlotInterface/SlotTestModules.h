@@ -1,8 +1,10 @@
 #pragma once
 
 // Built-in test modules for the slot tests: made by class identifier through the object factories, as the built-in
-// slot value makes its modules. One kind has a presets manager of its own; every kind passes its input through.
+// slot value makes its modules. One kind has a presets manager of its own; every kind passes its input through and
+// has four parameters.
 
+#include "Audio/PluginHost/SlotInterface/SlotInterfaceTestSupport.h"
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
 #include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
@@ -175,7 +177,7 @@ namespace SlotTestModules
         DSP::CFilterProductInfo m_Product;
         bool m_HasPresets;
         Pellam::Core::CEventProvider m_BypassChanged;
-        CEmptyVector<Pellam::DataModel::ICaptureParam> m_Params;
+        SlotInterfaceTestSupport::CParams m_Params{4};
     };
 
     class CModuleFactory : public Pellam::Runtime::IObjectFactory

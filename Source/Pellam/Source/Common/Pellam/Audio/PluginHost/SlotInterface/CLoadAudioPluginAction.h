@@ -336,10 +336,14 @@ namespace Pellam::Audio::PluginHost
         static constexpr const char* kClipboardNameContext = "PluginName";
         static constexpr const char* kClipboardParamsMapContext = "PluginParamsMap";
 
-        // Menu commands "Load Preset...", "Save Preset As..." (the hosted plug-in's own preset files) and "Copy".
+        // Menu commands "Load Preset...", "Save Preset As..." (the hosted plug-in's own preset files), "Copy",
+        // "Cut", "Paste" (true when a value was pasted) and "Paste with Map".
         void OpenPresetFile();
         void SavePresetFileAs();
         void CopyPlugin();
+        void CutPlugin();
+        bool PastePlugin();
+        void PastePluginWithMap();
         // A file chosen in the shared presets menu (written into the selected-file string) loads into the slot.
         void OnPresetsMenuItemChosen();
         bool HasClipboardPlugin() const;

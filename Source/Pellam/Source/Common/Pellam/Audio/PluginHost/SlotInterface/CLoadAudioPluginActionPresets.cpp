@@ -198,4 +198,77 @@ namespace Pellam::Audio::PluginHost
             objects.Copy(static_cast<const Serialization::ISerialize&>(list), nullptr, kClipboardParamsMapContext);
         }
     }
+
+    void CLoadAudioPluginAction::CutPlugin()
+    {
+        CopyPlugin();
+        RemovePlugin();
+    }
+
+    bool CLoadAudioPluginAction::PastePlugin()
+    {
+        namespace Detail = LoadAudioPluginActionPresetsDetail;
+        if (m_PluginProperty == nullptr)
+            return false;
+        System::IClipboard& clipboard = System::CClipboard::GetGeneralClipboard();
+        const Serialization::CObjectClipboard objects(clipboard);
+        const std::unique_ptr<IAudioPluginPropertyValue> value(
+            static_cast<IAudioPluginPropertyValue*>(objects.PasteObject(Detail::ValueTypeID(), nullptr)));
+        if (!value)
+            return false;
+        // Read once connected, so that the plug-in loads with the host's audio set-up.
+        ConnectToContext(*value);
+        if (!objects.Paste(*value, Detail::ValueTypeID(), nullptr))
+            return false;
+        MapParameter(-1);
+        if (m_CustomNameString != nullptr)
+            m_CustomNameString->SetValue(Detail::ReadClipboardName(clipboard).c_str());
+        m_PluginProperty->SetValue(*value);
+        if (!m_EditorWindow || !m_EditorWindow->IsCreated())
+            ShowEditorOrReportMissing(true, true);
+        return true;
+    }
+
+    void CLoadAudioPluginAction::PastePluginWithMap()
+    {
+        namespace Detail = LoadAudioPluginActionPresetsDetail;
+        PastePlugin();
+        if (m_MappingProperty == nullptr)
+            return;
+        std::vector<int> params;
+        Serialization::TStdContainerDeSerializer<int, std::vector<int>> reader(params, Detail::kListItemName);
+        const Serialization::CObjectClipboard objects(System::CClipboard::GetGeneralClipboard());
+        if (!objects.Paste(reader, nullptr, kClipboardParamsMapContext))
+            return;
+
+        // Only parameters the pasted plug-in has: -1 would clear the slot's assignments and other numbers would
+        // map controls onto nothing.
+        Plugin::IAudioPlugin* plugin = GetLoadedPlugin();
+        Plugin::IAudioProcessor* processor = plugin != nullptr ? plugin->GetAudioProcessor() : nullptr;
+        const int paramCount = processor != nullptr ? processor->GetParams().GetCount() : 0;
+
+        const auto* current = Runtime::GetInterfaceOf<CParamsMappingTable>(m_MappingProperty->GetValue());
+        CParamsMappingTable copy = current != nullptr ? CParamsMappingTable(*current) : CParamsMappingTable();
+        m_MappingProperty->Capture();
+        bool changed = false;
+        bool failed = false;
+        for (const int param : params)
+        {
+            if (param < 0 || param >= paramCount)
+                continue;
+            if (!AssignParameter(copy, param))
+            {
+                failed = true;
+                break;
+            }
+            changed = true;
+        }
+        if (changed)
+            m_MappingProperty->SetValue(copy);
+        m_MappingProperty->Release();
+        if (failed && m_SkinWidget != nullptr)
+            GUI::GUIUtils::ShowErrorMessage(GetWidgetWindow(),
+                                            "Could not map all parameters: all controls are already assigned.",
+                                            "Incomplete Parameter Mapping");
+    }
 } // namespace Pellam::Audio::PluginHost
