@@ -330,6 +330,35 @@ namespace Pellam::Audio::PluginHost
         Core::TCommand<CLoadAudioPluginAction> m_OnEditorClosedByUser;
         Core::TCommand<CLoadAudioPluginAction> m_OnEditorMoved;
 
+        // ---- Presets, copy and paste (CLoadAudioPluginActionPresets.cpp)
+    public:
+        // The clipboard entry of a copied slot's custom name and the context of its parameter assignments.
+        static constexpr const char* kClipboardNameContext = "PluginName";
+        static constexpr const char* kClipboardParamsMapContext = "PluginParamsMap";
+
+        // Menu commands "Load Preset...", "Save Preset As..." (the hosted plug-in's own preset files), "Copy",
+        // "Cut", "Paste" (true when a value was pasted) and "Paste with Map".
+        void OpenPresetFile();
+        void SavePresetFileAs();
+        void CopyPlugin();
+        void CutPlugin();
+        bool PastePlugin();
+        void PastePluginWithMap();
+        // A file chosen in the shared presets menu (written into the selected-file string) loads into the slot.
+        void OnPresetsMenuItemChosen();
+        bool HasClipboardPlugin() const;
+        bool HasClipboardParamsMap() const;
+        // The string the shared presets menu is bound to while this slot's menu is open.
+        DataModel::ICaptureString& GetSelectedPresetFileString();
+        const Core::CCharString& GetLastPresetPath() const { return m_LastPresetPath; }
+
+    private:
+        // The list of this slot's mapped hosted parameters, in the order of the table's entries.
+        std::vector<int> GetSlotMappedParams() const;
+
+        std::shared_ptr<DataModel::ICaptureString> m_SelectedPresetFile;
+        // ---- end of presets, copy and paste ----
+
         // ---- Mapped parameters and learning (CLoadAudioPluginActionMapping.cpp) ----
         // A mapped parameter makes a hosted parameter drive its mapping control while the hosted one is touched; a
         // learner maps its hosted parameter when it is touched in learn mode. Both hear the hosted parameter on any
