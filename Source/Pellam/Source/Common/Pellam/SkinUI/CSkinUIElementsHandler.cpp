@@ -135,6 +135,8 @@ namespace Pellam::AppEngine
         // End of the action buttons, native controls, pads and joystick.
         // Curve graphs and colour maps.
         RegisterGraphHandlers();
+        // PARAM_TEXT, PARAM_TEXT_CONTROL, PARAM_TEXT_EDIT_BOX.
+        RegisterParamTextHandlers();
         RegisterCustomWidgetHandlers(false);
     }
 
