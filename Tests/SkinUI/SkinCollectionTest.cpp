@@ -55,7 +55,7 @@ namespace SkinCollectionTest
         {
             std::string skin = "<SKIN>";
             for (const char* id : ids)
-                skin += std::string("<PARAM_TEXT param_id=\"") + id + "\"/>";
+                skin += std::string("<REQUIRED_OBJECTS object_ids=\"") + id + "\"/>";
             return skin + body + "</SKIN>";
         }
         ::testing::AssertionResult Load(const std::string& body, std::initializer_list<const char*> ids)

@@ -53,7 +53,7 @@ namespace SkinFontTextTest
         {
             std::string skin = R"(<SKIN width="300" height="200">)";
             for (const char* id : ids)
-                skin += std::string("<PARAM_TEXT param_id=\"") + id + "\"/>";
+                skin += std::string("<REQUIRED_OBJECTS object_ids=\"") + id + "\"/>";
             return skin + body + "</SKIN>";
         }
         double Value(const char* id)

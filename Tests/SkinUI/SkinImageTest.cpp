@@ -130,7 +130,7 @@ namespace SkinImageTest
         {
             std::string skin = R"(<SKIN width="100" height="60" background_color="#FFFFFF">)";
             for (const char* id : ids)
-                skin += std::string("<PARAM_TEXT param_id=\"") + id + "\"/>";
+                skin += std::string("<REQUIRED_OBJECTS object_ids=\"") + id + "\"/>";
             skin += body + "</SKIN>";
             const std::string path = m_Folder + "/skin.xml";
             std::ofstream(path) << skin;

@@ -38,7 +38,7 @@ namespace SkinLayoutTest
         {
             std::string skin = "<SKIN>";
             for (const char* id : ids)
-                skin += std::string("<PARAM_TEXT param_id=\"") + id + "\"/>";
+                skin += std::string("<REQUIRED_OBJECTS object_ids=\"") + id + "\"/>";
             skin += body + "</SKIN>";
             if (!m_Skin->LoadFromString(skin.c_str(), 1.0))
                 return ::testing::AssertionFailure() << ::testing::PrintToString(MessagesOf(*m_Skin, 0));
@@ -203,7 +203,7 @@ namespace SkinLayoutTest
 
     TEST_F(SkinLayoutTest, AnInvalidScalingExposesNoCellObjectButThePlacementOnes)
     {
-        EXPECT_FALSE(m_Skin->LoadFromString(R"(<SKIN><PARAM_TEXT param_id="p.width"/><PARAM_TEXT param_id="p.h_align"/>
+        EXPECT_FALSE(m_Skin->LoadFromString(R"(<SKIN><REQUIRED_OBJECTS object_ids="p.width;p.h_align"/>
             <ROW><COLUMN id="p" scaling="1+"/></ROW></SKIN>)",
                                             1.0));
         // The load failed: what it built is gone; the messages tell the story.

@@ -7,6 +7,7 @@
 #include "Pellam/DataModel/GUIWidgets/CGUIParamMouseCoordinates.h"
 #include "Pellam/DataModel/GUIWidgets/CGUIXYZoomSelector.h"
 #include "Pellam/DataModel/GUIWidgets/CParamScratchPad.h"
+#include "Pellam/DataModel/IConstParamInfo.h"
 
 #include <functional>
 

@@ -41,13 +41,13 @@ namespace SkinScaleTest
             std::filesystem::remove_all(m_Folder);
             CSkinWindowTest::TearDown();
         }
-        // The skin's body, with a parameter text naming each id so that the skin exposes it.
+        // The skin's body, with a list of required objects naming each id so that the skin exposes it.
         ::testing::AssertionResult Load(const std::string& body, std::initializer_list<const char*> ids = {},
                                         double scale = 1.0)
         {
             std::string skin = R"(<SKIN width="100" height="60" background_color="#FFFFFF">)";
             for (const char* id : ids)
-                skin += std::string("<PARAM_TEXT param_id=\"") + id + "\"/>";
+                skin += std::string("<REQUIRED_OBJECTS object_ids=\"") + id + "\"/>";
             skin += body + "</SKIN>";
             const std::string path = m_Folder + "/skin.xml";
             std::ofstream(path) << skin;

@@ -83,8 +83,8 @@ namespace SkinSliderTest
             ASSERT_EQ(cairo_surface_write_to_png(surface, (m_Folder + "/" + name).c_str()), CAIRO_STATUS_SUCCESS);
             cairo_surface_destroy(surface);
         }
-        // The body in a white skin filling the window, with the parameter "p" (0 to 1) and a parameter text naming
-        // each id so that the skin exposes it.
+        // The body in a white skin filling the window, with the parameter "p" (0 to 1) and a list of required
+        // objects naming each id so that the skin exposes it.
         ::testing::AssertionResult Load(const std::string& body, std::initializer_list<const char*> ids = {},
                                         double scale = 1.0)
         {
@@ -93,7 +93,7 @@ namespace SkinSliderTest
             std::string skin = "<SKIN width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
                                R"(" background_color="#FFFFFF"><PARAM id="p" min="0" max="1" default="0"/>)";
             for (const char* id : ids)
-                skin += std::string("<PARAM_TEXT param_id=\"") + id + "\"/>";
+                skin += std::string("<REQUIRED_OBJECTS object_ids=\"") + id + "\"/>";
             skin += body + "</SKIN>";
             const std::string path = m_Folder + "/skin.xml";
             std::ofstream(path) << skin;

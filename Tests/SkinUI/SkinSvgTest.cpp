@@ -31,7 +31,7 @@ namespace SkinSvgTest
         {
             std::string skin = R"(<SKIN width="150" height="100" background_color="#FFFFFF">)";
             for (const char* id : ids)
-                skin += std::string("<PARAM_TEXT param_id=\"") + id + "\"/>";
+                skin += std::string("<REQUIRED_OBJECTS object_ids=\"") + id + "\"/>";
             skin += body + "</SKIN>";
             if (!m_Skin->LoadFromString(skin.c_str(), scale))
                 return ::testing::AssertionFailure() << ::testing::PrintToString(MessagesOf(*m_Skin, 0));

@@ -284,7 +284,7 @@ namespace SkinUIFactoryTest
 
         // Exposed when a widget refers to it: its default is the skin's opacity.
         ASSERT_TRUE(m_Skin->LoadFromString(
-            R"(<SKIN window.opacity="40%"><PARAM_TEXT param_id="window.opacity"/><PARAM_TEXT param_id="window.loaded"/></SKIN>)",
+            R"(<SKIN window.opacity="40%"><REQUIRED_OBJECTS object_ids="window.opacity;window.loaded"/></SKIN>)",
             1.0));
         auto& objects = m_Skin->GetSkinData().GetSkinModel().GetObjects();
         auto* opacity = objects.GetObject<Pellam::DataModel::ICaptureParam>("window.opacity", false);

@@ -86,7 +86,7 @@ namespace SkinWidgetAttributesTest
         {
             std::string skin = "<SKIN>";
             for (const char* id : ids)
-                skin += std::string("<PARAM_TEXT param_id=\"") + id + "\"/>";
+                skin += std::string("<REQUIRED_OBJECTS object_ids=\"") + id + "\"/>";
             skin += body + "</SKIN>";
             if (!m_Skin->LoadFromString(skin.c_str(), 1.0))
                 return ::testing::AssertionFailure() << ::testing::PrintToString(MessagesOf(*m_Skin));
@@ -732,7 +732,7 @@ namespace SkinWidgetAttributesTest
             };
             const std::string skin =
                 std::string(
-                    R"(<SKIN><PARAM_TEXT param_id="p"/><PARAM_TEXT param_id="a"/><PARAM id="p"/><FUNCTION_INVOKE_ACTION id="a" function="OpenUrl" arg_url="'about:blank'"/>
+                    R"(<SKIN><REQUIRED_OBJECTS object_ids="p;a"/><PARAM id="p"/><FUNCTION_INVOKE_ACTION id="a" function="OpenUrl" arg_url="'about:blank'"/>
                 <READER width="4" height="4" )") +
                 c.m_Attributes + "/></SKIN>";
             EXPECT_FALSE(m_Skin->LoadFromString(skin.c_str(), 1.0));

@@ -246,7 +246,7 @@ namespace SkinWidgetTest
     TEST_F(SkinWidgetTest, TheOwnersSequenceThroughEveryState)
     {
         const std::string path = ::testing::TempDir() + "skinui_owner.xml";
-        std::ofstream(path) << R"(<SKIN><PARAM_TEXT param_id="host.gain"/><BOX width="20" height="10"/></SKIN>)";
+        std::ofstream(path) << R"(<SKIN><REQUIRED_OBJECTS object_ids="host.gain"/><BOX width="20" height="10"/></SKIN>)";
         AE::ISkinModelExposure* filter = m_Skin->LoadModel(path.c_str());
         ASSERT_NE(filter, nullptr);
         EXPECT_TRUE(filter->IsExposed("host.gain")) << "the model pass tells what the skin needs";

@@ -23,6 +23,7 @@ namespace Pellam::DataModel::Controls
 
     void CParamTextControl::Capture()
     {
+        ++m_gestures;
         if (m_target != nullptr)
             m_target->Capture();
     }
@@ -31,6 +32,14 @@ namespace Pellam::DataModel::Controls
     {
         if (m_target != nullptr)
             m_target->Release();
+        if (m_gestures > 0 && --m_gestures == 0)
+            Update();
+    }
+
+    void CParamTextControl::Update()
+    {
+        if (!m_writing)
+            CBaseParamTextViewer::Update();
     }
 
     void CParamTextControl::SetValue(const char* text)
@@ -46,9 +55,12 @@ namespace Pellam::DataModel::Controls
                 value = info.GetMin();
             if (value > info.GetMax())
                 value = info.GetMax();
+            m_writing = true;
             m_target->SetValue(value);
+            m_writing = false;
         }
         m_valueChangedEvent.Notify();
-        Update();
+        if (m_gestures == 0)
+            Update();
     }
 } // namespace Pellam::DataModel::Controls

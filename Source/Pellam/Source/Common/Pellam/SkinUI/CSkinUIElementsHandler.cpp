@@ -135,6 +135,9 @@ namespace Pellam::AppEngine
         // End of the action buttons, native controls, pads and joystick.
         // Curve graphs and colour maps.
         RegisterGraphHandlers();
+        // PARAM_TEXT, PARAM_TEXT_CONTROL, PARAM_TEXT_EDIT_BOX; POPUP_MENU, MENU_ITEM, MENU_SEPARATOR, FILE_SELECT_MENU.
+        RegisterParamTextHandlers();
+        RegisterMenuHandlers();
         RegisterCustomWidgetHandlers(false);
     }
 

@@ -50,6 +50,11 @@ namespace Pellam::DataModel::GUIWidgets
     class CPushableWidgetState;
 }
 
+namespace Pellam::GUI::Widgets
+{
+    class CTextEditBoxBase;
+}
+
 namespace Pellam::DataModel::Objects
 {
     class CActionControl;
@@ -62,6 +67,7 @@ namespace Pellam::GUI::Widgets
 
 namespace Pellam::GUI
 {
+    class CMenuBase;
     class CLightWidget;
     class CLightWidgetAdapter;
     class CObjectLayoutCell;
@@ -227,7 +233,7 @@ namespace Pellam::AppEngine
         // The font at the top of the font stack (else the state's), made concrete first.
         const Graphics::IFont& GetCurrentFontObject();
         bool ReadTextDrawerAttributes(Graphics::CTextDrawer& drawer, const Attributes& attributes);
-        bool ReadTextEditBoxAttributes(DataModel::GUIWidgets::CGUISysStringEditBox& box, const Attributes& attributes);
+        bool ReadTextEditBoxAttributes(GUI::Widgets::CTextEditBoxBase& box, const Attributes& attributes);
         // Bindings of a string object named by the attribute (prefix and name), made once the document is built.
         void ConnectStringViewerAttribute(const char* name, DataModel::Controls::CStringViewer& viewer,
                                           const Attributes& attributes, const char* prefix);
@@ -342,6 +348,14 @@ namespace Pellam::AppEngine
         // Owned; run once after the document, in order.
         void AddPostOpenCommand(Core::TIReturnCommand<bool>* command);
 
+        // ---- Menus (SkinUIMenuElements.cpp).
+        // One entry of a popup menu, queued with the bindings and made once the document is built.
+        class CMenuItemConnect;
+        // The menu of the open POPUP_MENU element; null outside one.
+        GUI::CMenuBase* GetCurrentPopupMenu() const { return m_PopupMenu; }
+        // The innermost open MENU_ITEM; null outside one.
+        CMenuItemConnect* GetCurrentMenuItem() const { return !m_MenuItems.empty() ? m_MenuItems.back() : nullptr; }
+
         // Stack depths, for checks that a document left nothing behind.
         struct CDepths
         {
@@ -421,6 +435,27 @@ namespace Pellam::AppEngine
         // registered in the current parent.
         void AddTooltip(GUI::Widgets::CTooltipBase* tooltip, const Attributes& attributes);
 
+        // Parameter text widgets (SkinUIParamTextElements.cpp): PARAM_TEXT, PARAM_TEXT_CONTROL, PARAM_TEXT_EDIT_BOX.
+        void RegisterParamTextHandlers();
+        bool BeginParamText(const Attributes& attributes);
+        bool BeginParamTextControl(const Attributes& attributes);
+        bool BeginParamTextEditBox(const Attributes& attributes);
+        // The text's size in skin units (measured at "width" when given, else on one line), the drawer's
+        // automatic sizing and the placement shared by PARAM_TEXT and PARAM_TEXT_CONTROL.
+        bool AddParamTextWidget(GUI::CLightWidget* widget, Graphics::CTextDrawer& drawer,
+                                const Attributes& attributes, bool control);
+
+        // Popup menus and file-select menus (SkinUIMenuElements.cpp).
+        void RegisterMenuHandlers();
+        bool BeginPopupMenu(const Attributes& attributes);
+        bool EndPopupMenu();
+        bool BeginMenuItem(const Attributes& attributes);
+        bool EndMenuItem();
+        bool BeginMenuSeparator(const Attributes& attributes);
+        bool BeginFileSelectMenu(const Attributes& attributes);
+        // The menu or menu item a nested entry goes into; false (logged) outside any menu.
+        bool FindMenuEntryTarget(GUI::CMenuBase*& menu, CMenuItemConnect*& parent);
+
         // Fonts and text elements.
         // A record without a font gets the default description scaled by its size factor; a record with one gets
         // a copy scaled by it; the factor is then 1.
@@ -496,8 +531,8 @@ namespace Pellam::AppEngine
         std::vector<CFontEntry> m_Fonts;
         std::vector<double> m_Escapements;
         std::vector<std::uint32_t> m_TextColors;
-        std::vector<void*> m_MenuItems;
-        void* m_PopupMenu = nullptr;
+        std::vector<CMenuItemConnect*> m_MenuItems;
+        GUI::CMenuBase* m_PopupMenu = nullptr;
         std::vector<ISkinWidgetOpenList*> m_OpenLists;
         Core::IMessageLog* m_Log;
         GUI::IResourcesManager* m_Resources;

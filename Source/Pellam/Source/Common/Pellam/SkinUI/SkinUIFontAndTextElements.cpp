@@ -311,7 +311,7 @@ namespace Pellam::AppEngine
         return ok;
     }
 
-    bool CSkinUIElementsHandler::ReadTextEditBoxAttributes(DataModel::GUIWidgets::CGUISysStringEditBox& box,
+    bool CSkinUIElementsHandler::ReadTextEditBoxAttributes(GUI::Widgets::CTextEditBoxBase& box,
                                                            const Attributes& attributes)
     {
         box.SetTextColor(UnpackRGB(GetCurrentTextColor()));

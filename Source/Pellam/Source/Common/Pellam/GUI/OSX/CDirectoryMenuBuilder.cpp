@@ -84,12 +84,30 @@ namespace Pellam::AppEngine
           m_PathListener(this, &CDirectoryMenuBuilder::OnPathChanged)
     {}
 
-    CDirectoryMenuBuilder::~CDirectoryMenuBuilder() = default;
-
-    void CDirectoryMenuBuilder::Configure(const Containers::IConstNamedAttributes& attributes)
+    CDirectoryMenuBuilder::~CDirectoryMenuBuilder()
     {
-        ForEachField(attributes, kDirectoriesKey, [this](const Core::CCharString& field) {
-            m_Folders.push_back(Normalized(field));
+        if (m_MenuOwned)
+            delete m_Menu;
+    }
+
+    GUI::CMenuBase* CDirectoryMenuBuilder::ReleaseMenu()
+    {
+        if (!m_MenuOwned)
+            return nullptr;
+        m_MenuOwned = false;
+        return m_Menu;
+    }
+
+    void CDirectoryMenuBuilder::Configure(const Containers::IConstNamedAttributes& attributes, const char* baseFolder)
+    {
+        const bool hasBase = baseFolder != nullptr && baseFolder[0] != '\0';
+        ForEachField(attributes, kDirectoriesKey, [&](const Core::CCharString& field) {
+            Core::CCharString folder = Normalized(field);
+            if (hasBase)
+                System::MakeAbsolutePath(folder, baseFolder);
+            else if (!System::IsAbsolutePath(folder))
+                return true;
+            m_Folders.push_back(folder);
             return true;
         });
         ForEachField(attributes, kFileTypesKey, [this](const Core::CCharString& field) {
@@ -102,7 +120,20 @@ namespace Pellam::AppEngine
             m_FileTypes.insert(type);
             return true;
         });
-        System::PathList::Parse(m_Roots, attributes.GetValue(kRootPathKey), kListSeparator);
+        // Roots follow the folders, so that entries under a relative folder still find their relative root.
+        Core::CCharString roots;
+        ForEachField(attributes, kRootPathKey, [&](const Core::CCharString& field) {
+            Core::CCharString root = Normalized(field);
+            if (root.GetLength() == 0)
+                return true;
+            if (hasBase)
+                System::MakeAbsolutePath(root, baseFolder);
+            if (roots.GetLength() > 0)
+                roots.Append(";", false);
+            roots.Append(root, false);
+            return true;
+        });
+        System::PathList::Parse(m_Roots, roots.GetCString(), kListSeparator);
     }
 
     Core::CCharString CDirectoryMenuBuilder::GetConfigurationKey(const Containers::IConstNamedAttributes& attributes)

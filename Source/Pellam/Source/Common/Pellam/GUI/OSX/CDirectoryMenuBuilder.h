@@ -35,15 +35,23 @@ namespace Pellam::AppEngine
         static constexpr int kDefaultMaxDepth = 16;
         static constexpr int kDefaultMaxItems = 10000;
 
-        // The menu is not owned.
+        // The menu is not owned unless SetMenuOwned says so.
         explicit CDirectoryMenuBuilder(GUI::CMenuBase* menu);
         CDirectoryMenuBuilder(const CDirectoryMenuBuilder&) = delete;
         CDirectoryMenuBuilder& operator=(const CDirectoryMenuBuilder&) = delete;
-        // The menu and the bound values are left alone.
+        // The bound values are left alone, and so is the menu unless the builder owns it.
         ~CDirectoryMenuBuilder() override;
 
-        // Reads "directories", "file_types" and "root_path" (';' lists), once, on a new builder.
-        void Configure(const Containers::IConstNamedAttributes& attributes);
+        // Reads "directories", "file_types" and "root_path" (';' lists), once, on a new builder. With a base
+        // folder, relative folders and roots lie under it; without one, relative folders are left out, so that
+        // what a menu lists never depends on the process's working folder.
+        void Configure(const Containers::IConstNamedAttributes& attributes, const char* baseFolder = nullptr);
+
+        // A menu made for the builder before its final place exists (a sub-menu waiting to be added to its parent
+        // menu) stays the builder's until ReleaseMenu hands it on; the builder keeps filling it either way.
+        void SetMenuOwned(bool owned) { m_MenuOwned = owned; }
+        // The menu, no longer owned; null when the builder did not own it.
+        GUI::CMenuBase* ReleaseMenu();
         // The key under which builders of equal configurations are shared.
         static Core::CCharString GetConfigurationKey(const Containers::IConstNamedAttributes& attributes);
 
@@ -99,6 +107,7 @@ namespace Pellam::AppEngine
         std::set<Core::CCharString> m_FileTypes;
         System::PathList m_Roots;
         GUI::CMenuBase* m_Menu;
+        bool m_MenuOwned = false;
         bool m_CheckSelected = true;
         Core::TCommand<CDirectoryMenuBuilder> m_IndexListener;
         Core::TCommand<CDirectoryMenuBuilder> m_PathListener;
