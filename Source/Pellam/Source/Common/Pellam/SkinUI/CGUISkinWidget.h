@@ -180,6 +180,10 @@ namespace Pellam::AppEngine
         int GetChangeCount() const { return m_ChangeCount.load(); }
         Core::IEventProvider& GetModelChangedEvent() { return m_ModelChangedEvent; }
         Core::IEventProvider& GetUndoStoredEvent() { return m_UndoStoredEvent; }
+        // The two change commands, for the owner to hang on its own change events: raise the model-changed event,
+        // count one change of the model.
+        Core::ICommand& GetModelChangedCommand() { return m_ModelChangedForwarder; }
+        Core::ICommand& GetChangeCountCommand() { return m_ChangeCounter; }
         void SetHistoryManager(Serialization::IHistoryManager* history) { m_History = history; }
         void SetDefaultRightClickAction(Core::ICommand* action, bool owned);
         bool ReadState(const Serialization::IReadDataStream& stream, CModelState& state);

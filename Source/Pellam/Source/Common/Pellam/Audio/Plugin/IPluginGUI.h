@@ -1,11 +1,17 @@
 #pragma once
 
+#include "Pellam/Core/C2DRectangle.h"
 #include "Pellam/Core/C2DSize.h"
 #include "Pellam/Serialization/ISerializable.h"
 
 namespace Pellam::Core
 {
     class IEventProvider;
+}
+
+namespace Pellam::AppEngine
+{
+    class ICustomWidgetFactory;
 }
 
 namespace Pellam::Audio::Plugin
@@ -36,6 +42,24 @@ namespace Pellam::Audio::Plugin
         // its change.
         virtual double GetOpacity() const = 0;
         virtual Core::IEventProvider& GetOpacityChangedEvent() = 0;
+
+        // What the hosts' editors need of a skinned GUI beyond the above; a GUI without a skin keeps the defaults.
+        // The GUI's place and size inside its parent.
+        virtual void SetBounds(const Core::C2DRectangle& bounds) { (void)bounds; }
+        // The GUI's own native view; null while it is not open.
+        virtual void* GetNativeWindow() const { return nullptr; }
+        // Restart the skin's model (its objects re-read), and make its activity follow whether the view exists.
+        // Any thread: off the GUI's thread, the work is handed to it.
+        virtual void RestartSkinModel() {}
+        virtual void SyncSkinModelActivity() {}
+        // A widget type for the skins loaded from now on; false when the name is taken.
+        virtual bool RegisterCustomWidgetFactory(const char* elementName, const AppEngine::ICustomWidgetFactory* factory,
+                                                 bool owned)
+        {
+            (void)elementName, (void)factory, (void)owned;
+            return false;
+        }
+
         ~IPluginGUI() override = default;
     };
 } // namespace Pellam::Audio::Plugin

@@ -1,0 +1,617 @@
+#include "Pellam/Audio/PluginGUI/CAudioPluginSkinGUI.h"
+
+#include "Pellam/AppEngine/CSkinModelFactory.h"
+#include "Pellam/AppEngine/ISkinModel.h"
+#include "Pellam/Audio/Plugin/IAudioPluginDataPath.h"
+#include "Pellam/Audio/Plugin/IAudioPluginDefaultSettings.h"
+#include "Pellam/Audio/Plugin/IAudioPluginModel.h"
+#include "Pellam/Audio/Plugin/IPresetsManager.h"
+#include "Pellam/Audio/Plugin/PluginFolders.h"
+#include "Pellam/Core/CAutoLock.h"
+#include "Pellam/DataModel/TIValue.h"
+#include "Pellam/GUI/OSX/OSXViewServices.h"
+#include "Pellam/SkinUI/CSkinUIElementsHandler.h"
+#include "Pellam/SkinUI/CSkinUIFactory.h"
+#include "Pellam/System/FileUtils.h"
+#include "Pellam/System/IThreadInvoker.h"
+#include "Pellam/System/ITimerProvider.h"
+#include "Pellam/System/PathUtils.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace Pellam::Audio::Plugin
+{
+    namespace
+    {
+        // The action types the GUI registers for the plug-in it is connected to, and takes back at each Connect.
+        const char* const kConnectionActionTypes[] = {"load_plugin_action", "PluginHost::ShowPluginMenu",
+                                                      "PluginHost::LoadPluginPreset", "LoadPresetFile"};
+
+        // A new[] text handed over by an interface, freed on every path.
+        struct COwnedText
+        {
+            ~COwnedText() { delete[] text; }
+            char* text = nullptr;
+        };
+
+        // Holds the skin while a preset load runs, so that its changes are one gesture for listeners and undo.
+        class CSkinHold
+        {
+        public:
+            explicit CSkinHold(Core::ICapture& capture) : m_Capture(capture) { m_Capture.Capture(); }
+            ~CSkinHold() { m_Capture.Release(); }
+            CSkinHold(const CSkinHold&) = delete;
+            CSkinHold& operator=(const CSkinHold&) = delete;
+
+        private:
+            Core::ICapture& m_Capture;
+        };
+
+        class CFlagScope
+        {
+        public:
+            explicit CFlagScope(bool& flag) : m_Flag(flag) { m_Flag = true; }
+            ~CFlagScope() { m_Flag = false; }
+            CFlagScope(const CFlagScope&) = delete;
+            CFlagScope& operator=(const CFlagScope&) = delete;
+
+        private:
+            bool& m_Flag;
+        };
+    } // namespace
+
+    ICustomPluginGUI* CAudioPluginSkinGUI::Create()
+    {
+        return new CAudioPluginSkinGUI();
+    }
+
+    CAudioPluginSkinGUI::CAudioPluginSkinGUI() : m_SkinWidget(0)
+    {
+        System::IThreadInvoker* invoker = &m_SkinWidget.GetThreadInvoker();
+        Core::ICapture* skinCapture = &m_SkinWidget.GetSkinData();
+        auto async = [&](void (CAudioPluginSkinGUI::*function)()) {
+            return std::make_unique<CAsyncAction>(invoker, this, function, nullptr, nullptr, skinCapture);
+        };
+        m_OpenMenuAction = async(&CAudioPluginSkinGUI::OpenMenu);
+        m_PresetsMenuAction = async(&CAudioPluginSkinGUI::OpenPresetsMenu);
+        m_NextPresetAction = async(&CAudioPluginSkinGUI::LoadNextPreset);
+        m_PreviousPresetAction = async(&CAudioPluginSkinGUI::LoadPreviousPreset);
+        m_AboutAction = async(&CAudioPluginSkinGUI::DisplayAbout);
+        m_RevertAction = std::make_unique<CAsyncAction>(invoker, this, &CAudioPluginSkinGUI::RevertPreset,
+                                                        &CAudioPluginSkinGUI::IsRevertEnabled,
+                                                        &CAudioPluginSkinGUI::GetRevertEnabledChangedEvent, skinCapture);
+        m_UserManualAction = std::make_unique<CAction>(this, &CAudioPluginSkinGUI::OpenManual);
+        m_LegalInformationAction = std::make_unique<CAction>(this, &CAudioPluginSkinGUI::OpenLegalInformation);
+
+        m_PresetRefresh = std::make_unique<System::CTimerCommandAdapter>(
+            &m_SkinWidget.GetTimerProvider(),
+            new Core::TCommand<CAudioPluginSkinGUI>(this, &CAudioPluginSkinGUI::RefreshPresetInfo), 1);
+
+        COwnedText dataFolder;
+        GetPluginDataFolder(&dataFolder.text);
+        m_DataFolder = dataFolder.text != nullptr ? dataFolder.text : "";
+
+        m_SkinWidget.GetModelChangedEvent().AddListener(m_SkinModelChangedListener);
+        m_SkinWidget.GetUndoStoredEvent().AddListener(m_UndoStepListener);
+        m_SkinWidget.SetDefaultRightClickAction(m_OpenMenuAction.get(), false);
+    }
+
+    CAudioPluginSkinGUI::~CAudioPluginSkinGUI()
+    {
+        m_SkinWidget.GetModelChangedEvent().RemoveListener(m_SkinModelChangedListener);
+        m_SkinWidget.GetUndoStoredEvent().RemoveListener(m_UndoStepListener);
+        m_SkinWidget.GetSizeChangedEvent().RemoveListener(m_SizeListener);
+        Connect(nullptr);
+        m_SkinWidget.SetDefaultRightClickAction(nullptr, false);
+        // The adapter's timer stops before the widget's timers go; the actions leave the events they listen to
+        // while those still exist.
+        m_PresetRefresh.reset();
+        m_LegalInformationAction.reset();
+        m_UserManualAction.reset();
+        m_RevertAction.reset();
+        m_AboutAction.reset();
+        m_PreviousPresetAction.reset();
+        m_NextPresetAction.reset();
+        m_PresetsMenuAction.reset();
+        m_OpenMenuAction.reset();
+    }
+
+    // ---- Connection
+
+    void CAudioPluginSkinGUI::Connect(const IPluginGUIConnections* connections)
+    {
+        Core::CAutoLock lock(m_Lock);
+        Disconnect();
+        m_Connections.CopyFrom(connections);
+        m_SkinWidget.SetHistoryManager(m_Connections.GetUndoHistory());
+        if (connections != nullptr)
+            AttachTo(m_Connections);
+        ChooseGlobalSkin();
+    }
+
+    void CAudioPluginSkinGUI::Disconnect()
+    {
+        if (m_ListenedPresets != nullptr)
+            m_ListenedPresets->GetCurrentPresetChangedEvent().RemoveListener(*m_PresetRefresh);
+        m_ListenedPresets = nullptr;
+        if (m_ListenedModel != nullptr)
+        {
+            m_ListenedModel->GetModelChangedEvent().RemoveListener(m_SkinWidget.GetModelChangedCommand());
+            m_ListenedModel->GetModelChangedEvent2().RemoveListener(m_SkinWidget.GetChangeCountCommand());
+        }
+        m_ListenedModel = nullptr;
+        if (HasNativeView())
+        {
+            m_SkinWidget.GetSizeChangedEvent().RemoveListener(m_SizeListener);
+            m_SkinWidget.DestroySystemObject();
+        }
+        m_ParentWindow = nullptr;
+        m_SizeNotifyPending = false;
+        m_ReloadPending = false;
+        m_SkinWidget.Unload();
+
+        AppEngine::CSkinModelFactory& factory = m_SkinWidget.GetFactory().GetHandler().GetModelFactory();
+        for (const char* type : kConnectionActionTypes)
+            factory.UnregisterCustomActionFactory(type);
+
+        m_RedoAction.reset();
+        m_UndoAction.reset();
+        if (m_RunningPeriodicCommand != nullptr)
+            m_SkinWidget.GetTimerProvider().StopTimer(m_RunningPeriodicCommand, false);
+        m_RunningPeriodicCommand = nullptr;
+    }
+
+    void CAudioPluginSkinGUI::AttachTo(const IPluginGUIConnections& connections)
+    {
+        if (IAudioPluginModel* model = connections.GetPluginModel())
+        {
+            model->GetModelChangedEvent().AddListener(m_SkinWidget.GetModelChangedCommand());
+            model->GetModelChangedEvent2().AddListener(m_SkinWidget.GetChangeCountCommand());
+            m_ListenedModel = model;
+        }
+        if (Serialization::IHistoryManager* history = connections.GetUndoHistory())
+        {
+            System::IThreadInvoker* invoker = &m_SkinWidget.GetThreadInvoker();
+            m_UndoAction = std::make_unique<CHistoryAction>(invoker, history, &Serialization::IHistoryManager::Undo,
+                                                            &Serialization::IHistoryManager::CanUndo,
+                                                            &Serialization::IHistoryManager::GetCanUndoChangedEvent);
+            m_RedoAction = std::make_unique<CHistoryAction>(invoker, history, &Serialization::IHistoryManager::Redo,
+                                                            &Serialization::IHistoryManager::CanRedo,
+                                                            &Serialization::IHistoryManager::GetCanRedoChangedEvent);
+            m_UndoAction->GetWritableInfo().SetName("Undo");
+            m_RedoAction->GetWritableInfo().SetName("Redo");
+        }
+        if (IPresetsManager* presets = connections.GetPresetsManager())
+        {
+            presets->GetCurrentPresetChangedEvent().AddListener(*m_PresetRefresh);
+            m_ListenedPresets = presets;
+            RefreshPresetInfo();
+        }
+        SetRevertEnabled(m_PresetAbsolutePath.GetLength() > 0);
+        if (Core::ICommand* periodic = connections.GetPeriodicCommand())
+        {
+            m_SkinWidget.GetTimerProvider().StartTimer(kPeriodicCommandMs, periodic);
+            m_RunningPeriodicCommand = periodic;
+        }
+        const IAudioPluginDataPath* paths = connections.GetFilePaths();
+        const char* manual = paths != nullptr ? paths->GetManualFilePath() : nullptr;
+        m_UserManualAction->SetEnabled(manual != nullptr && manual[0] != '\0' && System::FileExists(manual));
+    }
+
+    void CAudioPluginSkinGUI::ChooseGlobalSkin()
+    {
+        IAudioPluginDefaultSettings* settings = m_Connections.GetDefaultSettings();
+        if (settings == nullptr)
+            return;
+        COwnedText global;
+        settings->GetSkinFile(global.text);
+        if (global.text != nullptr && global.text[0] != '\0' && System::FileExists(global.text))
+        {
+            m_SkinFile = global.text;
+            return;
+        }
+        COwnedText factory;
+        settings->GetDefaultSkinFile(factory.text);
+        m_SkinFile = factory.text != nullptr ? factory.text : "";
+    }
+
+    // ---- Window
+
+    bool CAudioPluginSkinGUI::Open(void* parent)
+    {
+        Core::CAutoLock lock(m_Lock);
+        m_ParentWindow = parent;
+        if (parent == nullptr)
+            return false;
+        if (HasNativeView())
+        {
+            GUI::OSXGUIUtils::SetViewParent(m_SkinWidget.GetNativeHandle(), static_cast<Platform::ObjC::id>(parent));
+            return true;
+        }
+        m_SkinWidget.SetPosition(Core::C2DPoint(0, 0));
+        m_SkinWidget.GetSizeChangedEvent().AddListener(m_SizeListener);
+        m_SkinWidget.Show(true);
+        LoadSkinWithFallbacks();
+        GUI::OSXGUIUtils::BringViewToFront(m_SkinWidget.GetNativeHandle());
+        RefreshPresetInfo();
+        if (Serialization::IHistoryManager* history = m_Connections.GetUndoHistory())
+            history->UpdateCurrentState();
+        return true;
+    }
+
+    void CAudioPluginSkinGUI::Close()
+    {
+        Core::CAutoLock lock(m_Lock);
+        m_SkinWidget.GetSizeChangedEvent().RemoveListener(m_SizeListener);
+        m_SkinWidget.DestroySystemObject();
+        m_ParentWindow = nullptr;
+        m_SizeNotifyPending = false;
+        m_ReloadPending = false;
+    }
+
+    void CAudioPluginSkinGUI::SetBounds(const Core::C2DRectangle& bounds)
+    {
+        m_SkinWidget.SetPosition(bounds.origin);
+        m_SkinWidget.SetSize(bounds.size);
+    }
+
+    Core::C2DSize CAudioPluginSkinGUI::GetSize() const
+    {
+        return m_SkinWidget.GetSize();
+    }
+
+    void CAudioPluginSkinGUI::SetVisible(bool visible)
+    {
+        if (m_SkinWidget.IsVisible() != visible)
+            m_SkinWidget.Show(visible);
+    }
+
+    void* CAudioPluginSkinGUI::GetNativeWindow() const
+    {
+        return m_SkinWidget.GetNativeHandle();
+    }
+
+    double CAudioPluginSkinGUI::GetOpacity() const
+    {
+        return m_SkinWidget.GetWindowOpacity();
+    }
+
+    Core::IEventProvider& CAudioPluginSkinGUI::GetOpacityChangedEvent()
+    {
+        return m_SkinWidget.GetOpacityChangedEvent();
+    }
+
+    bool CAudioPluginSkinGUI::SetScaleFactor(double factor)
+    {
+        // A scale the host got wrong (NaN, zero, huge) would load the skin at that scale.
+        if (!(factor > kMinScale && factor <= kMaxScale))
+            return false;
+        if (factor == m_ScaleFactor)
+            return true;
+        m_ScaleFactor = factor;
+        PostReload();
+        return true;
+    }
+
+    void CAudioPluginSkinGUI::PostReload()
+    {
+        if (m_ReloadPending)
+            return;
+        m_ReloadPending = true;
+        m_SkinWidget.GetThreadInvoker().AsyncInvoke(
+            new Core::TCommand<CAudioPluginSkinGUI>(this, &CAudioPluginSkinGUI::Reload), 1);
+    }
+
+    void CAudioPluginSkinGUI::Reload()
+    {
+        m_ReloadPending = false;
+        if (HasNativeView())
+            LoadSkinWithFallbacks();
+    }
+
+    // ---- Skin loading
+
+    bool CAudioPluginSkinGUI::LoadSkinWithFallbacks()
+    {
+        if (LoadSkin(m_SkinFile.GetCString()))
+            return true;
+        IAudioPluginDefaultSettings* settings = m_Connections.GetDefaultSettings();
+        if (settings == nullptr)
+            return false;
+        COwnedText factory;
+        settings->GetDefaultSkinFile(factory.text);
+        if (factory.text == nullptr || m_SkinFile == factory.text)
+            return false;
+        return LoadSkin(factory.text);
+    }
+
+    bool CAudioPluginSkinGUI::LoadSkin(const char* path)
+    {
+        // No size notification reaches the host for a half-built skin.
+        m_SkinReady = false;
+        const double scale = m_Zoom * m_ScaleFactor;
+        bool loaded = true;
+        if (!m_SkinWidget.IsSkinLoaded(path, scale))
+        {
+            const bool wasCreated = HasNativeView();
+            if (wasCreated)
+            {
+                m_SkinWidget.GetSizeChangedEvent().RemoveListener(m_SizeListener);
+                m_SkinWidget.DestroySystemObject();
+            }
+            m_SkinWidget.Unload();
+            loaded = path != nullptr && path[0] != '\0' && m_SkinWidget.Load(path, scale);
+            if (wasCreated)
+                m_SkinWidget.GetSizeChangedEvent().AddListener(m_SizeListener);
+        }
+        if (loaded && !HasNativeView() && m_ParentWindow != nullptr)
+            loaded = m_SkinWidget.CreateInNativeView(m_ParentWindow);
+        m_SkinReady = true;
+        TryNotifySize();
+        return loaded;
+    }
+
+    void CAudioPluginSkinGUI::OnNativeSizeChanged()
+    {
+        m_SizeNotifyPending = true;
+        TryNotifySize();
+    }
+
+    void CAudioPluginSkinGUI::TryNotifySize()
+    {
+        if (!HasNativeView() || !m_SkinReady || !m_SizeNotifyPending)
+            return;
+        m_SizeNotifyPending = false;
+        m_SizeChangedEvent.Notify();
+    }
+
+    bool CAudioPluginSkinGUI::RegisterCustomWidgetFactory(const char* elementName,
+                                                          const AppEngine::ICustomWidgetFactory* factory, bool owned)
+    {
+        return m_SkinWidget.RegisterCustomWidgetFactory(elementName, factory, owned);
+    }
+
+    bool CAudioPluginSkinGUI::RegisterCustomActionFactory(const char* type, AppEngine::ICustomActionFactory* factory,
+                                                          bool owned)
+    {
+        return m_SkinWidget.GetFactory().GetHandler().GetModelFactory().RegisterCustomActionFactory(type, factory,
+                                                                                                   owned);
+    }
+
+    void CAudioPluginSkinGUI::SetVariable(const char* name, const char* value)
+    {
+        if (name != nullptr)
+            m_Variables.SetValue(name, value != nullptr ? value : "");
+    }
+
+    // ---- Skin model activity
+
+    bool CAudioPluginSkinGUI::IsGUIThread()
+    {
+        return m_SkinWidget.GetThreadInvoker().IsInvokerThread();
+    }
+
+    void CAudioPluginSkinGUI::RestartSkinModel()
+    {
+        Core::CAutoLock lock(m_Lock);
+        if (!HasNativeView() || IsGUIThread())
+        {
+            DoRestartSkinModel();
+            return;
+        }
+        m_SkinWidget.GetSkinData().GetSkinModel().EnableProxyUpdates(false);
+        m_SkinWidget.GetThreadInvoker().AsyncInvoke(
+            new Core::TCommand<CAudioPluginSkinGUI>(this, &CAudioPluginSkinGUI::DoRestartSkinModel), 1);
+    }
+
+    void CAudioPluginSkinGUI::SyncSkinModelActivity()
+    {
+        Core::CAutoLock lock(m_Lock);
+        if (!HasNativeView() || IsGUIThread())
+        {
+            DoSyncSkinModelActivity();
+            return;
+        }
+        m_SkinWidget.GetThreadInvoker().AsyncInvoke(
+            new Core::TCommand<CAudioPluginSkinGUI>(this, &CAudioPluginSkinGUI::DoSyncSkinModelActivity), 1);
+    }
+
+    void CAudioPluginSkinGUI::DoRestartSkinModel()
+    {
+        AppEngine::ISkinModel& model = m_SkinWidget.GetSkinData().GetSkinModel();
+        model.SetEnabled(false);
+        model.EnableProxyUpdates(true);
+    }
+
+    void CAudioPluginSkinGUI::DoSyncSkinModelActivity()
+    {
+        m_SkinWidget.GetSkinData().GetSkinModel().SetEnabled(HasNativeView());
+    }
+
+    // ---- Undo steps
+
+    void CAudioPluginSkinGUI::RequestUndoStep()
+    {
+        Core::CAutoLock lock(m_Lock);
+        Serialization::IHistoryManager* history = m_Connections.GetUndoHistory();
+        if (!HasNativeView() || history == nullptr || history->IsRestoring())
+            return;
+        m_SkinWidget.GetThreadInvoker().AsyncInvoke(
+            new Core::TCommand<CAudioPluginSkinGUI>(this, &CAudioPluginSkinGUI::StoreUndoStep), 1);
+    }
+
+    void CAudioPluginSkinGUI::StoreUndoStep()
+    {
+        Serialization::IHistoryManager* history = m_Connections.GetUndoHistory();
+        if (history != nullptr && !history->IsRestoring())
+            history->StoreState();
+    }
+
+    // ---- Modified tracking
+
+    void CAudioPluginSkinGUI::SetModified(bool modified, bool notify)
+    {
+        if (m_ChangedSincePresetLoaded == modified)
+            return;
+        m_ChangedSincePresetLoaded = modified;
+        if (notify)
+            m_ModifiedChangedEvent.Notify();
+    }
+
+    void CAudioPluginSkinGUI::SetRevertEnabled(bool enabled)
+    {
+        if (enabled == m_RevertEnabled)
+            return;
+        m_RevertEnabled = enabled;
+        m_RevertEnabledChangedEvent.Notify();
+    }
+
+    void CAudioPluginSkinGUI::SetPresetModified()
+    {
+        SetModified(true, true);
+    }
+
+    void CAudioPluginSkinGUI::ClearPresetModified()
+    {
+        SetModified(false, true);
+    }
+
+    void CAudioPluginSkinGUI::OnSkinModelChanged()
+    {
+        Serialization::IHistoryManager* history = m_Connections.GetUndoHistory();
+        const bool restoring = history != nullptr && history->IsRestoring();
+        if (m_SkinWidget.GetSkinData().IsCaptured() && !restoring && !m_LoadingPreset && m_StateLoadDepth == 0)
+            SetModified(true, true);
+        m_StateChangedEvent.Notify();
+    }
+
+    void CAudioPluginSkinGUI::OnUndoStep()
+    {
+        if (!m_LoadingPreset && m_StateLoadDepth == 0 && m_SkinWidget.GetChangeCount() > m_ChangeCountAtLoad)
+            SetModified(true, true);
+        m_ChangeCountAtLoad = 0;
+    }
+
+    void CAudioPluginSkinGUI::SignalChanges()
+    {
+        m_SkinWidget.GetModelChangedCommand().Execute();
+        m_SkinWidget.GetChangeCountCommand().Execute();
+    }
+
+    void CAudioPluginSkinGUI::BeginStateLoad()
+    {
+        ++m_StateLoadDepth;
+    }
+
+    void CAudioPluginSkinGUI::EndStateLoad()
+    {
+        if (m_StateLoadDepth > 0)
+            --m_StateLoadDepth;
+    }
+
+    bool CAudioPluginSkinGUI::RunPresetLoad(const std::function<bool()>& load, bool signalChanges)
+    {
+        ClearPresetModified();
+        bool loaded = false;
+        {
+            CFlagScope loading(m_LoadingPreset);
+            CSkinHold hold(m_SkinWidget.GetSkinData());
+            loaded = load();
+            if (signalChanges)
+                SignalChanges();
+            m_ChangeCountAtLoad = m_SkinWidget.GetChangeCount();
+        }
+        return loaded;
+    }
+
+    void CAudioPluginSkinGUI::LoadNextPreset()
+    {
+        if (IPresetsManager* presets = m_Connections.GetPresetsManager())
+            RunPresetLoad([presets] { return presets->LoadNextPreset(); });
+    }
+
+    void CAudioPluginSkinGUI::LoadPreviousPreset()
+    {
+        if (IPresetsManager* presets = m_Connections.GetPresetsManager())
+            RunPresetLoad([presets] { return presets->LoadPreviousPreset(); });
+    }
+
+    void CAudioPluginSkinGUI::RevertPreset()
+    {
+        IPresetsManager* presets = m_Connections.GetPresetsManager();
+        if (presets == nullptr || m_PresetAbsolutePath.GetLength() == 0)
+            return;
+        const Core::CCharString path = m_PresetAbsolutePath;
+        RunPresetLoad([presets, &path] { return presets->LoadPreset(path.GetCString(), nullptr); }, false);
+    }
+
+    void CAudioPluginSkinGUI::RefreshPresetInfo()
+    {
+        IPresetsManager* presets = m_Connections.GetPresetsManager();
+        if (presets == nullptr)
+            return;
+        m_PresetFilePath = "";
+        COwnedText current;
+        current.text = presets->GetCurrentPresetPath();
+        m_PresetAbsolutePath = current.text != nullptr ? current.text : "";
+        m_PresetRelativePath = "";
+
+        bool inFactoryFolder = false;
+        if (m_PresetAbsolutePath.GetLength() > 0)
+        {
+            const IAudioPluginDataPath* paths = m_Connections.GetFilePaths();
+            const char* roots[] = {paths != nullptr ? paths->GetFactoryPresetsPath() : nullptr,
+                                   paths != nullptr ? paths->GetUserPresetsPath() : nullptr};
+            for (int i = 0; i < 2; ++i)
+            {
+                Core::CCharString relative = m_PresetAbsolutePath;
+                if (roots[i] != nullptr && roots[i][0] != '\0' && System::MakeRelativePath(relative, roots[i]))
+                {
+                    m_PresetRelativePath = relative;
+                    inFactoryFolder = i == 0;
+                    break;
+                }
+            }
+            if (!inFactoryFolder)
+                m_PresetFilePath = m_PresetAbsolutePath;
+        }
+
+        SetRevertEnabled(m_PresetAbsolutePath.GetLength() > 0 && m_ChangedSincePresetLoaded &&
+                         System::FileExists(m_PresetAbsolutePath.GetCString()));
+        COwnedText name;
+        name.text = presets->GetCurrentPresetName();
+        const bool nameChanged = !(m_PresetName == (name.text != nullptr ? name.text : ""));
+        m_PresetName = name.text != nullptr ? name.text : "";
+        if (nameChanged)
+            m_PresetNameChangedEvent.Notify();
+        m_PresetPathChangedEvent.Notify();
+    }
+
+    void CAudioPluginSkinGUI::SetProgramChangeChannel(int channel)
+    {
+        if (Core::TIValue<int>* target = m_Connections.GetProgramChangeChannel())
+            target->SetValue(channel);
+        IAudioPluginDefaultSettings* settings = m_Connections.GetDefaultSettings();
+        if (settings != nullptr && std::strcmp(m_Connections.GetHostContextName(), "App") == 0)
+        {
+            settings->SetProgramChangeChannel(channel);
+            settings->Save();
+        }
+    }
+
+    // ---- State
+
+    bool CAudioPluginSkinGUI::SerializeTo(Serialization::IWriteDataStream& stream) const
+    {
+        (void)stream;
+        return true;
+    }
+
+    bool CAudioPluginSkinGUI::DeSerializeFrom(const Serialization::IReadDataStream& stream)
+    {
+        (void)stream;
+        return true;
+    }
+} // namespace Pellam::Audio::Plugin

@@ -1,0 +1,212 @@
+#pragma once
+
+#include "Pellam/Audio/Plugin/CGUIConnections.h"
+#include "Pellam/Audio/Plugin/ICustomPluginGUI.h"
+#include "Pellam/Core/CCharString.h"
+#include "Pellam/Core/CEventProvider.h"
+#include "Pellam/Core/TCommand.h"
+#include "Pellam/DataModel/TActionWrapper.h"
+#include "Pellam/DataModel/TConstAsyncActionWrapper.h"
+#include "Pellam/Serialization/CNamedAttributes.h"
+#include "Pellam/Serialization/IHistoryManager.h"
+#include "Pellam/SkinUI/CGUISkinWidget.h"
+#include "Pellam/System/CCriticalSection.h"
+#include "Pellam/System/CTimerCommandAdapter.h"
+
+#include <functional>
+#include <memory>
+
+namespace Pellam::Audio::Plugin
+{
+    // The skinned editor content of a plug-in built by the framework (the product and every built-in module). It
+    // owns the skin widget, hands the plug-in's objects to the skin, chooses and loads the skin, keeps the current
+    // preset's "modified" flag and offers the GUI's commands as actions.
+    //
+    // The host calls Connect, Open, SetBounds/SetScaleFactor/SetVisible, Close, Connect(null) in that order on its
+    // main thread, which is the skin widget's thread (the GUI thread). State calls and the skin model's restart may
+    // come from any thread; they take the GUI lock and hand GUI work to the GUI thread.
+    class CAudioPluginSkinGUI : public virtual ICustomPluginGUI
+    {
+    public:
+        using CAsyncAction = DataModel::Objects::TConstAsyncActionWrapper<CAudioPluginSkinGUI>;
+        using CAction = DataModel::Objects::TActionWrapper<CAudioPluginSkinGUI>;
+        using CHistoryAction = DataModel::Objects::TConstAsyncActionWrapper<Serialization::IHistoryManager>;
+
+        // The creation hook the plug-in core and the module catalogue are given.
+        static ICustomPluginGUI* Create();
+
+        // Scales a skin may be loaded at, exclusive of the low end.
+        static constexpr double kMinScale = 0.0;
+        static constexpr double kMaxScale = 8.0;
+        // The interval of the plug-in's periodic command while connected.
+        static constexpr int kPeriodicCommandMs = 100;
+
+        CAudioPluginSkinGUI();
+        CAudioPluginSkinGUI(const CAudioPluginSkinGUI&) = delete;
+        CAudioPluginSkinGUI& operator=(const CAudioPluginSkinGUI&) = delete;
+        ~CAudioPluginSkinGUI() override;
+
+        // ---- IPluginGUI
+        bool SerializeTo(Serialization::IWriteDataStream& stream) const override;
+        bool DeSerializeFrom(const Serialization::IReadDataStream& stream) override;
+        void Connect(const IPluginGUIConnections* connections) override;
+        Core::IEventProvider& GetStateChangedEvent() override { return m_StateChangedEvent; }
+        // A whole plug-in state read: no "modified" flag between the two, as during a preset load.
+        void BeginStateLoad() override;
+        void EndStateLoad() override;
+        Core::C2DSize GetSize() const override;
+        Core::IEventProvider& GetSizeChangedEvent() override { return m_SizeChangedEvent; }
+        bool Open(void* parent) override;
+        void Close() override;
+        void SetVisible(bool visible) override;
+        // False for a scale outside (0, 8] (NaN included), which changes nothing.
+        bool SetScaleFactor(double factor) override;
+        double GetOpacity() const override;
+        Core::IEventProvider& GetOpacityChangedEvent() override;
+        void SetBounds(const Core::C2DRectangle& bounds) override;
+        void* GetNativeWindow() const override;
+        void RestartSkinModel() override;
+        void SyncSkinModelActivity() override;
+        bool RegisterCustomWidgetFactory(const char* elementName, const AppEngine::ICustomWidgetFactory* factory,
+                                         bool owned) override;
+
+        // ---- ICustomAppModel: both take effect at the next skin load.
+        bool RegisterCustomActionFactory(const char* type, AppEngine::ICustomActionFactory* factory,
+                                         bool owned) override;
+        void SetVariable(const char* name, const char* value) override;
+
+        // ---- What the GUI's actions call; a product's GUI overrides them.
+        virtual void DisplayAbout() {}
+        virtual void OpenSkinsWebPage() {}
+        virtual void OpenWebsite() {}
+        virtual void OpenManual() {}
+        virtual void OpenMenu() {}
+        virtual void OpenPresetsMenu() {}
+        virtual void OpenLegalInformation() {}
+        // The GUI-thread bodies of RestartSkinModel and SyncSkinModelActivity.
+        virtual void DoRestartSkinModel();
+        virtual void DoSyncSkinModelActivity();
+
+        // ---- Presets
+        // Reads the current preset's name and paths from the presets manager and updates the enables.
+        void RefreshPresetInfo();
+        // Runs a preset load so that it marks nothing as modified; revert leaves out the change signals.
+        bool RunPresetLoad(const std::function<bool()>& load, bool signalChanges = true);
+        void LoadNextPreset();
+        void LoadPreviousPreset();
+        void RevertPreset();
+        // -1 none, 0 every channel, 1 to 16.
+        void SetProgramChangeChannel(int channel);
+        bool IsPresetModified() const { return m_ChangedSincePresetLoaded; }
+        Core::IEventProvider& GetModifiedChangedEvent() { return m_ModifiedChangedEvent; }
+        // An explicit change of what the preset holds (skin choice, preset settings).
+        void SetPresetModified();
+        void ClearPresetModified();
+        const char* GetPresetName() const { return m_PresetName.GetCString(); }
+        const char* GetPresetFilePath() const { return m_PresetFilePath.GetCString(); }
+        const char* GetPresetAbsolutePath() const { return m_PresetAbsolutePath.GetCString(); }
+        const char* GetPresetRelativePath() const { return m_PresetRelativePath.GetCString(); }
+        Core::IEventProvider& GetPresetNameChangedEvent() { return m_PresetNameChangedEvent; }
+        Core::IEventProvider& GetPresetPathChangedEvent() { return m_PresetPathChangedEvent; }
+
+        // ---- Skin
+        const char* GetSkinFile() const { return m_SkinFile.GetCString(); }
+        void SetSkinFile(const char* path) { m_SkinFile = path != nullptr ? path : ""; }
+        bool IsUsingDefaultSkin() const { return m_UseDefault; }
+        double GetZoom() const { return m_Zoom; }
+        double GetScaleFactor() const { return m_ScaleFactor; }
+        bool IsSkinReady() const { return m_SkinReady; }
+        bool IsReloadPending() const { return m_ReloadPending; }
+        // Loads the chosen skin at zoom x scale into the open view: the chosen file, else the factory default.
+        bool LoadSkinWithFallbacks();
+        // Stores one undo step on the GUI thread for a change the GUI made itself.
+        void RequestUndoStep();
+        void SetExportFlag(bool exportFlag) { m_ExportFlag = exportFlag; }
+        bool IsRevertEnabled() const { return m_RevertEnabled; }
+        Core::IEventProvider& GetRevertEnabledChangedEvent() { return m_RevertEnabledChangedEvent; }
+
+        // ---- Parts
+        AppEngine::CGUISkinWidget& GetSkinWidget() { return m_SkinWidget; }
+        const CGUIConnections& GetConnections() const { return m_Connections; }
+        const Containers::CNamedAttributes& GetVariables() const { return m_Variables; }
+        CAsyncAction& GetOpenMenuAction() { return *m_OpenMenuAction; }
+        CAsyncAction& GetPresetsMenuAction() { return *m_PresetsMenuAction; }
+        CAsyncAction& GetNextPresetAction() { return *m_NextPresetAction; }
+        CAsyncAction& GetPreviousPresetAction() { return *m_PreviousPresetAction; }
+        CAsyncAction& GetAboutAction() { return *m_AboutAction; }
+        CAsyncAction& GetRevertAction() { return *m_RevertAction; }
+        CAction& GetUserManualAction() { return *m_UserManualAction; }
+        CAction& GetLegalInformationAction() { return *m_LegalInformationAction; }
+        CHistoryAction* GetUndoAction() { return m_UndoAction.get(); }
+        CHistoryAction* GetRedoAction() { return m_RedoAction.get(); }
+
+    private:
+        void Disconnect();
+        void AttachTo(const IPluginGUIConnections& connections);
+        void ChooseGlobalSkin();
+        bool LoadSkin(const char* path);
+        void PostReload();
+        void Reload();
+        void OnNativeSizeChanged();
+        void TryNotifySize();
+        void OnSkinModelChanged();
+        void OnUndoStep();
+        void StoreUndoStep();
+        void SignalChanges();
+        void SetModified(bool modified, bool notify);
+        bool IsGUIThread();
+        bool HasNativeView() const { return m_SkinWidget.IsCreated(); }
+        void SetRevertEnabled(bool enabled);
+
+        Core::TCommand<CAudioPluginSkinGUI> m_ChangeSignalCommand{this, &CAudioPluginSkinGUI::SignalChanges};
+        bool m_UseDefault = true;
+        Core::CCharString m_SkinFile;
+        double m_Zoom = 1.0;
+        double m_ScaleFactor = 1.0;
+        Core::CCharString m_DataFolder;
+        Core::TCommand<CAudioPluginSkinGUI> m_SizeListener{this, &CAudioPluginSkinGUI::OnNativeSizeChanged};
+        Core::CEventProvider m_SizeChangedEvent;
+        Core::CEventProvider m_StateChangedEvent;
+        Core::TCommand<CAudioPluginSkinGUI> m_SkinModelChangedListener{this,
+                                                                       &CAudioPluginSkinGUI::OnSkinModelChanged};
+        Core::TCommand<CAudioPluginSkinGUI> m_UndoStepListener{this, &CAudioPluginSkinGUI::OnUndoStep};
+        bool m_SizeNotifyPending = false;
+        bool m_SkinReady = true;
+        bool m_ReloadPending = false;
+        void* m_ParentWindow = nullptr;
+        AppEngine::CGUISkinWidget m_SkinWidget;
+        CGUIConnections m_Connections;
+        std::unique_ptr<CAsyncAction> m_OpenMenuAction;
+        std::unique_ptr<CAsyncAction> m_PresetsMenuAction;
+        std::unique_ptr<CAsyncAction> m_NextPresetAction;
+        std::unique_ptr<CAsyncAction> m_PreviousPresetAction;
+        std::unique_ptr<CAsyncAction> m_AboutAction;
+        std::unique_ptr<CAsyncAction> m_RevertAction;
+        std::unique_ptr<CAction> m_UserManualAction;
+        std::unique_ptr<CAction> m_LegalInformationAction;
+        std::unique_ptr<CHistoryAction> m_UndoAction;
+        std::unique_ptr<CHistoryAction> m_RedoAction;
+        mutable System::CCriticalSection m_Lock;
+        // Runs RefreshPresetInfo on the GUI's timer after the current preset changed, on whatever thread.
+        std::unique_ptr<System::CTimerCommandAdapter> m_PresetRefresh;
+        Core::CEventProvider m_PresetNameChangedEvent;
+        Core::CEventProvider m_PresetPathChangedEvent;
+        Core::CCharString m_PresetName;
+        Core::CCharString m_PresetFilePath;
+        Core::CCharString m_PresetAbsolutePath;
+        Core::CCharString m_PresetRelativePath;
+        bool m_ChangedSincePresetLoaded = false;
+        int m_ChangeCountAtLoad = 0;
+        Core::CEventProvider m_ModifiedChangedEvent;
+        Containers::CNamedAttributes m_Variables;
+        bool m_ExportFlag = false;
+        bool m_LoadingPreset = false;
+        int m_StateLoadDepth = 0;
+        bool m_RevertEnabled = false;
+        Core::CEventProvider m_RevertEnabledChangedEvent;
+        // The presets manager and plug-in model the GUI listens to, for detaching.
+        IPresetsManager* m_ListenedPresets = nullptr;
+        IAudioPluginModel* m_ListenedModel = nullptr;
+        Core::ICommand* m_RunningPeriodicCommand = nullptr;
+    };
+} // namespace Pellam::Audio::Plugin
