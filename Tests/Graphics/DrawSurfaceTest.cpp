@@ -248,6 +248,22 @@ namespace DrawSurfaceTest
         EXPECT_EQ(Word(m_Bitmap, 10, 5), 0xFFFF0000u);
     }
 
+    // Once a transformation has put the context in error, a bitmap source is taken and released without a trace
+    // (no pattern is lost, which LeakSanitizer checks) and paints nothing.
+    TEST_F(DrawSurfaceTest, BitmapSourceOnAContextInError)
+    {
+        CDIBBitmap source(C2DSize(20, 20), 32);
+        SetWord(source, 0, 0, 0xFF0000FFu);
+        m_Surface->GetTransform().Scale(0, 1);
+        ASSERT_EQ(cairo_status(Cairo()), CAIRO_STATUS_INVALID_MATRIX);
+        for (const int extend : {0, 3})
+        {
+            m_Surface->GetSource().SetBitmap(source, 0, 0, extend, 4);
+            m_Surface->Paint();
+        }
+        EXPECT_EQ(Word(m_Bitmap, 0, 0), 0u);
+    }
+
     TEST_F(DrawSurfaceTest, PatternsAndMasks)
     {
         IDrawPatternFactory& patterns = m_Surface->GetPatterns();

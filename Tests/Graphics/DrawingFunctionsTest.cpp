@@ -151,6 +151,31 @@ namespace DrawingFunctionsTest
         EXPECT_EQ(m_Surface->m_Calls.back(), "PaintWithAlpha 0.500000");
     }
 
+    // A part shrunk below half a pixel (the newest columns of a long history drawn into a narrow widget) has an empty
+    // destination: it draws nothing and leaves the context whole for what is drawn after it.
+    TEST_F(DrawingFunctionsTest, BitmapShrunkToNothingLeavesThePaintWhole)
+    {
+        CDIBBitmap source(C2DSize(160, 80), 32);
+        for (int x = 0; x < 160; ++x)
+            for (int y = 0; y < 80; ++y)
+                SetWord(source, x, y, 0xFF00FF00u);
+        const C2DRectangle empty[] = {C2DRectangle(20, 0, 0, 10), C2DRectangle(0, 20, 10, 0)};
+        for (const auto& destination : empty)
+        {
+            SCOPED_TRACE(destination.size.width);
+            m_Surface->m_Calls.clear();
+            DrawBitmapScaled(*m_Surface, source, C2DRectangle(0, 0, 3, 80), destination, 4, 1);
+            DrawBitmapScaled(*m_Surface, source, C2DRectangle(0, 0, 3, 80), destination, 4, 0.5);
+            EXPECT_TRUE(m_Surface->m_Calls.empty());
+            EXPECT_EQ(cairo_status(m_Surface->GetCairo()), CAIRO_STATUS_SUCCESS);
+        }
+        EXPECT_EQ(Word(m_Bitmap, 20, 0), 0u);
+        DrawBitmapScaled(*m_Surface, source, C2DRectangle(3, 0, 157, 80), C2DRectangle(0, 0, 20, 10), 4, 1);
+        EXPECT_EQ(Word(m_Bitmap, 0, 0), 0xFF00FF00u);
+        EXPECT_EQ(Word(m_Bitmap, 19, 9), 0xFF00FF00u);
+        EXPECT_EQ(Word(m_Bitmap, 20, 0), 0u);
+    }
+
     TEST_F(DrawingFunctionsTest, ClipsAndFills)
     {
         EXPECT_FALSE(IsClipEmpty(*m_Surface));

@@ -290,7 +290,7 @@ namespace SkinGraphTest
 <CURVE_OVER_TIME_COLOR_MAP id="half" curve_id="c" width="200" height="100" sample_rate="0.5" duration_ms="1000"/>
 <CURVE_OVER_TIME_COLOR_MAP id="still" curve_id="c" width="20" height="10" duration_ms="0"/>
 <CURVE_OVER_TIME_COLOR_MAP id="paused" curve_id="c" width="20" height="10" paused="true" duration_ms="1000"/>
-<CURVE_OVER_TIME_COLOR_MAP id="huge" curve_id="c" width="20" height="10" sample_rate="1e9" paused="true"/>
+<CURVE_OVER_TIME_COLOR_MAP id="huge" curve_id="c" width="20" height="10" sample_rate="1e9"/>
 <CURVE_OVER_TIME_COLOR_MAP id="v" curve_id="c" width="20" height="10" orientation="vertical" anti_alias="0"/>)",
                          {"paused.paused"}));
         const auto maps = TopWidgets<Widgets::CGUICurveOverTimeColorMap>();
@@ -310,8 +310,8 @@ namespace SkinGraphTest
         EXPECT_EQ(still.GetCurrentColumn(), -1) << "no duration, no scrolling";
         EXPECT_TRUE(paused.IsPaused());
         EXPECT_EQ(paused.GetCurrentColumn(), -1);
-        // Paused, so that its history is sized (each drawing sizes it) but never drawn: cairo 1.16 loses a pattern
-        // each time it draws a picture shrunk more than four times.
+        // Its history scrolls and is drawn shrunk by the rate, its newest columns into less than half a pixel.
+        EXPECT_GE(huge.GetCurrentColumn(), 0);
         EXPECT_LE(huge.GetSampleRate(), 16.0f);
         const int rate = static_cast<int>(huge.GetSampleRate());
         EXPECT_EQ(huge.GetBitmap().GetSize(), Core::C2DSize(20 * rate, 10 * rate));

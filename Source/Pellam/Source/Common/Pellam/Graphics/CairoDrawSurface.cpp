@@ -271,14 +271,16 @@ namespace Pellam::Graphics
     void CairoDrawSurface::CairoSourcePatternSelector::SetBitmap(IBitmap& bitmap, double x, double y, int extend,
                                                                  int filter)
     {
-        cairo_surface_t* surface = CreateCairoSurfaceForBitmap(bitmap, cairo_get_target(m_Cairo));
-        if (surface == nullptr)
+        // The pattern is set up before it becomes the source rather than through cairo_get_source: on a context in
+        // error (a transformation that scaled by zero, an unbalanced group) cairo 1.16 answers each cairo_get_source
+        // with a new pattern that nobody releases.
+        cairo_pattern_t* pattern = CreateBitmapPattern(m_Cairo, bitmap, x, y);
+        if (pattern == nullptr)
             return;
-        cairo_set_source_surface(m_Cairo, surface, -x, -y);
-        cairo_surface_destroy(surface);
-        cairo_pattern_t* source = cairo_get_source(m_Cairo);
-        cairo_pattern_set_filter(source, ToFilter(filter));
-        cairo_pattern_set_extend(source, ToExtend(extend));
+        cairo_pattern_set_filter(pattern, ToFilter(filter));
+        cairo_pattern_set_extend(pattern, ToExtend(extend));
+        cairo_set_source(m_Cairo, pattern);
+        cairo_pattern_destroy(pattern);
     }
 
     void CairoDrawSurface::CairoMaskPatternSelector::SetRGB(double r, double g, double b)

@@ -122,7 +122,10 @@ namespace Pellam::Graphics
     void DrawBitmapScaled(IDrawSurface& surface, IBitmap& bitmap, const Core::C2DRectangle& source,
                           const Core::C2DRectangle& destination, int filter, double opacity)
     {
-        if (source.size.width == 0 || source.size.height == 0)
+        // An empty destination (a part shrunk to less than half a pixel) draws nothing, and scaling by zero would put
+        // the cairo context in error, which ends every later drawing of the paint on it.
+        if (source.size.width == 0 || source.size.height == 0 || destination.size.width == 0 ||
+            destination.size.height == 0)
             return;
         surface.SaveState();
         IDrawTransform& transform = surface.GetTransform();
