@@ -688,7 +688,11 @@ namespace Pellam::AngelScriptEngine::ASGraphicsScriptAPI
         const auto selected = [&]() -> cairo_pattern_t* {
             if (cairoSurface == nullptr)
                 return nullptr;
-            return mask ? cairoSurface->GetMaskPattern() : cairo_get_source(cairoSurface->GetCairo());
+            if (mask)
+                return cairoSurface->GetMaskPattern();
+            // A context in error answers each query with a new pattern nobody owns; it draws nothing anyway.
+            cairo_t* cairo = cairoSurface->GetCairo();
+            return cairo_status(cairo) == CAIRO_STATUS_SUCCESS ? cairo_get_source(cairo) : nullptr;
         };
         cairo_pattern_t* before = selected();
         Pellam::Graphics::IDrawPatternSelect& select = mask ? surface->GetMask() : surface->GetSource();
