@@ -278,17 +278,36 @@ namespace SkinGUITest
         m_GUI->GetSizeChangedEvent().RemoveListener(listener);
     }
 
+    TEST_F(SkinGUITest, AReloadPostedBeforeCloseLoadsNothingAndTheNextOpenTakesTheNewScale)
+    {
+        Build();
+        OpenInContent();
+        EXPECT_TRUE(m_GUI->SetScaleFactor(1.5));
+        m_GUI->Close();
+        Testing::ProcessEvents();
+        EXPECT_EQ(m_GUI->GetSkinWidget().GetLoadedScaleFactor(), 1.0);
+        EXPECT_FALSE(m_GUI->IsReloadPending());
+        OpenInContent();
+        EXPECT_EQ(m_GUI->GetSkinWidget().GetLoadedScaleFactor(), 1.5);
+        EXPECT_EQ(m_GUI->GetSize(), C2DSize(60, 45));
+    }
+
     TEST_F(SkinGUITest, ConnectWithNullLeavesNoActionsFactoriesOrViewAndKeepsTheSkinFile)
     {
         Build();
         OpenInContent();
-        for (const char* type : {"load_plugin_action", "LoadPresetFile"})
-            EXPECT_TRUE(m_GUI->RegisterCustomActionFactory(type, new CNoActionFactory(), true));
+        EXPECT_TRUE(m_GUI->RegisterCustomActionFactory("LoadPresetFile", new CNoActionFactory(), true));
+        const char* const types[] = {"load_plugin_action", "PluginHost::ShowPluginMenu", "PluginHost::LoadPluginPreset",
+                                     "LoadPresetFile"};
+        auto& registered = m_GUI->GetSkinWidget().GetFactory().GetHandler().GetModelFactory().GetActionTypes();
+        for (const char* type : types)
+            EXPECT_NE(registered.FindActionType(type), nullptr) << type;
+        EXPECT_NE(m_GUI->GetLastCCMessage(), nullptr);
         const std::string skinFile = m_GUI->GetSkinFile();
         m_GUI->Connect(nullptr);
-        auto& types = m_GUI->GetSkinWidget().GetFactory().GetHandler().GetModelFactory().GetActionTypes();
-        EXPECT_EQ(types.FindActionType("load_plugin_action"), nullptr);
-        EXPECT_EQ(types.FindActionType("LoadPresetFile"), nullptr);
+        for (const char* type : types)
+            EXPECT_EQ(registered.FindActionType(type), nullptr) << type;
+        EXPECT_EQ(m_GUI->GetLastCCMessage(), nullptr);
         EXPECT_EQ(m_GUI->GetUndoAction(), nullptr);
         EXPECT_EQ(m_GUI->GetRedoAction(), nullptr);
         EXPECT_EQ(m_GUI->GetNativeWindow(), nullptr);

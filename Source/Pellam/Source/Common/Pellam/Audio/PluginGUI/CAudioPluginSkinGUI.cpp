@@ -5,7 +5,10 @@
 #include "Pellam/Audio/Plugin/IAudioPluginDataPath.h"
 #include "Pellam/Audio/Plugin/IAudioPluginDefaultSettings.h"
 #include "Pellam/Audio/Plugin/IAudioPluginModel.h"
+#include "Pellam/Audio/Plugin/IMIDIController.h"
 #include "Pellam/Audio/Plugin/IPresetsManager.h"
+#include "Pellam/Audio/PluginHost/SlotInterface/CLoadAudioPluginActionFactory.h"
+#include "Pellam/Audio/PluginHost/SlotInterface/CLoadPluginPresetAction.h"
 #include "Pellam/Audio/Plugin/PluginFolders.h"
 #include "Pellam/Core/CAutoLock.h"
 #include "Pellam/DataModel/TIValue.h"
@@ -142,14 +145,14 @@ namespace Pellam::Audio::Plugin
             m_ListenedModel->GetModelChangedEvent2().RemoveListener(m_SkinWidget.GetChangeCountCommand());
         }
         m_ListenedModel = nullptr;
+        m_ParentWindow = nullptr;
+        m_SizeNotifyPending = false;
+        m_ReloadPending = false;
         if (HasNativeView())
         {
             m_SkinWidget.GetSizeChangedEvent().RemoveListener(m_SizeListener);
             m_SkinWidget.DestroySystemObject();
         }
-        m_ParentWindow = nullptr;
-        m_SizeNotifyPending = false;
-        m_ReloadPending = false;
         m_SkinWidget.Unload();
 
         AppEngine::CSkinModelFactory& factory = m_SkinWidget.GetFactory().GetHandler().GetModelFactory();
@@ -158,6 +161,7 @@ namespace Pellam::Audio::Plugin
 
         m_RedoAction.reset();
         m_UndoAction.reset();
+        m_LastCCMessage.reset();
         if (m_RunningPeriodicCommand != nullptr)
             m_SkinWidget.GetTimerProvider().StopTimer(m_RunningPeriodicCommand, false);
         m_RunningPeriodicCommand = nullptr;
@@ -183,6 +187,9 @@ namespace Pellam::Audio::Plugin
             m_UndoAction->GetWritableInfo().SetName("Undo");
             m_RedoAction->GetWritableInfo().SetName("Redo");
         }
+        if (IMIDIController* midi = connections.GetMIDIController())
+            m_LastCCMessage = std::make_unique<CConstMIDICCMessageTimerProxy>(&midi->GetLastMessage(),
+                                                                              &m_SkinWidget.GetTimerProvider());
         if (IPresetsManager* presets = connections.GetPresetsManager())
         {
             presets->GetCurrentPresetChangedEvent().AddListener(*m_PresetRefresh);
@@ -190,6 +197,16 @@ namespace Pellam::Audio::Plugin
             RefreshPresetInfo();
         }
         SetRevertEnabled(m_PresetAbsolutePath.GetLength() > 0);
+        // Slots of hosted plug-ins in the skin hold the skin while they change it and signal their changes.
+        Core::ICapture& skinCapture = m_SkinWidget.GetSkinData();
+        RegisterCustomActionFactory("load_plugin_action",
+                                    new PluginHost::CLoadAudioPluginActionFactory(skinCapture, &m_ChangeSignalCommand),
+                                    true);
+        RegisterCustomActionFactory("PluginHost::ShowPluginMenu",
+                                    new PluginHost::CLoadAudioPluginActionFactory(skinCapture, &m_ChangeSignalCommand),
+                                    true);
+        RegisterCustomActionFactory("PluginHost::LoadPluginPreset", new PluginHost::CLoadPluginPresetActionFactory(),
+                                    true);
         if (Core::ICommand* periodic = connections.GetPeriodicCommand())
         {
             m_SkinWidget.GetTimerProvider().StartTimer(kPeriodicCommandMs, periodic);
@@ -244,11 +261,12 @@ namespace Pellam::Audio::Plugin
     void CAudioPluginSkinGUI::Close()
     {
         Core::CAutoLock lock(m_Lock);
-        m_SkinWidget.GetSizeChangedEvent().RemoveListener(m_SizeListener);
-        m_SkinWidget.DestroySystemObject();
+        // Cleared first: work queued for the view may run while the view goes, and a reload must not load then.
         m_ParentWindow = nullptr;
         m_SizeNotifyPending = false;
         m_ReloadPending = false;
+        m_SkinWidget.GetSizeChangedEvent().RemoveListener(m_SizeListener);
+        m_SkinWidget.DestroySystemObject();
     }
 
     void CAudioPluginSkinGUI::SetBounds(const Core::C2DRectangle& bounds)
@@ -306,6 +324,9 @@ namespace Pellam::Audio::Plugin
 
     void CAudioPluginSkinGUI::Reload()
     {
+        // Close cleared the flag: the view this reload was for is gone.
+        if (!m_ReloadPending)
+            return;
         m_ReloadPending = false;
         if (HasNativeView())
             LoadSkinWithFallbacks();

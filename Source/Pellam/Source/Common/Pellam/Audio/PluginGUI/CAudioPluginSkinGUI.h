@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pellam/Audio/MIDI/CConstMIDICCMessageTimerProxy.h"
 #include "Pellam/Audio/Plugin/CGUIConnections.h"
 #include "Pellam/Audio/Plugin/ICustomPluginGUI.h"
 #include "Pellam/Core/CCharString.h"
@@ -139,6 +140,8 @@ namespace Pellam::Audio::Plugin
         CAction& GetLegalInformationAction() { return *m_LegalInformationAction; }
         CHistoryAction* GetUndoAction() { return m_UndoAction.get(); }
         CHistoryAction* GetRedoAction() { return m_RedoAction.get(); }
+        // The last CC message received, seen on the GUI's timer; null while no MIDI controller is connected.
+        const CConstMIDICCMessageTimerProxy* GetLastCCMessage() const { return m_LastCCMessage.get(); }
 
     private:
         void Disconnect();
@@ -187,6 +190,7 @@ namespace Pellam::Audio::Plugin
         std::unique_ptr<CHistoryAction> m_UndoAction;
         std::unique_ptr<CHistoryAction> m_RedoAction;
         mutable System::CCriticalSection m_Lock;
+        std::unique_ptr<CConstMIDICCMessageTimerProxy> m_LastCCMessage;
         // Runs RefreshPresetInfo on the GUI's timer after the current preset changed, on whatever thread.
         std::unique_ptr<System::CTimerCommandAdapter> m_PresetRefresh;
         Core::CEventProvider m_PresetNameChangedEvent;
