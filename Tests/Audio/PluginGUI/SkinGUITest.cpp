@@ -13,6 +13,8 @@
 #include "Pellam/Audio/PluginGUI/CAudioPluginSkinGUI.h"
 #include "Pellam/Core/CEventProvider.h"
 #include "Pellam/Core/ICommand.h"
+#include "Pellam/DataModel/DefaultEqualFunctor.h"
+#include "Pellam/DataModel/TValue.h"
 #include "Pellam/GUI/OSX/OSXViewServices.h"
 #include "Pellam/Serialization/IHistoryManager.h"
 #include "Pellam/SkinUI/CSkinUIElementsHandler.h"
@@ -458,5 +460,106 @@ namespace SkinGUITest
         Testing::ProcessEvents();
         EXPECT_EQ(m_GUI->m_Calls.size(), calls + 1);
         EXPECT_EQ(m_GUI->m_Calls.back(), "menu");
+    }
+
+    TEST_F(SkinGUITest, TheActionsCarryTheirLabelsAndTheSaveEnablesFollowThePresetFile)
+    {
+        Build();
+        auto name = [](auto& action) { return std::string(action.GetInfo().GetName()); };
+        EXPECT_EQ(name(m_GUI->GetOpenMenuAction()), "");
+        EXPECT_EQ(name(m_GUI->GetPresetsMenuAction()), "Presets");
+        EXPECT_EQ(name(m_GUI->GetLoadAction()), "Load...");
+        EXPECT_EQ(name(m_GUI->GetSaveAction()), "Save");
+        EXPECT_EQ(name(m_GUI->GetRevertAction()), "Revert");
+        EXPECT_EQ(name(m_GUI->GetSaveAsAction()), "Save As...");
+        EXPECT_EQ(name(m_GUI->GetCopyAction()), "Copy");
+        EXPECT_EQ(name(m_GUI->GetPasteAction()), "Paste");
+        EXPECT_EQ(name(m_GUI->GetSaveAsUserDefaultAction()), "Save As User Default");
+        EXPECT_EQ(name(m_GUI->GetClearUserDefaultAction()), "Clear User Default");
+        EXPECT_EQ(name(m_GUI->GetNextPresetAction()), "Next Preset");
+        EXPECT_EQ(name(m_GUI->GetPreviousPresetAction()), "Previous Preset");
+        EXPECT_EQ(name(m_GUI->GetUserManualAction()), "User Manual");
+        EXPECT_EQ(name(m_GUI->GetCheckForUpdatesAction()), "Check for Updates");
+        EXPECT_EQ(name(m_GUI->GetResetPresetMIDISettingsAction()), "");
+        EXPECT_EQ(name(m_GUI->GetLegalInformationAction()), "Legal Information");
+        EXPECT_EQ(name(m_GUI->GetAboutAction()), "About");
+        EXPECT_EQ(name(*m_GUI->GetUndoAction()), "Undo");
+        EXPECT_EQ(name(*m_GUI->GetRedoAction()), "Redo");
+        EXPECT_TRUE(m_GUI->GetSaveAsAction().IsEnabled());
+        EXPECT_FALSE(m_GUI->GetUserManualAction().IsEnabled()) << "no manual file in the data folder";
+
+        auto* presets = m_GUI->GetConnections().GetPresetsManager();
+        struct CCase
+        {
+            const char* m_Folder;
+            bool m_SaveEnabled;
+        };
+        const CCase cases[] = {{"Factory", false}, {"User", true}};
+        for (const CCase& c : cases)
+        {
+            SCOPED_TRACE(c.m_Folder);
+            const std::string path = m_Folder.Path() + "/" + c.m_Folder + "/a.preset";
+            presets->SetCurrentPresetPath(path.c_str());
+            m_GUI->RefreshPresetInfo();
+            EXPECT_EQ(std::string(m_GUI->GetPresetRelativePath()), "a.preset");
+            EXPECT_EQ(m_GUI->GetSaveAction().IsEnabled(), c.m_SaveEnabled);
+            EXPECT_EQ(std::string(m_GUI->GetPresetFilePath()), c.m_SaveEnabled ? path : "");
+        }
+    }
+
+    TEST_F(SkinGUITest, AFailedSaveLeavesTheChangesShownAsUnsavedAndSaysSo)
+    {
+        Build();
+        OpenInContent();
+        auto* presets = m_GUI->GetConnections().GetPresetsManager();
+        struct CCase
+        {
+            const char* m_File;
+            bool m_Saved;
+        };
+        const CCase cases[] = {{"/User/missing/a.preset", false}, {"/User/a.preset", true}};
+        for (const CCase& c : cases)
+        {
+            SCOPED_TRACE(c.m_File);
+            presets->SetCurrentPresetPath((m_Folder.Path() + c.m_File).c_str());
+            m_GUI->RefreshPresetInfo();
+            m_GUI->SetPresetModified();
+            const std::size_t alerts = Testing::GetAlerts().size();
+            if (!c.m_Saved)
+                Testing::QueueModalAnswer("button 1");
+            m_GUI->GetSaveAction().Execute();
+            EXPECT_EQ(m_GUI->IsPresetModified(), !c.m_Saved);
+            const auto shown = Testing::GetAlerts();
+            ASSERT_EQ(shown.size(), alerts + (c.m_Saved ? 0 : 1));
+            if (!c.m_Saved)
+            {
+                EXPECT_EQ(shown.back().m_MessageText, "Save Preset Error");
+                EXPECT_EQ(shown.back().m_InformativeText, "Could not save preset file.");
+            }
+        }
+    }
+
+    TEST_F(SkinGUITest, ResettingThePresetsMIDIAssignmentsFollowsTheGlobalOnesInOneUndoStep)
+    {
+        Pellam::Core::TValue<bool, Core::CEventProvider, Pellam::Core::DefaultEqualFunctor<bool>> inputDefault;
+        Pellam::Core::TValue<bool, Core::CEventProvider, Pellam::Core::DefaultEqualFunctor<bool>> outputDefault;
+        inputDefault.SetValue(false);
+        outputDefault.SetValue(false);
+        Build();
+        Plugin::CGUIConnections record;
+        record.CopyFrom(&m_GUI->GetConnections());
+        record.undoHistory = &m_History;
+        record.midiInputDefault = &inputDefault;
+        record.midiOutputDefault = &outputDefault;
+        m_GUI->Connect(&record);
+        m_GUI->GetResetPresetMIDISettingsAction().Execute();
+        EXPECT_TRUE(inputDefault.GetValue());
+        EXPECT_TRUE(outputDefault.GetValue());
+        EXPECT_EQ(m_History.m_Stored, 1);
+        m_History.m_Restoring = true;
+        m_GUI->GetResetPresetMIDISettingsAction().Execute();
+        EXPECT_EQ(m_History.m_Stored, 1) << "no step while the history restores";
+        m_History.m_Restoring = false;
+        m_GUI->Connect(nullptr);
     }
 } // namespace SkinGUITest

@@ -96,6 +96,17 @@ namespace Pellam::Audio::Plugin
         void LoadNextPreset();
         void LoadPreviousPreset();
         void RevertPreset();
+        // The preset commands whose file panels and clipboard come with the preset menus: nothing yet.
+        void LoadPresetFile() {}
+        void SavePresetAs() {}
+        void CopyPreset() {}
+        void PastePreset() {}
+        void SavePreset();
+        void SaveAsUserDefault();
+        void ClearUserDefault();
+        void CheckForUpdates() { OpenWebsite(); }
+        // The preset follows the global MIDI assignments again.
+        void ResetPresetMIDISettings();
         // -1 none, 0 every channel, 1 to 16.
         void SetProgramChangeChannel(int channel);
         bool IsPresetModified() const { return m_ChangedSincePresetLoaded; }
@@ -136,8 +147,17 @@ namespace Pellam::Audio::Plugin
         CAsyncAction& GetPreviousPresetAction() { return *m_PreviousPresetAction; }
         CAsyncAction& GetAboutAction() { return *m_AboutAction; }
         CAsyncAction& GetRevertAction() { return *m_RevertAction; }
+        CAsyncAction& GetLoadAction() { return *m_LoadAction; }
+        CAction& GetSaveAction() { return *m_SaveAction; }
+        CAction& GetSaveAsAction() { return *m_SaveAsAction; }
+        CAction& GetSaveAsUserDefaultAction() { return *m_SaveAsUserDefaultAction; }
+        CAction& GetClearUserDefaultAction() { return *m_ClearUserDefaultAction; }
         CAction& GetUserManualAction() { return *m_UserManualAction; }
+        CAction& GetCheckForUpdatesAction() { return *m_CheckForUpdatesAction; }
+        CAction& GetResetPresetMIDISettingsAction() { return *m_ResetPresetMIDISettingsAction; }
         CAction& GetLegalInformationAction() { return *m_LegalInformationAction; }
+        CAction& GetCopyAction() { return *m_CopyAction; }
+        CAction& GetPasteAction() { return *m_PasteAction; }
         CHistoryAction* GetUndoAction() { return m_UndoAction.get(); }
         CHistoryAction* GetRedoAction() { return m_RedoAction.get(); }
         // The last CC message received, seen on the GUI's timer; null while no MIDI controller is connected.
@@ -160,6 +180,9 @@ namespace Pellam::Audio::Plugin
         bool IsGUIThread();
         bool HasNativeView() const { return m_SkinWidget.IsCreated(); }
         void SetRevertEnabled(bool enabled);
+        void SetLabels();
+        void UpdateSaveEnables(bool connecting);
+        void ShowError(const char* text, const char* title);
 
         Core::TCommand<CAudioPluginSkinGUI> m_ChangeSignalCommand{this, &CAudioPluginSkinGUI::SignalChanges};
         bool m_UseDefault = true;
@@ -181,12 +204,21 @@ namespace Pellam::Audio::Plugin
         CGUIConnections m_Connections;
         std::unique_ptr<CAsyncAction> m_OpenMenuAction;
         std::unique_ptr<CAsyncAction> m_PresetsMenuAction;
+        std::unique_ptr<CAsyncAction> m_LoadAction;
         std::unique_ptr<CAsyncAction> m_NextPresetAction;
         std::unique_ptr<CAsyncAction> m_PreviousPresetAction;
         std::unique_ptr<CAsyncAction> m_AboutAction;
         std::unique_ptr<CAsyncAction> m_RevertAction;
+        std::unique_ptr<CAction> m_SaveAction;
+        std::unique_ptr<CAction> m_SaveAsAction;
+        std::unique_ptr<CAction> m_SaveAsUserDefaultAction;
+        std::unique_ptr<CAction> m_ClearUserDefaultAction;
         std::unique_ptr<CAction> m_UserManualAction;
+        std::unique_ptr<CAction> m_CheckForUpdatesAction;
+        std::unique_ptr<CAction> m_ResetPresetMIDISettingsAction;
         std::unique_ptr<CAction> m_LegalInformationAction;
+        std::unique_ptr<CAction> m_CopyAction;
+        std::unique_ptr<CAction> m_PasteAction;
         std::unique_ptr<CHistoryAction> m_UndoAction;
         std::unique_ptr<CHistoryAction> m_RedoAction;
         mutable System::CCriticalSection m_Lock;
