@@ -355,7 +355,13 @@ namespace SkinGUITest
             bool m_Modified;
         };
         const CCase cases[] = {
-            {"a gesture on the skin", [&] { data.Capture(); change(); data.Release(); }, true},
+            {"a gesture on the skin",
+             [&] {
+                 data.Capture();
+                 change();
+                 data.Release();
+             },
+             true},
             {"a change without a gesture", [&] { change(); }, false},
             {"an undo applied during a gesture",
              [&] {
@@ -366,7 +372,14 @@ namespace SkinGUITest
                  m_History.m_Restoring = false;
              },
              false},
-            {"a preset load", [&] { m_GUI->RunPresetLoad([&] { change(); return true; }); }, false},
+            {"a preset load",
+             [&] {
+                 m_GUI->RunPresetLoad([&] {
+                     change();
+                     return true;
+                 });
+             },
+             false},
             {"a plug-in state read",
              [&] {
                  m_GUI->BeginStateLoad();
@@ -560,6 +573,58 @@ namespace SkinGUITest
         m_GUI->GetResetPresetMIDISettingsAction().Execute();
         EXPECT_EQ(m_History.m_Stored, 1) << "no step while the history restores";
         m_History.m_Restoring = false;
+        m_GUI->GetUseOwnMIDIInputCommand().Execute();
+        EXPECT_FALSE(inputDefault.GetValue());
+        EXPECT_TRUE(outputDefault.GetValue());
+        m_GUI->GetUseOwnMIDIOutputCommand().Execute();
+        EXPECT_FALSE(outputDefault.GetValue());
         m_GUI->Connect(nullptr);
+    }
+
+    TEST_F(SkinGUITest, AProgramChangeChannelIsKeptGloballyOnlyInTheApplication)
+    {
+        struct CCase
+        {
+            const char* m_Host;
+            int m_Global;
+        };
+        const CCase cases[] = {{"App", 5}, {"Builtin", 0}};
+        for (const CCase& c : cases)
+        {
+            SCOPED_TRACE(c.m_Host);
+            m_Settings->m_Settings.SetProgramChangeChannel(0);
+            Pellam::Core::TValue<int, Core::CEventProvider, Pellam::Core::DefaultEqualFunctor<int>> channel;
+            m_Record.programChangeChannel = &channel;
+            m_Record.SetHostContextName(c.m_Host);
+            ConnectRecord();
+            m_GUI->SetProgramChangeChannel(5);
+            EXPECT_EQ(channel.GetValue(), 5);
+            EXPECT_EQ(m_Settings->m_Settings.GetProgramChangeChannel(), c.m_Global);
+            m_GUI->Connect(nullptr);
+        }
+    }
+
+    TEST_F(SkinGUITest, ThePresetInfoFollowsTheCurrentPresetOnTheGUIsTimer)
+    {
+        Build();
+        OpenInContent();
+        m_GUI->GetSetupActions().push_back(std::make_unique<Pellam::DataModel::Objects::CAction>());
+        int pathEvents = 0;
+        CFunctionListener listener([&] { ++pathEvents; });
+        m_GUI->GetPresetPathChangedEvent().AddListener(listener);
+        const std::string path = m_Folder.Path() + "/User/b.preset";
+        m_GUI->GetConnections().GetPresetsManager()->SetCurrentPresetPath(path.c_str());
+        EXPECT_EQ(pathEvents, 0) << "not in the notifying call";
+        for (int i = 0; i < 2; ++i)
+        {
+            m_Clock.Advance(50);
+            Testing::ProcessEvents();
+        }
+        EXPECT_GE(pathEvents, 1);
+        EXPECT_EQ(std::string(m_GUI->GetPresetAbsolutePath()), path);
+        EXPECT_EQ(std::string(m_GUI->GetPresetRelativePath()), "b.preset");
+        m_GUI->GetPresetPathChangedEvent().RemoveListener(listener);
+        m_GUI->Connect(nullptr);
+        EXPECT_TRUE(m_GUI->GetSetupActions().empty());
     }
 } // namespace SkinGUITest

@@ -7,9 +7,9 @@
 #include "Pellam/Audio/Plugin/IAudioPluginModel.h"
 #include "Pellam/Audio/Plugin/IMIDIController.h"
 #include "Pellam/Audio/Plugin/IPresetsManager.h"
+#include "Pellam/Audio/Plugin/PluginFolders.h"
 #include "Pellam/Audio/PluginHost/SlotInterface/CLoadAudioPluginActionFactory.h"
 #include "Pellam/Audio/PluginHost/SlotInterface/CLoadPluginPresetAction.h"
-#include "Pellam/Audio/Plugin/PluginFolders.h"
 #include "Pellam/Core/CAutoLock.h"
 #include "Pellam/DataModel/TIValue.h"
 #include "Pellam/GUI/GUIUtils.h"
@@ -84,9 +84,9 @@ namespace Pellam::Audio::Plugin
         m_NextPresetAction = async(&CAudioPluginSkinGUI::LoadNextPreset);
         m_PreviousPresetAction = async(&CAudioPluginSkinGUI::LoadPreviousPreset);
         m_AboutAction = async(&CAudioPluginSkinGUI::DisplayAbout);
-        m_RevertAction = std::make_unique<CAsyncAction>(invoker, this, &CAudioPluginSkinGUI::RevertPreset,
-                                                        &CAudioPluginSkinGUI::IsRevertEnabled,
-                                                        &CAudioPluginSkinGUI::GetRevertEnabledChangedEvent, skinCapture);
+        m_RevertAction = std::make_unique<CAsyncAction>(
+            invoker, this, &CAudioPluginSkinGUI::RevertPreset, &CAudioPluginSkinGUI::IsRevertEnabled,
+            &CAudioPluginSkinGUI::GetRevertEnabledChangedEvent, skinCapture);
         auto sync = [&](void (CAudioPluginSkinGUI::*function)()) { return std::make_unique<CAction>(this, function); };
         m_SaveAction = sync(&CAudioPluginSkinGUI::SavePreset);
         m_SaveAsAction = sync(&CAudioPluginSkinGUI::SavePresetAs);
@@ -201,6 +201,7 @@ namespace Pellam::Audio::Plugin
 
         m_RedoAction.reset();
         m_UndoAction.reset();
+        m_SetupActions.clear();
         m_LastCCMessage.reset();
         if (m_RunningPeriodicCommand != nullptr)
             m_SkinWidget.GetTimerProvider().StopTimer(m_RunningPeriodicCommand, false);
@@ -404,6 +405,7 @@ namespace Pellam::Audio::Plugin
                 m_SkinWidget.DestroySystemObject();
             }
             m_SkinWidget.Unload();
+            m_SetupActions.clear();
             loaded = path != nullptr && path[0] != '\0' && m_SkinWidget.Load(path, scale);
             if (wasCreated)
                 m_SkinWidget.GetSizeChangedEvent().AddListener(m_SizeListener);
@@ -439,7 +441,7 @@ namespace Pellam::Audio::Plugin
                                                           bool owned)
     {
         return m_SkinWidget.GetFactory().GetHandler().GetModelFactory().RegisterCustomActionFactory(type, factory,
-                                                                                                   owned);
+                                                                                                    owned);
     }
 
     void CAudioPluginSkinGUI::SetVariable(const char* name, const char* value)
@@ -658,6 +660,18 @@ namespace Pellam::Audio::Plugin
     {
         if (IPresetsManager* presets = m_Connections.GetPresetsManager())
             presets->ClearDefaultPreset();
+    }
+
+    void CAudioPluginSkinGUI::UseOwnMIDIInputSettings()
+    {
+        if (Core::TIValue<bool>* inputDefault = m_Connections.GetMIDIInputDefault())
+            inputDefault->SetValue(false);
+    }
+
+    void CAudioPluginSkinGUI::UseOwnMIDIOutputSettings()
+    {
+        if (Core::TIValue<bool>* outputDefault = m_Connections.GetMIDIOutputDefault())
+            outputDefault->SetValue(false);
     }
 
     void CAudioPluginSkinGUI::ResetPresetMIDISettings()

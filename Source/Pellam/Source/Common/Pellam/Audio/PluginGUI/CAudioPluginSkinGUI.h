@@ -6,6 +6,7 @@
 #include "Pellam/Core/CCharString.h"
 #include "Pellam/Core/CEventProvider.h"
 #include "Pellam/Core/TCommand.h"
+#include "Pellam/DataModel/CAction.h"
 #include "Pellam/DataModel/TActionWrapper.h"
 #include "Pellam/DataModel/TConstAsyncActionWrapper.h"
 #include "Pellam/Serialization/CNamedAttributes.h"
@@ -16,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Pellam::Audio::Plugin
 {
@@ -107,6 +109,9 @@ namespace Pellam::Audio::Plugin
         void CheckForUpdates() { OpenWebsite(); }
         // The preset follows the global MIDI assignments again.
         void ResetPresetMIDISettings();
+        // The preset stops following the global MIDI input, respectively output, assignments.
+        void UseOwnMIDIInputSettings();
+        void UseOwnMIDIOutputSettings();
         // -1 none, 0 every channel, 1 to 16.
         void SetProgramChangeChannel(int channel);
         bool IsPresetModified() const { return m_ChangedSincePresetLoaded; }
@@ -158,6 +163,12 @@ namespace Pellam::Audio::Plugin
         CAction& GetLegalInformationAction() { return *m_LegalInformationAction; }
         CAction& GetCopyAction() { return *m_CopyAction; }
         CAction& GetPasteAction() { return *m_PasteAction; }
+        // The commands that make the preset keep its own MIDI assignments, for the engine objects.
+        Core::ICommand& GetUseOwnMIDIInputCommand() { return m_UseOwnMIDIInputCommand; }
+        Core::ICommand& GetUseOwnMIDIOutputCommand() { return m_UseOwnMIDIOutputCommand; }
+        Core::ICommand& GetChangeSignalCommand() { return m_ChangeSignalCommand; }
+        // The per-control set-up actions of the last skin load; owned, gone at the next load and at Connect.
+        std::vector<std::unique_ptr<DataModel::Objects::CAction>>& GetSetupActions() { return m_SetupActions; }
         CHistoryAction* GetUndoAction() { return m_UndoAction.get(); }
         CHistoryAction* GetRedoAction() { return m_RedoAction.get(); }
         // The last CC message received, seen on the GUI's timer; null while no MIDI controller is connected.
@@ -193,8 +204,7 @@ namespace Pellam::Audio::Plugin
         Core::TCommand<CAudioPluginSkinGUI> m_SizeListener{this, &CAudioPluginSkinGUI::OnNativeSizeChanged};
         Core::CEventProvider m_SizeChangedEvent;
         Core::CEventProvider m_StateChangedEvent;
-        Core::TCommand<CAudioPluginSkinGUI> m_SkinModelChangedListener{this,
-                                                                       &CAudioPluginSkinGUI::OnSkinModelChanged};
+        Core::TCommand<CAudioPluginSkinGUI> m_SkinModelChangedListener{this, &CAudioPluginSkinGUI::OnSkinModelChanged};
         Core::TCommand<CAudioPluginSkinGUI> m_UndoStepListener{this, &CAudioPluginSkinGUI::OnUndoStep};
         bool m_SizeNotifyPending = false;
         bool m_SkinReady = true;
@@ -219,8 +229,13 @@ namespace Pellam::Audio::Plugin
         std::unique_ptr<CAction> m_LegalInformationAction;
         std::unique_ptr<CAction> m_CopyAction;
         std::unique_ptr<CAction> m_PasteAction;
+        Core::TCommand<CAudioPluginSkinGUI> m_UseOwnMIDIInputCommand{this,
+                                                                     &CAudioPluginSkinGUI::UseOwnMIDIInputSettings};
+        Core::TCommand<CAudioPluginSkinGUI> m_UseOwnMIDIOutputCommand{this,
+                                                                      &CAudioPluginSkinGUI::UseOwnMIDIOutputSettings};
         std::unique_ptr<CHistoryAction> m_UndoAction;
         std::unique_ptr<CHistoryAction> m_RedoAction;
+        std::vector<std::unique_ptr<DataModel::Objects::CAction>> m_SetupActions;
         mutable System::CCriticalSection m_Lock;
         std::unique_ptr<CConstMIDICCMessageTimerProxy> m_LastCCMessage;
         // Runs RefreshPresetInfo on the GUI's timer after the current preset changed, on whatever thread.
