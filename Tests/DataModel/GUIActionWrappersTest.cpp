@@ -315,7 +315,10 @@ namespace GUIActionWrappersTest
     class GUIActionWrappers : public testing::TestWithParam<CCase>
     {};
 
-    TEST_P(GUIActionWrappers, EdgeCase) { GetParam().m_Check(); }
+    TEST_P(GUIActionWrappers, EdgeCase)
+    {
+        GetParam().m_Check();
+    }
 
     INSTANTIATE_TEST_SUITE_P(Cases, GUIActionWrappers, testing::ValuesIn(kCases),
                              [](const testing::TestParamInfo<CCase>& info) { return std::string(info.param.m_Name); });

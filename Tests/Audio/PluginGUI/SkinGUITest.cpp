@@ -13,6 +13,8 @@
 #include "Pellam/Audio/PluginGUI/CAudioPluginSkinGUI.h"
 #include "Pellam/Core/CEventProvider.h"
 #include "Pellam/Core/ICommand.h"
+#include "Pellam/DataModel/DefaultEqualFunctor.h"
+#include "Pellam/DataModel/TValue.h"
 #include "Pellam/GUI/OSX/OSXViewServices.h"
 #include "Pellam/Serialization/IHistoryManager.h"
 #include "Pellam/SkinUI/CSkinUIElementsHandler.h"
@@ -278,17 +280,36 @@ namespace SkinGUITest
         m_GUI->GetSizeChangedEvent().RemoveListener(listener);
     }
 
+    TEST_F(SkinGUITest, AReloadPostedBeforeCloseLoadsNothingAndTheNextOpenTakesTheNewScale)
+    {
+        Build();
+        OpenInContent();
+        EXPECT_TRUE(m_GUI->SetScaleFactor(1.5));
+        m_GUI->Close();
+        Testing::ProcessEvents();
+        EXPECT_EQ(m_GUI->GetSkinWidget().GetLoadedScaleFactor(), 1.0);
+        EXPECT_FALSE(m_GUI->IsReloadPending());
+        OpenInContent();
+        EXPECT_EQ(m_GUI->GetSkinWidget().GetLoadedScaleFactor(), 1.5);
+        EXPECT_EQ(m_GUI->GetSize(), C2DSize(60, 45));
+    }
+
     TEST_F(SkinGUITest, ConnectWithNullLeavesNoActionsFactoriesOrViewAndKeepsTheSkinFile)
     {
         Build();
         OpenInContent();
-        for (const char* type : {"load_plugin_action", "LoadPresetFile"})
-            EXPECT_TRUE(m_GUI->RegisterCustomActionFactory(type, new CNoActionFactory(), true));
+        EXPECT_TRUE(m_GUI->RegisterCustomActionFactory("LoadPresetFile", new CNoActionFactory(), true));
+        const char* const types[] = {"load_plugin_action", "PluginHost::ShowPluginMenu", "PluginHost::LoadPluginPreset",
+                                     "LoadPresetFile"};
+        auto& registered = m_GUI->GetSkinWidget().GetFactory().GetHandler().GetModelFactory().GetActionTypes();
+        for (const char* type : types)
+            EXPECT_NE(registered.FindActionType(type), nullptr) << type;
+        EXPECT_NE(m_GUI->GetLastCCMessage(), nullptr);
         const std::string skinFile = m_GUI->GetSkinFile();
         m_GUI->Connect(nullptr);
-        auto& types = m_GUI->GetSkinWidget().GetFactory().GetHandler().GetModelFactory().GetActionTypes();
-        EXPECT_EQ(types.FindActionType("load_plugin_action"), nullptr);
-        EXPECT_EQ(types.FindActionType("LoadPresetFile"), nullptr);
+        for (const char* type : types)
+            EXPECT_EQ(registered.FindActionType(type), nullptr) << type;
+        EXPECT_EQ(m_GUI->GetLastCCMessage(), nullptr);
         EXPECT_EQ(m_GUI->GetUndoAction(), nullptr);
         EXPECT_EQ(m_GUI->GetRedoAction(), nullptr);
         EXPECT_EQ(m_GUI->GetNativeWindow(), nullptr);
@@ -334,7 +355,13 @@ namespace SkinGUITest
             bool m_Modified;
         };
         const CCase cases[] = {
-            {"a gesture on the skin", [&] { data.Capture(); change(); data.Release(); }, true},
+            {"a gesture on the skin",
+             [&] {
+                 data.Capture();
+                 change();
+                 data.Release();
+             },
+             true},
             {"a change without a gesture", [&] { change(); }, false},
             {"an undo applied during a gesture",
              [&] {
@@ -345,7 +372,14 @@ namespace SkinGUITest
                  m_History.m_Restoring = false;
              },
              false},
-            {"a preset load", [&] { m_GUI->RunPresetLoad([&] { change(); return true; }); }, false},
+            {"a preset load",
+             [&] {
+                 m_GUI->RunPresetLoad([&] {
+                     change();
+                     return true;
+                 });
+             },
+             false},
             {"a plug-in state read",
              [&] {
                  m_GUI->BeginStateLoad();
@@ -439,5 +473,158 @@ namespace SkinGUITest
         Testing::ProcessEvents();
         EXPECT_EQ(m_GUI->m_Calls.size(), calls + 1);
         EXPECT_EQ(m_GUI->m_Calls.back(), "menu");
+    }
+
+    TEST_F(SkinGUITest, TheActionsCarryTheirLabelsAndTheSaveEnablesFollowThePresetFile)
+    {
+        Build();
+        auto name = [](auto& action) { return std::string(action.GetInfo().GetName()); };
+        EXPECT_EQ(name(m_GUI->GetOpenMenuAction()), "");
+        EXPECT_EQ(name(m_GUI->GetPresetsMenuAction()), "Presets");
+        EXPECT_EQ(name(m_GUI->GetLoadAction()), "Load...");
+        EXPECT_EQ(name(m_GUI->GetSaveAction()), "Save");
+        EXPECT_EQ(name(m_GUI->GetRevertAction()), "Revert");
+        EXPECT_EQ(name(m_GUI->GetSaveAsAction()), "Save As...");
+        EXPECT_EQ(name(m_GUI->GetCopyAction()), "Copy");
+        EXPECT_EQ(name(m_GUI->GetPasteAction()), "Paste");
+        EXPECT_EQ(name(m_GUI->GetSaveAsUserDefaultAction()), "Save As User Default");
+        EXPECT_EQ(name(m_GUI->GetClearUserDefaultAction()), "Clear User Default");
+        EXPECT_EQ(name(m_GUI->GetNextPresetAction()), "Next Preset");
+        EXPECT_EQ(name(m_GUI->GetPreviousPresetAction()), "Previous Preset");
+        EXPECT_EQ(name(m_GUI->GetUserManualAction()), "User Manual");
+        EXPECT_EQ(name(m_GUI->GetCheckForUpdatesAction()), "Check for Updates");
+        EXPECT_EQ(name(m_GUI->GetResetPresetMIDISettingsAction()), "");
+        EXPECT_EQ(name(m_GUI->GetLegalInformationAction()), "Legal Information");
+        EXPECT_EQ(name(m_GUI->GetAboutAction()), "About");
+        EXPECT_EQ(name(*m_GUI->GetUndoAction()), "Undo");
+        EXPECT_EQ(name(*m_GUI->GetRedoAction()), "Redo");
+        EXPECT_TRUE(m_GUI->GetSaveAsAction().IsEnabled());
+        EXPECT_FALSE(m_GUI->GetUserManualAction().IsEnabled()) << "no manual file in the data folder";
+
+        auto* presets = m_GUI->GetConnections().GetPresetsManager();
+        struct CCase
+        {
+            const char* m_Folder;
+            bool m_SaveEnabled;
+        };
+        const CCase cases[] = {{"Factory", false}, {"User", true}};
+        for (const CCase& c : cases)
+        {
+            SCOPED_TRACE(c.m_Folder);
+            const std::string path = m_Folder.Path() + "/" + c.m_Folder + "/a.preset";
+            presets->SetCurrentPresetPath(path.c_str());
+            m_GUI->RefreshPresetInfo();
+            EXPECT_EQ(std::string(m_GUI->GetPresetRelativePath()), "a.preset");
+            EXPECT_EQ(m_GUI->GetSaveAction().IsEnabled(), c.m_SaveEnabled);
+            EXPECT_EQ(std::string(m_GUI->GetPresetFilePath()), c.m_SaveEnabled ? path : "");
+        }
+    }
+
+    TEST_F(SkinGUITest, AFailedSaveLeavesTheChangesShownAsUnsavedAndSaysSo)
+    {
+        Build();
+        OpenInContent();
+        auto* presets = m_GUI->GetConnections().GetPresetsManager();
+        struct CCase
+        {
+            const char* m_File;
+            bool m_Saved;
+        };
+        const CCase cases[] = {{"/User/missing/a.preset", false}, {"/User/a.preset", true}};
+        for (const CCase& c : cases)
+        {
+            SCOPED_TRACE(c.m_File);
+            presets->SetCurrentPresetPath((m_Folder.Path() + c.m_File).c_str());
+            m_GUI->RefreshPresetInfo();
+            m_GUI->SetPresetModified();
+            const std::size_t alerts = Testing::GetAlerts().size();
+            if (!c.m_Saved)
+                Testing::QueueModalAnswer("button 1");
+            m_GUI->GetSaveAction().Execute();
+            EXPECT_EQ(m_GUI->IsPresetModified(), !c.m_Saved);
+            const auto shown = Testing::GetAlerts();
+            ASSERT_EQ(shown.size(), alerts + (c.m_Saved ? 0 : 1));
+            if (!c.m_Saved)
+            {
+                EXPECT_EQ(shown.back().m_MessageText, "Save Preset Error");
+                EXPECT_EQ(shown.back().m_InformativeText, "Could not save preset file.");
+            }
+        }
+    }
+
+    TEST_F(SkinGUITest, ResettingThePresetsMIDIAssignmentsFollowsTheGlobalOnesInOneUndoStep)
+    {
+        Pellam::Core::TValue<bool, Core::CEventProvider, Pellam::Core::DefaultEqualFunctor<bool>> inputDefault;
+        Pellam::Core::TValue<bool, Core::CEventProvider, Pellam::Core::DefaultEqualFunctor<bool>> outputDefault;
+        inputDefault.SetValue(false);
+        outputDefault.SetValue(false);
+        Build();
+        Plugin::CGUIConnections record;
+        record.CopyFrom(&m_GUI->GetConnections());
+        record.undoHistory = &m_History;
+        record.midiInputDefault = &inputDefault;
+        record.midiOutputDefault = &outputDefault;
+        m_GUI->Connect(&record);
+        m_GUI->GetResetPresetMIDISettingsAction().Execute();
+        EXPECT_TRUE(inputDefault.GetValue());
+        EXPECT_TRUE(outputDefault.GetValue());
+        EXPECT_EQ(m_History.m_Stored, 1);
+        m_History.m_Restoring = true;
+        m_GUI->GetResetPresetMIDISettingsAction().Execute();
+        EXPECT_EQ(m_History.m_Stored, 1) << "no step while the history restores";
+        m_History.m_Restoring = false;
+        m_GUI->GetUseOwnMIDIInputCommand().Execute();
+        EXPECT_FALSE(inputDefault.GetValue());
+        EXPECT_TRUE(outputDefault.GetValue());
+        m_GUI->GetUseOwnMIDIOutputCommand().Execute();
+        EXPECT_FALSE(outputDefault.GetValue());
+        m_GUI->Connect(nullptr);
+    }
+
+    TEST_F(SkinGUITest, AProgramChangeChannelIsKeptGloballyOnlyInTheApplication)
+    {
+        struct CCase
+        {
+            const char* m_Host;
+            int m_Global;
+        };
+        const CCase cases[] = {{"App", 5}, {"Builtin", 0}};
+        for (const CCase& c : cases)
+        {
+            SCOPED_TRACE(c.m_Host);
+            m_Settings->m_Settings.SetProgramChangeChannel(0);
+            Pellam::Core::TValue<int, Core::CEventProvider, Pellam::Core::DefaultEqualFunctor<int>> channel;
+            m_Record.programChangeChannel = &channel;
+            m_Record.SetHostContextName(c.m_Host);
+            ConnectRecord();
+            m_GUI->SetProgramChangeChannel(5);
+            EXPECT_EQ(channel.GetValue(), 5);
+            EXPECT_EQ(m_Settings->m_Settings.GetProgramChangeChannel(), c.m_Global);
+            m_GUI->Connect(nullptr);
+        }
+    }
+
+    TEST_F(SkinGUITest, ThePresetInfoFollowsTheCurrentPresetOnTheGUIsTimer)
+    {
+        Build();
+        OpenInContent();
+        m_GUI->GetSetupActions().push_back(std::make_unique<Pellam::DataModel::Objects::CAction>());
+        int pathEvents = 0;
+        CFunctionListener listener([&] { ++pathEvents; });
+        m_GUI->GetPresetPathChangedEvent().AddListener(listener);
+        const std::string path = m_Folder.Path() + "/User/b.preset";
+        m_GUI->GetConnections().GetPresetsManager()->SetCurrentPresetPath(path.c_str());
+        EXPECT_EQ(pathEvents, 0) << "not in the notifying call";
+        for (int i = 0; i < 2; ++i)
+        {
+            m_Clock.Advance(50);
+            Testing::ProcessEvents();
+        }
+        EXPECT_GE(pathEvents, 1);
+        EXPECT_EQ(std::string(m_GUI->GetPresetAbsolutePath()), path);
+        EXPECT_EQ(std::string(m_GUI->GetPresetRelativePath()), "b.preset");
+        m_GUI->GetPresetPathChangedEvent().RemoveListener(listener);
+        m_GUI->Connect(nullptr);
+        EXPECT_TRUE(m_GUI->GetSetupActions().empty());
     }
 } // namespace SkinGUITest

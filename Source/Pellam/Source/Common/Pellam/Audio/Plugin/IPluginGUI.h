@@ -53,8 +53,8 @@ namespace Pellam::Audio::Plugin
         virtual void RestartSkinModel() {}
         virtual void SyncSkinModelActivity() {}
         // A widget type for the skins loaded from now on; false when the name is taken.
-        virtual bool RegisterCustomWidgetFactory(const char* elementName, const AppEngine::ICustomWidgetFactory* factory,
-                                                 bool owned)
+        virtual bool RegisterCustomWidgetFactory(const char* elementName,
+                                                 const AppEngine::ICustomWidgetFactory* factory, bool owned)
         {
             (void)elementName, (void)factory, (void)owned;
             return false;

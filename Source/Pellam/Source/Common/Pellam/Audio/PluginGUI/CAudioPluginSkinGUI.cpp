@@ -5,10 +5,14 @@
 #include "Pellam/Audio/Plugin/IAudioPluginDataPath.h"
 #include "Pellam/Audio/Plugin/IAudioPluginDefaultSettings.h"
 #include "Pellam/Audio/Plugin/IAudioPluginModel.h"
+#include "Pellam/Audio/Plugin/IMIDIController.h"
 #include "Pellam/Audio/Plugin/IPresetsManager.h"
 #include "Pellam/Audio/Plugin/PluginFolders.h"
+#include "Pellam/Audio/PluginHost/SlotInterface/CLoadAudioPluginActionFactory.h"
+#include "Pellam/Audio/PluginHost/SlotInterface/CLoadPluginPresetAction.h"
 #include "Pellam/Core/CAutoLock.h"
 #include "Pellam/DataModel/TIValue.h"
+#include "Pellam/GUI/GUIUtils.h"
 #include "Pellam/GUI/OSX/OSXViewServices.h"
 #include "Pellam/SkinUI/CSkinUIElementsHandler.h"
 #include "Pellam/SkinUI/CSkinUIFactory.h"
@@ -76,14 +80,24 @@ namespace Pellam::Audio::Plugin
         };
         m_OpenMenuAction = async(&CAudioPluginSkinGUI::OpenMenu);
         m_PresetsMenuAction = async(&CAudioPluginSkinGUI::OpenPresetsMenu);
+        m_LoadAction = async(&CAudioPluginSkinGUI::LoadPresetFile);
         m_NextPresetAction = async(&CAudioPluginSkinGUI::LoadNextPreset);
         m_PreviousPresetAction = async(&CAudioPluginSkinGUI::LoadPreviousPreset);
         m_AboutAction = async(&CAudioPluginSkinGUI::DisplayAbout);
-        m_RevertAction = std::make_unique<CAsyncAction>(invoker, this, &CAudioPluginSkinGUI::RevertPreset,
-                                                        &CAudioPluginSkinGUI::IsRevertEnabled,
-                                                        &CAudioPluginSkinGUI::GetRevertEnabledChangedEvent, skinCapture);
-        m_UserManualAction = std::make_unique<CAction>(this, &CAudioPluginSkinGUI::OpenManual);
-        m_LegalInformationAction = std::make_unique<CAction>(this, &CAudioPluginSkinGUI::OpenLegalInformation);
+        m_RevertAction = std::make_unique<CAsyncAction>(
+            invoker, this, &CAudioPluginSkinGUI::RevertPreset, &CAudioPluginSkinGUI::IsRevertEnabled,
+            &CAudioPluginSkinGUI::GetRevertEnabledChangedEvent, skinCapture);
+        auto sync = [&](void (CAudioPluginSkinGUI::*function)()) { return std::make_unique<CAction>(this, function); };
+        m_SaveAction = sync(&CAudioPluginSkinGUI::SavePreset);
+        m_SaveAsAction = sync(&CAudioPluginSkinGUI::SavePresetAs);
+        m_SaveAsUserDefaultAction = sync(&CAudioPluginSkinGUI::SaveAsUserDefault);
+        m_ClearUserDefaultAction = sync(&CAudioPluginSkinGUI::ClearUserDefault);
+        m_UserManualAction = sync(&CAudioPluginSkinGUI::OpenManual);
+        m_CheckForUpdatesAction = sync(&CAudioPluginSkinGUI::CheckForUpdates);
+        m_ResetPresetMIDISettingsAction = sync(&CAudioPluginSkinGUI::ResetPresetMIDISettings);
+        m_LegalInformationAction = sync(&CAudioPluginSkinGUI::OpenLegalInformation);
+        m_CopyAction = sync(&CAudioPluginSkinGUI::CopyPreset);
+        m_PasteAction = sync(&CAudioPluginSkinGUI::PastePreset);
 
         m_PresetRefresh = std::make_unique<System::CTimerCommandAdapter>(
             &m_SkinWidget.GetTimerProvider(),
@@ -96,6 +110,26 @@ namespace Pellam::Audio::Plugin
         m_SkinWidget.GetModelChangedEvent().AddListener(m_SkinModelChangedListener);
         m_SkinWidget.GetUndoStoredEvent().AddListener(m_UndoStepListener);
         m_SkinWidget.SetDefaultRightClickAction(m_OpenMenuAction.get(), false);
+        SetLabels();
+    }
+
+    void CAudioPluginSkinGUI::SetLabels()
+    {
+        m_PresetsMenuAction->GetWritableInfo().SetName("Presets");
+        m_LoadAction->GetWritableInfo().SetName("Load...");
+        m_SaveAction->GetWritableInfo().SetName("Save");
+        m_RevertAction->GetWritableInfo().SetName("Revert");
+        m_SaveAsAction->GetWritableInfo().SetName("Save As...");
+        m_CopyAction->GetWritableInfo().SetName("Copy");
+        m_PasteAction->GetWritableInfo().SetName("Paste");
+        m_SaveAsUserDefaultAction->GetWritableInfo().SetName("Save As User Default");
+        m_ClearUserDefaultAction->GetWritableInfo().SetName("Clear User Default");
+        m_NextPresetAction->GetWritableInfo().SetName("Next Preset");
+        m_PreviousPresetAction->GetWritableInfo().SetName("Previous Preset");
+        m_UserManualAction->GetWritableInfo().SetName("User Manual");
+        m_CheckForUpdatesAction->GetWritableInfo().SetName("Check for Updates");
+        m_LegalInformationAction->GetWritableInfo().SetName("Legal Information");
+        m_AboutAction->GetWritableInfo().SetName("About");
     }
 
     CAudioPluginSkinGUI::~CAudioPluginSkinGUI()
@@ -108,12 +142,21 @@ namespace Pellam::Audio::Plugin
         // The adapter's timer stops before the widget's timers go; the actions leave the events they listen to
         // while those still exist.
         m_PresetRefresh.reset();
+        m_PasteAction.reset();
+        m_CopyAction.reset();
         m_LegalInformationAction.reset();
+        m_ResetPresetMIDISettingsAction.reset();
+        m_CheckForUpdatesAction.reset();
         m_UserManualAction.reset();
+        m_ClearUserDefaultAction.reset();
+        m_SaveAsUserDefaultAction.reset();
+        m_SaveAsAction.reset();
+        m_SaveAction.reset();
         m_RevertAction.reset();
         m_AboutAction.reset();
         m_PreviousPresetAction.reset();
         m_NextPresetAction.reset();
+        m_LoadAction.reset();
         m_PresetsMenuAction.reset();
         m_OpenMenuAction.reset();
     }
@@ -142,14 +185,14 @@ namespace Pellam::Audio::Plugin
             m_ListenedModel->GetModelChangedEvent2().RemoveListener(m_SkinWidget.GetChangeCountCommand());
         }
         m_ListenedModel = nullptr;
+        m_ParentWindow = nullptr;
+        m_SizeNotifyPending = false;
+        m_ReloadPending = false;
         if (HasNativeView())
         {
             m_SkinWidget.GetSizeChangedEvent().RemoveListener(m_SizeListener);
             m_SkinWidget.DestroySystemObject();
         }
-        m_ParentWindow = nullptr;
-        m_SizeNotifyPending = false;
-        m_ReloadPending = false;
         m_SkinWidget.Unload();
 
         AppEngine::CSkinModelFactory& factory = m_SkinWidget.GetFactory().GetHandler().GetModelFactory();
@@ -158,6 +201,8 @@ namespace Pellam::Audio::Plugin
 
         m_RedoAction.reset();
         m_UndoAction.reset();
+        m_SetupActions.clear();
+        m_LastCCMessage.reset();
         if (m_RunningPeriodicCommand != nullptr)
             m_SkinWidget.GetTimerProvider().StopTimer(m_RunningPeriodicCommand, false);
         m_RunningPeriodicCommand = nullptr;
@@ -183,6 +228,9 @@ namespace Pellam::Audio::Plugin
             m_UndoAction->GetWritableInfo().SetName("Undo");
             m_RedoAction->GetWritableInfo().SetName("Redo");
         }
+        if (IMIDIController* midi = connections.GetMIDIController())
+            m_LastCCMessage = std::make_unique<CConstMIDICCMessageTimerProxy>(&midi->GetLastMessage(),
+                                                                              &m_SkinWidget.GetTimerProvider());
         if (IPresetsManager* presets = connections.GetPresetsManager())
         {
             presets->GetCurrentPresetChangedEvent().AddListener(*m_PresetRefresh);
@@ -190,6 +238,17 @@ namespace Pellam::Audio::Plugin
             RefreshPresetInfo();
         }
         SetRevertEnabled(m_PresetAbsolutePath.GetLength() > 0);
+        UpdateSaveEnables(true);
+        // Slots of hosted plug-ins in the skin hold the skin while they change it and signal their changes.
+        Core::ICapture& skinCapture = m_SkinWidget.GetSkinData();
+        RegisterCustomActionFactory("load_plugin_action",
+                                    new PluginHost::CLoadAudioPluginActionFactory(skinCapture, &m_ChangeSignalCommand),
+                                    true);
+        RegisterCustomActionFactory("PluginHost::ShowPluginMenu",
+                                    new PluginHost::CLoadAudioPluginActionFactory(skinCapture, &m_ChangeSignalCommand),
+                                    true);
+        RegisterCustomActionFactory("PluginHost::LoadPluginPreset", new PluginHost::CLoadPluginPresetActionFactory(),
+                                    true);
         if (Core::ICommand* periodic = connections.GetPeriodicCommand())
         {
             m_SkinWidget.GetTimerProvider().StartTimer(kPeriodicCommandMs, periodic);
@@ -244,11 +303,12 @@ namespace Pellam::Audio::Plugin
     void CAudioPluginSkinGUI::Close()
     {
         Core::CAutoLock lock(m_Lock);
-        m_SkinWidget.GetSizeChangedEvent().RemoveListener(m_SizeListener);
-        m_SkinWidget.DestroySystemObject();
+        // Cleared first: work queued for the view may run while the view goes, and a reload must not load then.
         m_ParentWindow = nullptr;
         m_SizeNotifyPending = false;
         m_ReloadPending = false;
+        m_SkinWidget.GetSizeChangedEvent().RemoveListener(m_SizeListener);
+        m_SkinWidget.DestroySystemObject();
     }
 
     void CAudioPluginSkinGUI::SetBounds(const Core::C2DRectangle& bounds)
@@ -306,6 +366,9 @@ namespace Pellam::Audio::Plugin
 
     void CAudioPluginSkinGUI::Reload()
     {
+        // Close cleared the flag: the view this reload was for is gone.
+        if (!m_ReloadPending)
+            return;
         m_ReloadPending = false;
         if (HasNativeView())
             LoadSkinWithFallbacks();
@@ -342,6 +405,7 @@ namespace Pellam::Audio::Plugin
                 m_SkinWidget.DestroySystemObject();
             }
             m_SkinWidget.Unload();
+            m_SetupActions.clear();
             loaded = path != nullptr && path[0] != '\0' && m_SkinWidget.Load(path, scale);
             if (wasCreated)
                 m_SkinWidget.GetSizeChangedEvent().AddListener(m_SizeListener);
@@ -377,7 +441,7 @@ namespace Pellam::Audio::Plugin
                                                           bool owned)
     {
         return m_SkinWidget.GetFactory().GetHandler().GetModelFactory().RegisterCustomActionFactory(type, factory,
-                                                                                                   owned);
+                                                                                                    owned);
     }
 
     void CAudioPluginSkinGUI::SetVariable(const char* name, const char* value)
@@ -468,6 +532,28 @@ namespace Pellam::Audio::Plugin
         m_RevertEnabledChangedEvent.Notify();
     }
 
+    void CAudioPluginSkinGUI::UpdateSaveEnables(bool connecting)
+    {
+        const bool savingAllowed = m_Connections.GetOptions().saveStateEnabled;
+        m_SaveAction->SetEnabled(savingAllowed && m_PresetFilePath.GetLength() > 0);
+        if (!connecting)
+            return;
+        m_SaveAsAction->SetEnabled(savingAllowed);
+        m_SaveAsUserDefaultAction->SetEnabled(savingAllowed);
+    }
+
+    void CAudioPluginSkinGUI::ShowError(const char* text, const char* title)
+    {
+        GUI::GUIUtils::CMessageBoxRecord record;
+        record.m_Owner = m_SkinWidget.GetNativeHandle();
+        record.m_MessageText = title;
+        record.m_InformativeText = text;
+        record.m_ButtonTitles[0] = "OK";
+        record.m_ButtonCount = 1;
+        record.m_Style = 2;
+        GUI::GUIUtils::ShowMessageBox(record);
+    }
+
     void CAudioPluginSkinGUI::SetPresetModified()
     {
         SetModified(true, true);
@@ -544,7 +630,65 @@ namespace Pellam::Audio::Plugin
         if (presets == nullptr || m_PresetAbsolutePath.GetLength() == 0)
             return;
         const Core::CCharString path = m_PresetAbsolutePath;
-        RunPresetLoad([presets, &path] { return presets->LoadPreset(path.GetCString(), nullptr); }, false);
+        if (!RunPresetLoad([presets, &path] { return presets->LoadPreset(path.GetCString(), nullptr); }, false))
+            ShowError("Could not load preset file.", "Load Preset Error");
+    }
+
+    void CAudioPluginSkinGUI::SavePreset()
+    {
+        IPresetsManager* presets = m_Connections.GetPresetsManager();
+        if (presets == nullptr || m_PresetFilePath.GetLength() == 0)
+            return;
+        // Cleared only once the file holds the changes: a failed save leaves them shown as unsaved.
+        if (presets->SavePreset(m_PresetFilePath.GetCString(), nullptr))
+            ClearPresetModified();
+        else
+            ShowError("Could not save preset file.", "Save Preset Error");
+    }
+
+    void CAudioPluginSkinGUI::SaveAsUserDefault()
+    {
+        IPresetsManager* presets = m_Connections.GetPresetsManager();
+        if (presets == nullptr)
+            return;
+        ClearPresetModified();
+        presets->SaveAsDefaultPreset();
+        RequestUndoStep();
+    }
+
+    void CAudioPluginSkinGUI::ClearUserDefault()
+    {
+        if (IPresetsManager* presets = m_Connections.GetPresetsManager())
+            presets->ClearDefaultPreset();
+    }
+
+    void CAudioPluginSkinGUI::UseOwnMIDIInputSettings()
+    {
+        if (Core::TIValue<bool>* inputDefault = m_Connections.GetMIDIInputDefault())
+            inputDefault->SetValue(false);
+    }
+
+    void CAudioPluginSkinGUI::UseOwnMIDIOutputSettings()
+    {
+        if (Core::TIValue<bool>* outputDefault = m_Connections.GetMIDIOutputDefault())
+            outputDefault->SetValue(false);
+    }
+
+    void CAudioPluginSkinGUI::ResetPresetMIDISettings()
+    {
+        IAudioPluginDefaultSettings* settings = m_Connections.GetDefaultSettings();
+        IMIDIController* midi = m_Connections.GetMIDIController();
+        Core::TIValue<bool>* inputDefault = m_Connections.GetMIDIInputDefault();
+        Core::TIValue<bool>* outputDefault = m_Connections.GetMIDIOutputDefault();
+        if (settings == nullptr || midi == nullptr || inputDefault == nullptr || outputDefault == nullptr)
+            return;
+        settings->GetInputCCSettings(midi->GetInputCCSettings());
+        settings->GetOutputCCSettings(midi->GetOutputCCSettings());
+        inputDefault->SetValue(true);
+        outputDefault->SetValue(true);
+        Serialization::IHistoryManager* history = m_Connections.GetUndoHistory();
+        if (history != nullptr && !history->IsRestoring())
+            history->StoreState();
     }
 
     void CAudioPluginSkinGUI::RefreshPresetInfo()
@@ -580,6 +724,7 @@ namespace Pellam::Audio::Plugin
 
         SetRevertEnabled(m_PresetAbsolutePath.GetLength() > 0 && m_ChangedSincePresetLoaded &&
                          System::FileExists(m_PresetAbsolutePath.GetCString()));
+        UpdateSaveEnables(false);
         COwnedText name;
         name.text = presets->GetCurrentPresetName();
         const bool nameChanged = !(m_PresetName == (name.text != nullptr ? name.text : ""));

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Pellam/Audio/MIDI/CConstMIDICCMessageTimerProxy.h"
 #include "Pellam/Audio/Plugin/CGUIConnections.h"
 #include "Pellam/Audio/Plugin/ICustomPluginGUI.h"
 #include "Pellam/Core/CCharString.h"
 #include "Pellam/Core/CEventProvider.h"
 #include "Pellam/Core/TCommand.h"
+#include "Pellam/DataModel/CAction.h"
 #include "Pellam/DataModel/TActionWrapper.h"
 #include "Pellam/DataModel/TConstAsyncActionWrapper.h"
 #include "Pellam/Serialization/CNamedAttributes.h"
@@ -15,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Pellam::Audio::Plugin
 {
@@ -95,6 +98,20 @@ namespace Pellam::Audio::Plugin
         void LoadNextPreset();
         void LoadPreviousPreset();
         void RevertPreset();
+        // The preset commands whose file panels and clipboard come with the preset menus: nothing yet.
+        void LoadPresetFile() {}
+        void SavePresetAs() {}
+        void CopyPreset() {}
+        void PastePreset() {}
+        void SavePreset();
+        void SaveAsUserDefault();
+        void ClearUserDefault();
+        void CheckForUpdates() { OpenWebsite(); }
+        // The preset follows the global MIDI assignments again.
+        void ResetPresetMIDISettings();
+        // The preset stops following the global MIDI input, respectively output, assignments.
+        void UseOwnMIDIInputSettings();
+        void UseOwnMIDIOutputSettings();
         // -1 none, 0 every channel, 1 to 16.
         void SetProgramChangeChannel(int channel);
         bool IsPresetModified() const { return m_ChangedSincePresetLoaded; }
@@ -135,10 +152,27 @@ namespace Pellam::Audio::Plugin
         CAsyncAction& GetPreviousPresetAction() { return *m_PreviousPresetAction; }
         CAsyncAction& GetAboutAction() { return *m_AboutAction; }
         CAsyncAction& GetRevertAction() { return *m_RevertAction; }
+        CAsyncAction& GetLoadAction() { return *m_LoadAction; }
+        CAction& GetSaveAction() { return *m_SaveAction; }
+        CAction& GetSaveAsAction() { return *m_SaveAsAction; }
+        CAction& GetSaveAsUserDefaultAction() { return *m_SaveAsUserDefaultAction; }
+        CAction& GetClearUserDefaultAction() { return *m_ClearUserDefaultAction; }
         CAction& GetUserManualAction() { return *m_UserManualAction; }
+        CAction& GetCheckForUpdatesAction() { return *m_CheckForUpdatesAction; }
+        CAction& GetResetPresetMIDISettingsAction() { return *m_ResetPresetMIDISettingsAction; }
         CAction& GetLegalInformationAction() { return *m_LegalInformationAction; }
+        CAction& GetCopyAction() { return *m_CopyAction; }
+        CAction& GetPasteAction() { return *m_PasteAction; }
+        // The commands that make the preset keep its own MIDI assignments, for the engine objects.
+        Core::ICommand& GetUseOwnMIDIInputCommand() { return m_UseOwnMIDIInputCommand; }
+        Core::ICommand& GetUseOwnMIDIOutputCommand() { return m_UseOwnMIDIOutputCommand; }
+        Core::ICommand& GetChangeSignalCommand() { return m_ChangeSignalCommand; }
+        // The per-control set-up actions of the last skin load; owned, gone at the next load and at Connect.
+        std::vector<std::unique_ptr<DataModel::Objects::CAction>>& GetSetupActions() { return m_SetupActions; }
         CHistoryAction* GetUndoAction() { return m_UndoAction.get(); }
         CHistoryAction* GetRedoAction() { return m_RedoAction.get(); }
+        // The last CC message received, seen on the GUI's timer; null while no MIDI controller is connected.
+        const CConstMIDICCMessageTimerProxy* GetLastCCMessage() const { return m_LastCCMessage.get(); }
 
     private:
         void Disconnect();
@@ -157,6 +191,9 @@ namespace Pellam::Audio::Plugin
         bool IsGUIThread();
         bool HasNativeView() const { return m_SkinWidget.IsCreated(); }
         void SetRevertEnabled(bool enabled);
+        void SetLabels();
+        void UpdateSaveEnables(bool connecting);
+        void ShowError(const char* text, const char* title);
 
         Core::TCommand<CAudioPluginSkinGUI> m_ChangeSignalCommand{this, &CAudioPluginSkinGUI::SignalChanges};
         bool m_UseDefault = true;
@@ -167,8 +204,7 @@ namespace Pellam::Audio::Plugin
         Core::TCommand<CAudioPluginSkinGUI> m_SizeListener{this, &CAudioPluginSkinGUI::OnNativeSizeChanged};
         Core::CEventProvider m_SizeChangedEvent;
         Core::CEventProvider m_StateChangedEvent;
-        Core::TCommand<CAudioPluginSkinGUI> m_SkinModelChangedListener{this,
-                                                                       &CAudioPluginSkinGUI::OnSkinModelChanged};
+        Core::TCommand<CAudioPluginSkinGUI> m_SkinModelChangedListener{this, &CAudioPluginSkinGUI::OnSkinModelChanged};
         Core::TCommand<CAudioPluginSkinGUI> m_UndoStepListener{this, &CAudioPluginSkinGUI::OnUndoStep};
         bool m_SizeNotifyPending = false;
         bool m_SkinReady = true;
@@ -178,15 +214,30 @@ namespace Pellam::Audio::Plugin
         CGUIConnections m_Connections;
         std::unique_ptr<CAsyncAction> m_OpenMenuAction;
         std::unique_ptr<CAsyncAction> m_PresetsMenuAction;
+        std::unique_ptr<CAsyncAction> m_LoadAction;
         std::unique_ptr<CAsyncAction> m_NextPresetAction;
         std::unique_ptr<CAsyncAction> m_PreviousPresetAction;
         std::unique_ptr<CAsyncAction> m_AboutAction;
         std::unique_ptr<CAsyncAction> m_RevertAction;
+        std::unique_ptr<CAction> m_SaveAction;
+        std::unique_ptr<CAction> m_SaveAsAction;
+        std::unique_ptr<CAction> m_SaveAsUserDefaultAction;
+        std::unique_ptr<CAction> m_ClearUserDefaultAction;
         std::unique_ptr<CAction> m_UserManualAction;
+        std::unique_ptr<CAction> m_CheckForUpdatesAction;
+        std::unique_ptr<CAction> m_ResetPresetMIDISettingsAction;
         std::unique_ptr<CAction> m_LegalInformationAction;
+        std::unique_ptr<CAction> m_CopyAction;
+        std::unique_ptr<CAction> m_PasteAction;
+        Core::TCommand<CAudioPluginSkinGUI> m_UseOwnMIDIInputCommand{this,
+                                                                     &CAudioPluginSkinGUI::UseOwnMIDIInputSettings};
+        Core::TCommand<CAudioPluginSkinGUI> m_UseOwnMIDIOutputCommand{this,
+                                                                      &CAudioPluginSkinGUI::UseOwnMIDIOutputSettings};
         std::unique_ptr<CHistoryAction> m_UndoAction;
         std::unique_ptr<CHistoryAction> m_RedoAction;
+        std::vector<std::unique_ptr<DataModel::Objects::CAction>> m_SetupActions;
         mutable System::CCriticalSection m_Lock;
+        std::unique_ptr<CConstMIDICCMessageTimerProxy> m_LastCCMessage;
         // Runs RefreshPresetInfo on the GUI's timer after the current preset changed, on whatever thread.
         std::unique_ptr<System::CTimerCommandAdapter> m_PresetRefresh;
         Core::CEventProvider m_PresetNameChangedEvent;
