@@ -241,6 +241,8 @@ namespace SlotMenuTest
                 std::ofstream(m_Folder + "/" + file) << "x";
             for (const char* id : {"show", "undo"})
                 model.AddParam(id);
+            model.AddParam("dsp.connected_inputs_count", 2.0);
+            model.AddParam("dsp.connected_outputs_count", 2.0);
             model.Param("undo").SetValue(1.0);
             for (int i = 1; i <= 4; ++i)
             {
@@ -900,6 +902,54 @@ namespace SlotMenuTest
             Clipboard().Clear();
             probe.Take();
         }
+    }
+
+    // Runs a function at each tick of a timer, inside modal sessions ("wait" answers).
+    struct CInSession : Core::ICommand
+    {
+        std::function<void()> m_Function;
+        void Execute() override
+        {
+            if (m_Function)
+                m_Function();
+        }
+    };
+
+    TEST_F(SlotMenu, AudioIOAndRenameChangeTheSlotAsOneUndoStep)
+    {
+        MakeAction();
+        model.custom.GetValueChangedEvent().AddListener(probe);
+        Pellam::Audio::VSTHost::CVSTPluginPropertyValue value;
+        ASSERT_TRUE(value.LoadPlugin(VSTHostTestSupport::kPluginPath, 0));
+        model.slot.SetValue(value);
+        probe.Take();
+
+        // The I/O window's mute switch, then "Ok": a new value in the slot.
+        Choose("Audio I/O...", {"button 3", "button 4"});
+        EXPECT_EQ(probe.Take(), std::vector<int>{1});
+        EXPECT_EQ(capture.m_Brackets, 1);
+        EXPECT_TRUE(action->IsPluginLoaded());
+
+        // A name typed into the rename panel.
+        CInSession typing;
+        bool typed = false;
+        typing.m_Function = [&] {
+            if (typed)
+                return;
+            typed = true;
+            for (const char* key : {"B", "a", "s", "s", "\r"})
+                Testing::Key(key);
+        };
+        m_Widget.GetTimerProvider().StartTimer(1, &typing);
+        Choose("Rename...", {"wait 1"});
+        m_Widget.GetTimerProvider().StopTimer(&typing, false);
+        EXPECT_TRUE(typed);
+        EXPECT_STREQ(model.custom.GetValue(), "Bass");
+        // The panel writes the name at each key, every write inside the menu's one bracket.
+        EXPECT_EQ(probe.Take(), (std::vector<int>{1, 1, 1, 1}));
+        EXPECT_EQ(capture.m_Brackets, 2);
+        EXPECT_EQ(capture.m_Depth, 0);
+        model.custom.GetValueChangedEvent().RemoveListener(probe);
     }
 
     TEST_F(SlotMenu, DialogEntriesOpenTheirPanelsInsideTheMenu)
