@@ -292,13 +292,6 @@ namespace Pellam::Audio::PluginHost
         m_ModelTimerProvider = nullptr;
     }
 
-    void CLoadAudioPluginAction::Execute()
-    {
-        if (m_ConstPluginProperty == nullptr || m_SampleRateParam == nullptr)
-            return;
-        // The slot menu is built here.
-    }
-
     IAudioPluginPropertyValue* CLoadAudioPluginAction::GetSlotValue() const
     {
         if (m_ConstPluginProperty == nullptr)

@@ -430,5 +430,41 @@ namespace Pellam::Audio::PluginHost
         void AssignSlotValue(const DataModel::Objects::IDynamicPropertyValue& value);
         Core::CCharString GetPluginsFolder(EPluginFormat format) const;
         // ---- End of loading, relocation and routing commands.
+
+        // ---- The slot menu (CLoadAudioPluginActionMenu.cpp). Execute builds it afresh from the slot's state
+        // (which entries show, their labels, enabled states and ticks are read once, as it is built), pops it up at
+        // the mouse over the skin widget and runs the chosen entry between Capture and Release of the state
+        // capture: whatever one entry changes is one undo step. Without the skin widget nothing is shown.
+    public:
+        // Parameters and presets come in group sub-menus of this many once there are more.
+        static constexpr int kMenuGroupSize = 20;
+        // The group sub-menu that takes the next items, and its index in the menu.
+        struct CMenuGroup
+        {
+            GUI::IMenu* menu = nullptr;
+            int index = -1;
+        };
+        // With groupSize below 1 adds item to menu. Otherwise adds it to the current group while that holds fewer
+        // than groupSize items, else to a new group titled after the item followed by " ..." (added to menu, which
+        // owns it), which becomes the current one. The item's index in the menu that took it.
+        static int AddGroupedMenuItem(GUI::IMenu& menu, const DataModel::Objects::IConstAction* item, int ownership,
+                                      CMenuGroup& group, int groupSize);
+        // Where the mouse was when the menu last opened (the rename panel opens there).
+        const Core::C2DPoint& GetMenuPosition() const { return m_MenuPosition; }
+
+    private:
+        void BuildMenu(GUI::IMenu& menu);
+        // The "Presets" and "Params Map" sub-menus, added to menu; the index of the entry, -1 when none.
+        int AddPresetsMenu(GUI::IMenu& menu);
+        int AddParamsMapMenu(GUI::IMenu& menu);
+        // The shared presets menu joins the slot menu only while it is shown: rebuilt, bound to this action's
+        // selected file and heard for choices; detached, it is left to the other slots.
+        int AttachSharedPresetMenu(GUI::IMenu& menu);
+        void DetachSharedPresetMenu();
+
+        GUI::IMenu* m_AttachedPresetMenu = nullptr;
+        Core::TCommand<CLoadAudioPluginAction> m_OnPresetMenuChosen{this,
+                                                                    &CLoadAudioPluginAction::OnPresetsMenuItemChosen};
+        // ---- End of the slot menu.
     };
 } // namespace Pellam::Audio::PluginHost

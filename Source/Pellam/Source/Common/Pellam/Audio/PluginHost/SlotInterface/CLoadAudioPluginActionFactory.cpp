@@ -40,6 +40,7 @@ namespace Pellam::Audio::PluginHost
             AppEngine::CDirectoryMenuBuilder* GetValue() const override { return m_Builder.get(); }
             AppEngine::CDirectoryMenuBuilder* Get() const override { return m_Builder.get(); }
             explicit operator AppEngine::CDirectoryMenuBuilder*() const override { return m_Builder.get(); }
+            GUI::IMenu* GetMenu() const { return m_Menu.get(); }
 
         private:
             std::unique_ptr<GUI::CMenu> m_Menu;
@@ -88,6 +89,13 @@ namespace Pellam::Audio::PluginHost
             item->Release();
         }
         item->Release();
+    }
+
+    // The "Select" menu that a shared presets menu fills; null for an item that is not one of ours.
+    GUI::IMenu* GetSharedPresetMenu(CPresetMenuItem* item)
+    {
+        const auto* shared = dynamic_cast<const CSharedPresetMenu*>(item);
+        return shared != nullptr ? shared->GetMenu() : nullptr;
     }
 
     CLoadAudioPluginActionFactory::CLoadAudioPluginActionFactory(Core::ICapture& stateCapture,
