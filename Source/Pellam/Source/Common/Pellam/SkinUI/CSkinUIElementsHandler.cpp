@@ -138,6 +138,8 @@ namespace Pellam::AppEngine
         // PARAM_TEXT, PARAM_TEXT_CONTROL, PARAM_TEXT_EDIT_BOX; POPUP_MENU, MENU_ITEM, MENU_SEPARATOR, FILE_SELECT_MENU.
         RegisterParamTextHandlers();
         RegisterMenuHandlers();
+        // CANVAS, VIEW_3D, XY_CURVES_3D, COLOR_SURFACE_3D, GRID_3D, GL_OBJECT_3D.
+        RegisterCanvasHandlers();
         RegisterCustomWidgetHandlers(false);
     }
 
@@ -174,6 +176,8 @@ namespace Pellam::AppEngine
         RegisterStart("MENU_ITEM", &CSkinUIElementsHandler::PreMenuItemIds);
         RegisterStart("FILE_SELECT_MENU", &CSkinUIElementsHandler::PreFileSelectMenuIds);
         RegisterStart("GL_OBJECT_3D", &CSkinUIElementsHandler::PreModelRequires);
+        // The viewpoint's ids of a VIEW_3D that keeps it with the model state.
+        RegisterStart("VIEW_3D", &CSkinUIElementsHandler::PreView3D);
         RegisterCustomWidgetHandlers(true);
     }
 

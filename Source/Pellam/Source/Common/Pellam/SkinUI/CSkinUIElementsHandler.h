@@ -80,6 +80,11 @@ namespace Pellam::GUI
     class IWindow;
 } // namespace Pellam::GUI
 
+namespace Pellam::GUI::OpenGL
+{
+    class I3DObject;
+}
+
 namespace Pellam::Layout
 {
     class CGroupLayoutCell;
@@ -455,6 +460,24 @@ namespace Pellam::AppEngine
         bool BeginFileSelectMenu(const Attributes& attributes);
         // The menu or menu item a nested entry goes into; false (logged) outside any menu.
         bool FindMenuEntryTarget(GUI::CMenuBase*& menu, CMenuItemConnect*& parent);
+
+        // Script canvases and 3-D views (SkinUICanvasElements.cpp). An element that stops at a failure still
+        // pushes the levels its end handler pops (empty ones), so that its siblings land where they belong.
+        void RegisterCanvasHandlers();
+        bool PreView3D(const Attributes& attributes);
+        bool BeginCanvas(const Attributes& attributes);
+        bool BeginView3D(const Attributes& attributes);
+        bool EndView3D();
+        bool BeginXYCurves3D(const Attributes& attributes);
+        bool BeginColorSurface3D(const Attributes& attributes);
+        bool BeginGrid3D(const Attributes& attributes);
+        bool BeginGLObject3D(const Attributes& attributes);
+        bool End3DObject();
+        // The 3-D view or object that new 3-D objects go into; null outside a 3-D view.
+        GUI::OpenGL::I3DObject* GetCurrent3DContainer() const;
+        // Adds the object to the current 3-D container before the last completed sibling and pushes it.
+        void Push3DObject(GUI::OpenGL::I3DObject* object, GUI::OpenGL::I3DObject& container);
+        bool Read3DObjectAttributes(GUI::OpenGL::I3DObject& object, const Attributes& attributes);
 
         // Fonts and text elements.
         // A record without a font gets the default description scaled by its size factor; a record with one gets
