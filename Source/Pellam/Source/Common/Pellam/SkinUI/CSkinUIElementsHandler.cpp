@@ -140,6 +140,8 @@ namespace Pellam::AppEngine
         RegisterMenuHandlers();
         // CANVAS, VIEW_3D, XY_CURVES_3D, COLOR_SURFACE_3D, GRID_3D, GL_OBJECT_3D.
         RegisterCanvasHandlers();
+        // WIDGET, WINDOW.
+        RegisterWindowHandlers();
         RegisterCustomWidgetHandlers(false);
     }
 
@@ -681,6 +683,8 @@ namespace Pellam::AppEngine
 
     bool CSkinUIElementsHandler::OnWindowEnd()
     {
+        if (!m_ModelOnly)
+            PopIfAny(m_OpenLists);
         PopContainer();
         PopCell();
         PopContainer();
