@@ -97,6 +97,7 @@ namespace Pellam::Layout
 namespace Pellam::AppEngine
 {
     class CCustomWidgetParser;
+    class CGUISubSkinLightWidget;
     class CSkinParser;
     class ICustomWidgetFactory;
     class ISkinCollectionItemFactory;
@@ -337,6 +338,9 @@ namespace Pellam::AppEngine
                                                 bool widgetContent);
         // WIDGET: a light widget painting its background colour (or nothing), holding its children.
         bool BeginWidget(const Attributes& attributes);
+        // PLML_WIDGET: the WIDGET, then a sub-skin inside it, loaded once the document is built
+        // (SkinUISubSkinElements.cpp).
+        bool BeginPlmlWidget(const Attributes& attributes);
 
         // ---- Accessors.
         // The element scale times the current cell's absolute scale, or the skin UI's scale without a cell.
@@ -433,6 +437,12 @@ namespace Pellam::AppEngine
         // The window of WINDOW and PLML_WINDOW up to its content: the native window to come, its controller and
         // its objects, its cell and container levels; the content's attributes are written into content.
         void BeginWindowFrame(const Attributes& attributes, Containers::CNamedAttributes& content, bool widgetContent);
+        // PLML_WINDOW and the model pass of both sub-skin elements (SkinUISubSkinElements.cpp).
+        bool BeginPlmlWindow(const Attributes& attributes);
+        bool PrePlmlWidget(const Attributes& attributes);
+        bool PrePlmlWindow(const Attributes& attributes);
+        // A sub-skin widget starting from where the element stands; null without a parser.
+        CGUISubSkinLightWidget* MakeSubSkinWidget(const Attributes& attributes);
 
         // Parameter buttons, toggle switches, knobs and menu buttons (SkinUIParamButtonElements.cpp).
         void RegisterParamButtonHandlers();

@@ -139,6 +139,10 @@ namespace Pellam::AppEngine
         RegisterEnd("WIDGET", &CSkinUIElementsHandler::OnWidgetEnd);
         RegisterStart("WINDOW", &CSkinUIElementsHandler::BeginWindow);
         RegisterEnd("WINDOW", &CSkinUIElementsHandler::OnWindowEnd);
+        RegisterStart("PLML_WIDGET", &CSkinUIElementsHandler::BeginPlmlWidget);
+        RegisterEnd("PLML_WIDGET", &CSkinUIElementsHandler::OnWidgetEnd);
+        RegisterStart("PLML_WINDOW", &CSkinUIElementsHandler::BeginPlmlWindow);
+        RegisterEnd("PLML_WINDOW", &CSkinUIElementsHandler::OnWindowEnd);
     }
 
     void CSkinUIElementsHandler::MakeWindowContentAttributes(const Attributes& attributes,
