@@ -140,6 +140,8 @@ namespace Pellam::AppEngine
         RegisterMenuHandlers();
         // CANVAS, VIEW_3D, XY_CURVES_3D, COLOR_SURFACE_3D, GRID_3D, GL_OBJECT_3D.
         RegisterCanvasHandlers();
+        // WIDGET, WINDOW, PLML_WIDGET, PLML_WINDOW.
+        RegisterWindowHandlers();
         RegisterCustomWidgetHandlers(false);
     }
 
@@ -178,6 +180,9 @@ namespace Pellam::AppEngine
         RegisterStart("GL_OBJECT_3D", &CSkinUIElementsHandler::PreModelRequires);
         // The viewpoint's ids of a VIEW_3D that keeps it with the model state.
         RegisterStart("VIEW_3D", &CSkinUIElementsHandler::PreView3D);
+        // Sub-skins: the objects their inner skins ask of this one.
+        RegisterStart("PLML_WIDGET", &CSkinUIElementsHandler::PrePlmlWidget);
+        RegisterStart("PLML_WINDOW", &CSkinUIElementsHandler::PrePlmlWindow);
         RegisterCustomWidgetHandlers(true);
     }
 
@@ -681,6 +686,8 @@ namespace Pellam::AppEngine
 
     bool CSkinUIElementsHandler::OnWindowEnd()
     {
+        if (!m_ModelOnly)
+            PopIfAny(m_OpenLists);
         PopContainer();
         PopCell();
         PopContainer();

@@ -97,6 +97,7 @@ namespace Pellam::Layout
 namespace Pellam::AppEngine
 {
     class CCustomWidgetParser;
+    class CGUISubSkinLightWidget;
     class CSkinParser;
     class ICustomWidgetFactory;
     class ISkinCollectionItemFactory;
@@ -326,7 +327,20 @@ namespace Pellam::AppEngine
         // ---- Common end handlers.
         bool OnWidgetEnd();
         bool OnLayoutEnd();
+        // Pops the window's open list (unless model-only), then the content's and the window's container and cell.
         bool OnWindowEnd();
+
+        // ---- Widget containers and windows (SkinUIWindowElements.cpp).
+        // The content of a window element: every attribute, "id" (when not empty) followed by ".content", without
+        // "display", "visible", "opacity", "h_position" and "v_position", "mouse_sensitive" "true"; for a plain
+        // widget content also "anti_flicker" and "buffered" "false" unless the element gives them.
+        static void MakeWindowContentAttributes(const Attributes& attributes, Containers::CNamedAttributes& content,
+                                                bool widgetContent);
+        // WIDGET: a light widget painting its background colour (or nothing), holding its children.
+        bool BeginWidget(const Attributes& attributes);
+        // PLML_WIDGET: the WIDGET, then a sub-skin inside it, loaded once the document is built
+        // (SkinUISubSkinElements.cpp).
+        bool BeginPlmlWidget(const Attributes& attributes);
 
         // ---- Accessors.
         // The element scale times the current cell's absolute scale, or the skin UI's scale without a cell.
@@ -416,6 +430,19 @@ namespace Pellam::AppEngine
         bool BeginXYCurvesGraph(const Attributes& attributes);
         bool BeginCurveOverTimeColorMap(const Attributes& attributes);
         bool BeginSurfaceColorMap(const Attributes& attributes);
+
+        // WIDGET and the skin's windows (SkinUIWindowElements.cpp).
+        void RegisterWindowHandlers();
+        bool BeginWindow(const Attributes& attributes);
+        // The window of WINDOW and PLML_WINDOW up to its content: the native window to come, its controller and
+        // its objects, its cell and container levels; the content's attributes are written into content.
+        void BeginWindowFrame(const Attributes& attributes, Containers::CNamedAttributes& content, bool widgetContent);
+        // PLML_WINDOW and the model pass of both sub-skin elements (SkinUISubSkinElements.cpp).
+        bool BeginPlmlWindow(const Attributes& attributes);
+        bool PrePlmlWidget(const Attributes& attributes);
+        bool PrePlmlWindow(const Attributes& attributes);
+        // A sub-skin widget starting from where the element stands; null without a parser.
+        CGUISubSkinLightWidget* MakeSubSkinWidget(const Attributes& attributes);
 
         // Parameter buttons, toggle switches, knobs and menu buttons (SkinUIParamButtonElements.cpp).
         void RegisterParamButtonHandlers();

@@ -14,6 +14,9 @@
 #include "Platform/AppKit/NSWindow.h"
 #include "Platform/ObjC/Runtime.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Pellam::GUI
 {
     namespace
@@ -52,7 +55,88 @@ namespace Pellam::GUI
         }
     } // namespace
 
+    namespace
+    {
+        // The height of the strip of a borderless window that stands for its title bar.
+        constexpr float kBorderlessGrabHeight = 22.0f;
+
+        bool Overlap(const AppKit::NSRect& a, const AppKit::NSRect& b)
+        {
+            return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+                   a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+        }
+
+        // How far apart two rectangles lie along one axis; 0 when they overlap on it.
+        float Gap(float aStart, float aLength, float bStart, float bLength)
+        {
+            if (aStart + aLength < bStart)
+                return bStart - (aStart + aLength);
+            if (bStart + bLength < aStart)
+                return aStart - (bStart + bLength);
+            return 0.0f;
+        }
+
+        // The start that puts a span of the length inside the room, as near the current start as possible; the
+        // room's start when the span is longer than the room.
+        float Clamp(float start, float length, float roomStart, float roomLength)
+        {
+            if (length >= roomLength || start < roomStart)
+                return roomStart;
+            if (start + length > roomStart + roomLength)
+                return roomStart + roomLength - length;
+            return start;
+        }
+    } // namespace
+
     CWindow::CWindow() : m_DefaultEventsTarget(*this), m_DefaultKeyboardTarget(*this) {}
+
+    void CWindow::CenterOnScreen()
+    {
+        if (AppKit::NSWindow* window = CreatedWindowOf(m_NativeHandle))
+            window->center();
+    }
+
+    bool CWindow::KeepTitleBarOnScreen()
+    {
+        AppKit::NSWindow* window = CreatedWindowOf(m_NativeHandle);
+        if (window == nullptr)
+            return false;
+        const AppKit::NSRect frame = window->frame();
+        if (!std::isfinite(frame.origin.x) || !std::isfinite(frame.origin.y))
+            return false;
+        float barHeight = frame.size.height - window->contentRectForFrameRect(frame).size.height;
+        if (barHeight <= 0.0f)
+            barHeight = std::min(frame.size.height, kBorderlessGrabHeight);
+        const AppKit::NSRect bar{{frame.origin.x, frame.origin.y + frame.size.height - barHeight},
+                                 {frame.size.width, barHeight}};
+        AppKit::NSArray* screens = AppKit::NSScreen::screens();
+        const AppKit::NSScreen* nearest = nullptr;
+        double nearestDistance = 0.0;
+        for (std::size_t i = 0; i < screens->count(); ++i)
+        {
+            const auto* screen = AppKit::NSObjectCast<AppKit::NSScreen>(screens->objectAtIndex(i));
+            if (screen == nullptr)
+                continue;
+            const AppKit::NSRect room = screen->visibleFrame();
+            if (Overlap(bar, room))
+                return false;
+            const double dx = Gap(bar.origin.x, bar.size.width, room.origin.x, room.size.width);
+            const double dy = Gap(bar.origin.y, bar.size.height, room.origin.y, room.size.height);
+            const double distance = dx * dx + dy * dy;
+            if (nearest == nullptr || distance < nearestDistance)
+            {
+                nearest = screen;
+                nearestDistance = distance;
+            }
+        }
+        if (nearest == nullptr)
+            return false;
+        const AppKit::NSRect room = nearest->visibleFrame();
+        const float x = Clamp(bar.origin.x, bar.size.width, room.origin.x, room.size.width);
+        const float y = Clamp(bar.origin.y, bar.size.height, room.origin.y, room.size.height);
+        window->setFrameOrigin(AppKit::NSPoint{x, frame.origin.y + (y - bar.origin.y)});
+        return true;
+    }
 
     CWindow::~CWindow() = default;
 

@@ -49,6 +49,13 @@ namespace Pellam::GUI
         // Where keys go: wants none.
         virtual IKeyboardTarget& GetKeyboardTarget() { return m_DefaultKeyboardTarget; }
 
+        // Centres the native window on its screen; nothing without one.
+        void CenterOnScreen();
+        // When no screen shows any part of the window's title bar (the top strip of a borderless window), moves the
+        // window by the least distance that puts the whole bar on the nearest screen, so that the user can reach
+        // it again. True when the window moved.
+        bool KeepTitleBarOnScreen();
+
     protected:
         // Each window class makes its system window here, with one of the creation operations below.
         virtual bool CreateNative(Platform::ObjC::id parent) = 0;
