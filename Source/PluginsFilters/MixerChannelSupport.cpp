@@ -64,9 +64,16 @@ namespace PluginsFilters::MixerChannelSupport
         long long latency = 0;
         for (CPluginSlot& slot : slots)
         {
-            slot.UpdateLatency();
+            // An empty slot's latency reads as 0: its cache needs a refresh only when it still holds another.
             if (slot.IsLoaded())
+            {
+                slot.UpdateLatency();
                 latency += slot.GetLatency();
+            }
+            else if (slot.GetLatency() != 0)
+            {
+                slot.UpdateLatency();
+            }
         }
         return SaturatingSum(latency);
     }
