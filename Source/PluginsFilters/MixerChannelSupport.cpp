@@ -59,7 +59,7 @@ namespace PluginsFilters::MixerChannelSupport
         return false;
     }
 
-    int GetLatency(CPluginSlots& slots)
+    int GetLoadedSlotsLatency(CPluginSlots& slots)
     {
         long long latency = 0;
         for (CPluginSlot& slot : slots)
@@ -95,10 +95,8 @@ namespace PluginsFilters::MixerChannelSupport
         return SaturatingSum(tail + metersFallLength);
     }
 
-    void ClearNonFiniteMeters(CPeakFollower& peak, CPeakFollower& peakHold, double& maxPeak)
+    void ClearNonFiniteMetersSlow(CPeakFollower& peak, CPeakFollower& peakHold, double& maxPeak)
     {
-        if (std::isfinite(peak.envelope + peakHold.envelope + maxPeak))
-            return;
         if (!std::isfinite(peak.envelope))
             peak.Clear();
         if (!std::isfinite(peakHold.envelope))

@@ -1251,8 +1251,13 @@ namespace Pellam::Audio::DSP
     template <class TFilter> void TMultibandFromFilterBase<TFilter>::FinishBand(int band, int samplesCount, int latency)
     {
         CDynamicAudioStreams& outputs = m_BandOutputs[band];
-        const CEmptyStreams silence(outputs.GetCount(), samplesCount);
-        m_MuteFaders[band].Process(outputs, silence, outputs, samplesCount);
+        // A fader at rest on the band itself would copy the outputs onto themselves.
+        CCrossFader& mute = m_MuteFaders[band];
+        if (mute.IsFading() || mute.IsSecondSelected())
+        {
+            const CEmptyStreams silence(outputs.GetCount(), samplesCount);
+            mute.Process(outputs, silence, outputs, samplesCount);
+        }
 
         // A delay beyond the lines' room is cut to it; the next Init makes the room.
         int delay = std::max(latency - m_Filters[band].GetLatency(), 0);
