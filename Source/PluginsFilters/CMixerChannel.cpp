@@ -306,9 +306,12 @@ namespace PluginsFilters
         if (context.outputs == nullptr || context.outputs->GetCount() < 1 || m_StreamMap.GetCount() < 1)
             return;
         const int samplesCount = std::max(context.samplesCount, 0);
+        // Streams as long as the previous block are left as they are.
         for (int i = 0; i < m_ScratchStreams.m_Elements.GetCount(); ++i)
-            m_ScratchStreams.m_Elements[i].SetSamplesCount(samplesCount, false);
-        if (m_inputsCount > 1 && m_SideChainBuffers.m_Elements.GetCount() > 0)
+            if (m_ScratchStreams.m_Elements[i].m_samples.GetCount() != samplesCount)
+                m_ScratchStreams.m_Elements[i].SetSamplesCount(samplesCount, false);
+        if (m_inputsCount > 1 && m_SideChainBuffers.m_Elements.GetCount() > 0 &&
+            m_SideChainBuffers.m_Elements[0].m_samples.GetCount() != samplesCount)
             m_SideChainBuffers.m_Elements[0].SetSamplesCount(samplesCount, false);
 
         m_StreamMap.m_Map[0].m_Source = context.outputs;

@@ -59,14 +59,21 @@ namespace PluginsFilters::MixerChannelSupport
         return false;
     }
 
-    int GetLatency(CPluginSlots& slots)
+    int GetLoadedSlotsLatency(CPluginSlots& slots)
     {
         long long latency = 0;
         for (CPluginSlot& slot : slots)
         {
-            slot.UpdateLatency();
+            // An empty slot's latency reads as 0: its cache needs a refresh only when it still holds another.
             if (slot.IsLoaded())
+            {
+                slot.UpdateLatency();
                 latency += slot.GetLatency();
+            }
+            else if (slot.GetLatency() != 0)
+            {
+                slot.UpdateLatency();
+            }
         }
         return SaturatingSum(latency);
     }
@@ -88,10 +95,8 @@ namespace PluginsFilters::MixerChannelSupport
         return SaturatingSum(tail + metersFallLength);
     }
 
-    void ClearNonFiniteMeters(CPeakFollower& peak, CPeakFollower& peakHold, double& maxPeak)
+    void ClearNonFiniteMetersSlow(CPeakFollower& peak, CPeakFollower& peakHold, double& maxPeak)
     {
-        if (std::isfinite(peak.envelope + peakHold.envelope + maxPeak))
-            return;
         if (!std::isfinite(peak.envelope))
             peak.Clear();
         if (!std::isfinite(peakHold.envelope))

@@ -4,6 +4,8 @@
 #include "PluginsFilters/CPeakFollower.h"
 #include "PluginsFilters/CPluginSlot.h"
 
+#include <cmath>
+
 namespace Pellam::Audio::DSP
 {
     class CAutoAudioIOMapper;
@@ -32,12 +34,26 @@ namespace PluginsFilters::MixerChannelSupport
     // True when a loaded slot asks to process silence.
     bool ShouldProcessWhileSilent(const CPluginSlots& slots);
     // The loaded slots' latencies, each brought up to date first, summed and saturated.
-    int GetLatency(CPluginSlots& slots);
+    int GetLoadedSlotsLatency(CPluginSlots& slots);
+    // The same, answered at once while every slot is empty and its cache reads 0 (as it does from the first
+    // query after a slot is emptied): the strips ask several times per block.
+    inline int GetLatency(CPluginSlots& slots)
+    {
+        for (const CPluginSlot& slot : slots)
+            if (slot.IsLoaded() || slot.GetLatency() != 0)
+                return GetLoadedSlotsLatency(slots);
+        return 0;
+    }
     // The loaded slots' tails summed and, when the sum is not negative, the meters' fall added, saturated; -1
     // when a slot's tail has no end.
     int GetTailSize(const CPluginSlots& slots, int metersFallLength);
 
     // A hosted plug-in's NaN or infinity would stay in a meter for good: after a block, a follower or maximum
     // that holds one starts again from silence.
-    void ClearNonFiniteMeters(CPeakFollower& peak, CPeakFollower& peakHold, double& maxPeak);
+    void ClearNonFiniteMetersSlow(CPeakFollower& peak, CPeakFollower& peakHold, double& maxPeak);
+    inline void ClearNonFiniteMeters(CPeakFollower& peak, CPeakFollower& peakHold, double& maxPeak)
+    {
+        if (!std::isfinite(peak.envelope + peakHold.envelope + maxPeak))
+            ClearNonFiniteMetersSlow(peak, peakHold, maxPeak);
+    }
 } // namespace PluginsFilters::MixerChannelSupport

@@ -92,6 +92,19 @@ namespace Pellam::Audio::DSP
             return Algorithm::Detail::FlushToZero<double>(value);
         }
 
+        // Every stream of the collection samplesCount long; one of that length already is left as it is (most
+        // blocks are as long as the one before).
+        inline void SizeStreams(CDynamicAudioStreams& streams, int samplesCount)
+        {
+            const int count = streams.m_Elements.GetCount();
+            for (int c = 0; c < count; ++c)
+            {
+                CDynamicAudioStream& stream = streams.m_Elements[c];
+                if (stream.m_samples.GetCount() != samplesCount)
+                    stream.SetSamplesCount(samplesCount, false);
+            }
+        }
+
         // What a float stream stores: a float whose exponent field is 0 is written as +0.0.
         inline float ToStreamSample(double value)
         {
@@ -774,17 +787,13 @@ namespace Pellam::Audio::DSP
 
     template <class TFilter> void TMultibandFromFilterBase<TFilter>::SizeWorkStreams(int samplesCount, int bands)
     {
-        for (int c = 0; c < m_RestStreams.GetCount(); ++c)
-            m_RestStreams.m_Elements[c].SetSamplesCount(samplesCount, false);
+        MultibandDetail::SizeStreams(m_RestStreams, samplesCount);
         for (int b = 0; b < bands; ++b)
         {
-            for (int c = 0; c < m_BandInputs[b].GetCount(); ++c)
-                m_BandInputs[b].m_Elements[c].SetSamplesCount(samplesCount, false);
-            for (int c = 0; c < m_BandOutputs[b].GetCount(); ++c)
-                m_BandOutputs[b].m_Elements[c].SetSamplesCount(samplesCount, false);
+            MultibandDetail::SizeStreams(m_BandInputs[b], samplesCount);
+            MultibandDetail::SizeStreams(m_BandOutputs[b], samplesCount);
         }
-        for (int c = 0; c < m_SumStreams.GetCount(); ++c)
-            m_SumStreams.m_Elements[c].SetSamplesCount(samplesCount, false);
+        MultibandDetail::SizeStreams(m_SumStreams, samplesCount);
     }
 
     template <class TFilter> void TMultibandFromFilterBase<TFilter>::Uninit()
@@ -1242,8 +1251,13 @@ namespace Pellam::Audio::DSP
     template <class TFilter> void TMultibandFromFilterBase<TFilter>::FinishBand(int band, int samplesCount, int latency)
     {
         CDynamicAudioStreams& outputs = m_BandOutputs[band];
-        const CEmptyStreams silence(outputs.GetCount(), samplesCount);
-        m_MuteFaders[band].Process(outputs, silence, outputs, samplesCount);
+        // A fader at rest on the band itself would copy the outputs onto themselves.
+        CCrossFader& mute = m_MuteFaders[band];
+        if (mute.IsFading() || mute.IsSecondSelected())
+        {
+            const CEmptyStreams silence(outputs.GetCount(), samplesCount);
+            mute.Process(outputs, silence, outputs, samplesCount);
+        }
 
         // A delay beyond the lines' room is cut to it; the next Init makes the room.
         int delay = std::max(latency - m_Filters[band].GetLatency(), 0);
