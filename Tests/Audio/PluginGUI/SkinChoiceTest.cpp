@@ -101,8 +101,8 @@ namespace SkinChoiceTest
         {
             CSkinWindowTest::SetUp();
             m_Data = m_Folder.Path() + "/data";
-            for (const char* folder : {"/data", "/data/Skins", "/data/UserSkins", "/data/Factory", "/data/User",
-                                       "/elsewhere", "/data2"})
+            for (const char* folder :
+                 {"/data", "/data/Skins", "/data/UserSkins", "/data/Factory", "/data/User", "/elsewhere", "/data2"})
                 PellamTests::MakeFolder(m_Folder.Path() + folder);
             PellamTests::WriteFile(Factory(), kRed);
             std::remove((m_Data + "/global.pref").c_str());
@@ -184,23 +184,84 @@ namespace SkinChoiceTest
         };
         const std::string chosen = Skin("Chosen.xml");
         const CCase cases[] = {
-            {"a missing preset skin shows the global one", "Global.xml", kBlue, "Gone.xml", nullptr, kRed, {}, {}, {},
-             "Global.xml", true, 0, "Global.xml"},
-            {"a global skin that fails gives way to the factory default, which becomes global", "Global.xml",
-             kBroken, nullptr, nullptr, kRed, {"button 1", "cancel"}, {kLoadFailed}, {"Choose global skin"},
-             "Default.xml", true, 1, "Default.xml"},
-            {"a missing global skin shows the factory default and saves nothing", "Gone.xml", nullptr, nullptr,
-             nullptr, kRed, {}, {}, {}, "Default.xml", true, 0, "Gone.xml"},
-            {"a choice while following the global skin becomes global", "Global.xml", kBroken, nullptr, nullptr,
-             kRed, {"button 1", "choose " + chosen}, {kLoadFailed}, {"Choose global skin"}, "Chosen.xml", true,
-             1, "Chosen.xml"},
-            {"a chosen file that fails reopens the dialog", "Global.xml", kBlue, "Preset.xml", kBroken, kRed,
+            {"a missing preset skin shows the global one",
+             "Global.xml",
+             kBlue,
+             "Gone.xml",
+             nullptr,
+             kRed,
+             {},
+             {},
+             {},
+             "Global.xml",
+             true,
+             0,
+             "Global.xml"},
+            {"a global skin that fails gives way to the factory default, which becomes global",
+             "Global.xml",
+             kBroken,
+             nullptr,
+             nullptr,
+             kRed,
+             {"button 1", "cancel"},
+             {kLoadFailed},
+             {"Choose global skin"},
+             "Default.xml",
+             true,
+             1,
+             "Default.xml"},
+            {"a missing global skin shows the factory default and saves nothing",
+             "Gone.xml",
+             nullptr,
+             nullptr,
+             nullptr,
+             kRed,
+             {},
+             {},
+             {},
+             "Default.xml",
+             true,
+             0,
+             "Gone.xml"},
+            {"a choice while following the global skin becomes global",
+             "Global.xml",
+             kBroken,
+             nullptr,
+             nullptr,
+             kRed,
+             {"button 1", "choose " + chosen},
+             {kLoadFailed},
+             {"Choose global skin"},
+             "Chosen.xml",
+             true,
+             1,
+             "Chosen.xml"},
+            {"a chosen file that fails reopens the dialog",
+             "Global.xml",
+             kBlue,
+             "Preset.xml",
+             kBroken,
+             kRed,
              {"button 1", "choose " + Skin("Broken2.xml"), "button 1", "choose " + chosen},
-             {kLoadFailed, kChosenFailed}, {"Choose skin for current preset", "Choose skin for current preset"},
-             "Chosen.xml", false, 0, "Global.xml"},
-            {"cancel: the global skin, then the factory default, then the reinstall message", "Global.xml", kBroken,
-             "Preset.xml", kBroken, kBroken, {"button 1", "cancel", "button 1"}, {kLoadFailed, kReinstall},
-             {"Choose skin for current preset"}, nullptr, true, 0, "Global.xml"},
+             {kLoadFailed, kChosenFailed},
+             {"Choose skin for current preset", "Choose skin for current preset"},
+             "Chosen.xml",
+             false,
+             0,
+             "Global.xml"},
+            {"cancel: the global skin, then the factory default, then the reinstall message",
+             "Global.xml",
+             kBroken,
+             "Preset.xml",
+             kBroken,
+             kBroken,
+             {"button 1", "cancel", "button 1"},
+             {kLoadFailed, kReinstall},
+             {"Choose skin for current preset"},
+             nullptr,
+             true,
+             0,
+             "Global.xml"},
         };
         for (const CCase& c : cases)
         {
@@ -288,12 +349,10 @@ namespace SkinChoiceTest
             bool m_Loads;
         };
         const CCase cases[] = {
-            {outside, false},
-            {m_Data + "/../elsewhere/Outside.xml", false},
+            {outside, false}, {m_Data + "/../elsewhere/Outside.xml", false},
             {sibling, false}, // the data folder's name is a prefix of its sibling's
             {link, false},    // a link inside the skins folder to a file outside
-            {user, true},
-            {data, true},
+            {user, true},     {data, true},
         };
         for (const CCase& c : cases)
         {
@@ -386,9 +445,15 @@ namespace SkinChoiceTest
             double m_Percent;
             double m_Zoom;
         };
-        const CCase cases[] = {{150, 1.5}, {50, 0.7}, {1e9, 2.0}, {0, 0.7}, {-5, 0.7}, {200, 2.0},
+        const CCase cases[] = {{150, 1.5},
+                               {50, 0.7},
+                               {1e9, 2.0},
+                               {0, 0.7},
+                               {-5, 0.7},
+                               {200, 2.0},
                                {std::numeric_limits<double>::quiet_NaN(), 2.0},
-                               {std::numeric_limits<double>::infinity(), 2.0}, {100, 1.0}};
+                               {std::numeric_limits<double>::infinity(), 2.0},
+                               {100, 1.0}};
         for (const CCase& c : cases)
         {
             SCOPED_TRACE(c.m_Percent);

@@ -10,6 +10,7 @@
 #include "Pellam/Audio/Plugin/PluginFolders.h"
 #include "Pellam/Audio/PluginHost/SlotInterface/CLoadAudioPluginActionFactory.h"
 #include "Pellam/Audio/PluginHost/SlotInterface/CLoadPluginPresetAction.h"
+#include "Pellam/Audio/PluginGUI/CLoadPresetAction.h"
 #include "Pellam/Core/CAutoLock.h"
 #include "Pellam/DataModel/TIValue.h"
 #include "Pellam/GUI/GUIUtils.h"
@@ -249,6 +250,8 @@ namespace Pellam::Audio::Plugin
                                     true);
         RegisterCustomActionFactory("PluginHost::LoadPluginPreset", new PluginHost::CLoadPluginPresetActionFactory(),
                                     true);
+        if (connections.GetPresetsManager() != nullptr)
+            RegisterCustomActionFactory("LoadPresetFile", new CLoadPresetActionFactory(*this), true);
         if (Core::ICommand* periodic = connections.GetPeriodicCommand())
         {
             m_SkinWidget.GetTimerProvider().StartTimer(kPeriodicCommandMs, periodic);

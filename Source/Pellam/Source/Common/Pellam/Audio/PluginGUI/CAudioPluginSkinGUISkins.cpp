@@ -34,7 +34,8 @@ namespace Pellam::Audio::Plugin
 {
     namespace
     {
-        const char* const kLoadFailedText = "Could not load skin. Please choose a valid skin file or cancel to load default.";
+        const char* const kLoadFailedText =
+            "Could not load skin. Please choose a valid skin file or cancel to load default.";
         const char* const kChosenFailedText = "Could not load skin. Please choose a valid skin file or cancel.";
         const char* const kReinstallText = "Could not load factory default skin. Please reinstall the software.";
 
@@ -213,8 +214,7 @@ namespace Pellam::Audio::Plugin
 
     void CAudioPluginSkinGUI::ShowSkinError(const char* text)
     {
-        GUI::GUIUtils::ShowErrorMessage(static_cast<Platform::ObjC::id>(m_SkinWidget.GetNativeHandle()), text,
-                                        "Error");
+        GUI::GUIUtils::ShowErrorMessage(static_cast<Platform::ObjC::id>(m_SkinWidget.GetNativeHandle()), text, "Error");
     }
 
     bool CAudioPluginSkinGUI::UseFactoryDefaultSkin()
