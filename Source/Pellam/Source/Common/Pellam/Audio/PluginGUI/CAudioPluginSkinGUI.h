@@ -162,6 +162,17 @@ namespace Pellam::Audio::Plugin
         // user chose it in a file dialog of this process.
         bool IsSkinFileAllowed(const char* path) const;
 
+        // ---- Values published to skins (CAudioPluginSkinGUIExports.cpp)
+        double GetZoomPercent() const;
+        // "current_preset.absolute_path": a path outside the presets folders is refused (logged), since "Save"
+        // writes there later.
+        void SetPresetAbsolutePathFromSkin(const char* path);
+        // "current_preset.path": resolved in the factory, then the user presets folder; a name found in neither
+        // goes to the user presets folder.
+        void SetPresetRelativePathFromSkin(const char* path);
+        void SetZoomPercentFromSkin(double percent);
+        bool IsInPresetFolders(const char* path) const;
+
         // Stores one undo step on the GUI thread for a change the GUI made itself.
         void RequestUndoStep();
         void SetExportFlag(bool exportFlag) { m_ExportFlag = exportFlag; }

@@ -5,7 +5,6 @@
 #include "Pellam/AppEngine/CSkinModelFactory.h"
 #include "Pellam/AppEngine/ISkinModel.h"
 #include "Pellam/AppEngine/ISkinModelExposure.h"
-#include "Pellam/Audio/Plugin/ExposePluginObjects.h"
 #include "Pellam/Audio/Plugin/IAudioPluginDataPath.h"
 #include "Pellam/Audio/Plugin/IAudioPluginDefaultSettings.h"
 #include "Pellam/Audio/Plugin/LoadPluginModel.h"
@@ -156,13 +155,6 @@ namespace Pellam::Audio::Plugin
         const std::unique_ptr<Containers::IConstValueIterator<const char*>> names(m_Variables.CreateNamesIterator());
         for (names->MoveToFirst(); !names->IsAtEnd(); names->MoveToNext())
             variables.SetVariable(names->GetValue(), m_Variables.GetValue(names->GetValue()));
-    }
-
-    void CAudioPluginSkinGUI::PublishExports(AppEngine::ISkinModelExposure& filter)
-    {
-        ExposePluginObjects(m_Connections, m_SkinWidget.GetSkinData().GetSkinModel(), &filter,
-                            &m_SkinWidget.GetModelChangedCommand(), &m_SkinWidget.GetChangeCountCommand(),
-                            &m_UseOwnMIDIInputCommand, &m_UseOwnMIDIOutputCommand, m_ExportFlag);
     }
 
     bool CAudioPluginSkinGUI::LoadSkinFile(const char* path, double scale)
