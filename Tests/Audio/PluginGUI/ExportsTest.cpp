@@ -6,8 +6,10 @@
 #include "System/FileTestSupport.h"
 
 #include "Pellam/AppEngine/ISkinModel.h"
+#include "Pellam/Audio/MIDI/IMIDICCSetting.h"
 #include "Pellam/Audio/Plugin/CAudioPluginDefaultSettings.h"
 #include "Pellam/Audio/Plugin/CGUIConnections.h"
+#include "Pellam/Audio/Plugin/IMIDIController.h"
 #include "Pellam/Audio/PluginGUI/CAudioPluginSkinGUI.h"
 #include "Pellam/DataModel/IConstAction.h"
 #include "Pellam/DataModel/TICaptureObject.h"
@@ -243,5 +245,27 @@ namespace ExportsTest
             EXPECT_EQ(std::string(current != nullptr ? current : ""), c.m_Current);
             delete[] current;
         }
+    }
+} // namespace ExportsTest
+
+namespace ExportsTest
+{
+    TEST_F(ExportsTest, OnlyTheSetUpActionsTheSkinNamesAreBuilt)
+    {
+        Open(Skin("Show_dsp.input2_ControlSetup"));
+        auto* midi = m_GUI->GetConnections().GetMIDIController();
+        ASSERT_NE(midi, nullptr);
+        ASSERT_GT(midi->GetInputCCSettings().GetCount(), 2) << "the test core has three inputs";
+        EXPECT_EQ(m_GUI->GetSetupActions().size(), 1u);
+        EXPECT_NE(Get<DMO::IConstAction>("Show_dsp.input2_ControlSetup"), nullptr);
+        EXPECT_EQ(Object("Show_dsp.input1_ControlSetup"), nullptr);
+
+        // Editing the assignment counts as a change of the skin.
+        const int before = m_GUI->GetSkinWidget().GetChangeCount();
+        midi->GetInputCCSettings().GetItem(2).SetChannel(5);
+        EXPECT_GT(m_GUI->GetSkinWidget().GetChangeCount(), before);
+
+        m_GUI->Connect(nullptr);
+        EXPECT_TRUE(m_GUI->GetSetupActions().empty());
     }
 } // namespace ExportsTest

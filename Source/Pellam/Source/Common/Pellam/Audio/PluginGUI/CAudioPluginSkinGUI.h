@@ -34,6 +34,8 @@ namespace Pellam::Audio::Plugin
         using CAsyncAction = DataModel::Objects::TConstAsyncActionWrapper<CAudioPluginSkinGUI>;
         using CAction = DataModel::Objects::TActionWrapper<CAudioPluginSkinGUI>;
         using CHistoryAction = DataModel::Objects::TConstAsyncActionWrapper<Serialization::IHistoryManager>;
+        // The MIDI set-up of one parameter, published to skins (CMIDIAutomSetupCommand.h).
+        class CMIDIAutomSetupCommand;
 
         // The creation hook the plug-in core and the module catalogue are given.
         static ICustomPluginGUI* Create();

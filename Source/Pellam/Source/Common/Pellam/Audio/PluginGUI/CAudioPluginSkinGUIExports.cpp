@@ -4,14 +4,18 @@
 #include "Pellam/AngelScriptEngine/CASFileRoots.h"
 #include "Pellam/AppEngine/ISkinModel.h"
 #include "Pellam/AppEngine/ISkinModelExposure.h"
+#include "Pellam/Audio/MIDI/IMIDICCSetting.h"
 #include "Pellam/Audio/Plugin/ExposePluginObjects.h"
 #include "Pellam/Audio/Plugin/IAudioPluginDataPath.h"
 #include "Pellam/Audio/Plugin/IAudioPluginModel.h"
+#include "Pellam/Audio/Plugin/IMIDIController.h"
 #include "Pellam/Audio/Plugin/IPresetsManager.h"
 #include "Pellam/Audio/Plugin/ShareModelObjects.h"
 #include "Pellam/Audio/PluginGUI/CAudioPluginSkinGUI.h"
+#include "Pellam/Audio/PluginGUI/CMIDIAutomSetupCommand.h"
 #include "Pellam/Core/CCharString.h"
 #include "Pellam/Core/IConstEnable.h"
+#include "Pellam/DataModel/CAction.h"
 #include "Pellam/DataModel/CEnumToText.h"
 #include "Pellam/DataModel/CParamInfo.h"
 #include "Pellam/DataModel/CParamValueToText.h"
@@ -23,6 +27,7 @@
 #include "Pellam/System/PathList.h"
 #include "Pellam/System/PathUtils.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,6 +151,32 @@ namespace Pellam::Audio::Plugin
         offer("NextPreset", withPresets, m_NextPresetAction.get());
         offer("PreviousPreset", withPresets, m_PreviousPresetAction.get());
         offer("ResetPresetMIDISettings", true, m_ResetPresetMIDISettingsAction.get());
+
+        // The MIDI set-up of each parameter the skin names.
+        IMIDIController* midi = m_Connections.GetMIDIController();
+        if (midi != nullptr && m_LastCCMessage != nullptr)
+        {
+            auto addSetups = [&](const char* side, Containers::IVector<IMIDICCSetting>& settings, auto* params,
+                                 Core::TIValue<bool>* switchValue, bool output) {
+                for (int i = 0; i < settings.GetCount(); ++i)
+                {
+                    const std::string id = std::string("Show_dsp.") + side + std::to_string(i) + "_ControlSetup";
+                    if (!Accepts(filter, id))
+                        continue;
+                    const DMO::IConstParamInfo* info =
+                        params != nullptr && i < params->GetCount() ? &params->GetItem(i).GetInfo() : nullptr;
+                    auto* command = new CMIDIAutomSetupCommand(&m_SkinWidget, &settings.GetItem(i),
+                                                               m_LastCCMessage.get(), info, &m_SkinWidget.GetSkinData(),
+                                                               switchValue, output, &m_ChangeSignalCommand, nullptr);
+                    m_SetupActions.push_back(std::make_unique<DMO::CAction>(command, 1));
+                    actions.emplace_back(id, m_SetupActions.back().get());
+                }
+            };
+            addSetups("input", midi->GetInputCCSettings(), m_Connections.GetInputParams(),
+                      m_Connections.GetMIDIInputDefault(), false);
+            addSetups("output", midi->GetOutputCCSettings(), m_Connections.GetOutputParams(),
+                      m_Connections.GetMIDIOutputDefault(), true);
+        }
 
         // The GUI's values.
         if (Accepts(filter, "current_preset.name"))
