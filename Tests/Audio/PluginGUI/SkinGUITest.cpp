@@ -298,7 +298,8 @@ namespace SkinGUITest
     {
         Build();
         OpenInContent();
-        EXPECT_TRUE(m_GUI->RegisterCustomActionFactory("LoadPresetFile", new CNoActionFactory(), true));
+        EXPECT_FALSE(m_GUI->RegisterCustomActionFactory("LoadPresetFile", new CNoActionFactory(), true))
+            << "the GUI's own preset action type is there already";
         const char* const types[] = {"load_plugin_action", "PluginHost::ShowPluginMenu", "PluginHost::LoadPluginPreset",
                                      "LoadPresetFile"};
         auto& registered = m_GUI->GetSkinWidget().GetFactory().GetHandler().GetModelFactory().GetActionTypes();

@@ -10,6 +10,7 @@
 #include "Pellam/Audio/Plugin/PluginFolders.h"
 #include "Pellam/Audio/PluginHost/SlotInterface/CLoadAudioPluginActionFactory.h"
 #include "Pellam/Audio/PluginHost/SlotInterface/CLoadPluginPresetAction.h"
+#include "Pellam/Audio/PluginGUI/CLoadPresetAction.h"
 #include "Pellam/Core/CAutoLock.h"
 #include "Pellam/DataModel/TIValue.h"
 #include "Pellam/GUI/GUIUtils.h"
@@ -249,6 +250,8 @@ namespace Pellam::Audio::Plugin
                                     true);
         RegisterCustomActionFactory("PluginHost::LoadPluginPreset", new PluginHost::CLoadPluginPresetActionFactory(),
                                     true);
+        if (connections.GetPresetsManager() != nullptr)
+            RegisterCustomActionFactory("LoadPresetFile", new CLoadPresetActionFactory(*this), true);
         if (Core::ICommand* periodic = connections.GetPeriodicCommand())
         {
             m_SkinWidget.GetTimerProvider().StartTimer(kPeriodicCommandMs, periodic);
@@ -374,48 +377,7 @@ namespace Pellam::Audio::Plugin
             LoadSkinWithFallbacks();
     }
 
-    // ---- Skin loading
-
-    bool CAudioPluginSkinGUI::LoadSkinWithFallbacks()
-    {
-        if (LoadSkin(m_SkinFile.GetCString()))
-            return true;
-        IAudioPluginDefaultSettings* settings = m_Connections.GetDefaultSettings();
-        if (settings == nullptr)
-            return false;
-        COwnedText factory;
-        settings->GetDefaultSkinFile(factory.text);
-        if (factory.text == nullptr || m_SkinFile == factory.text)
-            return false;
-        return LoadSkin(factory.text);
-    }
-
-    bool CAudioPluginSkinGUI::LoadSkin(const char* path)
-    {
-        // No size notification reaches the host for a half-built skin.
-        m_SkinReady = false;
-        const double scale = m_Zoom * m_ScaleFactor;
-        bool loaded = true;
-        if (!m_SkinWidget.IsSkinLoaded(path, scale))
-        {
-            const bool wasCreated = HasNativeView();
-            if (wasCreated)
-            {
-                m_SkinWidget.GetSizeChangedEvent().RemoveListener(m_SizeListener);
-                m_SkinWidget.DestroySystemObject();
-            }
-            m_SkinWidget.Unload();
-            m_SetupActions.clear();
-            loaded = path != nullptr && path[0] != '\0' && m_SkinWidget.Load(path, scale);
-            if (wasCreated)
-                m_SkinWidget.GetSizeChangedEvent().AddListener(m_SizeListener);
-        }
-        if (loaded && !HasNativeView() && m_ParentWindow != nullptr)
-            loaded = m_SkinWidget.CreateInNativeView(m_ParentWindow);
-        m_SkinReady = true;
-        TryNotifySize();
-        return loaded;
-    }
+    // ---- Size notification
 
     void CAudioPluginSkinGUI::OnNativeSizeChanged()
     {

@@ -34,6 +34,8 @@ namespace Pellam::Audio::Plugin
         using CAsyncAction = DataModel::Objects::TConstAsyncActionWrapper<CAudioPluginSkinGUI>;
         using CAction = DataModel::Objects::TActionWrapper<CAudioPluginSkinGUI>;
         using CHistoryAction = DataModel::Objects::TConstAsyncActionWrapper<Serialization::IHistoryManager>;
+        // The MIDI set-up of one parameter, published to skins (CMIDIAutomSetupCommand.h).
+        class CMIDIAutomSetupCommand;
 
         // The creation hook the plug-in core and the module catalogue are given.
         static ICustomPluginGUI* Create();
@@ -128,14 +130,51 @@ namespace Pellam::Audio::Plugin
 
         // ---- Skin
         const char* GetSkinFile() const { return m_SkinFile.GetCString(); }
-        void SetSkinFile(const char* path) { m_SkinFile = path != nullptr ? path : ""; }
         bool IsUsingDefaultSkin() const { return m_UseDefault; }
         double GetZoom() const { return m_Zoom; }
         double GetScaleFactor() const { return m_ScaleFactor; }
         bool IsSkinReady() const { return m_SkinReady; }
         bool IsReloadPending() const { return m_ReloadPending; }
-        // Loads the chosen skin at zoom x scale into the open view: the chosen file, else the factory default.
+
+        // ---- Skin loading and skin choice (CAudioPluginSkinGUISkins.cpp). Everything here runs on the GUI thread.
+        // Loads the chosen skin at zoom x scale into the open view, falling back to the file dialog, the global
+        // skin and the factory default skin; false when not even the factory default loads.
         bool LoadSkinWithFallbacks();
+        // One attempt with the current skin file into the stored parent.
+        bool LoadSkin();
+        // The skin file dialog loop: true once a chosen file loaded, false when the user cancelled.
+        bool ChooseSkinFile();
+        // The preset's own skin, not loaded until the next Open or reload.
+        void SetSkinFile(const char* path);
+        // A skin picked from the skin menu, loaded at once.
+        void SelectSkinFile(const char* path);
+        // "Load...": the preset's own skin from the file dialog.
+        void LoadSkinForPreset();
+        // The preset follows the global skin again.
+        void UseGlobalSkin();
+        // The preset's own skin becomes the global one.
+        void SaveAsGlobalSkin();
+        // The user zoom in percent: clamped to 70..200, NaN ignored; a change reloads the skin once on the GUI
+        // thread and stores an undo step.
+        void SetZoomPercent(double percent);
+        // The global skin file, or the factory default when the global one does not exist; empty without
+        // global settings.
+        Core::CCharString GetGlobalSkinPath() const;
+        // A preset's or project's skin file outside the skins and data folders loads as a missing file unless the
+        // user chose it in a file dialog of this process.
+        bool IsSkinFileAllowed(const char* path) const;
+
+        // ---- Values published to skins (CAudioPluginSkinGUIExports.cpp)
+        double GetZoomPercent() const;
+        // "current_preset.absolute_path": a path outside the presets folders is refused (logged), since "Save"
+        // writes there later.
+        void SetPresetAbsolutePathFromSkin(const char* path);
+        // "current_preset.path": resolved in the factory, then the user presets folder; a name found in neither
+        // goes to the user presets folder.
+        void SetPresetRelativePathFromSkin(const char* path);
+        void SetZoomPercentFromSkin(double percent);
+        bool IsInPresetFolders(const char* path) const;
+
         // Stores one undo step on the GUI thread for a change the GUI made itself.
         void RequestUndoStep();
         void SetExportFlag(bool exportFlag) { m_ExportFlag = exportFlag; }
@@ -178,7 +217,13 @@ namespace Pellam::Audio::Plugin
         void Disconnect();
         void AttachTo(const IPluginGUIConnections& connections);
         void ChooseGlobalSkin();
-        bool LoadSkin(const char* path);
+        // ---- Skin loading helpers (CAudioPluginSkinGUISkins.cpp)
+        bool LoadSkinFile(const char* path, double scale);
+        void ApplySkinVariables();
+        void PublishExports(AppEngine::ISkinModelExposure& filter);
+        void ShowSkinError(const char* text);
+        void StoreUndoStepNow(bool guarded);
+        bool UseFactoryDefaultSkin();
         void PostReload();
         void Reload();
         void OnNativeSizeChanged();

@@ -1,0 +1,396 @@
+// The skinned GUI's skin: which file it shows, how it falls back when that file cannot be loaded, the user's skin
+// choices (per preset or global) and the zoom.
+
+#include "Pellam/AngelScriptEngine/CASFileRoots.h"
+#include "Pellam/AppEngine/CSkinModelFactory.h"
+#include "Pellam/AppEngine/ISkinModel.h"
+#include "Pellam/AppEngine/ISkinModelExposure.h"
+#include "Pellam/Audio/Plugin/IAudioPluginDataPath.h"
+#include "Pellam/Audio/Plugin/IAudioPluginDefaultSettings.h"
+#include "Pellam/Audio/Plugin/LoadPluginModel.h"
+#include "Pellam/Audio/PluginGUI/CAudioPluginSkinGUI.h"
+#include "Pellam/Containers/IConstIterator.h"
+#include "Pellam/Core/CCharString.h"
+#include "Pellam/GUI/GUIUtils.h"
+#include "Pellam/GUI/OSX/CFileDialog.h"
+#include "Pellam/Serialization/IHistoryManager.h"
+#include "Pellam/SkinUI/CSkinUIElementsHandler.h"
+#include "Pellam/SkinUI/CSkinUIFactory.h"
+#include "Pellam/System/FileUtils.h"
+#include "Pellam/System/PathUtils.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Pellam::Audio::Plugin
+{
+    namespace
+    {
+        const char* const kLoadFailedText =
+            "Could not load skin. Please choose a valid skin file or cancel to load default.";
+        const char* const kChosenFailedText = "Could not load skin. Please choose a valid skin file or cancel.";
+        const char* const kReinstallText = "Could not load factory default skin. Please reinstall the software.";
+
+        constexpr double kMinZoomPercent = 70.0;
+        constexpr double kMaxZoomPercent = 200.0;
+
+        struct COwnedSkinText
+        {
+            ~COwnedSkinText() { delete[] text; }
+            char* text = nullptr;
+        };
+
+        bool IsEmptyPath(const char* path)
+        {
+            return path == nullptr || path[0] == '\0';
+        }
+
+        // The file with its links resolved; empty when it does not exist.
+        std::string RealFilePath(const char* path)
+        {
+            if (IsEmptyPath(path))
+                return std::string();
+            char buffer[PATH_MAX];
+            return ::realpath(path, buffer) != nullptr ? std::string(buffer) : std::string();
+        }
+
+        // Skin files the user picked in a file dialog of this process, links resolved: those load wherever they
+        // lie. A preset or project may name any file, whose scripts would then run.
+        class CUserChosenSkins
+        {
+        public:
+            static CUserChosenSkins& Get()
+            {
+                static CUserChosenSkins chosen;
+                return chosen;
+            }
+            void Add(const char* path)
+            {
+                const std::string real = RealFilePath(path);
+                if (real.empty())
+                    return;
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                m_Files.insert(real);
+            }
+            bool Contains(const char* path) const
+            {
+                const std::string real = RealFilePath(path);
+                if (real.empty())
+                    return false;
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                return m_Files.count(real) != 0;
+            }
+
+        private:
+            mutable std::mutex m_Mutex;
+            std::set<std::string> m_Files;
+        };
+
+        // Keeps the native view where it was across a skin change.
+        class CViewPosition
+        {
+        public:
+            explicit CViewPosition(AppEngine::CGUISkinWidget& widget)
+                : m_Widget(widget), m_Position(widget.GetPosition())
+            {}
+            void Restore() const { m_Widget.SetPosition(m_Position); }
+
+        private:
+            AppEngine::CGUISkinWidget& m_Widget;
+            Core::C2DPoint m_Position;
+        };
+    } // namespace
+
+    // ---- Which file
+
+    Core::CCharString CAudioPluginSkinGUI::GetGlobalSkinPath() const
+    {
+        IAudioPluginDefaultSettings* settings = m_Connections.GetDefaultSettings();
+        if (settings == nullptr)
+            return Core::CCharString("");
+        COwnedSkinText global;
+        settings->GetSkinFile(global.text);
+        if (!IsEmptyPath(global.text) && System::FileExists(global.text))
+            return Core::CCharString(global.text);
+        COwnedSkinText factory;
+        settings->GetDefaultSkinFile(factory.text);
+        return Core::CCharString(factory.text != nullptr ? factory.text : "");
+    }
+
+    bool CAudioPluginSkinGUI::IsSkinFileAllowed(const char* path) const
+    {
+        if (IsEmptyPath(path))
+            return false;
+        if (CUserChosenSkins::Get().Contains(path))
+            return true;
+        std::vector<Core::CCharString> roots;
+        if (const IAudioPluginDataPath* paths = m_Connections.GetFilePaths())
+        {
+            for (const char* root : {paths->GetFactorySkinsPath(), paths->GetUserSkinsPath(), paths->GetDataPath()})
+                if (!IsEmptyPath(root))
+                    roots.emplace_back(root);
+        }
+        if (m_DataFolder.GetLength() > 0)
+            roots.push_back(m_DataFolder);
+        AngelScriptEngine::CASFileRoots fileRoots;
+        fileRoots.SetRoots(roots);
+        std::string resolved;
+        return fileRoots.Resolve(path, m_DataFolder.GetLength() > 0 ? m_DataFolder.GetCString() : nullptr, false,
+                                 resolved);
+    }
+
+    // ---- Loading
+
+    void CAudioPluginSkinGUI::ApplySkinVariables()
+    {
+        AppEngine::CSkinModelFactory& variables = m_SkinWidget.GetFactory().GetHandler().GetModelFactory();
+        SetPluginModelVariables(m_Connections, variables);
+        const std::unique_ptr<Containers::IConstValueIterator<const char*>> names(m_Variables.CreateNamesIterator());
+        for (names->MoveToFirst(); !names->IsAtEnd(); names->MoveToNext())
+            variables.SetVariable(names->GetValue(), m_Variables.GetValue(names->GetValue()));
+    }
+
+    bool CAudioPluginSkinGUI::LoadSkinFile(const char* path, double scale)
+    {
+        // A preset's own skin from elsewhere is not read at all: it loads as a missing file would.
+        if (IsEmptyPath(path) || !System::FileExists(path) || (!m_UseDefault && !IsSkinFileAllowed(path)))
+            return false;
+        ApplySkinVariables();
+        AppEngine::ISkinModelExposure* filter = m_SkinWidget.LoadModel(path);
+        if (filter == nullptr)
+        {
+            m_SkinWidget.Unload();
+            return false;
+        }
+        PublishExports(*filter);
+        return m_SkinWidget.Load(path, scale);
+    }
+
+    bool CAudioPluginSkinGUI::LoadSkin()
+    {
+        // No size notification reaches the host for a half-built skin.
+        m_SkinReady = false;
+        const double scale = m_Zoom * m_ScaleFactor;
+        const Core::CCharString path = m_SkinFile;
+        bool loaded = true;
+        if (!m_SkinWidget.IsSkinLoaded(path.GetCString(), scale))
+        {
+            const bool wasCreated = HasNativeView();
+            if (wasCreated)
+            {
+                // Destroying the view runs the commands queued for it: a posted reload would load again inside
+                // this load, at the scale this one uses anyway.
+                m_ReloadPending = false;
+                m_SkinWidget.GetSizeChangedEvent().RemoveListener(m_SizeListener);
+                m_SkinWidget.DestroySystemObject();
+            }
+            m_SkinWidget.Unload();
+            m_SetupActions.clear();
+            loaded = LoadSkinFile(path.GetCString(), scale);
+            if (wasCreated)
+                m_SkinWidget.GetSizeChangedEvent().AddListener(m_SizeListener);
+        }
+        if (loaded && !HasNativeView() && m_ParentWindow != nullptr)
+            loaded = m_SkinWidget.CreateInNativeView(m_ParentWindow);
+        m_SkinReady = true;
+        TryNotifySize();
+        return loaded;
+    }
+
+    void CAudioPluginSkinGUI::ShowSkinError(const char* text)
+    {
+        GUI::GUIUtils::ShowErrorMessage(static_cast<Platform::ObjC::id>(m_SkinWidget.GetNativeHandle()), text, "Error");
+    }
+
+    bool CAudioPluginSkinGUI::UseFactoryDefaultSkin()
+    {
+        Core::CCharString factory;
+        if (IAudioPluginDefaultSettings* settings = m_Connections.GetDefaultSettings())
+        {
+            COwnedSkinText text;
+            settings->GetDefaultSkinFile(text.text);
+            factory = text.text != nullptr ? text.text : "";
+        }
+        else if (const IAudioPluginDataPath* paths = m_Connections.GetFilePaths())
+            factory = paths->GetDefaultSkinFilePath();
+        if (factory.GetLength() == 0)
+            return false;
+        m_SkinFile = factory;
+        return true;
+    }
+
+    bool CAudioPluginSkinGUI::LoadSkinWithFallbacks()
+    {
+        IAudioPluginDefaultSettings* settings = m_Connections.GetDefaultSettings();
+        auto followGlobalSkin = [&] {
+            if (settings != nullptr)
+                m_SkinFile = GetGlobalSkinPath();
+            m_UseDefault = true;
+        };
+        const char* current = m_SkinFile.GetCString();
+        if (IsEmptyPath(current) || m_UseDefault || !System::FileExists(current) || !IsSkinFileAllowed(current))
+            followGlobalSkin();
+
+        bool loaded = LoadSkin();
+        if (!loaded)
+        {
+            ShowSkinError(kLoadFailedText);
+            loaded = ChooseSkinFile();
+        }
+        if (!loaded && !m_UseDefault)
+        {
+            followGlobalSkin();
+            loaded = LoadSkin();
+        }
+        if (!loaded)
+        {
+            loaded = UseFactoryDefaultSkin() && LoadSkin();
+            if (!loaded)
+            {
+                ShowSkinError(kReinstallText);
+                return false;
+            }
+        }
+        // The global skin was unusable and another file loaded: that one becomes the global skin.
+        if (m_UseDefault && settings != nullptr && !(m_SkinFile == GetGlobalSkinPath()))
+        {
+            settings->SetSkinFile(m_SkinFile.GetCString());
+            settings->Save();
+        }
+        return true;
+    }
+
+    bool CAudioPluginSkinGUI::ChooseSkinFile()
+    {
+        const Core::CCharString initial = m_SkinFile;
+        for (;;)
+        {
+            GUI::Dialogs::CFileOpenDialog dialog;
+            dialog.SetTitle(m_UseDefault ? "Choose global skin" : "Choose skin for current preset");
+            dialog.SetFileTypes("Skin Files (*.xml)", "*.xml");
+            if (initial.GetLength() > 0 && System::FileExists(initial.GetCString()))
+                dialog.SetDefaultFileName(initial.GetCString());
+            COwnedSkinText chosen;
+            if (!dialog.Run(nullptr, &chosen.text) || IsEmptyPath(chosen.text))
+                return false;
+            m_SkinFile = chosen.text;
+            CUserChosenSkins::Get().Add(chosen.text);
+            if (LoadSkin())
+                return true;
+            ShowSkinError(kChosenFailedText);
+        }
+    }
+
+    // ---- Choices
+
+    void CAudioPluginSkinGUI::StoreUndoStepNow(bool guarded)
+    {
+        Serialization::IHistoryManager* history = m_Connections.GetUndoHistory();
+        if (history != nullptr && !(guarded && history->IsRestoring()))
+            history->StoreState();
+    }
+
+    void CAudioPluginSkinGUI::SetSkinFile(const char* path)
+    {
+        Core::CCharString normalised(path != nullptr ? path : "");
+        System::NormalizePath(normalised);
+        if (normalised == m_SkinFile)
+            return;
+        m_SkinFile = normalised;
+        m_UseDefault = false;
+        SetPresetModified();
+        m_StateChangedEvent.Notify();
+        StoreUndoStepNow(false);
+    }
+
+    void CAudioPluginSkinGUI::SelectSkinFile(const char* path)
+    {
+        const CViewPosition position(m_SkinWidget);
+        m_SkinFile = path != nullptr ? path : "";
+        m_UseDefault = false;
+        if (!LoadSkinWithFallbacks())
+            return;
+        position.Restore();
+        SetPresetModified();
+        StoreUndoStepNow(false);
+    }
+
+    void CAudioPluginSkinGUI::LoadSkinForPreset()
+    {
+        const Core::CCharString oldFile = m_SkinFile;
+        const bool oldUseDefault = m_UseDefault;
+        const CViewPosition position(m_SkinWidget);
+        m_UseDefault = false;
+        bool chosen = ChooseSkinFile();
+        if (!chosen)
+        {
+            if (m_SkinFile == oldFile)
+            {
+                m_UseDefault = oldUseDefault;
+                return;
+            }
+            // Failed attempts replaced the skin: the previous one comes back.
+            m_SkinFile = oldFile;
+            chosen = LoadSkinWithFallbacks();
+            if (!chosen)
+            {
+                m_UseDefault = oldUseDefault;
+                return;
+            }
+        }
+        m_UseDefault = false;
+        position.Restore();
+        SetPresetModified();
+        StoreUndoStepNow(true);
+    }
+
+    void CAudioPluginSkinGUI::UseGlobalSkin()
+    {
+        if (m_UseDefault)
+            return;
+        m_UseDefault = true;
+        const Core::CCharString global = GetGlobalSkinPath();
+        if (global == m_SkinFile)
+            return;
+        m_SkinFile = global;
+        LoadSkinWithFallbacks();
+        SetPresetModified();
+        StoreUndoStepNow(true);
+    }
+
+    void CAudioPluginSkinGUI::SaveAsGlobalSkin()
+    {
+        IAudioPluginDefaultSettings* settings = m_Connections.GetDefaultSettings();
+        if (settings == nullptr)
+            return;
+        SetPresetModified();
+        const bool differs = !(m_SkinFile == GetGlobalSkinPath());
+        m_UseDefault = true;
+        if (differs)
+        {
+            settings->SetSkinFile(m_SkinFile.GetCString());
+            settings->Save();
+        }
+    }
+
+    // ---- Zoom
+
+    void CAudioPluginSkinGUI::SetZoomPercent(double percent)
+    {
+        if (std::isnan(percent))
+            return;
+        const double zoom = std::min(std::max(percent, kMinZoomPercent), kMaxZoomPercent) * 0.01;
+        if (zoom == m_Zoom)
+            return;
+        m_Zoom = zoom;
+        PostReload();
+        RequestUndoStep();
+    }
+} // namespace Pellam::Audio::Plugin
