@@ -444,6 +444,189 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             }
             SumSamples(nullptr, nullptr, sum, 1, band, 1, sum, 1, j, samplesCount - j);
         }
+
+        // ---- One crossover on its own, fused: the sections of its three cascades side by side, one a lane, so
+        // that one vector runs the whole crossover. Lanes 0 to 2M - 1 are the low-pass's two passes in a chain,
+        // lanes 2M to 3M - 1 the all-pass. Lane l works at step t on sample t - depth(l)·kSectionSkew, depth(l)
+        // being its place in its chain (the all-pass's chain starts at depth M), so that a lane takes the output
+        // its predecessor left kSectionSkew steps ago and both chains end at depth 2M - 1 on the same sample.
+        // Each section runs the scalar fused form's operations in its order, the memories' terms and the input
+        // first and the output's own term last, so that the recursion waits for one multiply-add a step.
+        constexpr int kSectionSkew = 2;
+        constexpr int kSectionChunk = 48 * kSectionSkew;
+
+        struct CSectionLanes
+        {
+            CLaneSection coefficients;
+            Lanes::CMemory<kLanes> memory;
+            // The lanes' first and one past their last step of the block, and which lanes run sections.
+            alignas(64) long long first[kLanes];
+            int sections = 0;
+        };
+
+        // The lane of the section m (counted along the chain) of a pass or the all-pass.
+        inline void PackSectionLane(CSectionLanes& lanes, int lane, const BiquadSection<double>& c,
+                                    const BiquadSectionState<double>& s, int depth)
+        {
+            lanes.coefficients.b0[lane] = c.b0;
+            lanes.coefficients.b1[lane] = c.b1;
+            lanes.coefficients.b2[lane] = c.b2;
+            lanes.coefficients.a1[lane] = c.a1;
+            lanes.coefficients.a2[lane] = c.a2;
+            lanes.memory.x1[lane] = s.x1;
+            lanes.memory.x2[lane] = s.x2;
+            lanes.memory.y1[lane] = s.y1;
+            lanes.memory.y2[lane] = s.y2;
+            lanes.first[lane] = depth * kSectionSkew;
+        }
+
+        inline void UnpackSectionLane(const CSectionLanes& lanes, int lane, BiquadSectionState<double>& s)
+        {
+            s.x1 = lanes.memory.x1[lane];
+            s.x2 = lanes.memory.x2[lane];
+            s.y1 = lanes.memory.y1[lane];
+            s.y2 = lanes.memory.y2[lane];
+        }
+
+        // The crossovers this form takes: two sections a cascade, without a first-order one. With one section a
+        // cascade the scalar form, which keeps everything in registers, is as fast.
+        inline bool FitsSectionLanes(const CSplitStage& stage, int& sections)
+        {
+            bool odd = false;
+            return Lanes::GetShape(stage, sections, odd) && !odd && sections == 2;
+        }
+
+        inline void PackSectionLanes(CSectionLanes& lanes, const CSplitStage& stage, int sections)
+        {
+            const LinkwitzRileyCrossoverProc<double>& crossover = *stage.crossover;
+            for (int l = 0; l < kLanes; ++l)
+            {
+                // Lanes without a section pass their input on unchanged, from silent memories.
+                lanes.coefficients.b0[l] = 1.0;
+                lanes.coefficients.b1[l] = lanes.coefficients.b2[l] = 0.0;
+                lanes.coefficients.a1[l] = lanes.coefficients.a2[l] = 0.0;
+                lanes.memory.x1[l] = lanes.memory.x2[l] = lanes.memory.y1[l] = lanes.memory.y2[l] = 0.0;
+                lanes.first[l] = 0;
+            }
+            lanes.sections = sections;
+            for (int m = 0; m < sections; ++m)
+            {
+                PackSectionLane(lanes, m, crossover.m_LowPass.m_Sections[m], stage.lowPass1->m_Sections[m], m);
+                PackSectionLane(lanes, sections + m, crossover.m_LowPass.m_Sections[m], stage.lowPass2->m_Sections[m],
+                                sections + m);
+                PackSectionLane(lanes, 2 * sections + m, crossover.m_AllPass.m_Sections[m], stage.allPass->m_Sections[m],
+                                sections + m);
+            }
+        }
+
+        inline void UnpackSectionLanes(const CSectionLanes& lanes, const CSplitStage& stage)
+        {
+            const int sections = lanes.sections;
+            for (int m = 0; m < sections; ++m)
+            {
+                UnpackSectionLane(lanes, m, stage.lowPass1->m_Sections[m]);
+                UnpackSectionLane(lanes, sections + m, stage.lowPass2->m_Sections[m]);
+                UnpackSectionLane(lanes, 2 * sections + m, stage.allPass->m_Sections[m]);
+            }
+        }
+
+        // One step of every section: lane 0 takes x, the all-pass's first lane xAllPass, every other lane what
+        // the lane before it left in ring; lanes outside valid run on silence and keep their memories.
+        template <bool Masked, int Sections>
+        PELLAM_AVX512_INLINE __m512d SectionLanesStep(const __m512d (&c)[5], CSectionRegisters& m, __m512d ring,
+                                                      float x, float xAllPass, __mmask8 valid)
+        {
+            constexpr __mmask8 kAllPassLane = static_cast<__mmask8>(1u << (2 * Sections));
+            __m512d in = _mm512_mask_mov_pd(ShiftIn(ring, x), kAllPassLane,
+                                            _mm512_set1_pd(static_cast<double>(xAllPass)));
+            if constexpr (Masked)
+                in = _mm512_maskz_mov_pd(valid, in);
+            const __m512d terms =
+                MultiplyAdd(c[0], in, MultiplyAdd(c[4], m.y2, MultiplyAdd(c[2], m.x2, Multiply(c[1], m.x1))));
+            const __m512d y = MultiplyAdd(c[3], m.y1, terms);
+            m.x2 = Keep<Masked>(m.x2, m.x1, valid);
+            m.x1 = Keep<Masked>(m.x1, in, valid);
+            m.y2 = Keep<Masked>(m.y2, m.y1, valid);
+            m.y1 = Keep<Masked>(m.y1, y, valid);
+            return y;
+        }
+
+        template <int Sections>
+        PELLAM_AVX512 void RunSectionLanes(CSectionLanes& lanes, float* band, float* signal, int samplesCount)
+        {
+            constexpr int kOutputLane = 2 * Sections - 1;
+            constexpr int kAllPassOutputLane = 3 * Sections - 1;
+            constexpr int lag = (2 * Sections - 1) * kSectionSkew;
+            constexpr int allPassLag = Sections * kSectionSkew;
+            const __m512d c[5] = {_mm512_load_pd(lanes.coefficients.b0), _mm512_load_pd(lanes.coefficients.b1),
+                                  _mm512_load_pd(lanes.coefficients.b2), _mm512_load_pd(lanes.coefficients.a1),
+                                  _mm512_load_pd(lanes.coefficients.a2)};
+            CSectionRegisters m{_mm512_load_pd(lanes.memory.x1), _mm512_load_pd(lanes.memory.x2),
+                                _mm512_load_pd(lanes.memory.y1), _mm512_load_pd(lanes.memory.y2)};
+            const __m512i first = _mm512_load_si512(lanes.first);
+            const __m512i end = _mm512_add_epi64(first, _mm512_set1_epi64(samplesCount));
+            constexpr __mmask8 kSectionLanes = static_cast<__mmask8>((1u << (3 * Sections)) - 1);
+            const int steps = samplesCount + lag;
+            // Every lane has its sample from lag on and until samplesCount.
+            const int steadyEnd = samplesCount - samplesCount % kSectionSkew;
+            __m512d ring[kSectionSkew] = {};
+            alignas(64) double rows[kSectionChunk][kLanes];
+            for (int chunk = 0; chunk < steps; chunk += kSectionChunk)
+            {
+                const int chunkEnd = std::min(chunk + kSectionChunk, steps);
+                for (int t = chunk; t < chunkEnd; t += kSectionSkew)
+                {
+                    if (t >= lag && t < steadyEnd)
+                    {
+#pragma GCC unroll 2
+                        for (int s = 0; s < kSectionSkew; ++s)
+                        {
+                            ring[s] = SectionLanesStep<false, Sections>(c, m, ring[s], signal[t + s],
+                                                                        signal[t + s - allPassLag], kSectionLanes);
+                            _mm512_store_pd(rows[t + s - chunk], ring[s]);
+                        }
+                        continue;
+                    }
+                    for (int s = 0; s < kSectionSkew; ++s)
+                    {
+                        const __m512i step = _mm512_set1_epi64(t + s);
+                        const __mmask8 valid =
+                            _mm512_mask_cmplt_epi64_mask(_mm512_cmple_epi64_mask(first, step), step, end) &
+                            kSectionLanes;
+                        // Out of the block's range the lanes reading it are masked: any sample of it will do.
+                        const float x = signal[std::clamp(t + s, 0, samplesCount - 1)];
+                        const float xAllPass = signal[std::clamp(t + s - allPassLag, 0, samplesCount - 1)];
+                        ring[s] = SectionLanesStep<true, Sections>(c, m, ring[s], x, xAllPass, valid);
+                        _mm512_store_pd(rows[t + s - chunk], ring[s]);
+                    }
+                }
+                // The samples both chains finished in this chunk; every sample read later lies beyond them.
+                for (int t = std::max(chunk, lag); t < chunkEnd; ++t)
+                {
+                    const double v = rows[t - chunk][kOutputLane];
+                    const double a = rows[t - chunk][kAllPassOutputLane];
+                    band[t - lag] = ToStreamSample(v);
+                    signal[t - lag] = ToStreamSample(a - v);
+                }
+            }
+            _mm512_store_pd(lanes.memory.x1, m.x1);
+            _mm512_store_pd(lanes.memory.x2, m.x2);
+            _mm512_store_pd(lanes.memory.y1, m.y1);
+            _mm512_store_pd(lanes.memory.y2, m.y2);
+        }
+
+        // False, changing nothing, when the crossover does not fit the form.
+        inline bool SplitSectionLanes(const CSplitStage& stage, float* signal, int samplesCount)
+        {
+            int sections = 0;
+            if (!FitsSectionLanes(stage, sections))
+                return false;
+            CSectionLanes lanes;
+            PackSectionLanes(lanes, stage, sections);
+            RunSectionLanes<2>(lanes, stage.band, signal, samplesCount);
+            UnpackSectionLanes(lanes, stage);
+            return true;
+        }
     } // namespace AVX512Detail
 
     namespace AVX512Detail
@@ -456,7 +639,10 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             for (int first = 0; first < stagesCount; first += kLanes)
             {
                 const int lanesCount = std::min(kLanes, stagesCount - first);
-                // Half the lanes or fewer run faster in the narrower registers.
+                // A crossover alone runs its sections side by side; half the lanes or fewer run faster in the
+                // narrower registers.
+                if (Fused && lanesCount == 1 && SplitSectionLanes(stages[first], signal, samplesCount))
+                    continue;
                 if (lanesCount <= kLanes / 2)
                     (Fused ? SplitNetworkAVX2Fused : SplitNetworkAVX2)(stages + first, lanesCount, signal,
                                                                        samplesCount);
