@@ -98,7 +98,9 @@ namespace Pellam::Audio::Plugin
         m_ResetPresetMIDISettingsAction = sync(&CAudioPluginSkinGUI::ResetPresetMIDISettings);
         m_LegalInformationAction = sync(&CAudioPluginSkinGUI::OpenLegalInformation);
         m_CopyAction = sync(&CAudioPluginSkinGUI::CopyPreset);
-        m_PasteAction = sync(&CAudioPluginSkinGUI::PastePreset);
+        // Whether there is something to paste is asked of the clipboard each time the menu shows the action.
+        m_PasteAction =
+            std::make_unique<CAction>(this, &CAudioPluginSkinGUI::PastePreset, &CAudioPluginSkinGUI::CanPastePreset);
 
         m_PresetRefresh = std::make_unique<System::CTimerCommandAdapter>(
             &m_SkinWidget.GetTimerProvider(),

@@ -100,11 +100,21 @@ namespace Pellam::Audio::Plugin
         void LoadNextPreset();
         void LoadPreviousPreset();
         void RevertPreset();
-        // The preset commands whose file panels and clipboard come with the preset menus: nothing yet.
-        void LoadPresetFile() {}
-        void SavePresetAs() {}
-        void CopyPreset() {}
-        void PastePreset() {}
+        // ---- Preset files and the clipboard (CAudioPluginSkinGUIPresetCommands.cpp), on the GUI thread.
+        // "Load...": a preset file chosen in the open panel.
+        void LoadPresetFile();
+        // "Save As...": the preset to a file chosen in the save panel.
+        void SavePresetAs();
+        // The whole preset to the clipboard, marked as this plug-in's; the clipboard is replaced only once the
+        // preset is written.
+        void CopyPreset();
+        // A preset of this plug-in from the clipboard.
+        void PastePreset();
+        // Whether the clipboard holds a preset of this plug-in that can be pasted into its state.
+        bool CanPastePreset() const;
+        // What marks clipboard data as a preset of this plug-in: "Preset_" and the plug-in identifier, or the
+        // maker and short name of the product without data paths.
+        Core::CCharString GetPresetClipboardContext() const;
         void SavePreset();
         void SaveAsUserDefault();
         void ClearUserDefault();
