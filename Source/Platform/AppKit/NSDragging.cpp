@@ -75,6 +75,9 @@ namespace Pellam::Platform::AppKit
             // Set by the driver's drop outside every view: the release ends the session with this operation.
             bool m_DropOutside = false;
             NSDragOperation m_OutsideOperation = NSDragOperationNone;
+            // A drag another process began: no source here, its operations are these.
+            bool m_Foreign = false;
+            NSDragOperation m_ForeignMask = NSDragOperationNone;
             long m_SequenceNumber = 0;
             // Where the destinations last heard of the pointer; a release elsewhere is one more move first.
             bool m_Tracked = false;
@@ -228,7 +231,7 @@ namespace Pellam::Platform::AppKit
         // What the source allows, cut by the modifier keys unless the source ignores them.
         static NSDragOperation SourceMask(const CDragState& drag, unsigned long flags)
         {
-            NSDragOperation mask = NSDragOperationEvery;
+            NSDragOperation mask = drag.m_Foreign ? drag.m_ForeignMask : NSDragOperationEvery;
             if (DragAnswers(drag.m_Source, PELLAM_SEL("draggingSession:sourceOperationMaskForDraggingContext:")))
                 mask = ObjC::Send<NSDragOperation>(drag.m_Source,
                                                    PELLAM_SEL("draggingSession:sourceOperationMaskForDraggingContext:"),
@@ -359,6 +362,8 @@ namespace Pellam::Platform::AppKit
             NSView* destination = std::exchange(drag.m_Destination, nullptr);
             drag.m_Answer = NSDragOperationNone;
             drag.m_DropOutside = false;
+            drag.m_Foreign = false;
+            drag.m_ForeignMask = NSDragOperationNone;
             drag.m_Tracked = false;
             drag.m_Pictures.clear();
             if (info != nullptr)
@@ -616,6 +621,113 @@ namespace Pellam::Platform::AppKit
             // The release goes through the queue like any other; a null window takes the point on the screen.
             MouseUp(nullptr, NSEvent::mouseLocation(), static_cast<int>(drag.m_Button), flags);
             return true;
+        }
+
+        NSDragOperation OfferedOperations(unsigned long flags)
+        {
+            const CDragState& drag = DragState();
+            return drag.m_Session != nullptr ? CDraggingAccess::SourceMask(drag, flags) : NSDragOperationNone;
+        }
+
+        namespace
+        {
+            NSPoint ForeignScreenPoint(NSWindow* window, NSPoint point)
+            {
+                if (window == nullptr)
+                    return point;
+                const NSRect content = window->contentRectForFrameRect(window->frame());
+                return NSPoint{content.origin.x + point.x, content.origin.y + content.size.height - 1 - point.y};
+            }
+
+            // "file://" and the path, every byte but the unreserved ones and '/' escaped.
+            std::string FileURL(const std::string& path)
+            {
+                static const char* const kHex = "0123456789ABCDEF";
+                std::string url = "file://";
+                for (const unsigned char c : path)
+                {
+                    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+                        c == '-' || c == '.' || c == '_' || c == '~')
+                        url += static_cast<char>(c);
+                    else
+                    {
+                        url += '%';
+                        url += kHex[c >> 4];
+                        url += kHex[c & 15];
+                    }
+                }
+                return url;
+            }
+
+            bool ForeignSessionRuns(const char* what)
+            {
+                const CDragState& drag = DragState();
+                if (drag.m_Session != nullptr && drag.m_Foreign)
+                    return true;
+                Detail::ReportFault(std::string(what) + " without a foreign dragging session");
+                return false;
+            }
+        } // namespace
+
+        bool EnterForeignFileDrag(NSWindow* window, NSPoint point, const std::vector<std::string>& paths,
+                                  NSDragOperation mask, unsigned long flags)
+        {
+            CDragState& drag = DragState();
+            if (drag.m_Session != nullptr)
+            {
+                Detail::ReportFault("EnterForeignFileDrag while a dragging session runs");
+                return false;
+            }
+            const ObjC::CAutoreleaseScope pool;
+            std::vector<NSObject*> items;
+            NSString* type = NSString::Create("public.file-url");
+            for (const std::string& path : paths)
+            {
+                const std::string url = FileURL(path);
+                NSPasteboardItem* item = NSPasteboardItem::Create();
+                NSData* data = NSData::Create(url.data(), url.size());
+                item->setDataForType(data, type);
+                NSRelease(data);
+                items.push_back(item);
+            }
+            NSRelease(type);
+            NSArray* array = NSArray::Create(items);
+            for (NSObject* item : items)
+                NSRelease(item);
+            NSPasteboard* pasteboard = CDraggingAccess::DragPasteboard();
+            pasteboard->clearContents();
+            pasteboard->writeObjects(array);
+            NSRelease(array);
+            drag.m_Session = CDraggingAccess::MakeSession(++drag.m_SequenceNumber);
+            drag.m_Info = CDraggingAccess::MakeInfo();
+            drag.m_Foreign = true;
+            drag.m_ForeignMask = mask;
+            CDraggingAccess::Track(ForeignScreenPoint(window, point), flags);
+            return true;
+        }
+
+        bool MoveForeignDrag(NSWindow* window, NSPoint point, unsigned long flags)
+        {
+            if (!ForeignSessionRuns("MoveForeignDrag"))
+                return false;
+            const ObjC::CAutoreleaseScope pool;
+            CDraggingAccess::Track(ForeignScreenPoint(window, point), flags);
+            return true;
+        }
+
+        NSDragOperation DropForeignDrag(NSWindow* window, NSPoint point, unsigned long flags)
+        {
+            if (!ForeignSessionRuns("DropForeignDrag"))
+                return NSDragOperationNone;
+            const ObjC::CAutoreleaseScope pool;
+            const NSPoint screenPoint = ForeignScreenPoint(window, point);
+            const CDragState& drag = DragState();
+            if (!drag.m_Tracked || drag.m_TrackedPoint.x != screenPoint.x || drag.m_TrackedPoint.y != screenPoint.y)
+                CDraggingAccess::Track(screenPoint, flags);
+            const NSDragOperation operation = CDraggingAccess::Drop();
+            if (DragState().m_Session != nullptr)
+                CDraggingAccess::End(screenPoint, operation, true);
+            return operation;
         }
     } // namespace Testing
 } // namespace Pellam::Platform::AppKit

@@ -5,6 +5,7 @@
 #include "Pellam/AppEngine/ISkinModel.h"
 #include "Pellam/AppEngine/ISkinModelExposure.h"
 #include "Pellam/Core/CCharString.h"
+#include "Pellam/Core/TDestroyAdapter.h"
 #include "Pellam/Core/FormatDouble.h"
 #include "Pellam/Core/TArgReturnCommand.h"
 #include "Pellam/Core/TReturnCommand.h"
@@ -24,6 +25,7 @@
 #include "Pellam/Layout/IGroupLayoutCell.h"
 #include "Pellam/Serialization/IConstNamedAttributes.h"
 #include "Pellam/Serialization/NamedAttributesUtils.h"
+#include "Pellam/SkinUI/CRecursiveWidgetGraphics.h"
 #include "Pellam/SkinUI/ISkinUI.h"
 #include "Pellam/SkinUI/SkinUIBlendModes.h"
 #include "Pellam/SkinUI/SkinUIConversions.h"
@@ -796,7 +798,7 @@ namespace Pellam::AppEngine
                 widget->SetCacheEnabled(true);
             if (const char* blendMode = attributes.GetValue("blend_mode"))
                 widget->SetBlendMode(BlendModeFromName(blendMode));
-            ok = ReadCommonWidgetAttributes(*widget, attributes);
+            ok = ReadCommonWidgetAttributes(*widget, attributes, &widget->GetRecursiveGraphics());
             Layout::ILayoutCell* cell = BuildLightWidgetCell(*widget, attributes, size, autoWidth, autoHeight, applySize);
             const CInsertionRecord& insertion = GetCurrentInsertion();
             container.m_Container->AddChild(widget, 1, insertion.m_LightSibling);
@@ -854,10 +856,18 @@ namespace Pellam::AppEngine
         widget.SetOffscreenType(offscreen);
         if (m_SkinUI != nullptr && m_SkinUI->GetRedrawLevel() >= 2)
             widget.SetAsyncRedraw(true);
-        return ReadCommonWidgetAttributes(widget, attributes);
+        Graphics::I2DGraphics* dragImage = nullptr;
+        if (attributes.GetValue("drag_source_ids") != nullptr && m_SkinUI != nullptr)
+        {
+            auto* image = new CRecursiveWidgetGraphics(widget);
+            m_SkinUI->GetSkinModel().AddOwnedObject(new CoreUtilities::TDestroyAdapter<CRecursiveWidgetGraphics>(image));
+            dragImage = image;
+        }
+        return ReadCommonWidgetAttributes(widget, attributes, dragImage);
     }
 
-    bool CSkinUIElementsHandler::ReadCommonWidgetAttributes(GUI::IWidgetBase& widget, const Attributes& attributes)
+    bool CSkinUIElementsHandler::ReadCommonWidgetAttributes(GUI::IWidgetBase& widget, const Attributes& attributes,
+                                                            Graphics::I2DGraphics* dragImage)
     {
         if (const std::unique_ptr<GUI::ICursor> cursor{ReadCursorAttribute(attributes)})
             widget.SetCursor(cursor.get());
@@ -866,10 +876,11 @@ namespace Pellam::AppEngine
             widget.SetAutoFocus(!Containers::IsAttributeFalse(attributes, "auto_focus"));
         if (attributes.GetValue("accept_focus") != nullptr)
             widget.SetAcceptFocus(!Containers::IsAttributeFalse(attributes, "accept_focus"));
-        const bool ok = m_ModelFactory.ExposeEnabled(widget, attributes, nullptr);
+        bool ok = m_ModelFactory.ExposeEnabled(widget, attributes, nullptr);
         double opacity = 1.0;
         if (SkinUI::ReadOpacityAttribute(attributes, "opacity", opacity))
             widget.SetOpacity(static_cast<float>(opacity));
+        ok = ReadDragDropAttributes(widget, attributes, dragImage) && ok;
         return ok && ExposeWidgetStateObjects(widget, attributes);
     }
 

@@ -24,6 +24,7 @@ namespace Pellam::Graphics
 {
     class CSharedFont;
     class CTextDrawer;
+    class I2DGraphics;
     class IFont;
 } // namespace Pellam::Graphics
 
@@ -228,7 +229,12 @@ namespace Pellam::AppEngine
         bool AddNativeWidget(GUI::CLightWidgetAdapter* adapter, GUI::ILightWidget* widget, const Attributes& attributes,
                              const Core::C2DSize* size, bool autoWidth, bool autoHeight, bool applySize);
         bool ReadNativeWidgetAttributes(GUI::IWidget& widget, const Attributes& attributes);
-        bool ReadCommonWidgetAttributes(GUI::IWidgetBase& widget, const Attributes& attributes);
+        // The drag image (may be null) is what a drag from the widget shows.
+        bool ReadCommonWidgetAttributes(GUI::IWidgetBase& widget, const Attributes& attributes,
+                                        Graphics::I2DGraphics* dragImage = nullptr);
+        // The widget as a drag source and drop target of model objects and files; false when an exposure failed.
+        bool ReadDragDropAttributes(GUI::IWidgetBase& widget, const Attributes& attributes,
+                                    Graphics::I2DGraphics* dragImage);
         // A new cursor for the caller from "cursor": a system cursor after "system::" or a cursor file; null when
         // absent or when none can be made (warned).
         GUI::ICursor* ReadCursorAttribute(const Attributes& attributes);
