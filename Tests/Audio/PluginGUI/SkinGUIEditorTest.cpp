@@ -8,6 +8,8 @@
 #include "Pellam/Audio/Plugin/CAudioPluginFromCore.h"
 #include "Pellam/Audio/Plugin/IPluginEditor.h"
 #include "Pellam/Audio/PluginGUI/CAudioPluginSkinGUIEditor.h"
+#include "Pellam/Audio/PluginGUI/SkinGUIHooks.h"
+#include "Pellam/Audio/PluginHost/SlotInterface/CLoadAudioPluginAction.h"
 #include "Pellam/GUI/OSX/OSXWindowServices.h"
 
 #include <gtest/gtest.h>
@@ -245,5 +247,17 @@ namespace SkinGUIEditorTest
             m_Editor.reset();
         }
         EXPECT_EQ(destroyed, 2) << "both entries kept, both owned";
+    }
+    TEST_F(SkinGUIEditor, TheSlotsMakerGivesAnEditorShowingTheNamedSkin)
+    {
+        std::unique_ptr<Pellam::Audio::PluginHost::IGenericPluginEditor> made(
+            Plugin::MakeSkinGUIGenericEditor(*m_First->Get(), SkinPath().c_str()));
+        Plugin::IPluginEditor* editor = made->GetEditor();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->Open(Content()));
+        Testing::ProcessEvents();
+        EXPECT_EQ(editor->GetSize(), C2DSize(40, 30));
+        EXPECT_EQ(PixelAt(5, 5), 0x00FF00u);
+        editor->Close();
     }
 } // namespace SkinGUIEditorTest
