@@ -126,9 +126,12 @@ namespace HarnessEditorTest
 
         const std::string picture = m_Folder.Path() + "/skin.png";
         std::string output;
-        const int result =
-            RunProgram({PELLAM_TEST_HARNESS_PATH, "--editor", copied, "--snapshot", picture},
-                       {"HOME=" + m_Home.Path(), "XDG_CONFIG_HOME=" + m_Home.Path() + "/.config"}, output, true);
+        // The skin's text machinery (the font configuration) keeps caches for the life of the process, which the
+        // unloaded bundle no longer frees: leak detection is off in the harness here, as for its own tests.
+        const int result = RunProgram({PELLAM_TEST_HARNESS_PATH, "--editor", copied, "--snapshot", picture},
+                                      {"HOME=" + m_Home.Path(), "XDG_CONFIG_HOME=" + m_Home.Path() + "/.config",
+                                       "ASAN_OPTIONS=detect_leaks=0"},
+                                      output, true);
         ASSERT_EQ(result, 0) << output;
         EXPECT_NE(output.find("editor: 120x80\n"), std::string::npos) << output;
         const CPicture shown(picture);
