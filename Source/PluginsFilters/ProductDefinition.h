@@ -36,7 +36,7 @@ void UnregisterProductTypes();
 
 // A new top DSP object of the build, owned by the caller.
 Pellam::Audio::DSP::IFilter* CreateProductFilter();
-// A new user interface owned by the caller; null while the build has none.
+// A new user interface owned by the caller; null while the build has none (no default skin installed).
 Pellam::Audio::Plugin::IPluginGUI* CreateProductGUI();
 // The process-wide records, alive until unload.
 const Pellam::Audio::DSP::IConstFilterProductInfo& GetProductFilterInfo();

@@ -11,6 +11,9 @@
 #include "Pellam/Audio/DSP/PluginInterfacesTypeInfo.h"
 #include "Pellam/Audio/Plugin/CPackageInfo.h"
 #include "Pellam/Audio/Plugin/SelfSharedAudioPluginFactory.h"
+#include "Pellam/Audio/Plugin/SharedAudioPluginFactory.h"
+#include "Pellam/Audio/PluginGUI/CAudioPluginSkinGUI.h"
+#include "Pellam/Audio/PluginGUI/SkinGUIHooks.h"
 #include "Pellam/Core/RunAtExit.h"
 #include "Pellam/Runtime/CObjectsFactory.h"
 
@@ -71,6 +74,20 @@ namespace ZarveloProductDetail
             factory = std::make_unique<CProductFactory>(kProductGUID, package);
         }
         factory->SetOptions(GetProductCoreSettings());
+        // ---- The skinned user interface: for the product and each built-in module whose default skin is
+        // installed, and as the editor of hosted plug-ins without one.
+        factory->SetGUICreator(&Pellam::Audio::Plugin::CreateSkinPluginGUI);
+        for (int row = 0; row < Pellam::Audio::Plugin::kBuiltInModulesCount; ++row)
+        {
+            const Pellam::Audio::Plugin::CBuiltInModuleRegistration* registration =
+                Pellam::Audio::Plugin::GetBuiltInModuleRegistration(row);
+            if (registration == nullptr)
+                continue;
+            using CModuleFactory = Pellam::Audio::Plugin::CSharedAudioPluginFactoryBase;
+            if (auto* module = dynamic_cast<CModuleFactory*>(registration->factory))
+                module->SetGUICreator(&Pellam::Audio::Plugin::CAudioPluginSkinGUI::Create);
+        }
+        Pellam::Audio::Plugin::InstallSkinGUIGenericEditorHook();
         Pellam::Runtime::IObjectFactory* registered = factory.get();
         if (Pellam::Runtime::RegisterObjectFactory(kProductGUID, PluginInterfaceID(), registered))
         {
@@ -113,7 +130,7 @@ Pellam::Audio::DSP::IFilter* CreateProductFilter()
 
 Pellam::Audio::Plugin::IPluginGUI* CreateProductGUI()
 {
-    return nullptr;
+    return Pellam::Audio::Plugin::CreateSkinPluginGUIWithDefaultSkin(ZarveloProductDetail::g_PackageInfo);
 }
 
 const Pellam::Audio::DSP::IConstFilterProductInfo& GetProductFilterInfo()

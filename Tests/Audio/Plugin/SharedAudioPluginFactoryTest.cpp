@@ -4,11 +4,13 @@
 #include "Pellam/Audio/Plugin/CAudioPluginFromCore.h"
 #include "Pellam/Audio/Plugin/CSharedAudioPluginConfigHolder.h"
 #include "Pellam/Audio/Plugin/CSharedAudioPluginInternals.h"
+#include "Pellam/Audio/Plugin/ICustomPluginGUI.h"
 #include "Pellam/Audio/Plugin/IAudioPluginDataPath.h"
 #include "Pellam/Audio/Plugin/IAudioProcessor.h"
 #include "Pellam/Audio/Plugin/SharedAudioPluginFactory.h"
 
 #include "Audio/DSP/RampModuleTestSupport.h"
+#include "Audio/Plugin/PluginInternalsTestSupport.h"
 #include "Support/AllocationCounter.h"
 #include "DataPathTestSupport.h"
 
@@ -200,6 +202,52 @@ namespace SharedAudioPluginFactoryTest
             EXPECT_EQ(CCountedModule::s_LastChannels, 4);
             EXPECT_STREQ(InternalsOf(*plugin).GetPackageInfo().GetPackageName(), "Short Lived");
         }
+    }
+
+    // A user interface that the factory's creator makes, counting the calls.
+    class CCreatedGUI : public PluginInternalsTestSupport::CRecordingGUI, public virtual Plugin::ICustomPluginGUI
+    {
+    public:
+        bool RegisterCustomActionFactory(const char*, Pellam::AppEngine::ICustomActionFactory*, bool) override
+        {
+            return false;
+        }
+        void SetVariable(const char*, const char*) override {}
+
+        static Plugin::ICustomPluginGUI* Create()
+        {
+            ++s_Created;
+            return new CCreatedGUI();
+        }
+        static inline int s_Created = 0;
+    };
+
+    TEST_F(SharedAudioPluginFactoryFixture, TheGUICreatorMakesAGUIOnlyWhenTheDefaultSkinExists)
+    {
+        const std::string data = PellamTests::ExecutableDataFolder();
+        const bool existed = std::filesystem::exists(data);
+        const std::string skin = data + "/Resources/Components/Echo/Skins/default.xml";
+        Plugin::SharedAudioPluginFactory<CCountedModule, int> factory(kClassID, m_Package, 1, 0);
+        factory.SetGUICreator(&CCreatedGUI::Create);
+        CCreatedGUI::s_Created = 0;
+        {
+            const std::unique_ptr<Plugin::IAudioPlugin> plugin = Create(factory);
+            ASSERT_NE(plugin, nullptr);
+            EXPECT_EQ(CCreatedGUI::s_Created, 0) << "no skin installed: no GUI made";
+            EXPECT_EQ(InternalsOf(*plugin).GetGUI(), nullptr);
+        }
+        PellamTests::WriteFile(skin, "<SKIN/>");
+        {
+            const std::unique_ptr<Plugin::IAudioPlugin> plugin = Create(factory);
+            ASSERT_NE(plugin, nullptr);
+            EXPECT_EQ(CCreatedGUI::s_Created, 1);
+            EXPECT_NE(dynamic_cast<CCreatedGUI*>(InternalsOf(*plugin).GetGUI()), nullptr);
+            EXPECT_NE(plugin->GetEditor(), nullptr);
+        }
+        factory.SetGUICreator(nullptr);
+        EXPECT_EQ(InternalsOf(*Create(factory)).GetGUI(), nullptr) << "no creator, no GUI";
+        std::error_code error;
+        std::filesystem::remove_all(existed ? data + "/Resources" : data, error);
     }
 
     // A default skin is looked for in the module's component folder of the bundle; with or without it the module

@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,46 @@ namespace HarnessEditorTest
             EXPECT_TRUE(GoldenImage::MatchesGolden(last.m_Surface, PELLAM_RTAS_GOLDENS_DIR, PELLAM_RTAS_OUTPUT_DIR,
                                                    "editor_scale" + std::to_string(scale)));
         }
+    }
+
+    // A copy of the test product's bundle, beside the platform libraries it loads, with a default skin installed in
+    // its data folder: the product's GUI is then the skinned one, showing that skin.
+    TEST_F(HarnessEditor, AnInstalledDefaultSkinIsTheEditor)
+    {
+        const std::string bundle = PELLAM_TEST_RTAS_BUNDLE_PATH;
+        const std::string folder = bundle.substr(0, bundle.rfind('/'));
+        const std::string name = bundle.substr(bundle.rfind('/') + 1);
+        const auto copy = [](const std::string& from, const std::string& to) {
+            std::ifstream in(from, std::ios::binary);
+            std::ofstream out(to, std::ios::binary);
+            out << in.rdbuf();
+            return in.good() && out.good();
+        };
+        const std::string copied = m_Folder.Path() + "/" + name;
+        ASSERT_TRUE(copy(bundle, copied));
+        for (const char* library : {"libPellamPlatform.so", "libPellamPlatformOpenGL.so"})
+            ASSERT_TRUE(copy(folder + "/" + library, m_Folder.Path() + "/" + library)) << library;
+        const std::string data = m_Folder.Path() + "/" + name.substr(0, name.rfind('.')) + " data";
+        PellamTests::MakeFolder(data);
+        PellamTests::MakeFolder(data + "/Skins");
+        WriteFile(data + "/Skins/default.xml", R"(<SKIN width="120" height="80" background_color="#00C000"/>)");
+
+        const std::string picture = m_Folder.Path() + "/skin.png";
+        std::string output;
+        // The skin's text machinery (the font configuration) keeps caches for the life of the process, which the
+        // unloaded bundle no longer frees: leak detection is off in the harness here, as for its own tests.
+        const int result = RunProgram({PELLAM_TEST_HARNESS_PATH, "--editor", copied, "--snapshot", picture},
+                                      {"HOME=" + m_Home.Path(), "XDG_CONFIG_HOME=" + m_Home.Path() + "/.config",
+                                       "ASAN_OPTIONS=detect_leaks=0"},
+                                      output, true);
+        ASSERT_EQ(result, 0) << output;
+        EXPECT_NE(output.find("editor: 120x80\n"), std::string::npos) << output;
+        const CPicture shown(picture);
+        ASSERT_TRUE(shown.IsValid());
+        EXPECT_EQ(shown.Width(), 120);
+        EXPECT_EQ(shown.Height(), kTitleBar + kHeader + 80);
+        EXPECT_EQ(shown.At(5, kTitleBar + kHeader + 5, 1), 0x00C000u);
+        EXPECT_EQ(shown.At(115, kTitleBar + kHeader + 75, 1), 0x00C000u);
     }
 
     TEST_F(HarnessEditor, ScriptMistakesAreRefusedWithTheirLine)

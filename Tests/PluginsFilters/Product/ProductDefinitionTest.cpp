@@ -5,6 +5,7 @@
 #include "Pellam/Audio/DSP/IConstFilterProductInfo.h"
 #include "Pellam/Audio/Plugin/CPackageInfo.h"
 #include "Pellam/Audio/Plugin/IPluginGUI.h"
+#include "Pellam/Audio/PluginGUI/CAudioPluginSkinGUI.h"
 #include "PluginsFilters/ProductDefinition.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,9 @@ namespace ProductDefinitionTest
         EXPECT_TRUE(ProductTestSupport::InternalsOf(*first).GetOptions().customPropertiesOnWorkCommand);
     }
 
-    TEST(ProductDefinitionTest, NoInterfaceIsBuiltWithOrWithoutTheDefaultSkin)
+    // The product's skinned interface, from its factory and from the host adapter's hook alike, only once a default
+    // skin is installed in the data folder.
+    TEST(ProductDefinitionTest, AnInterfaceIsBuiltOnlyWithTheDefaultSkin)
     {
         const std::string data = PellamTests::ExecutableDataFolder();
         const bool existed = std::filesystem::exists(data);
@@ -84,14 +87,19 @@ namespace ProductDefinitionTest
             const std::unique_ptr<Plugin::IAudioPlugin> plugin = ProductTestSupport::CreateProduct();
             ASSERT_NE(plugin, nullptr);
             EXPECT_EQ(plugin->GetEditor(), nullptr);
+            EXPECT_EQ(ProductTestSupport::InternalsOf(*plugin).GetGUI(), nullptr);
+            EXPECT_EQ(CreateProductGUI(), nullptr);
         }
         std::filesystem::create_directories(data + "/Skins");
         PellamTests::WriteFile(data + "/Skins/default.xml", "<SKIN/>");
         {
             const std::unique_ptr<Plugin::IAudioPlugin> plugin = ProductTestSupport::CreateProduct();
             ASSERT_NE(plugin, nullptr);
-            EXPECT_EQ(plugin->GetEditor(), nullptr);
-            EXPECT_EQ(ProductTestSupport::InternalsOf(*plugin).GetGUI(), nullptr);
+            EXPECT_NE(plugin->GetEditor(), nullptr);
+            EXPECT_NE(dynamic_cast<Plugin::CAudioPluginSkinGUI*>(ProductTestSupport::InternalsOf(*plugin).GetGUI()),
+                      nullptr);
+            const std::unique_ptr<Plugin::IPluginGUI> gui(CreateProductGUI());
+            EXPECT_NE(dynamic_cast<Plugin::CAudioPluginSkinGUI*>(gui.get()), nullptr);
         }
         std::error_code error;
         if (existed)

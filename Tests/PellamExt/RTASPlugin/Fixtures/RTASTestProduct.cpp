@@ -10,6 +10,7 @@
 #include "Pellam/Audio/MIDI/CMIDIEvent.h"
 #include "Pellam/Audio/MIDI/IMIDITarget.h"
 #include "Pellam/Audio/Plugin/CPackageInfo.h"
+#include "Pellam/Audio/PluginGUI/SkinGUIHooks.h"
 #include "Pellam/CoreUtilities/TDynamicCollection.h"
 #include "Pellam/System/IMessageLog.h"
 #include "PluginsFilters/ProductDefinition.h"
@@ -315,9 +316,15 @@ Pellam::Audio::DSP::IFilter* CreateProductFilter()
     return new RTASTestProduct::CTestFilter(RTASTestProduct::NextRecipe());
 }
 
+// The skinned GUI as a product has it when a default skin is installed beside the bundle; else the test editor.
 Pellam::Audio::Plugin::IPluginGUI* CreateProductGUI()
 {
-    return RTASTestProduct::NextRecipe().gui ? new RTASTestProduct::CTestPluginGUI() : nullptr;
+    if (!RTASTestProduct::NextRecipe().gui)
+        return nullptr;
+    if (Pellam::Audio::Plugin::IPluginGUI* skinned =
+            Pellam::Audio::Plugin::CreateSkinPluginGUIWithDefaultSkin(RTASTestProduct::PackageRecord()))
+        return skinned;
+    return new RTASTestProduct::CTestPluginGUI();
 }
 
 const Pellam::Audio::DSP::IConstFilterProductInfo& GetProductFilterInfo()

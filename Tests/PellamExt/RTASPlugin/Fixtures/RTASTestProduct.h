@@ -33,7 +33,7 @@ namespace RTASTestProduct
         int latency = 0;
         // Every incoming MIDI event is sent out again at once.
         bool echoMIDI = true;
-        // The core gets the test editor (RTASTestGUI.h).
+        // The core gets the test editor (RTASTestGUI.h), or the skinned GUI when a default skin is installed.
         bool gui = true;
     };
 

@@ -6,9 +6,12 @@
 #include "Pellam/Audio/Plugin/CSharedAudioPluginFilePaths.h"
 #include "Pellam/Audio/Plugin/CSharedAudioPluginInternals.h"
 #include "Pellam/Audio/Plugin/IAudioPlugin.h"
+#include "Pellam/Audio/Plugin/ICustomPluginGUI.h"
+#include "Pellam/Audio/Plugin/IPluginGUI.h"
 #include "Pellam/System/FileUtils.h"
 
 #include <cstring>
+#include <memory>
 
 namespace Pellam::Audio::Plugin
 {
@@ -35,19 +38,20 @@ namespace Pellam::Audio::Plugin
         config.core = module.get();
         config.packageInfo = &m_PackageInfo;
         config.settings = m_CoreSettings;
+        std::unique_ptr<IPluginGUI> gui;
+        if (const GUICreator create = m_CreateGUI.load())
         {
             // Made for the one test below; creates no user folder.
             const CSharedAudioPluginFilePaths paths(&m_PackageInfo, false);
-            if (System::FileExists(paths.GetDefaultSkinFilePath()))
-            {
-                // The module's skin interface goes here once skins can be built; until then every module's
-                // plug-in comes without one, and so without an editor.
-                config.gui = nullptr;
-            }
+            const char* skin = paths.GetDefaultSkinFilePath();
+            if (skin != nullptr && skin[0] != '\0' && System::FileExists(skin))
+                gui.reset(create());
         }
+        config.gui = gui.get();
         auto* internals = new CSharedAudioPluginInternals(config, "Builtin", m_Flags);
-        // The internals own the module from here on.
+        // The internals own the module and the user interface from here on.
         static_cast<void>(module.release());
+        static_cast<void>(gui.release());
         IAudioPlugin* plugin = new CAudioPluginFromCore(internals);
         return static_cast<void*>(plugin);
     }

@@ -5,6 +5,7 @@
 #include "Pellam/Core/CCharString.h"
 #include "Pellam/Runtime/IObjectFactory.h"
 
+#include <atomic>
 #include <memory>
 #include <type_traits>
 
@@ -15,6 +16,8 @@ namespace Pellam::Audio::DSP
 
 namespace Pellam::Audio::Plugin
 {
+    class ICustomPluginGUI;
+
     // What every built-in module's factory keeps and does apart from building the module: its identifiers, its
     // package record, the flags of the shared configuration and the options of the plug-ins it makes.
     class CSharedAudioPluginFactoryBase : public virtual Runtime::IObjectFactory
@@ -28,6 +31,12 @@ namespace Pellam::Audio::Plugin
         const IPackageInfo& GetPackageInfo() const { return m_PackageInfo; }
         int GetFlags() const { return m_Flags; }
         const CPluginCoreOptions& GetCoreSettings() const { return m_CoreSettings; }
+
+        // ---- The user interface of the plug-ins made from now on: made by the creator, and only when the
+        // module's default skin file exists; none without a creator.
+        using GUICreator = ICustomPluginGUI* (*)();
+        void SetGUICreator(GUICreator creator) { m_CreateGUI.store(creator); }
+        GUICreator GetGUICreator() const { return m_CreateGUI.load(); }
 
     protected:
         // The package record's texts are copied.
@@ -45,6 +54,7 @@ namespace Pellam::Audio::Plugin
         CPackageInfo m_PackageInfo;
         int m_Flags;
         CPluginCoreOptions m_CoreSettings;
+        std::atomic<GUICreator> m_CreateGUI{nullptr};
     };
 
     namespace SharedAudioPluginFactoryDetail

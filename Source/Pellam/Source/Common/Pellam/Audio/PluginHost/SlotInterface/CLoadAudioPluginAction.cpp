@@ -1,5 +1,6 @@
 #include "Pellam/Audio/PluginHost/SlotInterface/CLoadAudioPluginAction.h"
 
+#include "Pellam/AngelScriptEngine/CASFileRoots.h"
 #include "Pellam/AppEngine/IAppModelConnect.h"
 #include "Pellam/AppEngine/ObjectLookup.h"
 #include "Pellam/Audio/AUHost/CAUPluginPropertyValue.h"
@@ -27,6 +28,8 @@
 #include "Pellam/GUI/IWindow.h"
 #include "Pellam/Runtime/INamedObjectsFactory.h"
 #include "Pellam/Runtime/TTypeInfo.h"
+#include "Pellam/SkinUI/CGUISkinWidget.h"
+#include "Pellam/System/PathUtils.h"
 #include "Pellam/System/IThreadInvoker.h"
 #include "Pellam/System/ITimerProvider.h"
 #include "Platform/AppKit/NSWindow.h"
@@ -36,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace Pellam::Audio::PluginHost
 {
@@ -49,6 +53,31 @@ namespace Pellam::Audio::PluginHost
         constexpr const char* kBuildWidth = "64-bit ";
 
         GenericPluginEditorHook g_GenericEditorHook = nullptr;
+
+        // ---- The generic editor's skin path as the slot's skin wrote it: a relative one from that skin's folder,
+        // and the file only inside the folders that skin may read, links resolved; empty when refused. An action
+        // that no skin made takes an absolute path only: never the host's working folder.
+        Core::CCharString ResolveGenericEditorSkinPath(const Core::CCharString& written, GUI::IWidget* widget)
+        {
+            if (written.GetLength() == 0)
+                return Core::CCharString();
+            auto* skin = dynamic_cast<AppEngine::CGUISkinWidget*>(widget);
+            if (skin == nullptr)
+                return System::IsAbsolutePath(written) ? written : Core::CCharString();
+            const Core::CCharString skinFile(skin->GetSkinPath());
+            const Core::CCharString root(System::GetFolderPath(skinFile), true);
+            std::vector<Core::CCharString> roots;
+            if (System::IsAbsolutePath(root))
+                roots.push_back(root);
+            const std::vector<Core::CCharString>& fileRoots = skin->GetParser().GetFileRoots();
+            roots.insert(roots.end(), fileRoots.begin(), fileRoots.end());
+            AngelScriptEngine::CASFileRoots allowed;
+            allowed.SetRoots(roots);
+            std::string resolved;
+            if (!allowed.Resolve(written.GetCString(), root.GetCString(), false, resolved))
+                return Core::CCharString();
+            return Core::CCharString(resolved.c_str());
+        }
 
         // Each kind of slot value names itself in its own way.
         Core::CCharString GetDisplayText(IAudioPluginPropertyValue& value)
@@ -664,7 +693,13 @@ namespace Pellam::Audio::PluginHost
         if (m_Config.genericEditorSkinPath.GetLength() == 0)
             return nullptr;
         if (!m_GenericEditor && g_GenericEditorHook != nullptr)
-            m_GenericEditor.reset(g_GenericEditorHook(plugin, m_Config.genericEditorSkinPath.GetCString()));
+        {
+            // ---- The generic editor's skin is read only where the slot's own skin may read.
+            const Core::CCharString skinPath = ResolveGenericEditorSkinPath(m_Config.genericEditorSkinPath, m_SkinWidget);
+            if (skinPath.GetLength() == 0)
+                return nullptr;
+            m_GenericEditor.reset(g_GenericEditorHook(plugin, skinPath.GetCString()));
+        }
         return m_GenericEditor ? m_GenericEditor->GetEditor() : nullptr;
     }
 
