@@ -45,15 +45,17 @@ namespace Pellam::Audio::Plugin
         bool IsOutput() const { return m_Output; }
 
     private:
-        GUI::IWidget* m_Widget;
+        // The widget, last message, capture and settings opener serve the set-up dialog, which comes with the
+        // parameter's MIDI menu.
+        [[maybe_unused]] GUI::IWidget* m_Widget;
         IMIDICCSetting* m_Setting;
-        const IConstMIDICCMessage* m_LastMessage;
+        [[maybe_unused]] const IConstMIDICCMessage* m_LastMessage;
         const DataModel::Objects::IConstParamInfo* m_ParamInfo;
-        Core::ICapture* m_Capture;
+        [[maybe_unused]] Core::ICapture* m_Capture;
         Core::TIValue<bool>* m_Switch;
         bool m_Output;
         std::unique_ptr<CMIDILearner> m_Learner;
         Core::ICommand* m_ChangeSignal;
-        Core::ICommand* m_OpenSettings;
+        [[maybe_unused]] Core::ICommand* m_OpenSettings;
     };
 } // namespace Pellam::Audio::Plugin
