@@ -2,6 +2,7 @@
 // folder, and that it loads only later on the model's thread and inside the GUI's preset loading bracket.
 
 #include "Audio/Plugin/PluginInternalsTestSupport.h"
+#include "Audio/PluginGUI/PluginGUITestSupport.h"
 #include "SkinUI/SkinUIFixture.h"
 #include "System/FileTestSupport.h"
 
@@ -92,38 +93,8 @@ namespace LoadPresetActionTest
         Pellam::System::IThreadInvoker* m_Invoker = nullptr;
     };
 
-    // The plug-in's folders in a test folder, the factory default skin in "Skins".
-    class CSkinPaths : public Support::CTestPaths
-    {
-    public:
-        explicit CSkinPaths(const std::string& root) : CTestPaths(root)
-        {
-            m_DefaultSkinFilePath = (root + "/Skins/Default.xml").c_str();
-            m_FactorySkinsPath = (root + "/Skins/").c_str();
-        }
-    };
-
-    class CStaticSettings : public Plugin::CAudioPluginInternalsBase::IStaticSettings
-    {
-    public:
-        explicit CStaticSettings(const std::string& root) : m_Paths(root), m_Settings(&m_Paths) {}
-
-        void Initialize(const Pellam::Containers::IConstVector<Support::Objects::IConstParamInfo>& inputs,
-                        const Pellam::Containers::IConstVector<Support::Objects::IConstParamInfo>& outputs) override
-        {
-            if (m_Initialized)
-                return;
-            m_Settings.InitParams(inputs, outputs);
-            m_Settings.Load();
-            m_Initialized = true;
-        }
-        Plugin::CAudioPluginDefaultSettings& GetDefaultSettings() override { return m_Settings; }
-        const Plugin::IAudioPluginDataPath& GetDataPaths() const override { return m_Paths; }
-
-        CSkinPaths m_Paths;
-        Plugin::CAudioPluginDefaultSettings m_Settings;
-        bool m_Initialized = false;
-    };
+    using PluginGUITestSupport::CSkinPaths;
+    using PluginGUITestSupport::CStaticSettings;
 
     class LoadPresetActionTest : public CSkinWindowTest
     {

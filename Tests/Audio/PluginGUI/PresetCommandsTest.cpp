@@ -304,11 +304,17 @@ namespace PresetCommandsTest
             const bool cancelled = c.m_Answers[0] == "cancel";
             EXPECT_EQ(m_GUI->IsPresetModified(), cancelled) << "a load, even a failed one, clears the flag";
             if (c.m_Fails)
+            {
                 ExpectAlert(shown, "Load Preset Error", "Could not load preset file. Invalid preset file.");
+            }
             else
+            {
                 EXPECT_TRUE(shown.m_Alerts.empty());
+            }
             if (c.m_Value >= 0.0)
+            {
                 EXPECT_DOUBLE_EQ(Param().GetValue(), c.m_Value);
+            }
         }
     }
 

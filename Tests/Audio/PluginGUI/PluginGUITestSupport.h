@@ -1,0 +1,48 @@
+#pragma once
+
+// The plug-in's settings and folders the GUI tests connect a core to: every folder in a test folder, the factory
+// default skin in "Skins".
+
+#include "Audio/Plugin/PluginInternalsTestSupport.h"
+
+#include "Pellam/Audio/Plugin/CAudioPluginDefaultSettings.h"
+
+#include <string>
+
+namespace PluginGUITestSupport
+{
+    namespace Plugin = Pellam::Audio::Plugin;
+    namespace Support = PluginInternalsTestSupport;
+
+    class CSkinPaths : public Support::CTestPaths
+    {
+    public:
+        explicit CSkinPaths(const std::string& root) : CTestPaths(root)
+        {
+            m_DefaultSkinFilePath = (root + "/Skins/Default.xml").c_str();
+            m_FactorySkinsPath = (root + "/Skins/").c_str();
+        }
+    };
+
+    class CStaticSettings : public Plugin::CAudioPluginInternalsBase::IStaticSettings
+    {
+    public:
+        explicit CStaticSettings(const std::string& root) : m_Paths(root), m_Settings(&m_Paths) {}
+
+        void Initialize(const Pellam::Containers::IConstVector<Support::Objects::IConstParamInfo>& inputs,
+                        const Pellam::Containers::IConstVector<Support::Objects::IConstParamInfo>& outputs) override
+        {
+            if (m_Initialized)
+                return;
+            m_Settings.InitParams(inputs, outputs);
+            m_Settings.Load();
+            m_Initialized = true;
+        }
+        Plugin::CAudioPluginDefaultSettings& GetDefaultSettings() override { return m_Settings; }
+        const Plugin::IAudioPluginDataPath& GetDataPaths() const override { return m_Paths; }
+
+        CSkinPaths m_Paths;
+        Plugin::CAudioPluginDefaultSettings m_Settings;
+        bool m_Initialized = false;
+    };
+} // namespace PluginGUITestSupport
