@@ -47,6 +47,7 @@ namespace Pellam::DataModel::Controls
 namespace Pellam::DataModel::GUIWidgets
 {
     class CGUIRulerGraphics;
+    class CDropDownListButtonAction;
     class CGUISysStringEditBox;
     class CPushableWidgetState;
 }
@@ -459,6 +460,9 @@ namespace Pellam::AppEngine
         bool BeginImageParamKnob(const Attributes& attributes);
         bool BeginImageParamMenuButton(const Attributes& attributes);
         bool BeginInvisibleParamMenuButton(const Attributes& attributes);
+        // A menu button's control, entry texts and binding; false when a reader failed.
+        bool ReadMenuButtonAction(DataModel::GUIWidgets::CDropDownListButtonAction& action,
+                                  const Attributes& attributes);
         // Sliders and meters (SkinUISliderElements.cpp).
         void RegisterSliderHandlers();
         bool BeginImageParamSlider(const Attributes& attributes);

@@ -233,17 +233,24 @@ namespace Pellam::AppEngine
         return AddLightWidget(knob, attributes, true, &size, false, false, true, true) && result;
     }
 
-    bool CSkinUIElementsHandler::BeginImageParamMenuButton(const Attributes& attributes)
+    bool CSkinUIElementsHandler::ReadMenuButtonAction(DataModel::GUIWidgets::CDropDownListButtonAction& action,
+                                                      const Attributes& attributes)
     {
         using namespace ParamButtonElements;
-        PushElementStyle(attributes, false);
-        auto* menuButton = new GW::CGUIImageParamDropDownList(nullptr);
-        GW::CDropDownListButtonAction& action = menuButton->GetAction();
         action.SetMaxItemCount(kMaxMenuPositions);
         bool result = ReadParamControlAttributes(action.GetParamControl(), attributes, "");
         result = m_ModelFactory.ReadValueFormatAttributes(action.GetItemTextViewer().GetTextConverter(), attributes) &&
                  result;
         ConnectParamControlAttribute("param_id", action.GetParamControl(), attributes, "");
+        return result;
+    }
+
+    bool CSkinUIElementsHandler::BeginImageParamMenuButton(const Attributes& attributes)
+    {
+        using namespace ParamButtonElements;
+        PushElementStyle(attributes, false);
+        auto* menuButton = new GW::CGUIImageParamDropDownList(nullptr);
+        bool result = ReadMenuButtonAction(menuButton->GetAction(), attributes);
         ReadStateImages(*this, menuButton->m_Graphics, attributes);
         result = ExposePushedState(menuButton->m_State, attributes) && result;
         const Core::C2DSize size = SkinUI::PixelsToUnits(menuButton->m_Graphics.GetSize(), GetEffectivePixelScale());
@@ -255,12 +262,7 @@ namespace Pellam::AppEngine
         using namespace ParamButtonElements;
         PushElementStyle(attributes, false);
         auto* menuButton = new GW::CGUIInvisibleParamDropDownList(nullptr);
-        GW::CDropDownListButtonAction& action = menuButton->GetAction();
-        action.SetMaxItemCount(kMaxMenuPositions);
-        bool result = ReadParamControlAttributes(action.GetParamControl(), attributes, "");
-        result = m_ModelFactory.ReadValueFormatAttributes(action.GetItemTextViewer().GetTextConverter(), attributes) &&
-                 result;
-        ConnectParamControlAttribute("param_id", action.GetParamControl(), attributes, "");
+        bool result = ReadMenuButtonAction(menuButton->GetAction(), attributes);
         const CInvisibleSize size(attributes);
         result = ExposePushedState(menuButton->m_State, attributes) && result;
         return AddLightWidget(menuButton, attributes, true, &size.m_Size, size.m_Width == -1, size.m_Height == -1, true,
