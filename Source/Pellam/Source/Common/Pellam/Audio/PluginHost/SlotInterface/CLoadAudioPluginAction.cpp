@@ -1,4 +1,5 @@
 #include "Pellam/Audio/PluginHost/SlotInterface/CLoadAudioPluginAction.h"
+#include "Pellam/Audio/PluginHost/SlotInterface/SlotValueDisplayText.h"
 
 #include "Pellam/AngelScriptEngine/CASFileRoots.h"
 #include "Pellam/AppEngine/IAppModelConnect.h"
@@ -79,20 +80,20 @@ namespace Pellam::Audio::PluginHost
             return Core::CCharString(resolved.c_str());
         }
 
-        // Each kind of slot value names itself in its own way.
-        Core::CCharString GetDisplayText(IAudioPluginPropertyValue& value)
-        {
-            if (auto* vst = dynamic_cast<VSTHost::CVSTPluginPropertyValue*>(&value))
-                return vst->GetDisplayText();
-            if (auto* vst3 = dynamic_cast<VST3Host::CVST3PluginPropertyValue*>(&value))
-                return vst3->GetDisplayText();
-            if (auto* au = dynamic_cast<AUHost::CAUPluginPropertyValue*>(&value))
-                return au->GetDisplayText();
-            if (auto* builtIn = dynamic_cast<CBuiltInPluginPropertyValue*>(&value))
-                return builtIn->GetDisplayText();
-            return Core::CCharString();
-        }
     } // namespace
+
+    Core::CCharString GetSlotValueDisplayText(IAudioPluginPropertyValue& value)
+    {
+        if (auto* vst = dynamic_cast<VSTHost::CVSTPluginPropertyValue*>(&value))
+            return vst->GetDisplayText();
+        if (auto* vst3 = dynamic_cast<VST3Host::CVST3PluginPropertyValue*>(&value))
+            return vst3->GetDisplayText();
+        if (auto* au = dynamic_cast<AUHost::CAUPluginPropertyValue*>(&value))
+            return au->GetDisplayText();
+        if (auto* builtIn = dynamic_cast<CBuiltInPluginPropertyValue*>(&value))
+            return builtIn->GetDisplayText();
+        return Core::CCharString();
+    }
 
     void CLoadAudioPluginAction::SetGenericEditorHook(GenericPluginEditorHook hook)
     {
@@ -813,7 +814,7 @@ namespace Pellam::Audio::PluginHost
         IAudioPluginPropertyValue* value = GetSlotValue();
         if (value == nullptr || m_SkinWidget == nullptr)
             return;
-        const Core::CCharString display = GetDisplayText(*value);
+        const Core::CCharString display = GetSlotValueDisplayText(*value);
         Core::CCharString title("Error Loading ");
         title.Append(display, false);
         Core::CCharString text("Could not load the following plug-in:\n");

@@ -14,6 +14,7 @@
 #include "Pellam/Audio/PluginHost/IAudioPluginPropertyValue.h"
 #include "Pellam/Audio/PluginHost/SlotInterface/CAudioPluginIOWindow.h"
 #include "Pellam/Audio/PluginHost/SlotInterface/CLoadAudioPluginAction.h"
+#include "Pellam/Audio/PluginHost/SlotInterface/SlotValueDisplayText.h"
 #include "Pellam/Audio/VST3Host/CVST3PluginAdapter.h"
 #include "Pellam/Audio/VST3Host/CVST3PluginPropertyValue.h"
 #include "Pellam/Audio/VSTHost/CVSTPluginAdapter.h"
@@ -108,19 +109,6 @@ namespace Pellam::Audio::PluginHost
             Core::CCharString taken(text != nullptr ? text : "");
             delete[] text;
             return taken;
-        }
-
-        Core::CCharString DisplayTextOf(IAudioPluginPropertyValue& value)
-        {
-            if (auto* vst = dynamic_cast<VSTHost::CVSTPluginPropertyValue*>(&value))
-                return vst->GetDisplayText();
-            if (auto* vst3 = dynamic_cast<VST3Host::CVST3PluginPropertyValue*>(&value))
-                return vst3->GetDisplayText();
-            if (auto* au = dynamic_cast<AUHost::CAUPluginPropertyValue*>(&value))
-                return au->GetDisplayText();
-            if (auto* builtIn = dynamic_cast<CBuiltInPluginPropertyValue*>(&value))
-                return builtIn->GetDisplayText();
-            return Core::CCharString();
         }
     } // namespace
 
@@ -288,7 +276,7 @@ namespace Pellam::Audio::PluginHost
         {
             if (m_SkinWidget == nullptr)
                 return;
-            std::string text = std::string("Could not load \"") + DisplayTextOf(*value).GetCString() +
+            std::string text = std::string("Could not load \"") + GetSlotValueDisplayText(*value).GetCString() +
                                "\"\n\nPlease check that this is a compatible " + kWidthWord + texts.formatWord;
             GUI::GUIUtils::ShowErrorMessage(GetWidgetWindow(), text.c_str(), "Error Loading the Plug-In");
             return;
@@ -393,7 +381,7 @@ namespace Pellam::Audio::PluginHost
         const char* customName = m_CustomNameString != nullptr ? m_CustomNameString->GetValue() : nullptr;
         std::string title = customName != nullptr && *customName != '\0'
                                 ? std::string(customName)
-                                : std::string(DisplayTextOf(*value).GetCString());
+                                : std::string(GetSlotValueDisplayText(*value).GetCString());
         title += " Audio I/O";
         window.SetTitle(title.c_str());
         if (!window.DoModal(m_SkinWidget) || !(map != value->GetIOMap()))
