@@ -16,6 +16,7 @@
 #include "Pellam/Serialization/IDeSerialize.h"
 #include "Pellam/Serialization/ISerialize.h"
 #include "Pellam/System/CClipboard.h"
+#include "Pellam/System/CStagingClipboard.h"
 #include "Pellam/System/ITimerProvider.h"
 
 #include <memory>
@@ -81,63 +82,6 @@ namespace Pellam::AppEngine
 
         private:
             Runtime::IDynamicObject& m_Object;
-        };
-
-        class CBytes : public virtual Core::IConstBuffer
-        {
-        public:
-            explicit CBytes(std::vector<char> bytes) : m_Bytes(std::move(bytes)) {}
-            const void* GetData() const override { return m_Bytes.empty() ? nullptr : m_Bytes.data(); }
-            int GetSize() const override { return static_cast<int>(m_Bytes.size()); }
-
-        private:
-            std::vector<char> m_Bytes;
-        };
-
-        // Holds the one item a copy writes, so that the real clipboard is only touched once the item is whole.
-        class CStagingClipboard : public virtual System::IClipboard
-        {
-        public:
-            bool Clear() override
-            {
-                m_Type.clear();
-                m_Bytes.clear();
-                return true;
-            }
-            bool SetData(const void* data, int size, const char* type) override
-            {
-                if (data == nullptr || size < 0 || type == nullptr)
-                    return false;
-                m_Type = type;
-                m_Bytes.assign(static_cast<const char*>(data), static_cast<const char*>(data) + size);
-                return true;
-            }
-            bool HasType(const char* type) const override { return type != nullptr && m_Type == type; }
-            int GetChangeCount() const override { return 0; }
-            Core::IConstBuffer* GetData(const char* type) const override
-            {
-                return HasType(type) ? new CBytes(m_Bytes) : nullptr;
-            }
-            Containers::IConstValueIterator<const char*>* CreateTypesIterator() const override
-            {
-                std::vector<Core::CCharString> types;
-                if (!m_Type.empty())
-                    types.emplace_back(m_Type.c_str());
-                return new GUI::CTypeNamesIterator(std::move(types));
-            }
-
-            // Replaces what the target holds by the staged item.
-            bool PutOn(System::IClipboard& target) const
-            {
-                if (m_Type.empty())
-                    return false;
-                target.Clear();
-                return target.SetData(m_Bytes.data(), static_cast<int>(m_Bytes.size()), m_Type.c_str());
-            }
-
-        private:
-            std::string m_Type;
-            std::vector<char> m_Bytes;
         };
 
         // A clipboard seen through a bound on the size of its items: larger ones read as missing. Read only.
@@ -306,7 +250,7 @@ namespace Pellam::AppEngine::GUIActions
 
     void CCopyObjectAction::Execute()
     {
-        CStagingClipboard staged;
+        System::CStagingClipboard staged;
         if (m_Provider.SaveDataForType(staged, nullptr))
             staged.PutOn(System::CClipboard::GetGeneralClipboard());
     }

@@ -11,6 +11,7 @@
 #include "Pellam/Serialization/CObjectClipboard.h"
 #include "Pellam/Serialization/ISerializable.h"
 #include "Pellam/System/CClipboard.h"
+#include "Pellam/System/CStagingClipboard.h"
 #include "Pellam/System/IClipboard.h"
 #include "Pellam/System/PathUtils.h"
 
@@ -34,81 +35,6 @@ namespace Pellam::Audio::Plugin
             ~CChosenPath() { delete[] text; }
             bool IsEmpty() const { return text == nullptr || text[0] == '\0'; }
             char* text = nullptr;
-        };
-
-        // The bytes of one clipboard item, handed out as a buffer.
-        class CItemBytes : public virtual Core::IConstBuffer
-        {
-        public:
-            explicit CItemBytes(std::vector<char> bytes) : m_Bytes(std::move(bytes)) {}
-            const void* GetData() const override { return m_Bytes.empty() ? nullptr : m_Bytes.data(); }
-            int GetSize() const override { return static_cast<int>(m_Bytes.size()); }
-
-        private:
-            std::vector<char> m_Bytes;
-        };
-
-        // The type name of the staged item, if any.
-        class CStagedItemType : public virtual Containers::IConstValueIterator<const char*>
-        {
-        public:
-            explicit CStagedItemType(const std::string* type) : m_Type(type), m_AtEnd(type == nullptr) {}
-            bool IsAtEnd() const override { return m_AtEnd; }
-            void MoveToEnd() override { m_AtEnd = true; }
-            void MoveToFirst() override { m_AtEnd = m_Type == nullptr; }
-            void MoveToNext() override { m_AtEnd = true; }
-            const char* GetValue() const override { return m_AtEnd ? "" : m_Type->c_str(); }
-
-        private:
-            const std::string* m_Type;
-            bool m_AtEnd;
-        };
-
-        // Holds the one item a copy writes, so that the system clipboard is touched only once the item is whole
-        // and a copy that fails leaves what the user had there.
-        class CStagedClipboardItem : public virtual System::IClipboard
-        {
-        public:
-            bool Clear() override
-            {
-                m_Type.clear();
-                m_Bytes.clear();
-                return true;
-            }
-            bool SetData(const void* data, int size, const char* type) override
-            {
-                if (data == nullptr || size < 0 || type == nullptr)
-                    return false;
-                m_Type = type;
-                m_Bytes.assign(static_cast<const char*>(data), static_cast<const char*>(data) + size);
-                return true;
-            }
-            bool HasType(const char* type) const override
-            {
-                return type != nullptr && !m_Type.empty() && m_Type == type;
-            }
-            int GetChangeCount() const override { return 0; }
-            Core::IConstBuffer* GetData(const char* type) const override
-            {
-                return HasType(type) ? new CItemBytes(m_Bytes) : nullptr;
-            }
-            Containers::IConstValueIterator<const char*>* CreateTypesIterator() const override
-            {
-                return new CStagedItemType(m_Type.empty() ? nullptr : &m_Type);
-            }
-
-            // Replaces what the target holds by the staged item.
-            bool ReplaceContentOf(System::IClipboard& target) const
-            {
-                if (m_Type.empty())
-                    return false;
-                target.Clear();
-                return target.SetData(m_Bytes.data(), static_cast<int>(m_Bytes.size()), m_Type.c_str());
-            }
-
-        private:
-            std::string m_Type;
-            std::vector<char> m_Bytes;
         };
     } // namespace
 
@@ -193,11 +119,11 @@ namespace Pellam::Audio::Plugin
         if (state == nullptr)
             return;
         const Core::CCharString context = GetPresetClipboardContext();
-        CStagedClipboardItem staged;
+        System::CStagingClipboard staged;
         Serialization::CObjectClipboard objects(staged);
         const bool copied =
             objects.Copy(static_cast<const Serialization::ISerialize&>(*state), nullptr, context.GetCString()) &&
-            staged.ReplaceContentOf(System::CClipboard::GetGeneralClipboard());
+            staged.PutOn(System::CClipboard::GetGeneralClipboard());
         if (!copied)
             ShowError("Failed to copy preset to clipboard.", "Copy Preset Error");
     }
