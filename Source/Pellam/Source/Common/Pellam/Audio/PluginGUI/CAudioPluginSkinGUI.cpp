@@ -140,6 +140,8 @@ namespace Pellam::Audio::Plugin
         m_SkinWidget.GetModelChangedEvent().RemoveListener(m_SkinModelChangedListener);
         m_SkinWidget.GetUndoStoredEvent().RemoveListener(m_UndoStepListener);
         m_SkinWidget.GetSizeChangedEvent().RemoveListener(m_SizeListener);
+        // Nothing will see a state still on its way: it goes unapplied.
+        m_PendingStates.clear();
         Connect(nullptr);
         m_SkinWidget.SetDefaultRightClickAction(nullptr, false);
         // The adapter's timer stops before the widget's timers go; the actions leave the events they listen to
@@ -169,6 +171,8 @@ namespace Pellam::Audio::Plugin
     void CAudioPluginSkinGUI::Connect(const IPluginGUIConnections* connections)
     {
         Core::CAutoLock lock(m_Lock);
+        // A state read on another thread lands before the view goes with the work queued for it.
+        ApplyPendingStates();
         Disconnect();
         m_Connections.CopyFrom(connections);
         m_SkinWidget.SetHistoryManager(m_Connections.GetUndoHistory());
@@ -308,6 +312,7 @@ namespace Pellam::Audio::Plugin
     void CAudioPluginSkinGUI::Close()
     {
         Core::CAutoLock lock(m_Lock);
+        ApplyPendingStates();
         // Cleared first: work queued for the view may run while the view goes, and a reload must not load then.
         m_ParentWindow = nullptr;
         m_SizeNotifyPending = false;
@@ -708,19 +713,5 @@ namespace Pellam::Audio::Plugin
             settings->SetProgramChangeChannel(channel);
             settings->Save();
         }
-    }
-
-    // ---- State
-
-    bool CAudioPluginSkinGUI::SerializeTo(Serialization::IWriteDataStream& stream) const
-    {
-        (void)stream;
-        return true;
-    }
-
-    bool CAudioPluginSkinGUI::DeSerializeFrom(const Serialization::IReadDataStream& stream)
-    {
-        (void)stream;
-        return true;
     }
 } // namespace Pellam::Audio::Plugin

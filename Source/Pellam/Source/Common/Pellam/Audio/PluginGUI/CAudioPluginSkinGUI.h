@@ -15,6 +15,7 @@
 #include "Pellam/System/CCriticalSection.h"
 #include "Pellam/System/CTimerCommandAdapter.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -81,7 +82,7 @@ namespace Pellam::Audio::Plugin
         void SetVariable(const char* name, const char* value) override;
 
         // ---- What the GUI's actions call; a product's GUI overrides them.
-        virtual void DisplayAbout() {}
+        virtual void DisplayAbout();
         virtual void OpenSkinsWebPage() {}
         virtual void OpenWebsite() {}
         virtual void OpenManual() {}
@@ -314,5 +315,63 @@ namespace Pellam::Audio::Plugin
         IPresetsManager* m_ListenedPresets = nullptr;
         IAudioPluginModel* m_ListenedModel = nullptr;
         Core::ICommand* m_RunningPeriodicCommand = nullptr;
+
+        // ---- GUI state, about box and preset settings (CAudioPluginSkinGUIState.cpp)
+    public:
+        // A state read off the GUI thread, on its way to it: the values the stream held (an absent one stays
+        // unset) and the skin model's state. The GUI thread assigns and compares the values when it applies it.
+        class CTempState
+        {
+        public:
+            bool reload = false;
+            AppEngine::CModelState modelState;
+            bool hasModelState = false;
+            bool incremental = false;
+            bool hasUseDefault = false;
+            bool useDefault = false;
+            bool hasSkinFile = false;
+            // Expanded and made absolute.
+            Core::CCharString skinFile;
+            bool hasZoom = false;
+            double zoom = 1.0;
+            bool hasModified = false;
+            bool modified = false;
+        };
+
+        // The GUI's part of the plug-in state: the skin choice, the zoom (not in presets), the "modified" flag
+        // and the skin model's persistent values.
+        virtual void WriteState(Serialization::IWriteDataStream& stream) const;
+        // On the GUI thread, or while the native view does not exist.
+        virtual void ReadState(const Serialization::IReadDataStream& stream);
+        // Reads and assigns the GUI's values; true when the open skin must be reloaded.
+        bool ReadStateValues(const Serialization::IReadDataStream& stream);
+        // Reads the GUI's values into the record only: any thread.
+        void ReadStateValues(const Serialization::IReadDataStream& stream, CTempState& state) const;
+        // Takes the state over; on the GUI thread. Nothing for null.
+        void ApplyTempState(CTempState* state);
+        // Applies, in arrival order, the states read off the GUI thread that are still waiting.
+        void ApplyPendingStates();
+        bool HasPendingState() const;
+        // The "Current Preset Settings" dialog on a tab (-1: the one last shown).
+        void OpenPresetSettings(int tab) { (void)tab; }
+        // The data path of a skin file as the state stores it: a skins folder as its placeholder, else relative
+        // to the data folder without data paths; and back.
+        Core::CCharString MakeStoredSkinPath(const char* path) const;
+        Core::CCharString ExpandStoredSkinPath(const char* path) const;
+        // The closing lines of the about box's text.
+        static Core::CCharString GetAboutCredit();
+
+    private:
+        bool AssignStateValues(CTempState& state);
+        void ShowAboutText();
+
+        std::deque<std::unique_ptr<CTempState>> m_PendingStates;
+        bool m_ApplyingStates = false;
+        // Applies pending states at its next tick when the post that should have done so was dropped with the
+        // view or came while a skin was loading.
+        std::unique_ptr<System::CTimerCommandAdapter> m_PendingStateRetry{
+            std::make_unique<System::CTimerCommandAdapter>(
+                &m_SkinWidget.GetTimerProvider(),
+                new Core::TCommand<CAudioPluginSkinGUI>(this, &CAudioPluginSkinGUI::ApplyPendingStates), 1)};
     };
 } // namespace Pellam::Audio::Plugin
