@@ -470,6 +470,24 @@ namespace GUIStateTest
         EXPECT_EQ(std::string(m_GUI->GetSkinFile()), Factory());
     }
 
+    TEST_F(GUIStateTest, UndoAndRedoOfASkinChoiceGoThroughTheState)
+    {
+        Build();
+        OpenInContent();
+        m_GUI->SelectSkinFile(Skin("Blue.xml").c_str());
+        EXPECT_EQ(Pixel(5, 5), 0x0000FFu);
+        ASSERT_NE(m_GUI->GetUndoAction(), nullptr);
+        m_GUI->GetUndoAction()->Execute();
+        Testing::ProcessEvents();
+        EXPECT_TRUE(m_GUI->IsUsingDefaultSkin());
+        EXPECT_EQ(Pixel(5, 5), 0xFF0000u);
+        m_GUI->GetRedoAction()->Execute();
+        Testing::ProcessEvents();
+        EXPECT_FALSE(m_GUI->IsUsingDefaultSkin());
+        EXPECT_EQ(std::string(m_GUI->GetSkinFile()), Skin("Blue.xml"));
+        EXPECT_EQ(Pixel(5, 5), 0x0000FFu);
+    }
+
     // A state saved with the blue skin, gain 7, zoom 150 % and the flag set, while the GUI shows the red skin.
     class GUIStateThreadTest : public GUIStateTest
     {
@@ -601,6 +619,33 @@ namespace GUIStateTest
         }
         ExpectApplied();
         EXPECT_EQ(m_GUI->GetSkinWidget().GetLoadedScaleFactor(), 1.5);
+        EXPECT_DOUBLE_EQ(Gain()->GetValue(), 7.0);
+    }
+
+    TEST_F(GUIStateThreadTest, StateCallsFromAWorkerWhileTheGUIThreadRuns)
+    {
+        CMemDataObject zoomOnly;
+        zoomOnly.WriteDouble("skinZoom", 1.2);
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            for (int i = 0; i < 20; ++i)
+            {
+                CMemDataObject written;
+                EXPECT_TRUE(m_GUI->SerializeTo(written));
+                EXPECT_TRUE(m_GUI->DeSerializeFrom(i % 2 == 0 ? zoomOnly : *m_Saved));
+            }
+            done = true;
+        });
+        while (!done)
+        {
+            m_Clock.Advance(10);
+            Testing::ProcessEvents();
+            std::this_thread::yield();
+        }
+        worker.join();
+        Testing::ProcessEvents();
+        ExpectApplied();
+        EXPECT_EQ(Pixel(5, 5), 0x0000FFu);
         EXPECT_DOUBLE_EQ(Gain()->GetValue(), 7.0);
     }
 
