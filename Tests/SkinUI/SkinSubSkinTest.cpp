@@ -7,6 +7,7 @@
 
 #include "Pellam/AppEngine/CModelState.h"
 #include "Pellam/AppEngine/ISkinModel.h"
+#include "Pellam/AppEngineAngelScript/CASAppScriptEngineFactory.h"
 #include "Pellam/Core/TCommand.h"
 #include "Pellam/DataModel/DataModelTypeInfo.h"
 #include "Pellam/DataModel/TICaptureObject.h"
@@ -694,6 +695,7 @@ namespace SkinSubSkinTest
         sub = Sub();
         ASSERT_NE(sub, nullptr);
         EXPECT_EQ(sub->GetPendingRequestCount(), 0u);
+        EXPECT_FALSE(wrapper->IsDirty());
         EXPECT_EQ(InnerParam(sub)->GetValue(), 7.0);
 
         InnerParam(sub)->SetValue(3.0);
@@ -836,5 +838,34 @@ namespace SkinSubSkinTest
         Testing::ProcessEvents();
         EXPECT_EQ(sub->GetPendingRequestCount(), 0u);
         EXPECT_EQ(PixelAt(10, 10), 0x0000FFu);
+    }
+
+    // An inner script that sets its own sub-skin's ".src": the skin that runs the script stays until the script
+    // returned, then the new one loads.
+    TEST_F(SkinSubSkinStateTest, InnerScriptSettingItsOwnSource)
+    {
+        Write("skin/script.xml", R"(<SKIN width="40" height="30" background_color="#00FF00">)"
+                                 R"(<EXPOSED_OBJECTS object_ids="s.src;go;seen"/><STRING id="seen"/>)"
+                                 R"(<PARAM id="go" max="1" on_value_changed_script="s.src = &quot;pb.xml&quot;; )"
+                                 R"(seen = s.src;"/></SKIN>)");
+        ASSERT_TRUE(Load(R"(<PLML_WIDGET id="s" src="pr.xml"/>)", kIds));
+        AE::CGUISubSkinLightWidget* sub = Sub();
+        ASSERT_NE(sub, nullptr);
+        sub->GetSkinData().GetSkinModel().SetScriptEngineFactory(
+            &Pellam::AppEngineAngelScript::CASAppScriptEngineFactory::GetInstance());
+        SetText("s.src", "script.xml");
+        EXPECT_EQ(PixelAt(10, 10), 0x00FF00u) << ::testing::PrintToString(MessagesOf(*m_Skin));
+        ICaptureParam* go = InnerParam(sub, "go");
+        ASSERT_NE(go, nullptr);
+        go->SetValue(1.0);
+        EXPECT_EQ(InnerParam(sub, "go"), go) << "the script's skin is still there";
+        auto* seen = sub->GetSkinData().GetSkinModel().GetObjects().GetObject<ICaptureString>("seen", false);
+        ASSERT_NE(seen, nullptr);
+        EXPECT_STREQ(seen->GetValue(), "pb.xml") << "the script ran to its end";
+        EXPECT_EQ(sub->GetPendingRequestCount(), 1u);
+        Testing::ProcessEvents();
+        EXPECT_EQ(sub->GetPendingRequestCount(), 0u);
+        EXPECT_EQ(PixelAt(10, 10), 0x0000FFu);
+        EXPECT_EQ(Text("s.src"), "pb.xml");
     }
 } // namespace SkinSubSkinTest
