@@ -175,6 +175,8 @@ namespace Pellam::AppEngine
     void CGUISubSkinLightWidget::InitSource(const char* text, int type)
     {
         m_SourceType = type;
+        m_Inline = type == 1 && text != nullptr && text[0] != '\0';
+        m_SkinInner = m_Inline ? text : "";
         (type == 1 ? m_InnerContent : m_Src) = text != nullptr ? text : "";
     }
 
@@ -336,8 +338,12 @@ namespace Pellam::AppEngine
         m_SkinData.GetSkinModel().SetModelState(state);
     }
 
-    void CGUISubSkinLightWidget::Report(const char* name)
+    void CGUISubSkinLightWidget::Report(const char* name, bool loaded)
     {
+        // A load that failed without saying why (a document the parser gave up on) is still reported as an error,
+        // never as a success.
+        if (!loaded && m_Log.GetMessageCountOfType(0) == 0)
+            m_Log.LogMessage(0, (std::string(name) + ": the sub-skin could not be loaded").c_str(), 0);
         ShowSkinLoadingReport(m_Log, nullptr, m_ShowWarnings, m_ShowInfo, name);
     }
 
@@ -367,7 +373,7 @@ namespace Pellam::AppEngine
             bool found = true;
             ok = LoadSource(m_SourceType == 1 ? source.GetCString() : name.GetCString(), m_SourceType, state, found);
             if (found && (!ok || m_Log.GetMessageCountOfType(0) > 0))
-                Report(name.GetCString());
+                Report(name.GetCString(), ok);
             m_Log.Clear();
             if (!ok && m_SourceType == 0)
             {
@@ -381,8 +387,9 @@ namespace Pellam::AppEngine
                     if (m_Outer != nullptr)
                         m_Outer->AddCapture(&m_SkinData);
                     ok = LoadSource(fallback.GetCString(), 0, state, fallbackFound);
-                    if (!found && (!ok || m_Log.GetMessageCountOfType(0) > 0))
-                        Report(fallback.GetCString());
+                    // A missing file is not reported, the element's own no more than the one it stands in for.
+                    if (!found && fallbackFound && (!ok || m_Log.GetMessageCountOfType(0) > 0))
+                        Report(fallback.GetCString(), ok);
                     m_Log.Clear();
                 }
             }
@@ -404,6 +411,37 @@ namespace Pellam::AppEngine
         if (!checker.IsPathAllowed(path, resolved))
             return Core::CCharString();
         return resolved;
+    }
+
+    bool CGUISubSkinLightWidget::IsFileAllowed(const char* path) const
+    {
+        if (path == nullptr || path[0] == '\0')
+            return true;
+        CSkinParser parser(nullptr);
+        std::unique_ptr<CSkinParser::CPublicState> publicState(parser.CreatePublicState(SubSkins::kAllParts));
+        publicState->DeSerializeFrom(m_PublicState);
+        const Core::CCharString importedRoot(parser.GetRootFilePath());
+        Core::CCharString root(importedRoot);
+        if (m_RootPath.GetLength() != 0)
+        {
+            root = m_RootPath;
+            System::MakeAbsolutePath(root, importedRoot.GetCString());
+            if (ResolveAllowedFile(root.GetCString(), importedRoot.GetCString()).GetLength() == 0)
+                return false;
+        }
+        // As Reload and LoadSource resolve it.
+        Core::CCharString file(path);
+        System::NormalizePath(file);
+        System::MakeAbsolutePath(file, root.GetCString());
+        return ResolveAllowedFile(file.GetCString(), importedRoot.GetCString()).GetLength() != 0;
+    }
+
+    void CGUISubSkinLightWidget::WarnOuter(const char* text)
+    {
+        if (m_Outer == nullptr)
+            return;
+        if (Core::IMessageLog* log = m_Outer->GetSkinModel().GetObjects().GetMessageLog())
+            log->LogMessage(1, text, 0);
     }
 
     bool CGUISubSkinLightWidget::LoadSource(const char* text, int type, const CModelState* state, bool& sourceFound)

@@ -91,6 +91,15 @@ namespace Pellam::AppEngine
         int GetSourceType() const { return m_SourceType; }
         // Stores the source (0 file, 1 string) and the text as given, at parse time: no load, no event.
         void InitSource(const char* text, int type);
+        // The element gives its skin as PLML text (and no file).
+        bool IsInline() const { return m_Inline; }
+        // The source as the element states it: its PLML text when inline, else its "src".
+        const char* GetSkinSource() const { return m_Inline ? m_SkinInner.GetCString() : m_SkinSrc.GetCString(); }
+        int GetSkinSourceType() const { return m_Inline ? 1 : 0; }
+        // An empty path, or a file inside the allowed folders, resolved as a load resolves it.
+        bool IsFileAllowed(const char* path) const;
+        // A warning in the outer skin's message log.
+        void WarnOuter(const char* text);
         // A new source reloads (with the state, when given); the same one only applies the state to a loaded skin.
         void SetSource(const char* text, int type, const CModelState* state);
         bool Reload(const CModelState* state);
@@ -135,12 +144,15 @@ namespace Pellam::AppEngine
         // The file a type-0 source names, absolute; empty when it lies outside the allowed folders (or the root
         // path does).
         Core::CCharString ResolveAllowedFile(const char* path, const char* rootPath) const;
-        void Report(const char* name);
+        // The loading report of the last load (loaded: its result); the log is the widget's.
+        void Report(const char* name, bool loaded);
 
         Core::CCharString m_SkinSrc;
         Core::CCharString m_Src;
         Core::CCharString m_InnerContent;
         int m_SourceType = 0;
+        bool m_Inline = false;
+        Core::CCharString m_SkinInner;
         bool m_LoadEnabled = true;
         GraphicsWrapper m_Graphics;
         CSkinWidgetMouseTarget m_MouseTarget;

@@ -1,5 +1,6 @@
 // PLML_WIDGET, a whole skin loaded inside a WIDGET of another skin, and PLML_WINDOW, a window whose content is
-// one; the outer skin sees the sub-skin through its ".src", ".innerPLML", ".load_enabled" and ".loaded" objects.
+// one; the outer skin sees the sub-skin through its ".src", ".innerPLML", ".load_enabled" and ".loaded" objects, and
+// saves it (source and inner state) through ".persistent_data" when the element is "persistent".
 
 #include "Pellam/AppEngine/CSkinModelFactory.h"
 #include "Pellam/AppEngine/CSkinParser.h"
@@ -17,6 +18,7 @@
 #include "Pellam/Serialization/NamedAttributesUtils.h"
 #include "Pellam/SkinUI/CGUISubSkinLightWidget.h"
 #include "Pellam/SkinUI/CSkinUIElementsHandler.h"
+#include "Pellam/SkinUI/CSubSkinPersistentData.h"
 #include "Pellam/SkinUI/ISkinUI.h"
 #include "Pellam/SkinUI/ISkinWidget.h"
 
@@ -150,6 +152,19 @@ namespace Pellam::AppEngine
                 ok = model.AddConstParam(objectId.c_str(), static_cast<DataModel::IConstCaptureParam*>(wrapper), filter,
                                          1) &&
                      ok;
+            }
+            if (Containers::IsAttributeTrue(attributes, "persistent"))
+            {
+                // Saved and restored with the outer skin's state, whatever the skin exposes.
+                const std::string objectId = std::string(id) + ".persistent_data";
+                auto* wrapper = new CSubSkinPersistentWrapper(widget);
+                wrapper->SetId(objectId.c_str());
+                m_ModelFactory.ReadObjectInfoAttributes(wrapper->GetWritableInfo(), attributes, nullptr);
+                ok = model.AddProperty(objectId.c_str(), static_cast<DataModel::ICaptureCustomProperty*>(wrapper),
+                                       nullptr, 1) &&
+                     ok;
+                model.AddDisconnectable(wrapper, 0);
+                m_ModelFactory.AddPersistentId(objectId.c_str());
             }
         }
         m_SkinUI->AddLightWidget(widget);
