@@ -10,6 +10,7 @@
 #include "Pellam/DataModel/TActionWrapper.h"
 #include "Pellam/DataModel/TConstAsyncActionWrapper.h"
 #include "Pellam/Serialization/CNamedAttributes.h"
+#include "Pellam/Serialization/CMemDataObject.h"
 #include "Pellam/Serialization/IHistoryManager.h"
 #include "Pellam/SkinUI/CGUISkinWidget.h"
 #include "Pellam/System/CCriticalSection.h"
@@ -22,6 +23,8 @@
 
 namespace Pellam::Audio::Plugin
 {
+    class CPluginSettingsDialog;
+
     // The skinned editor content of a plug-in built by the framework (the product and every built-in module). It
     // owns the skin widget, hands the plug-in's objects to the skin, chooses and loads the skin, keeps the current
     // preset's "modified" flag and offers the GUI's commands as actions.
@@ -186,6 +189,26 @@ namespace Pellam::Audio::Plugin
         void SetZoomPercentFromSkin(double percent);
         bool IsInPresetFolders(const char* path) const;
 
+        // ---- Settings dialogs (CAudioPluginSkinGUISettings.cpp), on the GUI thread. OpenPresetSettings (declared
+        // with the GUI state): the preset's skin choice, the use of the global MIDI settings and the MIDI
+        // assignments, on the tab given (0 "General", 1 "Control Input", 2 "Control Output"; -1 the tab left last
+        // time). Needs a MIDI controller and both switches of the global MIDI settings. "Ok" writes everything back
+        // in one undo step.
+        // Runs a settings dialog as both openers do: hidden, a child of the skin widget's window, titled with the
+        // product name, a blank and the title (the title alone without product information), centred on the
+        // screen, on the tab of the saved view state unless a tab >= 0 is given, then modally; whatever the answer,
+        // the view state is written anew. True for "Ok".
+        bool RunSettingsDialog(CPluginSettingsDialog& dialog, const char* title,
+                               Serialization::CMemDataObject& viewState, int tab);
+        // The saved view states of the two settings dialogs, kept as long as the GUI.
+        Serialization::CMemDataObject& GetPresetSettingsViewState() { return m_PresetSettingsViewState; }
+        Serialization::CMemDataObject& GetGlobalSettingsViewState() { return m_GlobalSettingsViewState; }
+        // The preset settings on their "Control Input" and "Control Output" tabs.
+        Core::ICommand& GetOpenInputSettingsCommand() { return m_OpenInputSettingsCommand; }
+        Core::ICommand& GetOpenOutputSettingsCommand() { return m_OpenOutputSettingsCommand; }
+        // A skin path the user typed or browsed in a settings dialog counts as chosen by the user.
+        static void RememberUserChosenSkin(const char* path);
+
         // Stores one undo step on the GUI thread for a change the GUI made itself.
         void RequestUndoStep();
         void SetExportFlag(bool exportFlag) { m_ExportFlag = exportFlag; }
@@ -294,6 +317,14 @@ namespace Pellam::Audio::Plugin
         std::vector<std::unique_ptr<DataModel::Objects::CAction>> m_SetupActions;
         mutable System::CCriticalSection m_Lock;
         std::unique_ptr<CConstMIDICCMessageTimerProxy> m_LastCCMessage;
+        // ---- Settings dialogs
+        void OpenInputSettings() { OpenPresetSettings(1); }
+        void OpenOutputSettings() { OpenPresetSettings(2); }
+        Core::TCommand<CAudioPluginSkinGUI> m_OpenInputSettingsCommand{this, &CAudioPluginSkinGUI::OpenInputSettings};
+        Core::TCommand<CAudioPluginSkinGUI> m_OpenOutputSettingsCommand{this,
+                                                                        &CAudioPluginSkinGUI::OpenOutputSettings};
+        Serialization::CMemDataObject m_PresetSettingsViewState;
+        Serialization::CMemDataObject m_GlobalSettingsViewState;
         // Runs RefreshPresetInfo on the GUI's timer after the current preset changed, on whatever thread.
         std::unique_ptr<System::CTimerCommandAdapter> m_PresetRefresh;
         Core::CEventProvider m_PresetNameChangedEvent;
@@ -353,7 +384,7 @@ namespace Pellam::Audio::Plugin
         void ApplyPendingStates();
         bool HasPendingState() const;
         // The "Current Preset Settings" dialog on a tab (-1: the one last shown).
-        void OpenPresetSettings(int tab) { (void)tab; }
+        void OpenPresetSettings(int tab);
         // The data path of a skin file as the state stores it: a skins folder as its placeholder, else relative
         // to the data folder without data paths; and back.
         Core::CCharString MakeStoredSkinPath(const char* path) const;

@@ -124,6 +124,11 @@ namespace Pellam::Audio::Plugin
         return Core::CCharString(factory.text != nullptr ? factory.text : "");
     }
 
+    void CAudioPluginSkinGUI::RememberUserChosenSkin(const char* path)
+    {
+        CUserChosenSkins::Get().Add(path);
+    }
+
     bool CAudioPluginSkinGUI::IsSkinFileAllowed(const char* path) const
     {
         if (IsEmptyPath(path))

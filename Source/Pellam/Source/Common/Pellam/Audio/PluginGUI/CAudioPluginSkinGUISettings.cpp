@@ -1,0 +1,134 @@
+// The skinned GUI's settings dialogs: how a settings dialog is shown, and "Current Preset Settings", which edits
+// copies of the preset's skin choice and MIDI assignments and writes them back on "Ok".
+
+#include "Pellam/Audio/MIDI/CConstMIDICCMessageTimerProxy.h"
+#include "Pellam/Audio/MIDI/CMIDICCSetting.h"
+#include "Pellam/Audio/Plugin/CopyMIDICCSettings.h"
+#include "Pellam/Audio/Plugin/IAudioPluginDefaultSettings.h"
+#include "Pellam/Audio/Plugin/IMIDIController.h"
+#include "Pellam/Audio/PluginGUI/CAudioPluginSkinGUI.h"
+#include "Pellam/Audio/PluginGUI/CPluginSettingsDialog.h"
+#include "Pellam/Containers/TVectorAdapter.h"
+#include "Pellam/CoreUtilities/TDynamicCollection.h"
+#include "Pellam/DataModel/CCaptureText.h"
+#include "Pellam/DataModel/TValue.h"
+#include "Pellam/Serialization/IHistoryManager.h"
+
+#include <functional>
+#include <string>
+
+namespace Pellam::Audio::Plugin
+{
+    namespace
+    {
+        using CSettingsCopy =
+            CoreUtilities::TDynamicCollection<CMIDICCSetting, IMIDICCSetting, Containers::IVector<IMIDICCSetting>>;
+        using CBoolHolder = Core::TValue<bool, Core::CEventProvider, std::equal_to<bool>>;
+        using CInputParamsView = Containers::TVectorAdapter<DataModel::ICaptureParam, DataModel::IConstCaptureParam,
+                                                            Containers::IVector<DataModel::ICaptureParam>>;
+
+        // Each assignment copied by value.
+        void CopyByValue(const Containers::IConstVector<IMIDICCSetting>& source, CSettingsCopy& copy)
+        {
+            copy.m_Elements.SetCount(source.GetCount(), true);
+            for (int i = 0; i < source.GetCount(); ++i)
+            {
+                const IMIDICCSetting& item = source.GetItem(i);
+                if (const auto* setting = dynamic_cast<const CMIDICCSetting*>(&item))
+                    copy.m_Elements[i] = *setting;
+                else
+                    copy.m_Elements[i] = CMIDICCSetting(item);
+            }
+        }
+    } // namespace
+
+    bool CAudioPluginSkinGUI::RunSettingsDialog(CPluginSettingsDialog& dialog, const char* title,
+                                                Serialization::CMemDataObject& viewState, int tab)
+    {
+        std::string fullTitle = title != nullptr ? title : "";
+        if (const DSP::IConstFilterProductInfo* product = m_Connections.GetProductInfo())
+        {
+            const char* name = product->GetName();
+            fullTitle = std::string(name != nullptr ? name : "") + " " + fullTitle;
+        }
+        dialog.Show(false);
+        bool accepted = false;
+        if (dialog.CreateInWidget(m_SkinWidget))
+        {
+            dialog.SetTitle(fullTitle.c_str());
+            dialog.CenterOnScreen();
+            dialog.DeSerializeFrom(viewState);
+            if (tab >= 0)
+                dialog.SelectTab(tab);
+            dialog.Show(true);
+            accepted = dialog.ShowModal();
+        }
+        viewState.Clear();
+        dialog.SerializeTo(viewState);
+        return accepted;
+    }
+
+    void CAudioPluginSkinGUI::OpenPresetSettings(int tab)
+    {
+        IMIDIController* midi = m_Connections.GetMIDIController();
+        Core::TIValue<bool>* inputDefault = m_Connections.GetMIDIInputDefault();
+        Core::TIValue<bool>* outputDefault = m_Connections.GetMIDIOutputDefault();
+        if (midi == nullptr || inputDefault == nullptr || outputDefault == nullptr)
+            return;
+
+        // Working copies: the dialog edits these, never the plug-in.
+        CSettingsCopy inputCopy;
+        CSettingsCopy outputCopy;
+        CopyByValue(midi->GetInputCCSettings(), inputCopy);
+        CopyByValue(midi->GetOutputCCSettings(), outputCopy);
+        CBoolHolder useInputDefault;
+        CBoolHolder useOutputDefault;
+        CBoolHolder useDefault;
+        useInputDefault.SetValue(inputDefault->GetValue());
+        useOutputDefault.SetValue(outputDefault->GetValue());
+        useDefault.SetValue(m_UseDefault);
+        DataModel::CCaptureText skinPath(m_SkinFile.GetCString());
+        CConstMIDICCMessageTimerProxy lastMessage(&midi->GetLastMessage(), &m_SkinWidget.GetTimerProvider());
+        Containers::IVector<DataModel::ICaptureParam>* inputParams = m_Connections.GetInputParams();
+        CInputParamsView inputParamsView(inputParams, 0, -1);
+
+        bool accepted = false;
+        {
+            CPluginSettingsDialog dialog(&lastMessage, &skinPath, inputParams != nullptr ? &inputParamsView : nullptr,
+                                         &inputCopy, m_Connections.GetOutputParams(), &outputCopy, nullptr,
+                                         &useDefault, &useInputDefault, &useOutputDefault);
+            dialog.SetShowSkinFile(m_Connections.GetOptions().skinOptionsShown);
+            accepted = RunSettingsDialog(dialog, "Current Preset Settings", m_PresetSettingsViewState, tab);
+        }
+        if (!accepted)
+            return;
+
+        IAudioPluginDefaultSettings* settings = m_Connections.GetDefaultSettings();
+        if (useInputDefault.GetValue() && settings != nullptr)
+            settings->GetInputCCSettings(midi->GetInputCCSettings());
+        else
+            CopyMIDICCSettings(inputCopy, midi->GetInputCCSettings());
+        if (useOutputDefault.GetValue() && settings != nullptr)
+            settings->GetOutputCCSettings(midi->GetOutputCCSettings());
+        else
+            CopyMIDICCSettings(outputCopy, midi->GetOutputCCSettings());
+        inputDefault->SetValue(useInputDefault.GetValue());
+        outputDefault->SetValue(useOutputDefault.GetValue());
+        m_UseDefault = useDefault.GetValue();
+
+        const Core::CCharString newPath =
+            m_UseDefault ? GetGlobalSkinPath() : Core::CCharString(skinPath.GetValue());
+        if (!(newPath == m_SkinFile) && HasNativeView())
+        {
+            // A path the user typed or browsed loads wherever it lies.
+            if (!m_UseDefault)
+                RememberUserChosenSkin(newPath.GetCString());
+            m_SkinFile = newPath;
+            LoadSkinWithFallbacks();
+        }
+
+        SetPresetModified();
+        StoreUndoStepNow(true);
+        m_StateChangedEvent.Notify();
+    }
+} // namespace Pellam::Audio::Plugin
