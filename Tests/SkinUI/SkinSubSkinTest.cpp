@@ -763,8 +763,8 @@ namespace SkinSubSkinTest
         EXPECT_EQ(inner.GetObject("other"), nullptr);
         ASSERT_NE(outer.GetObject("alive"), nullptr);
         EXPECT_NE(inner.GetObject("alive"), outer.GetObject("alive"));
-        if (outer.GetObject("window.loaded") != nullptr)
-            EXPECT_NE(inner.GetObject("window.loaded"), outer.GetObject("window.loaded"));
+        ASSERT_NE(outer.GetObject("window.loaded"), nullptr) << "published for the inner skin, which asked for it";
+        EXPECT_NE(inner.GetObject("window.loaded"), outer.GetObject("window.loaded"));
     }
 
     // Edit gestures in the sub-skin are gestures of the outer skin: nested captures make one outer gesture.
