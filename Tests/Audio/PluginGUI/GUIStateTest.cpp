@@ -470,6 +470,22 @@ namespace GUIStateTest
         EXPECT_EQ(std::string(m_GUI->GetSkinFile()), Factory());
     }
 
+    TEST_F(GUIStateTest, AProjectNamingASkinOutsideTheSkinAndDataFoldersShowsTheGlobalSkin)
+    {
+        const std::string outside = m_Folder.Path() + "/elsewhere/Outside.xml";
+        PellamTests::WriteFile(outside, kBlue);
+        Build();
+        OpenInContent();
+        CMemDataObject project;
+        project.WriteInt32("version", 1);
+        project.WriteBool("useDefault", false);
+        project.WriteString("skinFile", outside.c_str());
+        EXPECT_TRUE(m_GUI->DeSerializeFrom(project));
+        EXPECT_EQ(Pixel(5, 5), 0xFF0000u) << "read as a missing file";
+        EXPECT_TRUE(m_GUI->IsUsingDefaultSkin());
+        EXPECT_TRUE(Testing::GetAlerts().empty());
+    }
+
     TEST_F(GUIStateTest, UndoAndRedoOfASkinChoiceGoThroughTheState)
     {
         Build();

@@ -426,26 +426,34 @@ namespace Pellam::Audio::Plugin
         return m_SkinWidget.GetThreadInvoker().IsInvokerThread();
     }
 
+    // The view's invoker runs queued work under locks of its own, and that work may take the GUI lock (a state
+    // written for an undo step): the invoker is asked nothing while the GUI lock is held.
     void CAudioPluginSkinGUI::RestartSkinModel()
     {
-        Core::CAutoLock lock(m_Lock);
-        if (!HasNativeView() || IsGUIThread())
+        const bool onGUIThread = IsGUIThread();
         {
-            DoRestartSkinModel();
-            return;
+            Core::CAutoLock lock(m_Lock);
+            if (!HasNativeView() || onGUIThread)
+            {
+                DoRestartSkinModel();
+                return;
+            }
+            m_SkinWidget.GetSkinData().GetSkinModel().EnableProxyUpdates(false);
         }
-        m_SkinWidget.GetSkinData().GetSkinModel().EnableProxyUpdates(false);
         m_SkinWidget.GetThreadInvoker().AsyncInvoke(
             new Core::TCommand<CAudioPluginSkinGUI>(this, &CAudioPluginSkinGUI::DoRestartSkinModel), 1);
     }
 
     void CAudioPluginSkinGUI::SyncSkinModelActivity()
     {
-        Core::CAutoLock lock(m_Lock);
-        if (!HasNativeView() || IsGUIThread())
+        const bool onGUIThread = IsGUIThread();
         {
-            DoSyncSkinModelActivity();
-            return;
+            Core::CAutoLock lock(m_Lock);
+            if (!HasNativeView() || onGUIThread)
+            {
+                DoSyncSkinModelActivity();
+                return;
+            }
         }
         m_SkinWidget.GetThreadInvoker().AsyncInvoke(
             new Core::TCommand<CAudioPluginSkinGUI>(this, &CAudioPluginSkinGUI::DoSyncSkinModelActivity), 1);
@@ -467,10 +475,12 @@ namespace Pellam::Audio::Plugin
 
     void CAudioPluginSkinGUI::RequestUndoStep()
     {
-        Core::CAutoLock lock(m_Lock);
-        Serialization::IHistoryManager* history = m_Connections.GetUndoHistory();
-        if (!HasNativeView() || history == nullptr || history->IsRestoring())
-            return;
+        {
+            Core::CAutoLock lock(m_Lock);
+            Serialization::IHistoryManager* history = m_Connections.GetUndoHistory();
+            if (!HasNativeView() || history == nullptr || history->IsRestoring())
+                return;
+        }
         m_SkinWidget.GetThreadInvoker().AsyncInvoke(
             new Core::TCommand<CAudioPluginSkinGUI>(this, &CAudioPluginSkinGUI::StoreUndoStep), 1);
     }

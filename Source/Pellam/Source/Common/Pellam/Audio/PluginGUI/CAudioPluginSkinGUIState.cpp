@@ -250,20 +250,25 @@ namespace Pellam::Audio::Plugin
 
     bool CAudioPluginSkinGUI::DeSerializeFrom(const Serialization::IReadDataStream& stream)
     {
-        Core::CAutoLock lock(m_Lock);
-        if (!HasNativeView() || IsGUIThread())
+        // The view's invoker runs its queued work under locks of its own, and that work takes the GUI lock: the
+        // invoker is asked nothing while the GUI lock is held here.
+        const bool onGUIThread = IsGUIThread();
         {
-            // States that arrived earlier go first.
-            ApplyPendingStates();
-            ReadState(stream);
-            return true;
+            Core::CAutoLock lock(m_Lock);
+            if (!HasNativeView() || onGUIThread)
+            {
+                // States that arrived earlier go first.
+                ApplyPendingStates();
+                ReadState(stream);
+                return true;
+            }
+            // Off the GUI thread with the skin shown: nothing of the GUI or of the live skin changes here.
+            auto state = std::make_unique<CTempState>();
+            ReadStateValues(stream, *state);
+            SkinGUIState::CStateDeSerializer reader(m_SkinWidget, state->modelState);
+            state->hasModelState = stream.ReadObject("skin", reader);
+            m_PendingStates.push_back(std::move(state));
         }
-        // Off the GUI thread with the skin shown: nothing of the GUI or of the live skin changes here.
-        auto state = std::make_unique<CTempState>();
-        ReadStateValues(stream, *state);
-        SkinGUIState::CStateDeSerializer reader(m_SkinWidget, state->modelState);
-        state->hasModelState = stream.ReadObject("skin", reader);
-        m_PendingStates.push_back(std::move(state));
         m_SkinWidget.GetThreadInvoker().AsyncInvoke(
             new Core::TCommand<CAudioPluginSkinGUI>(this, &CAudioPluginSkinGUI::ApplyPendingStates), 1);
         // The post goes unrun when the view is destroyed first: the retry finds the state then.
