@@ -66,8 +66,9 @@ namespace HostedPluginTickTest
         ASSERT_TRUE(editor->GetEditor()->Open(Content()));
         Testing::ProcessEvents();
         ASSERT_TRUE(editor->GetGUI().GetSkinWidget().IsLoaded());
-        auto* shown = editor->GetGUI().GetSkinWidget().GetSkinData().GetSkinModel().GetObjects().GetObject<
-            DM::ICaptureParam>("dsp.input0", false);
+        auto* shown =
+            editor->GetGUI().GetSkinWidget().GetSkinData().GetSkinModel().GetObjects().GetObject<DM::ICaptureParam>(
+                "dsp.input0", false);
         ASSERT_NE(shown, nullptr);
         DM::ICaptureParam& hosted = processor.GetParams().GetItem(0);
         // In step with the plug-in before it runs.

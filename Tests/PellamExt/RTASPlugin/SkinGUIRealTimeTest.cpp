@@ -5,7 +5,7 @@
 #include "RTASPluginTestSupport.h"
 
 #include "Support/AllocationCounter.h"
-#include "Support/ForeignLeaks.h"
+#include "Support/FontCachesPreload.h"
 #include "Support/RealTimeProbe.h"
 #include "Support/RuntimeFaults.h"
 #include "System/FileTestSupport.h"
@@ -16,7 +16,6 @@
 #include "Pellam/DataModel/DataModelTypeInfo.h"
 #include "Pellam/DataModel/TICaptureObject.h"
 #include "Pellam/GUI/OSXGUIUtils/CAutoreleasePool.h"
-#include "Pellam/Graphics/Fonts.h"
 #include "Platform/AppKit/NSWindow.h"
 #include "Platform/AppKit/Testing/AppKitTesting.h"
 #include "Platform/RunLoop/Clock.h"
@@ -58,25 +57,6 @@ namespace SkinGUIRealTimeTest
         cairo_surface_destroy(surface);
     }
 
-    // The font configuration, which the skin's text machinery loads once per process, leaks a little of what it
-    // parses: it is loaded here first, with that ignored.
-    void LoadFontsOnce()
-    {
-        static const bool loaded = [] {
-            const ForeignLeaks::CForeignLeaksIgnored ignored;
-            (void)ignored;
-            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-            cairo_t* cairo = cairo_create(surface);
-            cairo_text_extents_t extents;
-            cairo_text_extents(cairo, "a", &extents);
-            cairo_destroy(cairo);
-            cairo_surface_destroy(surface);
-            (void)Pellam::Graphics::GetDefaultFont();
-            return true;
-        }();
-        (void)loaded;
-    }
-
     class SkinGUIRealTime : public RTASPluginTestSupport::CRecipeTest
     {
     protected:
@@ -85,7 +65,7 @@ namespace SkinGUIRealTimeTest
             CRecipeTest::SetUp();
             // The instance's core gets no GUI of its own: the test connects the skinned one to it.
             Recipe().gui = false;
-            LoadFontsOnce();
+            FontCachesPreload::PreloadFontCaches();
             Testing::Reset();
             m_Window = AppKit::NSWindow::Create(AppKit::NSMakeRect(100, 200, 300, 400), 0);
             m_Window->setReleasedWhenClosed(Pellam::Platform::ObjC::NO);
@@ -103,7 +83,7 @@ namespace SkinGUIRealTimeTest
         DM::ICaptureParam* Param(Pellam::Audio::Plugin::CAudioPluginSkinGUI& gui, const char* id)
         {
             return gui.GetSkinWidget().GetSkinData().GetSkinModel().GetObjects().GetObject<DM::ICaptureParam>(id,
-                                                                                                           false);
+                                                                                                              false);
         }
         DM::IConstCaptureParam* ConstParam(Pellam::Audio::Plugin::CAudioPluginSkinGUI& gui, const char* id)
         {
@@ -126,7 +106,8 @@ namespace SkinGUIRealTimeTest
         ASSERT_EQ(host.Prepare(), RTAS_OK);
         PellamExt::RTASPlugin::CRTASEffectProcess& process = host.Process();
         // The skin among the user's skins, where a skin file may load from.
-        const Pellam::Audio::Plugin::IAudioPluginDataPath* paths = process.GetPluginCore().GetConnections().GetFilePaths();
+        const Pellam::Audio::Plugin::IAudioPluginDataPath* paths =
+            process.GetPluginCore().GetConnections().GetFilePaths();
         ASSERT_NE(paths, nullptr);
         const std::string folder = std::string(paths->GetUserSkinsPath()) + "/RealTime";
         PellamTests::MakeFolder(paths->GetUserSkinsPath());

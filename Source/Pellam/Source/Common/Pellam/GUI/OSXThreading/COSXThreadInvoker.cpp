@@ -131,8 +131,8 @@ namespace Pellam::GUI
 
     bool COSXThreadInvoker::IsInvokerThread()
     {
-        CAutoLock set(m_State->m_SetLock);
-        return m_State->m_Thread != nullptr && m_State->m_Thread->IsCurrentThread();
+        const RunLoop::CRunLoop* thread = m_State->m_Thread.load(std::memory_order_acquire);
+        return thread != nullptr && thread->IsCurrentThread();
     }
 
     void COSXThreadInvoker::SetThread(RunLoop::CRunLoop* thread)

@@ -5,6 +5,7 @@
 #include "Pellam/System/CCriticalSection.h"
 #include "Pellam/System/IThreadInvoker.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -73,7 +74,9 @@ namespace Pellam::GUI
             // Held while a command runs, and by cancel and flush. Taken before m_SetLock.
             Pellam::System::CCriticalSection m_RunLock;
             CPending m_Pending;
-            Pellam::Platform::RunLoop::CRunLoop* m_Thread = nullptr;
+            // Written under m_SetLock; IsInvokerThread reads it without the lock, since real-time threads ask
+            // (a post holds that lock while it allocates).
+            std::atomic<Pellam::Platform::RunLoop::CRunLoop*> m_Thread{nullptr};
             std::uint64_t m_NextPosting = 0;
         };
 
