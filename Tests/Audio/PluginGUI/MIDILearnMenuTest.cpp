@@ -15,8 +15,10 @@
 #include "Pellam/Audio/PluginGUI/CAudioPluginSkinGUI.h"
 #include "Pellam/Audio/PluginGUI/CGUIControlSetupDialog.h"
 #include "Pellam/Audio/PluginGUI/CMIDIAutomSetupCommand.h"
+#include "Pellam/Audio/PluginGUI/CPluginSettingsDialog.h"
 #include "Pellam/DataModel/IConstAction.h"
 #include "Pellam/DataModel/TICaptureObject.h"
+#include "Pellam/GUI/CWindowRoot.h"
 #include "Pellam/GUI/GUIUtils.h"
 #include "Pellam/GUI/OSX/CWindowBase.h"
 #include "Pellam/GUI/OSXGUIUtils/CAutoreleasePool.h"
@@ -210,6 +212,36 @@ namespace MIDILearnMenuTest
         EXPECT_FALSE(Switch(false).GetValue());
         ranges[0]->m_Control.Release();
         EXPECT_FALSE(m_GUI->GetSkinWidget().GetSkinData().IsCaptured());
+    }
+
+    // The exported action's last item opens the preset settings on the tab of the parameter's direction.
+    TEST_F(MIDILearnMenuTest, AllControlsSettingsOpensThePresetSettingsOnTheInputTab)
+    {
+        struct CProbe : Pellam::Core::ICommand
+        {
+            void Execute() override
+            {
+                auto* dialog = dynamic_cast<Plugin::CPluginSettingsDialog*>(
+                    Pellam::GUI::CWindowRoot::FromNativeHandle(AppKit::NSApp->modalWindow()));
+                if (dialog == nullptr || m_Tab != -2)
+                    return;
+                // The input tab follows "General" when that tab is shown.
+                m_Tab = dialog->GetTabView().GetSelectedTab() + (dialog->HasGeneralTab() ? 0 : 1);
+                dialog->GetCancelButton().Click();
+            }
+            int m_Tab = -2;
+        } probe;
+        auto* action = m_GUI->GetSkinWidget().GetSkinData().GetSkinModel().GetObjects().GetObject<DMO::IConstAction>(
+            "Show_dsp.input0_ControlSetup", false);
+        ASSERT_NE(action, nullptr);
+        m_GUI->GetSkinWidget().GetTimerProvider().StartTimer(1, &probe);
+        Testing::QueueModalAnswer("item 5");
+        Testing::QueueModalAnswer("wait 1");
+        action->Execute();
+        Testing::ProcessEvents();
+        m_GUI->GetSkinWidget().GetTimerProvider().StopTimer(&probe, false);
+        EXPECT_EQ(Testing::GetPendingModalAnswerCount(), 0u);
+        EXPECT_EQ(probe.m_Tab, 1);
     }
 
     // A skin reload frees the commands with their dialogs, here while a field of the dialog is dragged: the skin's

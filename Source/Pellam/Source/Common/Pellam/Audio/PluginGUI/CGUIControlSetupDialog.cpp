@@ -25,12 +25,12 @@ namespace Pellam::Audio::Plugin
         namespace CS = ControlSetup;
         using DataModel::ICaptureParam;
 
-        constexpr int kControlBackgroundColor = 3;
-        constexpr int kBackgroundMargin = 10;
+        constexpr int kDialogBackgroundColor = 3;
+        constexpr int kDialogBackgroundMargin = 10;
         constexpr int kDialogColumnSpacing = 10;
         constexpr int kDialogRowSpacing = 5;
 
-        Layout::CLayoutOptions Aligned(Core::Align::EVAlign vertical)
+        Layout::CLayoutOptions DialogAligned(Core::Align::EVAlign vertical)
         {
             Layout::CLayoutOptions options;
             options.SetHAlign(Core::Align::EHAlign::Center);
@@ -45,7 +45,7 @@ namespace Pellam::Audio::Plugin
         : CWidgetEventsTarget(&CWindow::GetEventsTarget()), m_Setting(setting), m_LastMessage(lastMessage),
           m_ParamInfo(paramInfo), m_Capture(capture != nullptr ? *capture : m_OwnCapture), m_Output(output),
           m_Model(&GetTimerProvider(), &GetThreadInvoker(), nullptr, nullptr), m_Learner(lastMessage, &setting, false),
-          m_BackgroundContent(new Graphics::CColorDrawer(GUI::GUIUtils::GetSystemColor(kControlBackgroundColor), false),
+          m_BackgroundContent(new Graphics::CColorDrawer(GUI::GUIUtils::GetSystemColor(kDialogBackgroundColor), false),
                               1)
     {
         RegisterParams();
@@ -113,12 +113,12 @@ namespace Pellam::Audio::Plugin
         contentCell.SetAutoHeight(true);
         m_Background.CreateInWidget(content);
         auto* backgroundCell =
-            new GUI::CWidgetLayoutCell(m_Background, kBackgroundMargin, kBackgroundMargin, 0, Layout::ELayoutType::Row);
+            new GUI::CWidgetLayoutCell(m_Background, kDialogBackgroundMargin, kDialogBackgroundMargin, 0, Layout::ELayoutType::Row);
         backgroundCell->SetAutoWidth(true);
         backgroundCell->SetAutoHeight(true);
-        contentCell.AddCell(backgroundCell, Aligned(Core::Align::EVAlign::Center), 1);
+        contentCell.AddCell(backgroundCell, DialogAligned(Core::Align::EVAlign::Center), 1);
         auto* table = new Layout::CTableLayoutCell(0, 0, 0, 0, kDialogColumnSpacing, kDialogRowSpacing);
-        backgroundCell->AddCell(table, Aligned(Core::Align::EVAlign::Center), 1);
+        backgroundCell->AddCell(table, DialogAligned(Core::Align::EVAlign::Center), 1);
 
         // Row 1: the headers, each column's group at the top of its cell.
         struct CHeader
@@ -143,13 +143,13 @@ namespace Pellam::Audio::Plugin
         for (const CHeader& header : headers)
             table->AddCell(CS::MakeHeader(m_BackgroundContent, header.m_Line1, header.m_Line2, fonts.m_Bold,
                                           header.m_RegularLine2 ? fonts.m_Regular : fonts.m_Bold),
-                           Aligned(Core::Align::EVAlign::Top), 1);
+                           DialogAligned(Core::Align::EVAlign::Top), 1);
 
         // Row 2: the controls over the model's parameters; a column whose parameter is missing is left out.
         table->AddRow(Layout::CTableLayoutCell::CRowOptions());
         const auto find = [this](const char* id) { return m_Model.GetObjects().GetObject<ICaptureParam>(id, false); };
         const auto addNative = [&](std::unique_ptr<GUI::CWidget> widget, Core::IConstCapture& capture) {
-            table->AddCell(CS::MakeCell(*widget), Aligned(Core::Align::EVAlign::Center), 1);
+            table->AddCell(CS::MakeCell(*widget), DialogAligned(Core::Align::EVAlign::Center), 1);
             m_Controls.push_back(std::move(widget));
             Listen(capture);
         };
@@ -173,13 +173,13 @@ namespace Pellam::Audio::Plugin
             if (ICaptureParam* param = find(id))
             {
                 auto& control = CS::AddRangeControl(m_BackgroundContent, *param, false, fonts.m_Regular);
-                table->AddCell(CS::MakeCell(control), Aligned(Core::Align::EVAlign::Center), 1);
+                table->AddCell(CS::MakeCell(control), DialogAligned(Core::Align::EVAlign::Center), 1);
                 Listen(control.m_Control);
             }
         };
         const auto addSpacer = [&] {
             table->AddCell(new Layout::CGroupLayoutCell(0, 0, 0, 0, 0, Layout::ELayoutType::Column),
-                           Aligned(Core::Align::EVAlign::Center), 1);
+                           DialogAligned(Core::Align::EVAlign::Center), 1);
         };
 
         if (m_Output)

@@ -27,29 +27,29 @@ namespace Pellam::Audio::Plugin
         using DataModel::ICaptureParam;
         using DataModel::IConstCaptureParam;
 
-        constexpr int kHorizontalLineScroll = 5;
-        constexpr int kVerticalLineScroll = 20;
-        constexpr int kMainMarginH = 15;
-        constexpr int kMainMarginV = 5;
-        constexpr int kMainSpacing = 15;
-        constexpr int kUseGlobalSpacing = 5;
+        constexpr int kPaneHorizontalLineScroll = 5;
+        constexpr int kPaneVerticalLineScroll = 20;
+        constexpr int kPaneMarginH = 15;
+        constexpr int kPaneMarginV = 5;
+        constexpr int kPaneSpacing = 15;
+        constexpr int kPaneUseGlobalSpacing = 5;
         constexpr int kPaneColumnSpacing = 10;
         constexpr int kPaneRowSpacing = 5;
-        constexpr int kSpacerRowHeight = 5;
-        constexpr int kAlignLeft = 0;
+        constexpr int kPaneSpacerRowHeight = 5;
+        constexpr int kPaneAlignLeft = 0;
 
-        using CMessageValue =
+        using CPaneMessageValue =
             DataModel::TConstCaptureValueWrapper<IConstMIDICCMessage, DMO::IConstParamInfo, DMO::CParamInfo, int>;
-        using CEnableValue = CS::TParamWrapper<Core::IEnable, bool>;
-        using CSwitchValue = CS::TParamWrapper<Core::TIValue<bool>, bool>;
+        using CPaneEnableValue = CS::TParamWrapper<Core::IEnable, bool>;
+        using CPaneSwitchValue = CS::TParamWrapper<Core::TIValue<bool>, bool>;
 
         // Every other learn button goes off when one changes.
-        double Zero(Containers::IConstIterator<Core::TIConstValue<double>>&)
+        double PaneLearnOff(Containers::IConstIterator<Core::TIConstValue<double>>&)
         {
             return 0.0;
         }
 
-        Layout::CLayoutOptions Options(Core::Align::EHAlign horizontal, Core::Align::EVAlign vertical)
+        Layout::CLayoutOptions PaneOptions(Core::Align::EHAlign horizontal, Core::Align::EVAlign vertical)
         {
             Layout::CLayoutOptions options;
             options.SetHAlign(horizontal);
@@ -57,12 +57,12 @@ namespace Pellam::Audio::Plugin
             return options;
         }
 
-        Layout::CLayoutOptions Centred()
+        Layout::CLayoutOptions PaneCentred()
         {
-            return Options(Core::Align::EHAlign::Center, Core::Align::EVAlign::Center);
+            return PaneOptions(Core::Align::EHAlign::Center, Core::Align::EVAlign::Center);
         }
 
-        Layout::ILayoutCell* EmptyCell()
+        Layout::ILayoutCell* PaneEmptyCell()
         {
             return new Layout::CGroupLayoutCell(0, 0, 0, 0, 0, Layout::ELayoutType::Column);
         }
@@ -75,8 +75,8 @@ namespace Pellam::Audio::Plugin
           m_ParamInfo(std::move(paramInfo)), m_LastMessage(lastMessage), m_UseGlobal(useGlobal),
           m_BackgroundContent(new Graphics::C2DEmptyGraphics(false), 1)
     {
-        SetHorizontalLineScroll(kHorizontalLineScroll);
-        SetVerticalLineScroll(kVerticalLineScroll);
+        SetHorizontalLineScroll(kPaneHorizontalLineScroll);
+        SetVerticalLineScroll(kPaneVerticalLineScroll);
     }
 
     CMIDICCSettingsPane::CMIDICCSettingsPane(const IConstMIDICCMessage* lastMessage, const CConstParams* params,
@@ -145,9 +145,9 @@ namespace Pellam::Audio::Plugin
         auto* message = const_cast<IConstMIDICCMessage*>(m_LastMessage);
         Core::IEventProvider* messageChanged = message != nullptr ? &message->GetChangedEvent() : nullptr;
         const int firstChannel = CS::GetFirstChannel(m_Output);
-        auto* lastChannel = Keep(new CMessageValue(message, &IConstMIDICCMessage::GetChannel, messageChanged));
+        auto* lastChannel = Keep(new CPaneMessageValue(message, &IConstMIDICCMessage::GetChannel, messageChanged));
         CS::Describe(lastChannel->GetWritableInfo(), CS::kIntegerParam, firstChannel, CS::kMaxChannel, firstChannel);
-        auto* lastNumber = Keep(new CMessageValue(message, &IConstMIDICCMessage::GetNumber, messageChanged));
+        auto* lastNumber = Keep(new CPaneMessageValue(message, &IConstMIDICCMessage::GetNumber, messageChanged));
         CS::Describe(lastNumber->GetWritableInfo(), CS::kIntegerParam, 0.0, CS::kMaxNumber, 0.0);
 
         const auto newMultipleLink = [this](bool pushAtOnce) {
@@ -158,7 +158,7 @@ namespace Pellam::Audio::Plugin
             return &link;
         };
         DMO::CMultipleCaptureParamLink* exclusiveLearn = newMultipleLink(false);
-        exclusiveLearn->SetMuxFunction(&Zero);
+        exclusiveLearn->SetMuxFunction(&PaneLearnOff);
         DMO::CMultipleCaptureParamLink* useGlobalLink = newMultipleLink(true);
         useGlobalLink->SetReverse(true);
 
@@ -167,14 +167,14 @@ namespace Pellam::Audio::Plugin
         SetDocumentWidget(&m_Background, 0);
 
         // 3. The main column.
-        Layout::CGroupLayoutCell main(0, 0, kMainMarginH, kMainMarginV, kMainSpacing, Layout::ELayoutType::Column);
+        Layout::CGroupLayoutCell main(0, 0, kPaneMarginH, kPaneMarginV, kPaneSpacing, Layout::ELayoutType::Column);
         const CS::CFonts fonts;
 
         // The controls, each made in the background, kept, and greyed out by the use-global link when there is one.
         const auto greyable = [&](Core::IEnable& control) {
             if (m_UseGlobal == nullptr)
                 return;
-            auto* enabled = Keep(new CEnableValue(&control, &Core::IEnable::IsEnabled, &Core::IEnable::SetEnabled));
+            auto* enabled = Keep(new CPaneEnableValue(&control, &Core::IEnable::IsEnabled, &Core::IEnable::SetEnabled));
             CS::Describe(enabled->GetWritableInfo(), CS::kBooleanParam, 0.0, 1.0, 1.0);
             useGlobalLink->AddDestination(enabled);
         };
@@ -188,16 +188,16 @@ namespace Pellam::Audio::Plugin
         if (m_UseGlobal != nullptr)
         {
             auto* useGlobal =
-                Keep(new CSwitchValue(m_UseGlobal, &Core::TIValue<bool>::GetValue, &Core::TIValue<bool>::SetValue));
+                Keep(new CPaneSwitchValue(m_UseGlobal, &Core::TIValue<bool>::GetValue, &Core::TIValue<bool>::SetValue));
             CS::Describe(useGlobal->GetWritableInfo(), CS::kBooleanParam, 0.0, 1.0, 0.0);
             useGlobalLink->AddSource(useGlobal);
-            auto* row = new Layout::CGroupLayoutCell(0, 0, 0, 0, kUseGlobalSpacing, Layout::ELayoutType::Row);
+            auto* row = new Layout::CGroupLayoutCell(0, 0, 0, 0, kPaneUseGlobalSpacing, Layout::ELayoutType::Row);
             GUI::CWidget& box = keepNative(CS::MakeCheckBox(m_Background, *useGlobal));
-            row->AddCell(CS::MakeCell(box), Centred(), 1);
+            row->AddCell(CS::MakeCell(box), PaneCentred(), 1);
             row->AddCell(
-                CS::MakeCell(CS::AddText(m_BackgroundContent, "Use global setting", fonts.m_Regular, kAlignLeft)),
-                Centred(), 1);
-            main.AddCell(row, Options(Core::Align::EHAlign::Left, Core::Align::EVAlign::Center), 1);
+                CS::MakeCell(CS::AddText(m_BackgroundContent, "Use global setting", fonts.m_Regular, kPaneAlignLeft)),
+                PaneCentred(), 1);
+            main.AddCell(row, PaneOptions(Core::Align::EHAlign::Left, Core::Align::EVAlign::Center), 1);
         }
 
         // 6. The table.
@@ -210,20 +210,20 @@ namespace Pellam::Audio::Plugin
         };
         const auto addNative = [&](auto widget) {
             GUI::CWidget& kept = keepNative(std::move(widget));
-            add(CS::MakeCell(kept), Centred());
+            add(CS::MakeCell(kept), PaneCentred());
             greyable(kept);
         };
         const auto addLeftText = [&](const char* text, const Graphics::IFont& font) {
-            add(CS::MakeCell(CS::AddText(m_BackgroundContent, text, font, kAlignLeft)),
-                Options(Core::Align::EHAlign::Left, Core::Align::EVAlign::Center));
+            add(CS::MakeCell(CS::AddText(m_BackgroundContent, text, font, kPaneAlignLeft)),
+                PaneOptions(Core::Align::EHAlign::Left, Core::Align::EVAlign::Center));
         };
 
         // 7. Row 1, the headers.
-        const Layout::CLayoutOptions top = Options(Core::Align::EHAlign::Center, Core::Align::EVAlign::Top);
+        const Layout::CLayoutOptions top = PaneOptions(Core::Align::EHAlign::Center, Core::Align::EVAlign::Top);
         const auto header = [&](const char* line1, const char* line2, bool regularLine2) {
             add(CS::MakeHeader(m_BackgroundContent, line1, line2, fonts.m_Bold,
                                regularLine2 ? fonts.m_Regular : fonts.m_Bold),
-                line1 != nullptr ? top : Centred());
+                line1 != nullptr ? top : PaneCentred());
         };
         table->AddRow(Layout::CTableLayoutCell::CRowOptions());
         add(CS::MakeCell(CS::AddText(m_BackgroundContent, "Parameter Name", fonts.m_Bold, 1)), top);
@@ -255,7 +255,7 @@ namespace Pellam::Audio::Plugin
             italic->GetDescription().SetItalic(true);
             addLeftText("All Parameters ", *italic);
         }
-        add(EmptyCell(), Centred());
+        add(PaneEmptyCell(), PaneCentred());
         std::pair<DMO::CCaptureParam*, DMO::CMultipleCaptureParamLink*> masterAutomation{nullptr, nullptr};
         if (m_Output)
         {
@@ -267,11 +267,11 @@ namespace Pellam::Audio::Plugin
         const auto masterChannel = master(CS::kIntegerParam, firstChannel, CS::kMaxChannel, firstChannel);
         addNative(CS::MakeEditBox(m_Background, *masterChannel.first));
         for (int i = 0; i < 4; ++i)
-            add(EmptyCell(), Centred());
+            add(PaneEmptyCell(), PaneCentred());
         const auto masterCurve = master(CS::kIntegerParam, 0.0, CS::kCurveCount - 1, CS::kLinearCurve);
         addNative(CS::MakeCurveList(m_Background, *masterCurve.first, m_Output, fonts.m_Regular));
         Layout::CTableLayoutCell::CRowOptions spacer;
-        spacer.m_Height = kSpacerRowHeight;
+        spacer.m_Height = kPaneSpacerRowHeight;
         table->AddRow(spacer);
 
         // 9. One row per parameter.
@@ -286,16 +286,16 @@ namespace Pellam::Audio::Plugin
             DMO::CCaptureParamLink& channelCopy = *m_CopyLinks.back();
             m_CopyLinks.push_back(std::make_unique<DMO::CCaptureParamLink>(lastNumber, nullptr));
             DMO::CCaptureParamLink& numberCopy = *m_CopyLinks.back();
-            auto* channelCopyEnabled = Keep(new CEnableValue(static_cast<Core::IEnable*>(&channelCopy),
+            auto* channelCopyEnabled = Keep(new CPaneEnableValue(static_cast<Core::IEnable*>(&channelCopy),
                                                              &Core::IEnable::IsEnabled, &Core::IEnable::SetEnabled));
             CS::Describe(channelCopyEnabled->GetWritableInfo(), CS::kBooleanParam, 0.0, 1.0, 0.0);
-            auto* numberCopyEnabled = Keep(new CEnableValue(static_cast<Core::IEnable*>(&numberCopy),
+            auto* numberCopyEnabled = Keep(new CPaneEnableValue(static_cast<Core::IEnable*>(&numberCopy),
                                                             &Core::IEnable::IsEnabled, &Core::IEnable::SetEnabled));
             CS::Describe(numberCopyEnabled->GetWritableInfo(), CS::kBooleanParam, 0.0, 1.0, 0.0);
 
             const char* name = info != nullptr ? info->GetName() : nullptr;
             addLeftText(name != nullptr ? name : "", fonts.m_Regular);
-            add(EmptyCell(), Centred());
+            add(PaneEmptyCell(), PaneCentred());
             if (m_Output)
             {
                 auto* automation = Keep(CS::MakeAutomationValue(setting, nullptr));
@@ -322,8 +322,8 @@ namespace Pellam::Audio::Plugin
             learnLink->AddDestination(channelCopyEnabled);
             learnLink->AddDestination(numberCopyEnabled);
             addNative(CS::MakeLearnButton(m_Background, *learn));
-            add(EmptyCell(), Centred());
-            add(EmptyCell(), Centred());
+            add(PaneEmptyCell(), PaneCentred());
+            add(PaneEmptyCell(), PaneCentred());
 
             auto* curve = Keep(CS::MakeCurveValue(setting, nullptr));
             masterCurve.second->AddDestination(curve);
@@ -332,7 +332,7 @@ namespace Pellam::Audio::Plugin
             {
                 auto* range = Keep(CS::MakeRangeValue(setting, nullptr, info, max, max ? "Max " : "Min "));
                 auto& control = CS::AddRangeControl(m_BackgroundContent, *range, true, fonts.m_Regular);
-                add(CS::MakeCell(control), Centred());
+                add(CS::MakeCell(control), PaneCentred());
                 greyable(control);
             }
         }
