@@ -16,6 +16,7 @@
 #include "Pellam/Audio/PluginGUI/CGUIControlSetupDialog.h"
 #include "Pellam/Audio/PluginGUI/CMIDIAutomSetupCommand.h"
 #include "Pellam/Audio/PluginGUI/CPluginSettingsDialog.h"
+#include "Pellam/Core/ICapture.h"
 #include "Pellam/DataModel/IConstAction.h"
 #include "Pellam/DataModel/TICaptureObject.h"
 #include "Pellam/GUI/CWindowRoot.h"
@@ -29,6 +30,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace MIDILearnMenuTest
 {
@@ -96,12 +98,27 @@ namespace MIDILearnMenuTest
                           : *m_GUI->GetConnections().GetMIDIInputDefault();
         }
         // Runs the menu with one answer; the menu's dump.
+        // Runs the menu with one answer; the menu's dump. The skin is held from before the menu shows until after
+        // the choice.
         std::string Choose(const char* answer)
         {
+            struct CMenusSeen : Pellam::Core::ICommand
+            {
+                void Execute() override { m_Counts.push_back(Testing::GetShownMenus().size()); }
+                std::vector<std::size_t> m_Counts;
+            } captured, released;
+            Pellam::Core::ICapture& skin = m_GUI->GetSkinWidget().GetSkinData();
+            skin.GetCaptureEvent().AddListener(captured);
+            skin.GetReleaseEvent().AddListener(released);
+            const std::size_t before = Testing::GetShownMenus().size();
             Testing::QueueModalAnswer(answer);
             m_Command->Execute();
+            skin.GetCaptureEvent().RemoveListener(captured);
+            skin.GetReleaseEvent().RemoveListener(released);
             EXPECT_EQ(Testing::GetPendingModalAnswerCount(), 0u);
-            EXPECT_FALSE(m_GUI->GetSkinWidget().GetSkinData().IsCaptured()) << "released after the choice";
+            EXPECT_FALSE(skin.IsCaptured()) << "released after the choice";
+            EXPECT_EQ(captured.m_Counts, std::vector<std::size_t>{before});
+            EXPECT_EQ(released.m_Counts, std::vector<std::size_t>{before + 1});
             const auto shown = Testing::GetShownMenus();
             return shown.empty() ? std::string() : shown.back().m_Text;
         }
@@ -126,8 +143,27 @@ namespace MIDILearnMenuTest
     {
         Make(false);
         Setting(false).SetAutomationEnabled(false);
+        Setting(false).SetMidiEnabled(false);
         Switch(false).SetValue(true);
+        // What the switch says when MIDI control goes on.
+        struct CSwitchWhenMidiOn : Pellam::Core::ICommand
+        {
+            CSwitchWhenMidiOn(Plugin::IMIDICCSetting& setting, Pellam::Core::TIValue<bool>& value)
+                : m_Setting(setting), m_Switch(value)
+            {}
+            void Execute() override
+            {
+                if (m_Setting.IsMidiEnabled() && m_Seen < 0)
+                    m_Seen = m_Switch.GetValue() ? 1 : 0;
+            }
+            Plugin::IMIDICCSetting& m_Setting;
+            Pellam::Core::TIValue<bool>& m_Switch;
+            int m_Seen = -1;
+        } probe(Setting(false), Switch(false));
+        Setting(false).GetChangedEvent().AddListener(probe);
         EXPECT_EQ(Choose("item 1"), kMenuInput);
+        Setting(false).GetChangedEvent().RemoveListener(probe);
+        EXPECT_EQ(probe.m_Seen, 0) << "the switch goes off before MIDI control goes on";
         ASSERT_NE(m_Command->GetLearner(), nullptr);
         EXPECT_FALSE(Switch(false).GetValue()) << "the preset stops using the global input settings";
         EXPECT_TRUE(Setting(false).IsMidiEnabled());
