@@ -230,6 +230,14 @@ namespace MIDICCSettingsPaneTest
         EXPECT_TRUE(m_Pane->GetControls().empty());
         m_Message.SetNumber(15);
         EXPECT_EQ(m_SettingStore[0].GetNumber(), 14);
+
+        // Made again, the pane shows what the settings kept, and nothing learns.
+        ASSERT_TRUE(m_Pane->CreateInWidget(m_Parent));
+        EXPECT_EQ(static_cast<int>(m_Pane->GetControls().size()), RowStart(2));
+        EXPECT_STREQ(ChannelOf(0).GetText(), "4");
+        EXPECT_EQ(LearnOf(0).m_Control.GetPosition(), 0.0);
+        m_Message.SetNumber(16);
+        EXPECT_EQ(m_SettingStore[0].GetNumber(), 14);
     }
 
     TEST_F(MIDICCSettingsPaneTest, UseGlobalSettingGreysOutTheTableButNotItself)
