@@ -165,9 +165,10 @@ namespace Pellam::Audio::Plugin
                         continue;
                     const DMO::IConstParamInfo* info =
                         params != nullptr && i < params->GetCount() ? &params->GetItem(i).GetInfo() : nullptr;
-                    auto* command = new CMIDIAutomSetupCommand(&m_SkinWidget, &settings.GetItem(i),
-                                                               m_LastCCMessage.get(), info, &m_SkinWidget.GetSkinData(),
-                                                               switchValue, output, &m_ChangeSignalCommand, nullptr);
+                    auto* command = new CMIDIAutomSetupCommand(
+                        &m_SkinWidget, &settings.GetItem(i), m_LastCCMessage.get(), info, &m_SkinWidget.GetSkinData(),
+                        switchValue, output, &m_ChangeSignalCommand,
+                        output ? &m_OpenOutputSettingsCommand : &m_OpenInputSettingsCommand);
                     m_SetupActions.push_back(std::make_unique<DMO::CAction>(command, 1));
                     actions.emplace_back(id, m_SetupActions.back().get());
                 }

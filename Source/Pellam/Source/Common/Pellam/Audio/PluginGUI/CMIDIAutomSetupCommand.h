@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Pellam/Audio/PluginGUI/CAudioPluginSkinGUI.h"
+#include "Pellam/Core/C2DPoint.h"
 #include "Pellam/Core/ICommand.h"
+#include "Pellam/Core/TCommand.h"
 
 #include <memory>
 
@@ -17,6 +19,7 @@ namespace Pellam::GUI
 
 namespace Pellam::Audio::Plugin
 {
+    class CGUIControlSetupDialog;
     class CMIDILearner;
     class IConstMIDICCMessage;
     class IMIDICCSetting;
@@ -37,25 +40,40 @@ namespace Pellam::Audio::Plugin
         CMIDIAutomSetupCommand& operator=(const CMIDIAutomSetupCommand&) = delete;
         ~CMIDIAutomSetupCommand() override;
 
-        // The parameter's MIDI menu belongs to the plug-in's menus; nothing yet.
-        void Execute() override {}
+        // Shows the parameter's MIDI menu at the mouse ("MIDI Learn", "MIDI Unlearn", "Enable Automation",
+        // "Control Settings...", "All Controls Settings...") and performs the item chosen; the skin is captured from
+        // the menu's opening until after the choice, a dismissal included.
+        void Execute() override;
+        // A control of the set-up dialog was captured: the preset stops following the global MIDI settings of the
+        // direction.
+        void OnDialogTouched();
 
         IMIDICCSetting* GetSetting() const { return m_Setting; }
+        // Null while not learning.
+        const CMIDILearner* GetLearner() const { return m_Learner.get(); }
+        // Null until "Control Settings..." was first chosen; then kept as long as the command.
+        CGUIControlSetupDialog* GetDialog() const { return m_Dialog.get(); }
         const DataModel::Objects::IConstParamInfo* GetParamInfo() const { return m_ParamInfo; }
         bool IsOutput() const { return m_Output; }
 
     private:
-        // The widget, last message, capture and settings opener serve the set-up dialog, which comes with the
-        // parameter's MIDI menu.
-        [[maybe_unused]] GUI::IWidget* m_Widget;
+        void ToggleLearning();
+        void Unlearn();
+        void ToggleAutomation();
+        void ShowDialog(const Core::C2DPoint& position);
+        void UseOwnSettings();
+
+        GUI::IWidget* m_Widget;
         IMIDICCSetting* m_Setting;
-        [[maybe_unused]] const IConstMIDICCMessage* m_LastMessage;
+        const IConstMIDICCMessage* m_LastMessage;
         const DataModel::Objects::IConstParamInfo* m_ParamInfo;
-        [[maybe_unused]] Core::ICapture* m_Capture;
+        Core::ICapture* m_Capture;
         Core::TIValue<bool>* m_Switch;
         bool m_Output;
         std::unique_ptr<CMIDILearner> m_Learner;
+        std::unique_ptr<CGUIControlSetupDialog> m_Dialog;
         Core::ICommand* m_ChangeSignal;
-        [[maybe_unused]] Core::ICommand* m_OpenSettings;
+        Core::ICommand* m_OpenSettings;
+        Core::TCommand<CMIDIAutomSetupCommand> m_DialogTouched{this, &CMIDIAutomSetupCommand::OnDialogTouched};
     };
 } // namespace Pellam::Audio::Plugin
