@@ -128,6 +128,25 @@ namespace MainMenuTest
                                                               "  Save As Global Skin (disabled)\n");
     }
 
+    TEST_F(MainMenuTest, ARightClickOnTheSkinOpensItAndItsSettingsEntriesRunTheOpeners)
+    {
+        BuildAndOpen();
+        Testing::QueueModalAnswer("dismiss");
+        Testing::Click(m_Window, At(5, 5), 1);
+        Testing::ProcessEvents();
+        ASSERT_FALSE(Testing::GetShownMenus().empty());
+        EXPECT_EQ(Testing::GetShownMenus().back().m_Text.rfind("Presets >\n", 0), 0u);
+        EXPECT_EQ(Testing::GetPendingModalAnswerCount(), 0u);
+
+        // "Preset Settings..." runs the current preset's settings dialog, which the second answer closes.
+        Testing::QueueModalAnswer("title Preset Settings...");
+        Testing::QueueModalAnswer("stop");
+        m_GUI->GetOpenMenuAction().Execute();
+        Testing::ProcessEvents();
+        EXPECT_EQ(Testing::GetPendingModalAnswerCount(), 0u) << "no settings dialog ran";
+        EXPECT_FALSE(m_GUI->IsPresetModified());
+    }
+
     TEST_F(MainMenuTest, CheckForUpdatesOnlyForTheMakersOwnManufacturerText)
     {
         struct CCase
