@@ -21,9 +21,15 @@
 #include <memory>
 #include <vector>
 
+namespace Pellam::GUI
+{
+    class IMenu;
+} // namespace Pellam::GUI
+
 namespace Pellam::Audio::Plugin
 {
     class CPluginSettingsDialog;
+    class IPreset;
 
     // The skinned editor content of a plug-in built by the framework (the product and every built-in module). It
     // owns the skin widget, hands the plug-in's objects to the skin, chooses and loads the skin, keeps the current
@@ -86,12 +92,16 @@ namespace Pellam::Audio::Plugin
 
         // ---- What the GUI's actions call; a product's GUI overrides them.
         virtual void DisplayAbout();
-        virtual void OpenSkinsWebPage() {}
-        virtual void OpenWebsite() {}
-        virtual void OpenManual() {}
-        virtual void OpenMenu() {}
-        virtual void OpenPresetsMenu() {}
-        virtual void OpenLegalInformation() {}
+        // The maker's pages (MakerSiteURL.h) with "?plugin", the manual file and the legal folder, each handed to the
+        // system's opener as one argument, which runs apart from the interface thread. Nothing opens without a
+        // site address, or for a manual or legal folder that is missing or lies outside the data folder.
+        virtual void OpenSkinsWebPage();
+        virtual void OpenWebsite();
+        virtual void OpenManual();
+        // The main menu and the presets menu at the mouse, over the skin (CAudioPluginSkinGUIMenus.cpp).
+        virtual void OpenMenu();
+        virtual void OpenPresetsMenu();
+        virtual void OpenLegalInformation();
         // The GUI-thread bodies of RestartSkinModel and SyncSkinModelActivity.
         virtual void DoRestartSkinModel();
         virtual void DoSyncSkinModelActivity();
@@ -177,6 +187,26 @@ namespace Pellam::Audio::Plugin
         // A preset's or project's skin file outside the skins and data folders loads as a missing file unless the
         // user chose it in a file dialog of this process.
         bool IsSkinFileAllowed(const char* path) const;
+
+        // ---- Menus (CAudioPluginSkinGUIMenus.cpp). Everything here runs on the GUI thread.
+        // The main menu of one opening: its local actions, skin lists and menus (CAudioPluginSkinGUIMenus.h).
+        class CMainMenu;
+        // How many folder entries one skin folder's scan reads at most, its sub-folders included: a huge folder or
+        // a link to the root would otherwise hold the interface thread at every opening of the menu.
+        static constexpr int kDefaultSkinScanLimit = 10000;
+        // Below 0 reads as 0.
+        void SetSkinScanLimit(int maxEntries) { m_SkinScanLimit = maxEntries < 0 ? 0 : maxEntries; }
+        int GetSkinScanLimit() const { return m_SkinScanLimit; }
+        // The presets menu: the factory and user preset trees, the program-change channels and the preset file
+        // commands, appended to menu.
+        void FillPresetsMenu(GUI::IMenu& menu);
+        // The preset entry's command: loads it without marking the preset modified.
+        void SelectPreset(IPreset* preset);
+        // The manual file and the legal folder when they exist inside the data folder; empty otherwise.
+        Core::CCharString GetOpenableManualPath() const;
+        Core::CCharString GetOpenableLegalFolder() const;
+        // "Global Settings...": the global settings dialog.
+        void OpenGlobalSettings();
 
         // ---- Values published to skins (CAudioPluginSkinGUIExports.cpp)
         double GetZoomPercent() const;
@@ -346,6 +376,7 @@ namespace Pellam::Audio::Plugin
         IPresetsManager* m_ListenedPresets = nullptr;
         IAudioPluginModel* m_ListenedModel = nullptr;
         Core::ICommand* m_RunningPeriodicCommand = nullptr;
+        int m_SkinScanLimit = kDefaultSkinScanLimit;
 
         // ---- GUI state, about box and preset settings (CAudioPluginSkinGUIState.cpp)
     public:
