@@ -29,8 +29,9 @@ namespace PresetSettingsTest
     namespace Plugin = Pellam::Audio::Plugin;
     namespace Support = PluginInternalsTestSupport;
     using Plugin::CPluginSettingsDialog;
-    using CInputSettings = Pellam::CoreUtilities::TDynamicCollection<Plugin::CInputMIDICCSetting, Plugin::IMIDICCSetting,
-                                                                     Pellam::Containers::IVector<Plugin::IMIDICCSetting>>;
+    using CInputSettings =
+        Pellam::CoreUtilities::TDynamicCollection<Plugin::CInputMIDICCSetting, Plugin::IMIDICCSetting,
+                                                  Pellam::Containers::IVector<Plugin::IMIDICCSetting>>;
 
     const char* const kRed = R"(<SKIN width="40" height="30" background_color="#FF0000"/>)";
     const char* const kBlue = R"(<SKIN width="50" height="20" background_color="#0000FF"/>)";

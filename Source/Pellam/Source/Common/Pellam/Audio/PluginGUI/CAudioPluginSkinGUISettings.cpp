@@ -19,16 +19,19 @@
 
 namespace Pellam::Audio::Plugin
 {
+    // Names unique in the area: its sources are compiled together.
     namespace
     {
-        using CSettingsCopy =
+        using CPresetSettingsCopy =
             CoreUtilities::TDynamicCollection<CMIDICCSetting, IMIDICCSetting, Containers::IVector<IMIDICCSetting>>;
-        using CBoolHolder = Core::TValue<bool, Core::CEventProvider, std::equal_to<bool>>;
-        using CInputParamsView = Containers::TVectorAdapter<DataModel::ICaptureParam, DataModel::IConstCaptureParam,
-                                                            Containers::IVector<DataModel::ICaptureParam>>;
+        using CPresetSettingsSwitch = Core::TValue<bool, Core::CEventProvider, std::equal_to<bool>>;
+        using CPresetInputParamsView =
+            Containers::TVectorAdapter<DataModel::ICaptureParam, DataModel::IConstCaptureParam,
+                                       Containers::IVector<DataModel::ICaptureParam>>;
 
         // Each assignment copied by value.
-        void CopyByValue(const Containers::IConstVector<IMIDICCSetting>& source, CSettingsCopy& copy)
+        void CopyPresetSettingsByValue(const Containers::IConstVector<IMIDICCSetting>& source,
+                                       CPresetSettingsCopy& copy)
         {
             copy.m_Elements.SetCount(source.GetCount(), true);
             for (int i = 0; i < source.GetCount(); ++i)
@@ -77,26 +80,26 @@ namespace Pellam::Audio::Plugin
             return;
 
         // Working copies: the dialog edits these, never the plug-in.
-        CSettingsCopy inputCopy;
-        CSettingsCopy outputCopy;
-        CopyByValue(midi->GetInputCCSettings(), inputCopy);
-        CopyByValue(midi->GetOutputCCSettings(), outputCopy);
-        CBoolHolder useInputDefault;
-        CBoolHolder useOutputDefault;
-        CBoolHolder useDefault;
+        CPresetSettingsCopy inputCopy;
+        CPresetSettingsCopy outputCopy;
+        CopyPresetSettingsByValue(midi->GetInputCCSettings(), inputCopy);
+        CopyPresetSettingsByValue(midi->GetOutputCCSettings(), outputCopy);
+        CPresetSettingsSwitch useInputDefault;
+        CPresetSettingsSwitch useOutputDefault;
+        CPresetSettingsSwitch useDefault;
         useInputDefault.SetValue(inputDefault->GetValue());
         useOutputDefault.SetValue(outputDefault->GetValue());
         useDefault.SetValue(m_UseDefault);
         DataModel::CCaptureText skinPath(m_SkinFile.GetCString());
         CConstMIDICCMessageTimerProxy lastMessage(&midi->GetLastMessage(), &m_SkinWidget.GetTimerProvider());
         Containers::IVector<DataModel::ICaptureParam>* inputParams = m_Connections.GetInputParams();
-        CInputParamsView inputParamsView(inputParams, 0, -1);
+        CPresetInputParamsView inputParamsView(inputParams, 0, -1);
 
         bool accepted = false;
         {
             CPluginSettingsDialog dialog(&lastMessage, &skinPath, inputParams != nullptr ? &inputParamsView : nullptr,
-                                         &inputCopy, m_Connections.GetOutputParams(), &outputCopy, nullptr,
-                                         &useDefault, &useInputDefault, &useOutputDefault);
+                                         &inputCopy, m_Connections.GetOutputParams(), &outputCopy, nullptr, &useDefault,
+                                         &useInputDefault, &useOutputDefault);
             dialog.SetShowSkinFile(m_Connections.GetOptions().skinOptionsShown);
             accepted = RunSettingsDialog(dialog, "Current Preset Settings", m_PresetSettingsViewState, tab);
         }
@@ -116,8 +119,7 @@ namespace Pellam::Audio::Plugin
         outputDefault->SetValue(useOutputDefault.GetValue());
         m_UseDefault = useDefault.GetValue();
 
-        const Core::CCharString newPath =
-            m_UseDefault ? GetGlobalSkinPath() : Core::CCharString(skinPath.GetValue());
+        const Core::CCharString newPath = m_UseDefault ? GetGlobalSkinPath() : Core::CCharString(skinPath.GetValue());
         if (!(newPath == m_SkinFile) && HasNativeView())
         {
             // A path the user typed or browsed loads wherever it lies.

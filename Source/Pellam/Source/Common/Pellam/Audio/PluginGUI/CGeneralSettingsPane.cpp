@@ -17,6 +17,7 @@
 
 namespace Pellam::Audio::Plugin
 {
+    // Names unique in the area: its sources are compiled together.
     namespace
     {
         using DataModel::Objects::CParamInfo;
@@ -24,30 +25,30 @@ namespace Pellam::Audio::Plugin
         using Layout::CLayoutOptions;
         using Layout::ELayoutType;
 
-        constexpr int kSkinPathWidth = 500;
-        constexpr int kSkinPathHeight = 20;
-        constexpr int kRefreshRateWidth = 35;
+        constexpr int kGeneralPaneSkinPathWidth = 500;
+        constexpr int kGeneralPaneSkinPathHeight = 20;
+        constexpr int kGeneralPaneRefreshRateWidth = 35;
 
-        CLayoutOptions LeftAligned()
+        CLayoutOptions GeneralPaneLeftAligned()
         {
             CLayoutOptions options;
             options.SetHAlign(Core::Align::EHAlign::Left);
             return options;
         }
 
-        CLayoutOptions Centred()
+        CLayoutOptions GeneralPaneCentred()
         {
             CLayoutOptions options;
             options.SetVAlign(Core::Align::EVAlign::Center);
             return options;
         }
 
-        GUI::CWidgetLayoutCell* CellOf(GUI::IWidget& widget)
+        GUI::CWidgetLayoutCell* GeneralPaneCell(GUI::IWidget& widget)
         {
             return new GUI::CWidgetLayoutCell(widget, 0, 0, 0, ELayoutType::Row);
         }
 
-        GUI::CLightWidgetLayoutCell* CellOf(GUI::ILightWidget& widget)
+        GUI::CLightWidgetLayoutCell* GeneralPaneCell(GUI::ILightWidget& widget)
         {
             return new GUI::CLightWidgetLayoutCell(widget, 0, 0, 0, ELayoutType::Row);
         }
@@ -108,8 +109,8 @@ namespace Pellam::Audio::Plugin
         return m_RefreshRateParam != nullptr || m_ShowSkinFile;
     }
 
-    GUI::LightWidgets::CTextLightWidget& CGeneralSettingsPane::MakeLabel(
-        std::unique_ptr<GUI::LightWidgets::CTextLightWidget>& label, const char* text)
+    GUI::LightWidgets::CTextLightWidget&
+    CGeneralSettingsPane::MakeLabel(std::unique_ptr<GUI::LightWidgets::CTextLightWidget>& label, const char* text)
     {
         if (label == nullptr)
         {
@@ -143,36 +144,37 @@ namespace Pellam::Audio::Plugin
         {
             auto* row = new CGroupLayoutCell(0, 0, 0, 0, 5, ELayoutType::Row);
             m_UseGlobalSkinBox->CreateInWidget(m_ContentHost);
-            row->AddCell(CellOf(*m_UseGlobalSkinBox), Centred(), 1);
-            row->AddCell(CellOf(MakeLabel(m_UseGlobalSkinLabel, "Use global skin")), Centred(), 1);
-            root.AddCell(row, LeftAligned(), 1);
+            row->AddCell(GeneralPaneCell(*m_UseGlobalSkinBox), GeneralPaneCentred(), 1);
+            row->AddCell(GeneralPaneCell(MakeLabel(m_UseGlobalSkinLabel, "Use global skin")), GeneralPaneCentred(), 1);
+            root.AddCell(row, GeneralPaneLeftAligned(), 1);
         }
         if (m_ShowSkinFile)
         {
-            root.AddCell(new CGroupLayoutCell(0, 0, 0, 0, 0, ELayoutType::Column), LeftAligned(), 1);
-            root.AddCell(CellOf(MakeLabel(m_SkinPathLabel, "Skin file path:")), LeftAligned(), 1);
+            root.AddCell(new CGroupLayoutCell(0, 0, 0, 0, 0, ELayoutType::Column), GeneralPaneLeftAligned(), 1);
+            root.AddCell(GeneralPaneCell(MakeLabel(m_SkinPathLabel, "Skin file path:")), GeneralPaneLeftAligned(), 1);
             auto* row = new CGroupLayoutCell(0, 0, 0, 0, 10, ELayoutType::Row);
-            m_SkinPathBox.SetSize(Core::C2DSize(kSkinPathWidth, kSkinPathHeight));
+            m_SkinPathBox.SetSize(Core::C2DSize(kGeneralPaneSkinPathWidth, kGeneralPaneSkinPathHeight));
             m_SkinPathBox.CreateInWidget(m_ContentHost);
             BindEnabledState(m_SkinPathBox);
-            row->AddCell(CellOf(m_SkinPathBox), Centred(), 1);
+            row->AddCell(GeneralPaneCell(m_SkinPathBox), GeneralPaneCentred(), 1);
             m_BrowseButton.SetText("Browse...");
             m_BrowseButton.CreateInWidget(m_ContentHost);
             BindEnabledState(m_BrowseButton);
-            row->AddCell(CellOf(m_BrowseButton), Centred(), 1);
-            root.AddCell(row, LeftAligned(), 1);
+            row->AddCell(GeneralPaneCell(m_BrowseButton), GeneralPaneCentred(), 1);
+            root.AddCell(row, GeneralPaneLeftAligned(), 1);
         }
         if (m_RefreshRateBox != nullptr)
         {
             auto* row = new CGroupLayoutCell(0, 0, 0, 0, 5, ELayoutType::Row);
-            row->AddCell(CellOf(MakeLabel(m_RefreshRateLabel, "Output data refresh rate:")), Centred(), 1);
-            m_RefreshRateBox->SetSize(Core::C2DSize(kRefreshRateWidth, m_RefreshRateBox->GetSize().height));
+            row->AddCell(GeneralPaneCell(MakeLabel(m_RefreshRateLabel, "Output data refresh rate:")),
+                         GeneralPaneCentred(), 1);
+            m_RefreshRateBox->SetSize(Core::C2DSize(kGeneralPaneRefreshRateWidth, m_RefreshRateBox->GetSize().height));
             m_RefreshRateBox->GetTextControl().GetTextConverter().SetFormat("%.0f");
             m_RefreshRateBox->GetTextControl().GetTextConverter().SetContent("{value}");
             m_RefreshRateBox->CreateInWidget(m_ContentHost);
-            row->AddCell(CellOf(*m_RefreshRateBox), Centred(), 1);
-            row->AddCell(CellOf(MakeLabel(m_HzLabel, "Hz")), Centred(), 1);
-            root.AddCell(row, LeftAligned(), 1);
+            row->AddCell(GeneralPaneCell(*m_RefreshRateBox), GeneralPaneCentred(), 1);
+            row->AddCell(GeneralPaneCell(MakeLabel(m_HzLabel, "Hz")), GeneralPaneCentred(), 1);
+            root.AddCell(row, GeneralPaneLeftAligned(), 1);
         }
         root.UpdateLayout();
         // The host takes the content's size: the scroll view scrolls once the content is larger than the pane.

@@ -45,9 +45,8 @@ namespace Pellam::Audio::Plugin
     public:
         using CBoolParam = DataModel::TCaptureValueWrapper<Core::TIValue<bool>, DataModel::Objects::IConstParamInfo,
                                                            DataModel::Objects::CParamInfo, bool, bool>;
-        using CRateParam =
-            DataModel::TCaptureValueWrapper<Core::TIValue<double>, DataModel::Objects::IConstParamInfo,
-                                            DataModel::Objects::CParamInfo, double, double>;
+        using CRateParam = DataModel::TCaptureValueWrapper<Core::TIValue<double>, DataModel::Objects::IConstParamInfo,
+                                                           DataModel::Objects::CParamInfo, double, double>;
         using CEnabledParam = DataModel::TCaptureValueWrapper<Core::IEnable, DataModel::Objects::IConstParamInfo,
                                                               DataModel::Objects::CParamInfo, bool, bool>;
 
@@ -79,7 +78,10 @@ namespace Pellam::Audio::Plugin
         // What the pane is made of, for those who look at it; the optional parts are null when left out.
         GUI::Widgets::CTextEditBoxBase& GetSkinPathBox() { return m_SkinPathBox; }
         GUI::Widgets::CButton& GetBrowseButton() { return m_BrowseButton; }
-        DataModel::GUIWidgets::CGUISysParamCheckBox* GetUseGlobalSkinCheckBox() const { return m_UseGlobalSkinBox.get(); }
+        DataModel::GUIWidgets::CGUISysParamCheckBox* GetUseGlobalSkinCheckBox() const
+        {
+            return m_UseGlobalSkinBox.get();
+        }
         DataModel::GUIWidgets::CGUISysParamTextEditBox* GetRefreshRateBox() const { return m_RefreshRateBox.get(); }
         CBoolParam* GetUseGlobalSkinParam() const { return m_UseGlobalSkinParam.get(); }
         CRateParam* GetRefreshRateParam() const { return m_RefreshRateParam.get(); }

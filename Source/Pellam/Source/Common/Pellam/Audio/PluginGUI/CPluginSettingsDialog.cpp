@@ -11,6 +11,7 @@
 
 namespace Pellam::Audio::Plugin
 {
+    // Names unique in the area: its sources are compiled together.
     namespace
     {
         using Layout::CGroupLayoutCell;
@@ -18,46 +19,44 @@ namespace Pellam::Audio::Plugin
         using Layout::ELayoutType;
 
         // The page of one direction's MIDI assignments.
-        std::unique_ptr<GUI::Widgets::CScrollablePane> MakeCCPane(const IConstMIDICCMessage*,
-                                                                  CPluginSettingsDialog::CParams*,
-                                                                  CPluginSettingsDialog::CSettings*,
-                                                                  Core::TIValue<bool>*, bool)
+        std::unique_ptr<GUI::Widgets::CScrollablePane> MakeSettingsDialogCCPane(const IConstMIDICCMessage*,
+                                                                                CPluginSettingsDialog::CParams*,
+                                                                                CPluginSettingsDialog::CSettings*,
+                                                                                Core::TIValue<bool>*, bool)
         {
             return std::make_unique<GUI::Widgets::CScrollablePane>();
         }
 
-        bool HasSettings(const CPluginSettingsDialog::CSettings* settings)
+        bool SettingsDialogHasSettings(const CPluginSettingsDialog::CSettings* settings)
         {
             return settings != nullptr && settings->GetCount() > 0;
         }
 
         // Shows the arrow while the window is built and puts the cursor there was back afterwards.
-        class CArrowCursorScope
+        class CSettingsDialogArrowCursor
         {
         public:
-            CArrowCursorScope() : m_Previous(GUI::GUIUtils::GetCurrentCursor())
+            CSettingsDialogArrowCursor() : m_Previous(GUI::GUIUtils::GetCurrentCursor())
             {
                 if (auto* arrow = Platform::AppKit::NSCursor::arrowCursor())
                     arrow->set();
             }
-            ~CArrowCursorScope() { GUI::GUIUtils::SetCurrentCursor(m_Previous); }
-            CArrowCursorScope(const CArrowCursorScope&) = delete;
-            CArrowCursorScope& operator=(const CArrowCursorScope&) = delete;
+            ~CSettingsDialogArrowCursor() { GUI::GUIUtils::SetCurrentCursor(m_Previous); }
+            CSettingsDialogArrowCursor(const CSettingsDialogArrowCursor&) = delete;
+            CSettingsDialogArrowCursor& operator=(const CSettingsDialogArrowCursor&) = delete;
 
         private:
             Platform::ObjC::id m_Previous;
         };
     } // namespace
 
-    CPluginSettingsDialog::CPluginSettingsDialog(const IConstMIDICCMessage* lastMessage,
-                                                 DataModel::TICaptureValue<const char*>* skinPath,
-                                                 CParams* inputParams, CSettings* inputSettings, CParams* outputParams,
-                                                 CSettings* outputSettings, Core::TIValue<double>* refreshRate,
-                                                 Core::TIValue<bool>* useGlobalSkin, Core::TIValue<bool>* inputUseGlobal,
-                                                 Core::TIValue<bool>* outputUseGlobal)
+    CPluginSettingsDialog::CPluginSettingsDialog(
+        const IConstMIDICCMessage* lastMessage, DataModel::TICaptureValue<const char*>* skinPath, CParams* inputParams,
+        CSettings* inputSettings, CParams* outputParams, CSettings* outputSettings, Core::TIValue<double>* refreshRate,
+        Core::TIValue<bool>* useGlobalSkin, Core::TIValue<bool>* inputUseGlobal, Core::TIValue<bool>* outputUseGlobal)
         : m_GeneralPane(skinPath, useGlobalSkin, refreshRate),
-          m_InputPane(MakeCCPane(lastMessage, inputParams, inputSettings, inputUseGlobal, false)),
-          m_OutputPane(MakeCCPane(lastMessage, outputParams, outputSettings, outputUseGlobal, true)),
+          m_InputPane(MakeSettingsDialogCCPane(lastMessage, inputParams, inputSettings, inputUseGlobal, false)),
+          m_OutputPane(MakeSettingsDialogCCPane(lastMessage, outputParams, outputSettings, outputUseGlobal, true)),
           m_InputSettings(inputSettings), m_OutputSettings(outputSettings), m_InputUseGlobal(inputUseGlobal),
           m_OutputUseGlobal(outputUseGlobal)
     {
@@ -126,7 +125,7 @@ namespace Pellam::Audio::Plugin
 
     bool CPluginSettingsDialog::OnCreate(const GUI::IWindowCreateEvent& event)
     {
-        const CArrowCursorScope cursor;
+        const CSettingsDialogArrowCursor cursor;
         const bool accepted = CWidgetEventsTarget::OnCreate(event);
         GUI::IWidget* content = GetContentWidget();
         if (content == nullptr)
@@ -147,13 +146,13 @@ namespace Pellam::Audio::Plugin
             m_TabView.AddTab(m_GeneralPane, "General");
             ++m_TabCount;
         }
-        if (HasSettings(m_InputSettings))
+        if (SettingsDialogHasSettings(m_InputSettings))
         {
             m_InputPane->SetSize(paneSize);
             m_TabView.AddTab(*m_InputPane, "Control Input");
             ++m_TabCount;
         }
-        if (HasSettings(m_OutputSettings))
+        if (SettingsDialogHasSettings(m_OutputSettings))
         {
             m_OutputPane->SetSize(paneSize);
             m_TabView.AddTab(*m_OutputPane, "Control Output");
