@@ -2,13 +2,28 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace PluginHarness
 {
+    namespace
+    {
+        // The bundle finds its data folder beside the path it was loaded from, as the loader reports it: a relative
+        // path would leave that folder relative to whatever the current folder is later on.
+        std::string AbsolutePath(const std::string& path)
+        {
+            std::error_code error;
+            const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+            return error ? path : absolute.lexically_normal().string();
+        }
+    } // namespace
+
     bool CBundle::Load(const std::string& path, std::string& error)
     {
         Unload();
         m_Path = path;
-        m_Handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        m_Handle = dlopen(AbsolutePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
         if (m_Handle == nullptr)
         {
             const char* reason = dlerror();
@@ -46,7 +61,7 @@ namespace PluginHarness
 
     bool CBundle::IsMapped(const std::string& path)
     {
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+        void* handle = dlopen(AbsolutePath(path).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
         if (handle != nullptr)
             dlclose(handle);
         return handle != nullptr;

@@ -62,6 +62,13 @@ namespace Pellam::GUI
         return manager;
     }
 
+    namespace
+    {
+        // Made as the module loads, so that it is destroyed after whatever is made later: the interfaces that a
+        // bundle's exit-time teardown destroys (instances a host left open) still purge their shares into it.
+        [[maybe_unused]] const bool s_ManagerMade = (static_cast<void>(GetResourcesManager()), true);
+    } // namespace
+
     CResourcesManagerProxy::CResourcesManagerProxy(IResourcesManager& shared)
         : m_Shared(shared), m_GraphicProxy(shared.GetGraphicResourcesManager())
     {}

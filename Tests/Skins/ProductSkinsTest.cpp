@@ -1,0 +1,321 @@
+// The product's skins as the build installs them beside the bundles: the layout of each data folder, the modules'
+// skin over every module of the catalogue, and the about skin, each loading with no error or warning, and their
+// pictures at scales 1 and 2.
+
+#include "SkinUI/SkinUIFixture.h"
+#include "Support/GoldenImage.h"
+#include "System/FileTestSupport.h"
+
+#include "Pellam/Audio/DSP/CProductInfo.h"
+#include "Pellam/Audio/DSP/Filters/BuiltInModuleCatalogue.h"
+#include "Pellam/Audio/Plugin/IAudioPlugin.h"
+#include "Pellam/Audio/Plugin/IAudioProcessor.h"
+#include "Pellam/Audio/Plugin/IPluginEditor.h"
+#include "Pellam/Audio/Plugin/PluginFolders.h"
+#include "Pellam/Audio/PluginGUI/CAudioPluginSkinGUIEditor.h"
+#include "Pellam/DataModel/DataModelTypeInfo.h"
+#include "Pellam/Runtime/CObjectsFactory.h"
+#include "Pellam/SkinUI/CGUISkinAboutDialog.h"
+#include "Platform/Foundation/SearchPaths.h"
+#include "PluginsFilters/ProductDefinition.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ProductSkinsTest
+{
+    using namespace SkinUIFixture;
+    namespace Plugin = Pellam::Audio::Plugin;
+    namespace fs = std::filesystem;
+    using Pellam::DataModel::Objects::CProductInfo;
+
+    constexpr const char* kPluginInterfaceID = "{E900AD5C-B0A3-480f-A963-328411029EE6}";
+    const char* const kVariants[] = {"Mono", "Dual", "Stereo"};
+
+    std::string DataFolder(const char* variant)
+    {
+        std::string folder = PELLAM_TEST_BUNDLES_DIR;
+        folder.append("/QM Zarvelo 2 (").append(variant).append(") data");
+        return folder;
+    }
+
+    std::string ModuleFolderName(const char* pluginName)
+    {
+        return Plugin::Detail::MakeSafePathComponent(pluginName).GetCString();
+    }
+
+    std::vector<std::string> Split(const std::string& text, char separator)
+    {
+        std::vector<std::string> parts;
+        std::stringstream stream(text);
+        for (std::string part; std::getline(stream, part, separator);)
+            if (!part.empty())
+                parts.push_back(part);
+        return parts;
+    }
+
+    // Errors (0) and warnings (1) of the last load, with every message for the failure's text.
+    struct CLoadReport
+    {
+        explicit CLoadReport(AE::CGUISkinWidget& widget)
+        {
+            for (const auto& message : widget.GetLastLoadMessages())
+            {
+                const std::string text = message.m_Text.GetCString();
+                all.push_back(std::to_string(message.m_Type) + ": " + text);
+                if (message.m_Type == 0 || message.m_Type == 1)
+                    faults.push_back(text);
+            }
+        }
+        Texts faults;
+        Texts all;
+    };
+
+    // ---- The layout of the data folders.
+
+    TEST(ProductSkinsLayout, EachBundleHasItsEntrySkinTheSharedArtTheAboutSkinAndEveryModulesSkin)
+    {
+        const std::vector<std::string> art = Split(ZARVELO_TEST_SKIN_ART_FILES, ',');
+        ASSERT_FALSE(art.empty());
+        for (const char* variant : kVariants)
+        {
+            SCOPED_TRACE(variant);
+            const fs::path data = DataFolder(variant);
+            ASSERT_TRUE(fs::is_directory(data));
+            for (const char* file :
+                 {"Skins/default.xml", "Skins/Common/definitions.xml", "Skins/Common/generic_editor.xml",
+                  "Skins/Common/panel.svg", "Skins/Common/logo.svg", "Skins/Common/knob.png", "About/about.xml",
+                  "About/logo.svg", "About/close.svg", "About/close_hover.svg"})
+                EXPECT_TRUE(fs::is_regular_file(data / file)) << file;
+            for (const std::string& picture : art)
+                EXPECT_TRUE(fs::is_regular_file(data / "Skins/Common" / picture)) << picture;
+
+            // The skin menu lists every ".xml" directly in the factory folder: only the default is there.
+            std::set<std::string> skins;
+            for (const fs::directory_entry& entry : fs::directory_iterator(data / "Skins"))
+                if (entry.is_regular_file() && entry.path().extension() == ".xml")
+                    skins.insert(entry.path().filename().string());
+            EXPECT_EQ(skins, std::set<std::string>{"default.xml"});
+
+            // Every module of the catalogue, by the folder its file paths name, and no other.
+            std::set<std::string> expected;
+            for (const Plugin::CBuiltInModuleRow& row : Plugin::kBuiltInModuleRows)
+                expected.insert(ModuleFolderName(row.pluginName));
+            std::set<std::string> installed;
+            for (const fs::directory_entry& entry : fs::directory_iterator(data / "Resources/Components"))
+                if (fs::is_regular_file(entry.path() / "Skins/default.xml"))
+                    installed.insert(entry.path().filename().string());
+            EXPECT_EQ(installed, expected);
+        }
+    }
+
+    TEST(ProductSkinsLayout, ThePicturesAreTheTwiceSizedFilmStripsTheDefinitionsDeclare)
+    {
+        // Frame sizes in skin units, frames and orientation, as Common/definitions.xml declares them.
+        const struct
+        {
+            const char* m_File;
+            int m_Width;
+            int m_Height;
+            int m_Frames;
+            bool m_Horizontal;
+        } cases[] = {
+            {"knob.png", 48, 48, 65, false},        {"knob_small.png", 32, 32, 65, false},
+            {"switch.png", 40, 20, 2, false},       {"switch_red_hover.png", 40, 20, 2, false},
+            {"switch_small.png", 16, 16, 2, false}, {"switch_small_amber_disabled.png", 16, 16, 2, false},
+            {"meter.png", 10, 120, 61, true},
+        };
+        const fs::path common = fs::path(DataFolder("Mono")) / "Skins/Common";
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.m_File);
+            cairo_surface_t* picture = cairo_image_surface_create_from_png((common / c.m_File).c_str());
+            ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+            const int frames = c.m_Frames;
+            EXPECT_EQ(cairo_image_surface_get_width(picture), 2 * c.m_Width * (c.m_Horizontal ? frames : 1));
+            EXPECT_EQ(cairo_image_surface_get_height(picture), 2 * c.m_Height * (c.m_Horizontal ? 1 : frames));
+            cairo_surface_destroy(picture);
+        }
+    }
+
+    // ---- Loading the skins from the data folders.
+
+    class ProductSkinsLoad : public CSkinWindowTest
+    {
+    protected:
+        void SetUp() override
+        {
+            CSkinWindowTest::SetUp();
+            // The modules keep their shared configurations in the user's folders: a test folder of the program's.
+            static const PellamTests::CTestFolder root;
+            static const bool set = [] {
+                Pellam::Platform::Foundation::SetStandardFoldersRoot(root.Path().c_str());
+                return true;
+            }();
+            static_cast<void>(set);
+            m_Window->setFrame(AppKit::NSMakeRect(0, 0, 900, 900), ObjC::YES);
+            RegisterProductTypes();
+        }
+
+        // The composed window cut to the skin's size in pixels.
+        cairo_surface_t* Picture(const C2DSize& size)
+        {
+            cairo_surface_t* window = Testing::ComposeWindow(m_Window);
+            if (window == nullptr)
+                return nullptr;
+            cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height);
+            cairo_t* cr = cairo_create(copy);
+            cairo_set_source_surface(cr, window, 0, 0);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            cairo_surface_destroy(window);
+            return copy;
+        }
+
+        static std::unique_ptr<Plugin::IAudioPlugin> Create(const char* classID)
+        {
+            return std::unique_ptr<Plugin::IAudioPlugin>(
+                static_cast<Plugin::IAudioPlugin*>(Pellam::Runtime::CreateObject(classID, kPluginInterfaceID)));
+        }
+    };
+
+    TEST_F(ProductSkinsLoad, EveryModuleOfTheCatalogueShowsTheModuleSkinWithoutAnError)
+    {
+        int shown = 0;
+        for (int row = 0; row < Plugin::kBuiltInModulesCount; ++row)
+        {
+            const Plugin::CBuiltInModuleRow& record = Plugin::kBuiltInModuleRows[row];
+            if (Plugin::GetBuiltInModuleRegistration(row) == nullptr)
+                continue;
+            SCOPED_TRACE(record.pluginName);
+            const std::unique_ptr<Plugin::IAudioPlugin> plugin = Create(record.classID);
+            ASSERT_NE(plugin, nullptr);
+            const std::string skin = DataFolder("Mono") + "/Resources/Components/" +
+                                     ModuleFolderName(record.pluginName) + "/Skins/default.xml";
+            {
+                Plugin::CAudioPluginSkinGUIEditor editor(plugin.get());
+                editor.GetGUI().GetSkinWidget().SetLoadingReportEnabled(false);
+                editor.SetSkinFile(skin.c_str());
+                ASSERT_TRUE(editor.GetEditor()->Open(Content()));
+                Testing::ProcessEvents();
+                AE::CGUISkinWidget& widget = editor.GetGUI().GetSkinWidget();
+                const CLoadReport report(widget);
+                EXPECT_TRUE(widget.IsLoaded()) << ::testing::PrintToString(report.all);
+                EXPECT_TRUE(report.faults.empty()) << ::testing::PrintToString(report.all);
+                // One row per parameter: the skin grows with the count.
+                const int params = plugin->GetAudioProcessor()->GetParams().GetCount();
+                EXPECT_GE(widget.GetSize().height, 20 * params) << params << " parameters";
+                editor.GetEditor()->Close();
+            }
+            ++shown;
+        }
+        EXPECT_GT(shown, 30);
+    }
+
+    TEST_F(ProductSkinsLoad, TheGainModulesEditorAtScalesOneAndTwo)
+    {
+        const Plugin::CBuiltInModuleRow* gain = nullptr;
+        for (const Plugin::CBuiltInModuleRow& row : Plugin::kBuiltInModuleRows)
+            if (std::string(row.pluginName) == "Gain")
+                gain = &row;
+        ASSERT_NE(gain, nullptr);
+        const std::unique_ptr<Plugin::IAudioPlugin> plugin = Create(gain->classID);
+        ASSERT_NE(plugin, nullptr);
+        const std::string skin = DataFolder("Mono") + "/Resources/Components/Gain/Skins/default.xml";
+        C2DSize atOne;
+        for (const double scale : {1.0, 2.0})
+        {
+            SCOPED_TRACE(scale);
+            Plugin::CAudioPluginSkinGUIEditor editor(plugin.get());
+            editor.GetGUI().GetSkinWidget().SetLoadingReportEnabled(false);
+            editor.SetSkinFile(skin.c_str());
+            ASSERT_TRUE(editor.GetEditor()->Open(Content()));
+            ASSERT_TRUE(editor.GetEditor()->SetScaleFactor(scale));
+            Testing::ProcessEvents();
+            AE::CGUISkinWidget& widget = editor.GetGUI().GetSkinWidget();
+            const CLoadReport report(widget);
+            ASSERT_TRUE(report.faults.empty()) << ::testing::PrintToString(report.all);
+            const C2DSize size = widget.GetSize();
+            if (scale == 1.0)
+                atOne = size;
+            else
+                EXPECT_EQ(size, C2DSize(2 * atOne.width, 2 * atOne.height));
+            cairo_surface_t* picture = Picture(size);
+            ASSERT_NE(picture, nullptr);
+            EXPECT_TRUE(GoldenImage::MatchesGolden(picture, PELLAM_SKINS_GOLDENS_DIR, PELLAM_SKINS_OUTPUT_DIR,
+                                                   scale == 1.0 ? "module_gain_1x" : "module_gain_2x"));
+            cairo_surface_destroy(picture);
+
+            // The value of a row is a control: dragging it up raises that parameter ("Gain", after "Bypass").
+            if (scale == 2.0)
+            {
+                Pellam::DataModel::ICaptureParam& gainParam = plugin->GetAudioProcessor()->GetParams().GetItem(1);
+                const double before = gainParam.GetValue();
+                // Margin 10 + name 130 + spacing 8; margin 8 + title 20 + spacing 4 + a row of 16 and spacing 4;
+                // in skin units, twice that in points.
+                const C2DPoint at(2 * 200, 2 * 60);
+                Testing::MouseDown(m_Window, At(at.x, at.y));
+                Testing::ProcessEvents();
+                Testing::MouseMove(m_Window, At(at.x, at.y - 40));
+                Testing::ProcessEvents();
+                Testing::MouseUp(m_Window, At(at.x, at.y - 40));
+                Testing::ProcessEvents();
+                EXPECT_GT(gainParam.GetValue(), before);
+                // The name beside it does not react.
+                const double dragged = gainParam.GetValue();
+                Testing::MouseDown(m_Window, At(2 * 60, 2 * 60));
+                Testing::MouseMove(m_Window, At(2 * 60, 2 * 20));
+                Testing::MouseUp(m_Window, At(2 * 60, 2 * 20));
+                Testing::ProcessEvents();
+                EXPECT_EQ(gainParam.GetValue(), dragged);
+            }
+            editor.GetEditor()->Close();
+        }
+    }
+
+    TEST_F(ProductSkinsLoad, TheAboutSkinShowsTheProductAndTheSkinAtScalesOneAndTwo)
+    {
+        AE::CGUISkinWidget host(0);
+        host.SetLoadingReportEnabled(false);
+        ASSERT_TRUE(host.LoadFromString(R"(<SKIN width="200" height="100"/>)", 1.0));
+        ASSERT_TRUE(host.CreateInNativeView(Content()));
+        host.SetName("Default");
+        host.SetAuthor("Quenmar Audio");
+        host.SetEngineLanguageVersion("1.0");
+        for (const char* variant : kVariants)
+            for (const double scale : {1.0, 2.0})
+            {
+                SCOPED_TRACE(std::string(variant) + " " + std::to_string(scale));
+                const std::string about = DataFolder(variant) + "/About/about.xml";
+                AE::CGUISkinAboutDialog dialog(about.c_str(), scale);
+                dialog.GetSkinWidget().SetLoadingReportEnabled(false);
+                dialog.SetProductInfo(CProductInfo("Quenmar Audio", "Quenmar's Zarvelo 2", "2.0.0", "(c) Quenmar Audio",
+                                                   "Multiband mixer"));
+                dialog.SetSkinVariables(host);
+                ASSERT_TRUE(dialog.CreateInWidget(host));
+                Testing::ProcessEvents();
+                const CLoadReport report(dialog.GetSkinWidget());
+                EXPECT_TRUE(dialog.GetSkinWidget().IsLoaded()) << ::testing::PrintToString(report.all);
+                EXPECT_TRUE(report.faults.empty()) << ::testing::PrintToString(report.all);
+                const int s = static_cast<int>(scale);
+                EXPECT_EQ(dialog.GetSkinWidget().GetSize(), C2DSize(320 * s, 180 * s));
+                if (std::string(variant) != "Mono")
+                    continue;
+                auto* native = AppKit::NSObjectCast<AppKit::NSWindow>(dialog.GetNativeHandle());
+                ASSERT_NE(native, nullptr);
+                cairo_surface_t* picture = Testing::ComposeWindow(native);
+                ASSERT_NE(picture, nullptr);
+                EXPECT_TRUE(GoldenImage::MatchesGolden(picture, PELLAM_SKINS_GOLDENS_DIR, PELLAM_SKINS_OUTPUT_DIR,
+                                                       scale == 1.0 ? "about_1x" : "about_2x"));
+                cairo_surface_destroy(picture);
+            }
+    }
+} // namespace ProductSkinsTest
