@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <cstddef>
 
-// Only these functions use the 256-bit instructions; the dispatch calls them where the processor reports them. No
-// fused multiply-add is enabled: every lane rounds as the reference does.
-#define PELLAM_METER_AVX2 __attribute__((target("avx2")))
-#define PELLAM_METER_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+// Only these functions use the 256-bit instructions and fused multiply-adds; the dispatch calls them where the
+// processor reports both. Operations are only fused where the reference fuses them (the followers' falls), and the
+// build contracts nothing on its own: every lane rounds as the reference does.
+#define PELLAM_METER_AVX2 __attribute__((target("avx2,fma")))
+#define PELLAM_METER_AVX2_INLINE __attribute__((target("avx2,fma"), always_inline)) inline
 
 namespace Pellam::Audio::DSP::MeterKernelsDetail
 {
@@ -99,12 +100,12 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
             return state;
         }
 
-        // The detector's fall for one sample of levels a: released = r·e + (1 - r)·a, which is the detector's next
-        // envelope wherever a is not above it. Lanes where a is above it reset, taking a; resets receives them
-        // (present lanes only). Only the multiplication and the addition wait for the envelope before.
+        // The detector's fall for one sample of levels a: released = r·e + (1 - r)·a, the envelope's share fused,
+        // which is the detector's next envelope wherever a is not above it. Lanes where a is above it reset, taking
+        // a; resets receives them (present lanes only). Only the fused multiply-add waits for the envelope before.
         PELLAM_METER_AVX2_INLINE __m256d Fall(const CRegister& s, __m256d a, __m256d present, __m256d& resets)
         {
-            const __m256d released = _mm256_add_pd(_mm256_mul_pd(s.r, s.e), _mm256_mul_pd(s.k, a));
+            const __m256d released = _mm256_fmadd_pd(s.r, s.e, _mm256_mul_pd(s.k, a));
             resets = _mm256_and_pd(_mm256_cmp_pd(a, released, _CMP_GT_OQ), present);
             return released;
         }
@@ -121,7 +122,7 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
                 // The held peak: while it holds it stays, after that it falls towards the envelope; it takes the
                 // envelope when that is higher, and its counter restarts on a rise.
                 const __m256d holding = _mm256_cmp_pd(s.c, s.hl, _CMP_LT_OQ);
-                const __m256d fallen = _mm256_add_pd(_mm256_mul_pd(s.f, s.h), _mm256_mul_pd(s.fk, s.e));
+                const __m256d fallen = _mm256_fmadd_pd(s.f, s.h, _mm256_mul_pd(s.fk, s.e));
                 s.h = _mm256_max_pd(s.e, _mm256_blendv_pd(fallen, s.h, holding));
                 s.c = _mm256_andnot_pd(rising, _mm256_add_pd(s.c, _mm256_and_pd(holding, _mm256_set1_pd(1.0))));
                 s.low = _mm256_or_pd(s.low, _mm256_cmp_pd(s.h, threshold, _CMP_LT_OQ));
