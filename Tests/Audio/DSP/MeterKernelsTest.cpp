@@ -307,9 +307,9 @@ namespace MeterKernelsTest
                 ++counter;
             else
             {
-                // The fall, r·e + (1 - r)·a, may round below a level it falls towards; a follower that rises at
-                // once then takes the level.
-                const double released = release * envelope + (1.0 - release) * a;
+                // The fall, r·e + (1 - r)·a with the envelope's share fused (one rounding), may round below a level
+                // it falls towards; a follower that rises at once then takes the level.
+                const double released = std::fma(release, envelope, (1.0 - release) * a);
                 envelope = (instant || attack == 0.0) && released < a ? a : released;
             }
             envelope = std::fabs(envelope) < 0x1p-1021 ? 0.0 : envelope;

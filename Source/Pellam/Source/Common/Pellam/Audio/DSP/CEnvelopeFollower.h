@@ -2,6 +2,8 @@
 
 #include "Pellam/Audio/DSP/BiquadFiltersCascadeProc.h"
 
+#include <cmath>
+
 namespace Pellam::Audio::DSP
 {
     // An envelope that rises towards its input at the attack rate (at once with a coefficient of 0), holds for a
@@ -37,11 +39,12 @@ namespace Pellam::Audio::DSP
             return envelope;
         }
 
-        // The envelope fallen one sample towards a lower input: r·e + (1 - r)·input. The input's share does not
-        // wait for the envelope, so one sample after another costs a multiplication and an addition.
+        // The envelope fallen one sample towards a lower input: r·e + (1 - r)·input, the envelope's share fused
+        // (one rounding). The input's share does not wait for the envelope, so one sample after another waits for
+        // one fused multiply-add.
         double Release(double input) const
         {
-            return releaseCoefficient * envelope + (1.0 - releaseCoefficient) * input;
+            return std::fma(releaseCoefficient, envelope, (1.0 - releaseCoefficient) * input);
         }
 
         // Back to silence; the ballistics stay.

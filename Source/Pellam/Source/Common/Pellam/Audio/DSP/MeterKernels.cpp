@@ -69,7 +69,7 @@ namespace Pellam::Audio::DSP
             variants.items[variants.count++] = {"scalar", &GainScalar, &MetersScalar};
 #if defined(PELLAM_METER_KERNELS_AVX2)
             __builtin_cpu_init();
-            if (__builtin_cpu_supports("avx2"))
+            if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
                 variants.items[variants.count++] = {"avx2", &GainAVX2, &MetersAVX2};
 #endif
             return variants;

@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <cstddef>
 
-// Only these functions use the 256-bit instructions; the dispatch calls them where the processor reports them. No
-// fused multiply-add is enabled: every lane rounds as the reference does.
-#define PELLAM_METER_AVX2 __attribute__((target("avx2")))
-#define PELLAM_METER_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+// Only these functions use the 256-bit instructions and fused multiply-adds; the dispatch calls them where the
+// processor reports both. Operations are only fused where the reference fuses them (the followers' falls), and the
+// build contracts nothing on its own: every lane rounds as the reference does.
+#define PELLAM_METER_AVX2 __attribute__((target("avx2,fma")))
+#define PELLAM_METER_AVX2_INLINE __attribute__((target("avx2,fma"), always_inline)) inline
 
 namespace Pellam::Audio::DSP::MeterKernelsDetail
 {
@@ -78,7 +79,8 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
             __m256d hl;
             // Releasing: the held peak's counter; holding: the step of its last rise, or -1.
             __m256d c;
-            __m256d low;
+            // The lowest envelope and held peak of the block (a NaN is passed over, as a comparison passes it).
+            __m256d lowest;
         };
 
         PELLAM_METER_AVX2_INLINE CRegister Load(const double* release, const double* envelope, const double* held,
@@ -95,25 +97,26 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
             state.fk = _mm256_sub_pd(_mm256_set1_pd(1.0), state.f);
             state.hl = _mm256_load_pd(holdLength);
             state.c = releasing ? _mm256_load_pd(counter) : _mm256_set1_pd(-1.0);
-            state.low = _mm256_setzero_pd();
+            state.lowest = _mm256_set1_pd(__builtin_inf());
             return state;
         }
 
-        // The detector's fall for one sample of levels a: released = r·e + (1 - r)·a, which is the detector's next
-        // envelope wherever a is not above it. Lanes where a is above it reset, taking a; resets receives them
-        // (present lanes only). Only the multiplication and the addition wait for the envelope before.
-        PELLAM_METER_AVX2_INLINE __m256d Fall(const CRegister& s, __m256d a, __m256d present, __m256d& resets)
+        // The detector's fall for one sample of levels a: released = r·e + (1 - r)·a, the envelope's share fused,
+        // which is the detector's next envelope wherever a is not above it. Lanes where a is above it reset, taking
+        // a; resets receives their bits (absent lanes too: the caller masks them out of the bits). Only the fused
+        // multiply-add waits for the envelope before.
+        PELLAM_METER_AVX2_INLINE __m256d Fall(const CRegister& s, __m256d a, int& resets)
         {
-            const __m256d released = _mm256_add_pd(_mm256_mul_pd(s.r, s.e), _mm256_mul_pd(s.k, a));
-            resets = _mm256_and_pd(_mm256_cmp_pd(a, released, _CMP_GT_OQ), present);
+            const __m256d released = _mm256_fmadd_pd(s.r, s.e, _mm256_mul_pd(s.k, a));
+            resets = _mm256_movemask_pd(_mm256_cmp_pd(a, released, _CMP_GT_OQ));
             return released;
         }
 
         // The rest of one sample through four lanes' meters, once the detector's envelope s.e is set.
         template <bool Releasing> PELLAM_METER_AVX2_INLINE void Follow(CRegister& s, __m256d step)
         {
-            const __m256d threshold = _mm256_set1_pd(0x1p-1021);
-            s.low = _mm256_or_pd(s.low, _mm256_cmp_pd(s.e, threshold, _CMP_LT_OQ));
+            // The envelope first: a NaN envelope leaves the lowest as it was.
+            s.lowest = _mm256_min_pd(s.e, s.lowest);
             s.m = _mm256_max_pd(s.e, s.m);
             const __m256d rising = _mm256_cmp_pd(s.e, s.h, _CMP_GT_OQ);
             if constexpr (Releasing)
@@ -121,10 +124,10 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
                 // The held peak: while it holds it stays, after that it falls towards the envelope; it takes the
                 // envelope when that is higher, and its counter restarts on a rise.
                 const __m256d holding = _mm256_cmp_pd(s.c, s.hl, _CMP_LT_OQ);
-                const __m256d fallen = _mm256_add_pd(_mm256_mul_pd(s.f, s.h), _mm256_mul_pd(s.fk, s.e));
+                const __m256d fallen = _mm256_fmadd_pd(s.f, s.h, _mm256_mul_pd(s.fk, s.e));
                 s.h = _mm256_max_pd(s.e, _mm256_blendv_pd(fallen, s.h, holding));
                 s.c = _mm256_andnot_pd(rising, _mm256_add_pd(s.c, _mm256_and_pd(holding, _mm256_set1_pd(1.0))));
-                s.low = _mm256_or_pd(s.low, _mm256_cmp_pd(s.h, threshold, _CMP_LT_OQ));
+                s.lowest = _mm256_min_pd(s.h, s.lowest);
             }
             else
             {
@@ -153,7 +156,6 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
             alignas(32) double fall[kCount];
             alignas(32) double holdLength[kCount];
             alignas(32) double counter[kCount];
-            alignas(32) long long presence[kCount];
             for (int l = 0; l < kCount; ++l)
             {
                 release[l] = present[l] ? lanes[l].peak->releaseCoefficient : 0.0;
@@ -163,16 +165,19 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
                 fall[l] = present[l] ? lanes[l].peakHold->releaseCoefficient : 0.0;
                 holdLength[l] = present[l] ? lanes[l].peakHold->holdLength : 0.0;
                 counter[l] = present[l] ? lanes[l].peakHold->holdCounter : 0.0;
-                presence[l] = present[l] ? -1 : 0;
             }
             CRegister first = Load(release, envelope, held, maxima, fall, holdLength, counter, Releasing);
             CRegister second = first;
             if constexpr (Registers == 2)
                 second = Load(release + kLanes, envelope + kLanes, held + kLanes, maxima + kLanes, fall + kLanes,
                               holdLength + kLanes, counter + kLanes, Releasing);
-            const __m256d firstPresent = _mm256_load_pd(reinterpret_cast<const double*>(presence));
-            const __m256d secondPresent =
-                Registers == 2 ? _mm256_load_pd(reinterpret_cast<const double*>(presence + kLanes)) : firstPresent;
+            int firstBits = 0;
+            int secondBits = 0;
+            for (int l = 0; l < kLanes; ++l)
+            {
+                firstBits |= present[l] ? 1 << l : 0;
+                secondBits |= Registers == 2 && present[kLanes + l] ? 1 << l : 0;
+            }
             // The detector's envelope is the one recursion that runs sample after sample: its next value is its
             // fall, or the level where the level is above it (the larger of the two). A level above a meter's
             // envelope is rare while the meter moves (the envelope rests on the peaks), so the larger of the two
@@ -184,21 +189,21 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
                 const double* row = levels + static_cast<std::ptrdiff_t>(j) * levelsStride;
                 const __m256d a = Folded ? _mm256_blend_pd(_mm256_loadu_pd(row), _mm256_broadcast_sd(row + 7), 0x8)
                                          : _mm256_loadu_pd(row);
-                __m256d resets;
-                __m256d e = Fall(first, a, firstPresent, resets);
+                int resets = 0;
+                __m256d e = Fall(first, a, resets);
                 if constexpr (Registers == 2)
                 {
                     const __m256d b = _mm256_loadu_pd(row + kLanes);
-                    __m256d secondResets;
-                    __m256d f = Fall(second, b, secondPresent, secondResets);
-                    if (__builtin_expect(_mm256_movemask_pd(_mm256_or_pd(resets, secondResets)) != 0, 0))
+                    int secondResets = 0;
+                    __m256d f = Fall(second, b, secondResets);
+                    if (__builtin_expect(((resets & firstBits) | (secondResets & secondBits)) != 0, 0))
                     {
                         e = _mm256_max_pd(a, e);
                         f = _mm256_max_pd(b, f);
                     }
                     second.e = f;
                 }
-                else if (__builtin_expect(_mm256_movemask_pd(resets) != 0, 0))
+                else if (__builtin_expect((resets & firstBits) != 0, 0))
                     e = _mm256_max_pd(a, e);
                 first.e = e;
                 Follow<Releasing>(first, step);
@@ -210,8 +215,9 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
             CRegister* registers[2] = {&first, &second};
             int lowMask = 0;
             for (int k = 0; k < Registers; ++k)
-                lowMask |= _mm256_movemask_pd(_mm256_and_pd(
-                    registers[k]->low, _mm256_load_pd(reinterpret_cast<const double*>(presence + k * kLanes))));
+                lowMask |=
+                    _mm256_movemask_pd(_mm256_cmp_pd(registers[k]->lowest, _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ)) &
+                    (k == 0 ? firstBits : secondBits);
             if (lowMask != 0)
                 return false;
             for (int k = 0; k < Registers; ++k)
