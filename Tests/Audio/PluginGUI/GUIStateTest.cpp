@@ -16,6 +16,7 @@
 #include "Pellam/Audio/Plugin/IPresetsManager.h"
 #include "Pellam/Audio/Plugin/PluginFolders.h"
 #include "Pellam/Audio/PluginGUI/CAudioPluginSkinGUI.h"
+#include "Pellam/Audio/PluginGUI/MakerSiteURL.h"
 #include "Pellam/Core/ICommand.h"
 #include "Pellam/DataModel/TICaptureObject.h"
 #include "Pellam/Serialization/CMemDataObject.h"
@@ -731,7 +732,7 @@ namespace GUIStateTest
     {
         PellamTests::WriteFile(Factory(),
                                R"(<SKIN width="40" height="30" name="Night" author="Ann Li" comment="Dark"/>)");
-        const std::string credit = "\n\n" + std::string(Plugin::CAudioPluginSkinGUI::GetAboutCredit().GetCString());
+        const std::string credit = "\n\nMade with the Pellam framework";
         std::string engine;
         struct CCase
         {
@@ -741,18 +742,19 @@ namespace GUIStateTest
             const char* m_Maker;
             bool m_SkinOptions;
             const char* m_AboutFile; // written broken, or not at all (null)
+            const char* m_Site;      // the maker's site setting
             std::string m_Title;
             std::string m_Text; // before the engine version line and the credit
         };
         const CCase cases[] = {
-            {"the whole product", true, "3.1", "Maker", true, nullptr, "About Zarvelo",
+            {"the whole product", true, "3.1", "Maker", true, nullptr, "https://example.org", "About Zarvelo",
              "Zarvelo (v3.1), by Maker\nSkin: Night\nSkin design: Ann Li\nSkin comment: Dark"},
-            {"no version", true, "", "Maker", true, nullptr, "About Zarvelo",
+            {"no version", true, "", "Maker", true, nullptr, "", "About Zarvelo",
              "Zarvelo, by Maker\nSkin: Night\nSkin design: Ann Li\nSkin comment: Dark"},
-            {"no maker, no skin lines", true, "3.1", "", false, nullptr, "About Zarvelo", "Zarvelo (v3.1)"},
-            {"no product", false, "", "", true, nullptr, "About This Plug-in",
+            {"no maker, no skin lines", true, "3.1", "", false, nullptr, "", "About Zarvelo", "Zarvelo (v3.1)"},
+            {"no product", false, "", "", true, nullptr, "https://example.org", "About This Plug-in",
              "This Plug-in\nSkin: Night\nSkin design: Ann Li\nSkin comment: Dark"},
-            {"an about skin that does not load", true, "3.1", "Maker", false, "<SKIN><", "About Zarvelo",
+            {"an about skin that does not load", true, "3.1", "Maker", false, "<SKIN><", "", "About Zarvelo",
              "Zarvelo (v3.1), by Maker"},
         };
         for (const CCase& c : cases)
@@ -768,6 +770,7 @@ namespace GUIStateTest
             Pellam::Audio::DSP::CFilterProductInfo withMaker(product);
             withMaker.SetManufacturer(c.m_Maker);
             ConnectWithProduct(c.m_WithProduct ? &withMaker : nullptr, c.m_SkinOptions);
+            Plugin::SetMakerSiteURL(c.m_Site);
             if (c.m_AboutFile != nullptr)
                 Testing::QueueModalAnswer("button 1");
             Testing::QueueModalAnswer("button 1");
@@ -779,8 +782,10 @@ namespace GUIStateTest
             engine = c.m_SkinOptions
                          ? "\nPLML engine version: " + std::string(m_GUI->GetSkinWidget().GetEngineLanguageVersion())
                          : "";
-            EXPECT_EQ(alert.m_InformativeText, c.m_Text + engine + credit);
+            const std::string site = c.m_Site[0] != '\0' ? "\n" + std::string(c.m_Site) : "";
+            EXPECT_EQ(alert.m_InformativeText, c.m_Text + engine + credit + site);
             EXPECT_EQ(alert.m_Buttons.size(), 1u);
         }
+        Plugin::SetMakerSiteURL(nullptr);
     }
 } // namespace GUIStateTest

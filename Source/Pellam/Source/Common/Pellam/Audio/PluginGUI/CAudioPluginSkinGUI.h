@@ -420,7 +420,8 @@ namespace Pellam::Audio::Plugin
         // to the data folder without data paths; and back.
         Core::CCharString MakeStoredSkinPath(const char* path) const;
         Core::CCharString ExpandStoredSkinPath(const char* path) const;
-        // The closing lines of the about box's text.
+        // The closing lines of the about box's text: the framework's credit and, when the product has one, the
+        // maker's site.
         static Core::CCharString GetAboutCredit();
 
     private:

@@ -7,6 +7,7 @@
 #include "Pellam/Audio/Plugin/IAudioPluginDataPath.h"
 #include "Pellam/Audio/Plugin/IAudioPluginDefaultSettings.h"
 #include "Pellam/Audio/PluginGUI/CAudioPluginSkinGUI.h"
+#include "Pellam/Audio/PluginGUI/MakerSiteURL.h"
 #include "Pellam/Core/CAutoLock.h"
 #include "Pellam/Core/CCharString.h"
 #include "Pellam/Core/TCommand.h"
@@ -322,7 +323,14 @@ namespace Pellam::Audio::Plugin
 
     Core::CCharString CAudioPluginSkinGUI::GetAboutCredit()
     {
-        return Core::CCharString(SkinGUIState::kCredit);
+        Core::CCharString credit(SkinGUIState::kCredit);
+        const char* site = GetMakerSiteURL();
+        if (!SkinGUIState::IsEmptyText(site))
+        {
+            credit.Append("\n", false);
+            credit.Append(site, false);
+        }
+        return credit;
     }
 
     void CAudioPluginSkinGUI::DisplayAbout()
