@@ -22,6 +22,7 @@
 #include "Pellam/Audio/PluginGUI/CAudioPluginSkinGUI.h"
 #include "Pellam/Audio/PluginHost/CParamsMappingTable.h"
 #include "Pellam/Audio/PluginHost/SlotInterface/CLoadAudioPluginAction.h"
+#include "Pellam/Audio/VSTHost/CVSTHostParamsAdapter.h"
 #include "Pellam/Audio/VSTHost/CVSTPluginAdapter.h"
 #include "Pellam/Audio/VSTHost/CVSTPluginPropertyValue.h"
 #include "Pellam/Core/CEventProvider.h"
@@ -211,11 +212,13 @@ namespace ZarveloSlotRealTimeTest
             PellamTest::CRealTimeProbe probe;
             // The core's locks (its processing and DSP locks, its parameters' event locks) and the hosted
             // plug-in's (its adapter's and its parameters' event locks).
+            // The plug-in's parameters lie in one array: from the first to the end of the last.
             const auto allowParams = [&probe](Pellam::Containers::IVector<DM::ICaptureParam>& params) {
+                const int count = params.GetCount();
                 const auto* first = static_cast<const char*>(dynamic_cast<const void*>(&params.GetItem(0)));
-                const auto* last =
-                    static_cast<const char*>(dynamic_cast<const void*>(&params.GetItem(params.GetCount() - 1)));
-                probe.AllowLocksWithin(std::min(first, last), static_cast<std::size_t>(std::abs(last - first)) + 4096);
+                const auto* last = static_cast<const char*>(dynamic_cast<const void*>(&params.GetItem(count - 1)));
+                const std::size_t stride = count > 1 ? static_cast<std::size_t>(last - first) / (count - 1) : 256;
+                probe.AllowLocksWithin(first, static_cast<std::size_t>(last - first) + stride);
             };
             probe.AllowLocksWithin(&internals, sizeof internals);
             // The event locks of the core's output objects, each kind one array.
@@ -235,7 +238,11 @@ namespace ZarveloSlotRealTimeTest
             probe.AllowLocksWithin(&top, sizeof top);
             allowParams(processor.GetParams());
             probe.AllowLocksWithin(hosted, sizeof *hosted);
-            allowParams(hosted->GetAudioProcessor()->GetParams());
+            // The hosted plug-in's parameters are separate objects.
+            auto& hostedParams =
+                dynamic_cast<Pellam::Audio::VSTHost::CVSTHostParamsAdapter&>(hosted->GetAudioProcessor()->GetParams());
+            for (int i = 0; i < hostedParams.GetCount(); ++i)
+                probe.AllowLocksWithin(&hostedParams.GetParam(i), sizeof hostedParams.GetParam(i));
             const PellamTest::CAllocationCounter counter;
             try
             {
