@@ -7,7 +7,6 @@
 #include "Pellam/AppEngine/CSkinParser.h"
 #include "Pellam/AppEngine/ISkinModel.h"
 #include "Pellam/AppEngine/ISkinModelExposure.h"
-#include "Pellam/AppEngineAngelScript/CASAppScriptEngineFactory.h"
 #include "Pellam/Core/ICommand.h"
 #include "Pellam/Core/TArgReturnCommand.h"
 #include "Pellam/Core/TReturnCommand.h"
@@ -35,7 +34,6 @@ namespace SkinCanvasTest
     using Pellam::DataModel::ICaptureString;
     using Pellam::DataModel::IConstCaptureString;
     using Pellam::DataModel::Objects::IConstAction;
-    using Scripts = Pellam::AppEngineAngelScript::CASAppScriptEngineFactory;
 
     struct CCounting : Core::ICommand
     {
@@ -67,7 +65,7 @@ namespace SkinCanvasTest
             auto skin = std::make_unique<AE::CGUISkinWidget>(0);
             skin->SetLoadingReportEnabled(false);
             skin->RegisterCustomWidgetFactory("BOX", &m_Boxes, false);
-            skin->GetFactory().GetHandler().GetModelFactory().SetScriptEngineFactory(&Scripts::GetInstance());
+            // The skin's own model has the script engine without being given one.
             return skin;
         }
         // The body inside a SKIN that holds the model string "trace".
@@ -228,8 +226,8 @@ ctx.FillPath();"/><EXPOSED_OBJECTS object_ids="c.Invalidate"/>)",
             AE::CGUISkinData data(nullptr, nullptr, nullptr, &log);
             AE::CSkinParser parser(&log);
             AE::CSkinUIElementsHandler handler(&log, &parser, &data, nullptr);
-            if (c.m_Engine)
-                handler.GetModelFactory().SetScriptEngineFactory(&Scripts::GetInstance());
+            if (!c.m_Engine)
+                handler.GetModelFactory().SetScriptEngineFactory(nullptr);
             struct CRoot
             {
                 AE::CSkinUIElementsHandler& m_Handler;

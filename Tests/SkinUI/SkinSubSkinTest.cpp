@@ -7,7 +7,6 @@
 
 #include "Pellam/AppEngine/CModelState.h"
 #include "Pellam/AppEngine/ISkinModel.h"
-#include "Pellam/AppEngineAngelScript/CASAppScriptEngineFactory.h"
 #include "Pellam/Core/TCommand.h"
 #include "Pellam/DataModel/DataModelTypeInfo.h"
 #include "Pellam/DataModel/TICaptureObject.h"
@@ -851,8 +850,6 @@ namespace SkinSubSkinTest
         ASSERT_TRUE(Load(R"(<PLML_WIDGET id="s" src="pr.xml"/>)", kIds));
         AE::CGUISubSkinLightWidget* sub = Sub();
         ASSERT_NE(sub, nullptr);
-        sub->GetSkinData().GetSkinModel().SetScriptEngineFactory(
-            &Pellam::AppEngineAngelScript::CASAppScriptEngineFactory::GetInstance());
         SetText("s.src", "script.xml");
         EXPECT_EQ(PixelAt(10, 10), 0x00FF00u) << ::testing::PrintToString(MessagesOf(*m_Skin));
         ICaptureParam* go = InnerParam(sub, "go");

@@ -4,6 +4,7 @@
 #include "Pellam/AppEngine/GUIActions/RegisterGUIActions.h"
 #include "Pellam/AppEngine/ISkinModel.h"
 #include "Pellam/AppEngine/ISkinModelExposure.h"
+#include "Pellam/AppEngineAngelScript/CASAppScriptEngineFactory.h"
 #include "Pellam/Core/CCharString.h"
 #include "Pellam/Core/TDestroyAdapter.h"
 #include "Pellam/Core/FormatDouble.h"
@@ -65,6 +66,9 @@ namespace Pellam::AppEngine
         ResetStacks();
         RegisterElementHandlers();
         GUIActions::RegisterGUIActionFactories(m_ModelFactory);
+        // A skin's own model runs its scripts on the process's script engine factory.
+        if (skinUI != nullptr)
+            m_ModelFactory.SetScriptEngineFactory(&AppEngineAngelScript::CASAppScriptEngineFactory::GetInstance());
     }
 
     CSkinUIElementsHandler::~CSkinUIElementsHandler()
