@@ -335,7 +335,13 @@ namespace PluginSettingsDialogTest
             auto* box = dialog->GetGeneralPane().GetRefreshRateBox();
             ASSERT_NE(box, nullptr);
             EXPECT_STREQ(box->GetText(), "20");
-            box->GetTextControl().SetValue(c.m_Typed);
+            // Typed over the whole text; Return ends the edit.
+            NativeOf(*dialog)->makeKeyAndOrderFront(nullptr);
+            NativeOf(*dialog)->makeFirstResponder(AppKit::NSObjectCast<AppKit::NSResponder>(box->GetNativeHandle()));
+            box->SelectAll();
+            for (const char* key = c.m_Typed; *key != '\0'; ++key)
+                Testing::Key(std::string(1, *key).c_str());
+            Testing::Key("\r");
             EXPECT_DOUBLE_EQ(values.rate.GetValue(), c.m_Rate);
             EXPECT_STREQ(box->GetText(), c.m_Shown);
             dialog->DestroySystemObject();
