@@ -11,7 +11,9 @@
 #include "Pellam/Audio/MIDI/CMIDICCSetting.h"
 #include "Pellam/Audio/PluginGUI/CPluginSettingsDialog.h"
 #include "Pellam/CoreUtilities/TDynamicCollection.h"
+#include "Pellam/DataModel/CCaptureParam.h"
 #include "Pellam/DataModel/CCaptureText.h"
+#include "Pellam/DataModel/CParamInfo.h"
 #include "Pellam/DataModel/GUIWidgets/CGUISysParamCheckBox.h"
 #include "Pellam/DataModel/GUIWidgets/CGUISysTextEditBoxes.h"
 #include "Pellam/DataModel/TValue.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -332,7 +335,13 @@ namespace PluginSettingsDialogTest
             auto* box = dialog->GetGeneralPane().GetRefreshRateBox();
             ASSERT_NE(box, nullptr);
             EXPECT_STREQ(box->GetText(), "20");
-            box->GetTextControl().SetValue(c.m_Typed);
+            // Typed over the whole text; Return ends the edit.
+            NativeOf(*dialog)->makeKeyAndOrderFront(nullptr);
+            NativeOf(*dialog)->makeFirstResponder(AppKit::NSObjectCast<AppKit::NSResponder>(box->GetNativeHandle()));
+            box->SelectAll();
+            for (const char* key = c.m_Typed; *key != '\0'; ++key)
+                Testing::Key(std::string(1, *key).c_str());
+            Testing::Key("\r");
             EXPECT_DOUBLE_EQ(values.rate.GetValue(), c.m_Rate);
             EXPECT_STREQ(box->GetText(), c.m_Shown);
             dialog->DestroySystemObject();
@@ -425,6 +434,68 @@ namespace PluginSettingsDialogTest
                                                    "settings_tab_general_" + std::to_string(scale) + "x"));
             cairo_surface_destroy(picture);
             dialog->DestroySystemObject();
+        }
+    }
+
+    // Parameters held by value, seen as the list a settings pane reads.
+    class CParams : public Pellam::Containers::IVector<Pellam::DataModel::IConstCaptureParam>
+    {
+    public:
+        void Add(const Pellam::DataModel::Objects::CParamInfo& info)
+        {
+            m_Params.emplace_back().GetWritableInfo() = info;
+        }
+        int GetCount() const override { return static_cast<int>(m_Params.size()); }
+        const Pellam::DataModel::IConstCaptureParam& GetItem(int index) const override { return m_Params[index]; }
+        Pellam::DataModel::IConstCaptureParam& GetItem(int index) override { return m_Params[index]; }
+
+    private:
+        std::deque<Pellam::DataModel::Objects::CCaptureParam> m_Params;
+    };
+
+    // The "Control Input" and "Control Output" tabs over three parameters each, at both screen scales.
+    TEST_F(PluginSettingsDialogTest, GoldenOfTheControlTabs)
+    {
+        using Pellam::DataModel::Objects::CParamInfo;
+        CParams inputs;
+        inputs.Add(CParamInfo(2, -24.0, 24.0, 0.0, "Gain", "dB"));
+        inputs.Add(CParamInfo(2, 20.0, 20000.0, 1000.0, "Frequency", "Hz"));
+        inputs.Add(CParamInfo(0, 0.0, 1.0, 0.0, "Bypass"));
+        CParams outputs;
+        outputs.Add(CParamInfo(2, -60.0, 0.0, -60.0, "Level", "dB"));
+        outputs.Add(CParamInfo(2, 0.0, 1.0, 0.0, "Reduction"));
+        outputs.Add(CParamInfo(1, 0.0, 8.0, 0.0, "Band"));
+        for (const int scale : {1, 2})
+        {
+            SCOPED_TRACE(scale);
+            Testing::SetScreens({{AppKit::NSMakeRect(0, 0, 1024, 768), static_cast<float>(scale)}});
+            CValues values;
+            values.input.m_Elements.SetCount(3, true);
+            values.output.m_Elements.SetCount(3, true);
+            values.input.m_Elements[0].SetMidiEnabled(true);
+            values.input.m_Elements[0].SetChannel(2);
+            values.input.m_Elements[0].SetNumber(7);
+            values.output.m_Elements[1].SetAutomationEnabled(true);
+            values.inputUseGlobal.SetValue(false);
+            values.outputUseGlobal.SetValue(true);
+            CPluginSettingsDialog dialog(nullptr, &values.skinPath, &inputs, &values.input, &outputs, &values.output,
+                                         nullptr, &values.useGlobalSkin, &values.inputUseGlobal,
+                                         &values.outputUseGlobal);
+            ASSERT_TRUE(Create(dialog));
+            dialog.SetTitle("Settings");
+            for (const int tab : {1, 2})
+            {
+                dialog.SelectTab(tab);
+                Testing::ProcessEvents();
+                cairo_surface_t* picture = Testing::ComposeWindow(NativeOf(dialog));
+                ASSERT_NE(picture, nullptr);
+                const std::string name =
+                    std::string("settings_tab_") + (tab == 1 ? "input_" : "output_") + std::to_string(scale) + "x";
+                EXPECT_TRUE(GoldenImage::MatchesGolden(picture, PELLAM_PLUGINGUI_GOLDENS_DIR,
+                                                       PELLAM_PLUGINGUI_OUTPUT_DIR, name));
+                cairo_surface_destroy(picture);
+            }
+            dialog.DestroySystemObject();
         }
     }
 } // namespace PluginSettingsDialogTest

@@ -66,6 +66,50 @@ namespace PresetSettingsTest
         }
     };
 
+    // Global settings that count their saves.
+    class CCountingSettings : public Plugin::CAudioPluginDefaultSettings
+    {
+    public:
+        using CAudioPluginDefaultSettings::CAudioPluginDefaultSettings;
+        bool Save() override
+        {
+            ++m_Saves;
+            return CAudioPluginDefaultSettings::Save();
+        }
+        std::string GetSkin() const
+        {
+            char* path = nullptr;
+            GetSkinFile(path);
+            const std::string result = path != nullptr ? path : "";
+            delete[] path;
+            return result;
+        }
+
+        int m_Saves = 0;
+    };
+
+    class CStaticSettings : public Plugin::CAudioPluginInternalsBase::IStaticSettings
+    {
+    public:
+        explicit CStaticSettings(const std::string& root) : m_Paths(root), m_Settings(&m_Paths) {}
+
+        void Initialize(const Pellam::Containers::IConstVector<Support::Objects::IConstParamInfo>& inputs,
+                        const Pellam::Containers::IConstVector<Support::Objects::IConstParamInfo>& outputs) override
+        {
+            if (m_Initialized)
+                return;
+            m_Settings.InitParams(inputs, outputs);
+            m_Settings.Load();
+            m_Initialized = true;
+        }
+        Plugin::CAudioPluginDefaultSettings& GetDefaultSettings() override { return m_Settings; }
+        const Plugin::IAudioPluginDataPath& GetDataPaths() const override { return m_Paths; }
+
+        PluginGUITestSupport::CSkinPaths m_Paths;
+        CCountingSettings m_Settings;
+        bool m_Initialized = false;
+    };
+
     class PresetSettingsTest : public CSkinWindowTest
     {
     protected:
@@ -78,7 +122,7 @@ namespace PresetSettingsTest
             PellamTests::WriteFile(m_Data + "/Skins/Default.xml", kRed);
             PellamTests::WriteFile(m_Data + "/Skins/Blue.xml", kBlue);
             PellamTests::WriteFile(m_Folder.Path() + "/elsewhere/Out.xml", kBlue);
-            m_Static = std::make_unique<PluginGUITestSupport::CStaticSettings>(m_Data);
+            m_Static = std::make_unique<CStaticSettings>(m_Data);
             auto* gui = new Plugin::CAudioPluginSkinGUI();
             gui->GetSkinWidget().SetLoadingReportEnabled(false);
             m_Plugin = std::make_unique<Plugin::CAudioPluginFromCore>(new Plugin::CAudioPluginInternalsBase(
@@ -101,7 +145,8 @@ namespace PresetSettingsTest
         Core::TIValue<bool>& OutputDefault() { return *m_GUI->GetConnections().GetMIDIOutputDefault(); }
         Pellam::Serialization::IHistoryManager& History() { return *m_GUI->GetConnections().GetUndoHistory(); }
 
-        // Opens the preset settings on the tab; the probe runs in the dialog's session and must close it.
+        // Opens the preset settings on the tab (-2: whatever the menu's queued answer chooses); the probe runs in the
+        // dialog's session and must close it.
         void Open(int tab, std::function<void(CPluginSettingsDialog&)> probe)
         {
             CInSession session;
@@ -112,6 +157,8 @@ namespace PresetSettingsTest
                 m_GUI->GetOpenInputSettingsCommand().Execute();
             else if (tab == 2)
                 m_GUI->GetOpenOutputSettingsCommand().Execute();
+            else if (tab == -2)
+                m_GUI->OpenMenu();
             else
                 m_GUI->OpenPresetSettings(tab);
             m_GUI->GetSkinWidget().GetTimerProvider().StopTimer(&session, false);
@@ -127,7 +174,7 @@ namespace PresetSettingsTest
 
         PellamTests::CTestFolder m_Folder;
         std::string m_Data;
-        std::unique_ptr<PluginGUITestSupport::CStaticSettings> m_Static;
+        std::unique_ptr<CStaticSettings> m_Static;
         std::unique_ptr<Plugin::CAudioPluginFromCore> m_Plugin;
         Plugin::CAudioPluginSkinGUI* m_GUI = nullptr;
         CCounter m_StateChanges;
@@ -263,5 +310,105 @@ namespace PresetSettingsTest
         EXPECT_EQ(std::string(m_GUI->GetSkinFile()), outside);
         EXPECT_EQ(m_GUI->GetSkinWidget().GetSize(), C2DSize(50, 20));
         EXPECT_TRUE(Testing::GetAlerts().empty());
+    }
+
+    // The "Control" tabs hold the MIDI panes over the copies: one row per parameter, and the pane's own "Use global
+    // setting" box writes the switch that "Ok" hands to the plug-in.
+    TEST_F(PresetSettingsTest, TheControlTabsEditTheCopies)
+    {
+        ASSERT_TRUE(InputDefault().GetValue());
+        ASSERT_TRUE(OutputDefault().GetValue());
+        int inputRows = -1;
+        int outputRows = -1;
+        bool outputPane = false;
+        Open(1, [&](CPluginSettingsDialog& dialog) {
+            inputRows = dialog.GetInputPane().GetRowCount();
+            outputRows = dialog.GetOutputPane().GetRowCount();
+            outputPane = dialog.GetOutputPane().IsOutput() && !dialog.GetInputPane().IsOutput();
+            const auto& controls = dialog.GetInputPane().GetControls();
+            ASSERT_FALSE(controls.empty());
+            auto* useGlobal =
+                dynamic_cast<Pellam::DataModel::GUIWidgets::CGUISysParamCheckBox*>(controls.front().get());
+            ASSERT_NE(useGlobal, nullptr);
+            useGlobal->Click();
+            EXPECT_FALSE(dialog.GetInputUseGlobal()->GetValue());
+            EXPECT_TRUE(InputDefault().GetValue());
+            dialog.GetOkButton().Click();
+        });
+        EXPECT_EQ(inputRows, MIDI().GetInputCCSettings().GetCount());
+        EXPECT_EQ(outputRows, MIDI().GetOutputCCSettings().GetCount());
+        EXPECT_TRUE(outputPane);
+        EXPECT_FALSE(InputDefault().GetValue());
+        EXPECT_TRUE(OutputDefault().GetValue());
+    }
+
+    // "Global Settings...": copies of the global settings, written back and saved once on "Ok".
+    TEST_F(PresetSettingsTest, GlobalSettingsOkWritesAndSavesOnceAndReloadsAPresetFollowingTheGlobalSkin)
+    {
+        const std::string blue = m_Data + "/Skins/Blue.xml";
+        ASSERT_TRUE(m_GUI->IsUsingDefaultSkin());
+        m_Static->m_Settings.m_Saves = 0;
+        std::string title;
+        int tabs = 0;
+        bool hasUseGlobalSkin = true;
+        Testing::QueueModalAnswer("title Global Settings...");
+        Open(-2, [&](CPluginSettingsDialog& dialog) {
+            title = TitleOf(dialog);
+            tabs = dialog.GetTabCount();
+            hasUseGlobalSkin = dialog.GetGeneralPane().GetUseGlobalSkinCheckBox() != nullptr;
+            EXPECT_EQ(dialog.GetInputUseGlobal(), nullptr);
+            dialog.GetInputSettings()->GetItem(1).SetChannel(11);
+            dialog.GetOutputSettings()->GetItem(0).SetNumber(21);
+            dialog.GetGeneralPane().GetRefreshRateBox()->GetTextControl().SetValue("900");
+            dialog.GetGeneralPane().GetSkinPathBox().GetTextValue().SetValue(blue.c_str());
+            dialog.GetOkButton().Click();
+        });
+        const std::string product = m_GUI->GetConnections().GetProductInfo()->GetName();
+        EXPECT_EQ(title, product + " Global Settings");
+        EXPECT_EQ(tabs, 3);
+        EXPECT_FALSE(hasUseGlobalSkin);
+        CCountingSettings& global = m_Static->m_Settings;
+        EXPECT_EQ(global.m_Saves, 1);
+        CInputSettings inputs(MIDI().GetInputCCSettings().GetCount());
+        global.GetInputCCSettings(inputs);
+        EXPECT_EQ(inputs.m_Elements[1].GetChannel(), 11);
+        EXPECT_EQ(global.GetOutputRefreshRate(), 500.0);
+        EXPECT_EQ(global.GetSkin(), blue);
+        // The preset follows the global skin: it shows the new one, as a change of the preset, in one undo step.
+        EXPECT_EQ(std::string(m_GUI->GetSkinFile()), blue);
+        EXPECT_EQ(m_GUI->GetSkinWidget().GetSize(), C2DSize(50, 20));
+        EXPECT_TRUE(m_GUI->IsPresetModified());
+        EXPECT_TRUE(History().CanUndo());
+        History().Undo();
+        EXPECT_FALSE(History().CanUndo());
+    }
+
+    TEST_F(PresetSettingsTest, GlobalSettingsCancelChangesNothingAndReopensOnTheTabLeft)
+    {
+        m_Static->m_Settings.m_Saves = 0;
+        const double rate = m_Static->m_Settings.GetOutputRefreshRate();
+        int selected = -1;
+        Testing::QueueModalAnswer("title Global Settings...");
+        Open(-2, [&](CPluginSettingsDialog& dialog) {
+            dialog.SelectTab(2);
+            dialog.GetGeneralPane().GetRefreshRateBox()->GetTextControl().SetValue("77");
+            dialog.GetCancelButton().Click();
+        });
+        EXPECT_EQ(m_Static->m_Settings.m_Saves, 0);
+        EXPECT_EQ(m_Static->m_Settings.GetOutputRefreshRate(), rate);
+        EXPECT_FALSE(m_GUI->IsPresetModified());
+        EXPECT_FALSE(History().CanUndo());
+        Testing::QueueModalAnswer("title Global Settings...");
+        Open(-2, [&](CPluginSettingsDialog& dialog) {
+            selected = dialog.GetTabView().GetSelectedTab();
+            Testing::Key("\x1b");
+        });
+        EXPECT_EQ(selected, 2);
+        // The preset settings keep a tab of their own.
+        Open(-1, [&](CPluginSettingsDialog& dialog) {
+            selected = dialog.GetTabView().GetSelectedTab();
+            dialog.GetCancelButton().Click();
+        });
+        EXPECT_EQ(selected, 0);
     }
 } // namespace PresetSettingsTest

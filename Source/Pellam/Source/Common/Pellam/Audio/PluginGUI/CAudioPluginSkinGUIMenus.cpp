@@ -481,8 +481,4 @@ namespace Pellam::Audio::Plugin
     {
         StartOpener(GetOpenableLegalFolder().GetCString());
     }
-
-    // ---- Settings opener: a placeholder until the settings dialog lands.
-
-    void CAudioPluginSkinGUI::OpenGlobalSettings() {}
 } // namespace Pellam::Audio::Plugin

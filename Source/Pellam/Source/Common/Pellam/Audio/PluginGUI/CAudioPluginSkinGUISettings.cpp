@@ -1,5 +1,6 @@
-// The skinned GUI's settings dialogs: how a settings dialog is shown, and "Current Preset Settings", which edits
-// copies of the preset's skin choice and MIDI assignments and writes them back on "Ok".
+// The skinned GUI's settings dialogs: how a settings dialog is shown; "Current Preset Settings", which edits copies
+// of the preset's skin choice and MIDI assignments and writes them back on "Ok"; "Global Settings", which does the
+// same for the global settings and saves them.
 
 #include "Pellam/Audio/MIDI/CConstMIDICCMessageTimerProxy.h"
 #include "Pellam/Audio/MIDI/CMIDICCSetting.h"
@@ -15,6 +16,7 @@
 #include "Pellam/Serialization/IHistoryManager.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace Pellam::Audio::Plugin
@@ -25,6 +27,7 @@ namespace Pellam::Audio::Plugin
         using CPresetSettingsCopy =
             CoreUtilities::TDynamicCollection<CMIDICCSetting, IMIDICCSetting, Containers::IVector<IMIDICCSetting>>;
         using CPresetSettingsSwitch = Core::TValue<bool, Core::CEventProvider, std::equal_to<bool>>;
+        using CGlobalSettingsRate = Core::TValue<double, Core::CEventProvider, std::equal_to<double>>;
         using CPresetInputParamsView =
             Containers::TVectorAdapter<DataModel::ICaptureParam, DataModel::IConstCaptureParam,
                                        Containers::IVector<DataModel::ICaptureParam>>;
@@ -132,5 +135,60 @@ namespace Pellam::Audio::Plugin
         SetPresetModified();
         StoreUndoStepNow(true);
         m_StateChangedEvent.Notify();
+    }
+
+    void CAudioPluginSkinGUI::OpenGlobalSettings()
+    {
+        IAudioPluginDefaultSettings* settings = m_Connections.GetDefaultSettings();
+        if (settings == nullptr)
+            return;
+
+        // Working copies of the global settings, as long as the parameter lists.
+        Containers::IVector<DataModel::ICaptureParam>* inputParams = m_Connections.GetInputParams();
+        Containers::IVector<DataModel::IConstCaptureParam>* outputParams = m_Connections.GetOutputParams();
+        CPresetSettingsCopy inputCopy(inputParams != nullptr ? inputParams->GetCount() : 0);
+        CPresetSettingsCopy outputCopy(outputParams != nullptr ? outputParams->GetCount() : 0);
+        settings->GetInputCCSettings(inputCopy);
+        settings->GetOutputCCSettings(outputCopy);
+        CGlobalSettingsRate rate;
+        rate.SetValue(settings->GetOutputRefreshRate());
+        const Core::CCharString globalSkin = GetGlobalSkinPath();
+        DataModel::CCaptureText skinPath(globalSkin.GetCString());
+        IMIDIController* midi = m_Connections.GetMIDIController();
+        std::unique_ptr<CConstMIDICCMessageTimerProxy> lastMessage;
+        if (midi != nullptr)
+            lastMessage = std::make_unique<CConstMIDICCMessageTimerProxy>(&midi->GetLastMessage(),
+                                                                          &m_SkinWidget.GetTimerProvider());
+        CPresetInputParamsView inputParamsView(inputParams, 0, -1);
+
+        bool accepted = false;
+        {
+            CPluginSettingsDialog dialog(lastMessage.get(), &skinPath,
+                                         inputParams != nullptr ? &inputParamsView : nullptr, &inputCopy, outputParams,
+                                         &outputCopy, &rate, nullptr, nullptr, nullptr);
+            dialog.SetShowSkinFile(m_Connections.GetOptions().skinOptionsShown);
+            accepted = RunSettingsDialog(dialog, "Global Settings", m_GlobalSettingsViewState, -1);
+        }
+        if (!accepted)
+            return;
+
+        const Core::CCharString newPath(skinPath.GetValue());
+        // A path the user typed or browsed loads wherever it lies.
+        if (!(newPath == globalSkin))
+            RememberUserChosenSkin(newPath.GetCString());
+        settings->SetInputCCSettings(inputCopy);
+        settings->SetOutputCCSettings(outputCopy);
+        settings->SetSkinFile(newPath.GetCString());
+        settings->SetOutputRefreshRate(rate.GetValue());
+        settings->Save();
+
+        // A preset that follows the global skin shows the new one.
+        if (m_UseDefault && !(newPath == m_SkinFile) && HasNativeView())
+        {
+            m_SkinFile = newPath;
+            LoadSkinWithFallbacks();
+            SetPresetModified();
+            StoreUndoStepNow(false);
+        }
     }
 } // namespace Pellam::Audio::Plugin

@@ -18,15 +18,6 @@ namespace Pellam::Audio::Plugin
         using Layout::CLayoutOptions;
         using Layout::ELayoutType;
 
-        // The page of one direction's MIDI assignments.
-        std::unique_ptr<GUI::Widgets::CScrollablePane> MakeSettingsDialogCCPane(const IConstMIDICCMessage*,
-                                                                                CPluginSettingsDialog::CParams*,
-                                                                                CPluginSettingsDialog::CSettings*,
-                                                                                Core::TIValue<bool>*, bool)
-        {
-            return std::make_unique<GUI::Widgets::CScrollablePane>();
-        }
-
         bool SettingsDialogHasSettings(const CPluginSettingsDialog::CSettings* settings)
         {
             return settings != nullptr && settings->GetCount() > 0;
@@ -55,12 +46,15 @@ namespace Pellam::Audio::Plugin
         CSettings* inputSettings, CParams* outputParams, CSettings* outputSettings, Core::TIValue<double>* refreshRate,
         Core::TIValue<bool>* useGlobalSkin, Core::TIValue<bool>* inputUseGlobal, Core::TIValue<bool>* outputUseGlobal)
         : m_GeneralPane(skinPath, useGlobalSkin, refreshRate),
-          m_InputPane(MakeSettingsDialogCCPane(lastMessage, inputParams, inputSettings, inputUseGlobal, false)),
-          m_OutputPane(MakeSettingsDialogCCPane(lastMessage, outputParams, outputSettings, outputUseGlobal, true)),
+          m_InputPane(lastMessage, static_cast<const CMIDICCSettingsPane::CConstParams*>(inputParams), inputSettings,
+                      inputUseGlobal),
+          m_OutputPane(lastMessage, static_cast<const CMIDICCSettingsPane::CConstParams*>(outputParams), outputSettings,
+                       outputUseGlobal),
           m_InputSettings(inputSettings), m_OutputSettings(outputSettings), m_InputUseGlobal(inputUseGlobal),
           m_OutputUseGlobal(outputUseGlobal)
     {
         CWidgetEventsTarget::SetNextTarget(&CWindow::GetEventsTarget());
+        m_OutputPane.SetOutput(true);
         SetCloseOnEscape(true);
     }
 
@@ -148,14 +142,14 @@ namespace Pellam::Audio::Plugin
         }
         if (SettingsDialogHasSettings(m_InputSettings))
         {
-            m_InputPane->SetSize(paneSize);
-            m_TabView.AddTab(*m_InputPane, "Control Input");
+            m_InputPane.SetSize(paneSize);
+            m_TabView.AddTab(m_InputPane, "Control Input");
             ++m_TabCount;
         }
         if (SettingsDialogHasSettings(m_OutputSettings))
         {
-            m_OutputPane->SetSize(paneSize);
-            m_TabView.AddTab(*m_OutputPane, "Control Output");
+            m_OutputPane.SetSize(paneSize);
+            m_TabView.AddTab(m_OutputPane, "Control Output");
             ++m_TabCount;
         }
         m_TabView.SetSize(Core::C2DSize(kTabViewWidth, kTabViewHeight));

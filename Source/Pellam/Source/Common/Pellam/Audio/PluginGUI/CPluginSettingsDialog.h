@@ -3,6 +3,7 @@
 #include "Pellam/Audio/MIDI/IConstMIDICCMessage.h"
 #include "Pellam/Audio/MIDI/IMIDICCSetting.h"
 #include "Pellam/Audio/PluginGUI/CGeneralSettingsPane.h"
+#include "Pellam/Audio/PluginGUI/CMIDICCSettingsPane.h"
 #include "Pellam/Containers/IConstVector.h"
 #include "Pellam/Core/TCommand.h"
 #include "Pellam/DataModel/DataModelTypeInfo.h"
@@ -66,8 +67,8 @@ namespace Pellam::Audio::Plugin
         // What the dialog is made of, for those who look at it.
         GUI::Widgets::CTabWidget& GetTabView() { return m_TabView; }
         CGeneralSettingsPane& GetGeneralPane() { return m_GeneralPane; }
-        GUI::Widgets::CScrollablePane& GetInputPane() { return *m_InputPane; }
-        GUI::Widgets::CScrollablePane& GetOutputPane() { return *m_OutputPane; }
+        CMIDICCSettingsPane& GetInputPane() { return m_InputPane; }
+        CMIDICCSettingsPane& GetOutputPane() { return m_OutputPane; }
         GUI::Widgets::CButton& GetOkButton() { return m_OkButton; }
         GUI::Widgets::CButton& GetCancelButton() { return m_CancelButton; }
         CSettings* GetInputSettings() const { return m_InputSettings; }
@@ -92,8 +93,8 @@ namespace Pellam::Audio::Plugin
         std::unique_ptr<Core::TCommand<CPluginSettingsDialog>> m_CancelCommand;
         GUI::Widgets::CTabWidget m_TabView;
         CGeneralSettingsPane m_GeneralPane;
-        std::unique_ptr<GUI::Widgets::CScrollablePane> m_InputPane;
-        std::unique_ptr<GUI::Widgets::CScrollablePane> m_OutputPane;
+        CMIDICCSettingsPane m_InputPane;
+        CMIDICCSettingsPane m_OutputPane;
         GUI::Widgets::CButton m_OkButton;
         GUI::Widgets::CButton m_CancelButton;
         Core::TCommand<CPluginSettingsDialog> m_CloseCommand{this, &CPluginSettingsDialog::DestroyWindow};
