@@ -6,6 +6,7 @@
 #include "Support/GoldenImage.h"
 #include "System/FileTestSupport.h"
 
+#include "Pellam/AppEngine/ISkinModelExposure.h"
 #include "Pellam/Audio/DSP/CProductInfo.h"
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleCatalogue.h"
 #include "Pellam/Audio/Plugin/IAudioPlugin.h"
@@ -17,6 +18,9 @@
 #include "Pellam/Runtime/CObjectsFactory.h"
 #include "Pellam/SkinUI/CGUISkinAboutDialog.h"
 #include "Platform/Foundation/SearchPaths.h"
+#include "PluginsFilters/CDualZarvelo.h"
+#include "PluginsFilters/CStereoZarvelo.h"
+#include "PluginsFilters/CZarvelo.h"
 #include "PluginsFilters/ProductDefinition.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +282,138 @@ namespace ProductSkinsTest
                 EXPECT_EQ(gainParam.GetValue(), dragged);
             }
             editor.GetEditor()->Close();
+        }
+    }
+
+    // ---- The mixers' bindings: every parameter, meter and curve a mixer asks for, by the processor's names.
+
+    // The names a mixer binds: its inputs and meters by name, its curves by index.
+    struct CMixerBindings
+    {
+        std::vector<std::string> m_Inputs;
+        std::vector<std::string> m_Outputs;
+        std::vector<int> m_Curves;
+    };
+
+    CMixerBindings ExpectedBindings(const std::string& variant)
+    {
+        CMixerBindings expected;
+        // Per band: Bypass, Mute, Solo, Reset Max (through the max-peak text) and the strip's own.
+        std::vector<std::string> strip = {"Gain"};
+        std::vector<std::string> output = {"Gain"};
+        std::string peak = "Peak", maxPeak = "Max Peak", outputPeak = "Peak";
+        if (variant == "Dual")
+        {
+            strip = {"Gain Ch1", "Gain Ch2", "Pan Ch1", "Pan Ch2", "Mute Ch1", "Mute Ch2"};
+            output = strip;
+            expected.m_Inputs.push_back("M/S");
+            peak = "Peak Ch1";
+            maxPeak = "Max Peak Ch1";
+            outputPeak = "Peak Ch1";
+        }
+        else if (variant == "Stereo")
+        {
+            strip = {"Gain", "Spread", "Pan"};
+            output = {"Gain", "Spread"};
+            peak = "Peak(L)";
+            maxPeak = "Max Peak(L)";
+            outputPeak = "Peak(L)";
+        }
+        expected.m_Inputs.push_back("Bands");
+        for (int band = 1; band <= 7; ++band)
+        {
+            const std::string prefix = "B" + std::to_string(band) + " ";
+            for (const char* name : {"Bypass", "Mute", "Solo", "Reset Max"})
+                expected.m_Inputs.push_back(prefix + name);
+            for (const std::string& name : strip)
+                expected.m_Inputs.push_back(prefix + name);
+            expected.m_Outputs.push_back(prefix + peak);
+            expected.m_Outputs.push_back(prefix + maxPeak);
+            if (band < 7)
+            {
+                const std::string pair = std::to_string(band) + "-" + std::to_string(band + 1);
+                expected.m_Inputs.push_back("Freq " + pair);
+                expected.m_Inputs.push_back("Slope " + pair);
+            }
+        }
+        for (const std::string& name : output)
+            expected.m_Inputs.push_back(name);
+        expected.m_Outputs.push_back(outputPeak);
+        // The first total, the bands' curves and the (first) analyser curve.
+        const int firstBand = variant == "Mono" ? 1 : 2;
+        expected.m_Curves.push_back(0);
+        for (int band = 0; band < 7; ++band)
+            expected.m_Curves.push_back(firstBand + band);
+        expected.m_Curves.push_back(firstBand + 7);
+        return expected;
+    }
+
+    std::unique_ptr<Pellam::Audio::DSP::IFilter> MakeTopObject(const std::string& variant)
+    {
+        if (variant == "Dual")
+            return std::make_unique<PluginsFilters::CDualZarvelo>();
+        if (variant == "Stereo")
+            return std::make_unique<PluginsFilters::CStereoZarvelo>();
+        return std::make_unique<PluginsFilters::CZarvelo>();
+    }
+
+    // The public ids of the named entries; inputs are shifted by the plug-in's own "Bypass", listed first.
+    std::set<std::string> IdsOf(
+        const Pellam::Containers::IConstVector<Pellam::DataModel::Objects::IConstParamInfo>& infos,
+        const std::vector<std::string>& names, const char* prefix, int shift)
+    {
+        std::set<std::string> ids;
+        for (const std::string& name : names)
+        {
+            int found = -1;
+            for (int i = 0; i < infos.GetCount(); ++i)
+                if (name == infos.GetItem(i).GetName())
+                {
+                    EXPECT_EQ(found, -1) << name << " is not unique";
+                    found = i;
+                }
+            EXPECT_NE(found, -1) << name << " is not a parameter of the processor";
+            if (found >= 0)
+                ids.insert(prefix + std::to_string(found + shift));
+        }
+        return ids;
+    }
+
+    TEST(ProductSkinsBindings, EachMixerAsksForItsProcessorsParametersMetersAndCurvesByName)
+    {
+        for (const char* variant : kVariants)
+        {
+            SCOPED_TRACE(variant);
+            const std::unique_ptr<Pellam::Audio::DSP::IFilter> top = MakeTopObject(variant);
+            const CMixerBindings expected = ExpectedBindings(variant);
+            AE::CGUISkinWidget widget(0);
+            widget.SetLoadingReportEnabled(false);
+            const AE::ISkinModelExposure* exposure =
+                widget.LoadModel((DataFolder(variant) + "/Skins/default.xml").c_str());
+            ASSERT_NE(exposure, nullptr);
+
+            const auto exposed = [&](const char* prefix, int count) {
+                std::set<std::string> ids;
+                for (int i = 0; i < count; ++i)
+                {
+                    const std::string id = prefix + std::to_string(i);
+                    if (exposure->IsExposed(id.c_str()))
+                        ids.insert(id);
+                }
+                return ids;
+            };
+            const int inputs = top->GetParamsInfo().GetCount();
+            const int outputs = top->GetOutputParamsInfo().GetCount();
+            EXPECT_EQ(exposed("dsp.input", inputs + 8), IdsOf(top->GetParamsInfo(), expected.m_Inputs, "dsp.input", 1));
+            EXPECT_EQ(exposed("dsp.output", outputs + 8),
+                      IdsOf(top->GetOutputParamsInfo(), expected.m_Outputs, "dsp.output", 0));
+            std::set<std::string> curves;
+            for (const int curve : expected.m_Curves)
+                curves.insert("dsp.output_curve" + std::to_string(curve));
+            EXPECT_EQ(exposed("dsp.output_curve", 16), curves);
+            // The top bar's actions.
+            for (const char* action : {"OpenPresetsMenu", "Undo", "Redo", "OpenMenu", "DisplayAbout"})
+                EXPECT_TRUE(exposure->IsExposed(action)) << action;
         }
     }
 
