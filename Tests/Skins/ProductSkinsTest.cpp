@@ -338,6 +338,10 @@ namespace ProductSkinsTest
         }
         for (const std::string& name : output)
             expected.m_Inputs.push_back(name);
+        // The analyser's switch and the macro window's controls.
+        expected.m_Inputs.push_back("Analysis");
+        for (int control = 1; control <= 16; ++control)
+            expected.m_Inputs.push_back((control < 10 ? "Control 0" : "Control ") + std::to_string(control));
         expected.m_Outputs.push_back(outputPeak);
         // The first total, the bands' curves and the (first) analyser curve.
         const int firstBand = variant == "Mono" ? 1 : 2;
@@ -411,9 +415,10 @@ namespace ProductSkinsTest
             for (const int curve : expected.m_Curves)
                 curves.insert("dsp.output_curve" + std::to_string(curve));
             EXPECT_EQ(exposed("dsp.output_curve", 16), curves);
-            // The top bar's actions.
-            for (const char* action : {"OpenPresetsMenu", "Undo", "Redo", "OpenMenu", "DisplayAbout"})
-                EXPECT_TRUE(exposure->IsExposed(action)) << action;
+            // The top bar's actions, the macro window's switch and its place, kept with the skin's state.
+            for (const char* id : {"OpenPresetsMenu", "Undo", "Redo", "OpenMenu", "DisplayAbout",
+                                   "macro_window.visible", "macro_window.h_position", "macro_window.v_position"})
+                EXPECT_TRUE(exposure->IsExposed(id)) << id;
         }
     }
 
