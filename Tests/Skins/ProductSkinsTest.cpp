@@ -27,6 +27,7 @@
 
 #include <cairo.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -458,5 +459,77 @@ namespace ProductSkinsTest
                                                        scale == 1.0 ? "about_1x" : "about_2x"));
                 cairo_surface_destroy(picture);
             }
+    }
+} // namespace ProductSkinsTest
+
+namespace ProductSkinsTest
+{
+    // ---- The mixers as the harness's editor mode shows them: a bundle loaded as a host loads it, its window
+    // composed with the host's.
+
+    // Runs the harness's editor mode; its output goes to the failure's text. True when it wrote the picture and no
+    // alert (a load report) or unanswered modal session came up.
+    ::testing::AssertionResult RunEditor(const char* variant, int scale, const std::string& script,
+                                         const std::string& picture)
+    {
+        static const PellamTests::CTestFolder home;
+        std::string command = "env HOME='" + home.Path() + "' XDG_CONFIG_HOME='" + home.Path() +
+                              "/.config' ASAN_OPTIONS=detect_leaks=0 '" PELLAM_TEST_HARNESS_PATH "' --editor '" +
+                              PELLAM_TEST_BUNDLES_DIR + "/QM Zarvelo 2 (" + variant + ").so' --headless --scale " +
+                              std::to_string(scale);
+        if (!script.empty())
+        {
+            const std::string events = home.Path() + "/" + variant + "-events.txt";
+            PellamTests::WriteFile(events, script);
+            command += " --events '" + events + "'";
+        }
+        command += " --snapshot '" + picture + "' 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            return ::testing::AssertionFailure() << "cannot run " << command;
+        std::string output;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+            output += buffer;
+        const int status = pclose(pipe);
+        if (status != 0 || output.find("modal session") != std::string::npos ||
+            output.find("no scripted answer") != std::string::npos || !fs::is_regular_file(picture))
+            return ::testing::AssertionFailure() << command << " (status " << status << "):\n" << output;
+        return ::testing::AssertionSuccess();
+    }
+
+    TEST(ProductSkinsEditor, EachMixerAtRestAtScalesOneAndTwoAndWithBandTwoSoloed)
+    {
+        // Band 2's Solo switch, in points of the plug-in's view.
+        const std::string soloBandTwo = "0 down 152 351\n50 up 152 351\n";
+        const struct
+        {
+            const char* m_Variant;
+            int m_Scale;
+            std::string m_Script;
+            const char* m_Golden;
+        } cases[] = {
+            {"Mono", 1, "", "mixer_mono_1x"},
+            {"Mono", 2, "", "mixer_mono_2x"},
+            {"Dual", 1, "", "mixer_dual_1x"},
+            {"Stereo", 1, "", "mixer_stereo_1x"},
+            {"Mono", 1, soloBandTwo, "mixer_mono_solo2_1x"},
+        };
+        fs::create_directories(PELLAM_SKINS_OUTPUT_DIR);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.m_Golden);
+            const std::string path = std::string(PELLAM_SKINS_OUTPUT_DIR) + "/" + c.m_Golden + ".snapshot.png";
+            fs::remove(path);
+            ASSERT_TRUE(RunEditor(c.m_Variant, c.m_Scale, c.m_Script, path));
+            cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
+            ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+            // The host's window: its strip of 24 points and its title bar above the mixer of 960 x 600 points.
+            EXPECT_EQ(cairo_image_surface_get_width(picture), 960 * c.m_Scale);
+            EXPECT_GE(cairo_image_surface_get_height(picture), 600 * c.m_Scale);
+            EXPECT_TRUE(GoldenImage::MatchesGolden(picture, PELLAM_SKINS_GOLDENS_DIR, PELLAM_SKINS_OUTPUT_DIR,
+                                                   c.m_Golden));
+            cairo_surface_destroy(picture);
+        }
     }
 } // namespace ProductSkinsTest
