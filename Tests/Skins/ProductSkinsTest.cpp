@@ -498,10 +498,12 @@ namespace ProductSkinsTest
         return ::testing::AssertionSuccess();
     }
 
-    TEST(ProductSkinsEditor, EachMixerAtRestAtScalesOneAndTwoAndWithBandTwoSoloed)
+    TEST(ProductSkinsEditor, EachMixerAtRestAtScalesOneAndTwoWithBandTwoSoloedAndWithThreeBands)
     {
         // Band 2's Solo switch, in points of the plug-in's view.
         const std::string soloBandTwo = "0 down 152 351\n50 up 152 351\n";
+        // The band count's value dragged 12 points down: from 4 bands to 3.
+        const std::string threeBands = "0 down 52 229\n20 drag 52 236\n40 drag 52 241\n60 up 52 241\n";
         const struct
         {
             const char* m_Variant;
@@ -514,6 +516,7 @@ namespace ProductSkinsTest
             {"Dual", 1, "", "mixer_dual_1x"},
             {"Stereo", 1, "", "mixer_stereo_1x"},
             {"Mono", 1, soloBandTwo, "mixer_mono_solo2_1x"},
+            {"Mono", 1, threeBands, "mixer_mono_3bands_1x"},
         };
         fs::create_directories(PELLAM_SKINS_OUTPUT_DIR);
         for (const auto& c : cases)
