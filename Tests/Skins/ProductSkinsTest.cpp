@@ -6,6 +6,7 @@
 #include "Support/GoldenImage.h"
 #include "System/FileTestSupport.h"
 
+#include "Pellam/AppEngine/ISkinModelExposure.h"
 #include "Pellam/Audio/DSP/CProductInfo.h"
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleCatalogue.h"
 #include "Pellam/Audio/Plugin/IAudioPlugin.h"
@@ -17,12 +18,16 @@
 #include "Pellam/Runtime/CObjectsFactory.h"
 #include "Pellam/SkinUI/CGUISkinAboutDialog.h"
 #include "Platform/Foundation/SearchPaths.h"
+#include "PluginsFilters/CDualZarvelo.h"
+#include "PluginsFilters/CStereoZarvelo.h"
+#include "PluginsFilters/CZarvelo.h"
 #include "PluginsFilters/ProductDefinition.h"
 
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -281,6 +286,143 @@ namespace ProductSkinsTest
         }
     }
 
+    // ---- The mixers' bindings: every parameter, meter and curve a mixer asks for, by the processor's names.
+
+    // The names a mixer binds: its inputs and meters by name, its curves by index.
+    struct CMixerBindings
+    {
+        std::vector<std::string> m_Inputs;
+        std::vector<std::string> m_Outputs;
+        std::vector<int> m_Curves;
+    };
+
+    CMixerBindings ExpectedBindings(const std::string& variant)
+    {
+        CMixerBindings expected;
+        // Per band: Bypass, Mute, Solo, Reset Max (through the max-peak text) and the strip's own.
+        std::vector<std::string> strip = {"Gain"};
+        std::vector<std::string> output = {"Gain"};
+        std::string peak = "Peak", maxPeak = "Max Peak", outputPeak = "Peak";
+        if (variant == "Dual")
+        {
+            strip = {"Gain Ch1", "Gain Ch2", "Pan Ch1", "Pan Ch2", "Mute Ch1", "Mute Ch2"};
+            output = strip;
+            expected.m_Inputs.push_back("M/S");
+            peak = "Peak Ch1";
+            maxPeak = "Max Peak Ch1";
+            outputPeak = "Peak Ch1";
+        }
+        else if (variant == "Stereo")
+        {
+            strip = {"Gain", "Spread", "Pan"};
+            output = {"Gain", "Spread"};
+            peak = "Peak(L)";
+            maxPeak = "Max Peak(L)";
+            outputPeak = "Peak(L)";
+        }
+        expected.m_Inputs.push_back("Bands");
+        for (int band = 1; band <= 7; ++band)
+        {
+            const std::string prefix = "B" + std::to_string(band) + " ";
+            for (const char* name : {"Bypass", "Mute", "Solo", "Reset Max"})
+                expected.m_Inputs.push_back(prefix + name);
+            for (const std::string& name : strip)
+                expected.m_Inputs.push_back(prefix + name);
+            expected.m_Outputs.push_back(prefix + peak);
+            expected.m_Outputs.push_back(prefix + maxPeak);
+            if (band < 7)
+            {
+                const std::string pair = std::to_string(band) + "-" + std::to_string(band + 1);
+                expected.m_Inputs.push_back("Freq " + pair);
+                expected.m_Inputs.push_back("Slope " + pair);
+            }
+        }
+        for (const std::string& name : output)
+            expected.m_Inputs.push_back(name);
+        // The analyser's switch and the macro window's controls.
+        expected.m_Inputs.push_back("Analysis");
+        for (int control = 1; control <= 16; ++control)
+            expected.m_Inputs.push_back((control < 10 ? "Control 0" : "Control ") + std::to_string(control));
+        expected.m_Outputs.push_back(outputPeak);
+        // The first total, the bands' curves and the (first) analyser curve.
+        const int firstBand = variant == "Mono" ? 1 : 2;
+        expected.m_Curves.push_back(0);
+        for (int band = 0; band < 7; ++band)
+            expected.m_Curves.push_back(firstBand + band);
+        expected.m_Curves.push_back(firstBand + 7);
+        return expected;
+    }
+
+    std::unique_ptr<Pellam::Audio::DSP::IFilter> MakeTopObject(const std::string& variant)
+    {
+        if (variant == "Dual")
+            return std::make_unique<PluginsFilters::CDualZarvelo>();
+        if (variant == "Stereo")
+            return std::make_unique<PluginsFilters::CStereoZarvelo>();
+        return std::make_unique<PluginsFilters::CZarvelo>();
+    }
+
+    // The public ids of the named entries; inputs are shifted by the plug-in's own "Bypass", listed first.
+    std::set<std::string> IdsOf(
+        const Pellam::Containers::IConstVector<Pellam::DataModel::Objects::IConstParamInfo>& infos,
+        const std::vector<std::string>& names, const char* prefix, int shift)
+    {
+        std::set<std::string> ids;
+        for (const std::string& name : names)
+        {
+            int found = -1;
+            for (int i = 0; i < infos.GetCount(); ++i)
+                if (name == infos.GetItem(i).GetName())
+                {
+                    EXPECT_EQ(found, -1) << name << " is not unique";
+                    found = i;
+                }
+            EXPECT_NE(found, -1) << name << " is not a parameter of the processor";
+            if (found >= 0)
+                ids.insert(prefix + std::to_string(found + shift));
+        }
+        return ids;
+    }
+
+    TEST(ProductSkinsBindings, EachMixerAsksForItsProcessorsParametersMetersAndCurvesByName)
+    {
+        for (const char* variant : kVariants)
+        {
+            SCOPED_TRACE(variant);
+            const std::unique_ptr<Pellam::Audio::DSP::IFilter> top = MakeTopObject(variant);
+            const CMixerBindings expected = ExpectedBindings(variant);
+            AE::CGUISkinWidget widget(0);
+            widget.SetLoadingReportEnabled(false);
+            const AE::ISkinModelExposure* exposure =
+                widget.LoadModel((DataFolder(variant) + "/Skins/default.xml").c_str());
+            ASSERT_NE(exposure, nullptr);
+
+            const auto exposed = [&](const char* prefix, int count) {
+                std::set<std::string> ids;
+                for (int i = 0; i < count; ++i)
+                {
+                    const std::string id = prefix + std::to_string(i);
+                    if (exposure->IsExposed(id.c_str()))
+                        ids.insert(id);
+                }
+                return ids;
+            };
+            const int inputs = top->GetParamsInfo().GetCount();
+            const int outputs = top->GetOutputParamsInfo().GetCount();
+            EXPECT_EQ(exposed("dsp.input", inputs + 8), IdsOf(top->GetParamsInfo(), expected.m_Inputs, "dsp.input", 1));
+            EXPECT_EQ(exposed("dsp.output", outputs + 8),
+                      IdsOf(top->GetOutputParamsInfo(), expected.m_Outputs, "dsp.output", 0));
+            std::set<std::string> curves;
+            for (const int curve : expected.m_Curves)
+                curves.insert("dsp.output_curve" + std::to_string(curve));
+            EXPECT_EQ(exposed("dsp.output_curve", 16), curves);
+            // The top bar's actions, the macro window's switch and its place, kept with the skin's state.
+            for (const char* id : {"OpenPresetsMenu", "Undo", "Redo", "OpenMenu", "DisplayAbout",
+                                   "macro_window.visible", "macro_window.h_position", "macro_window.v_position"})
+                EXPECT_TRUE(exposure->IsExposed(id)) << id;
+        }
+    }
+
     TEST_F(ProductSkinsLoad, TheAboutSkinShowsTheProductAndTheSkinAtScalesOneAndTwo)
     {
         AE::CGUISkinWidget host(0);
@@ -317,5 +459,80 @@ namespace ProductSkinsTest
                                                        scale == 1.0 ? "about_1x" : "about_2x"));
                 cairo_surface_destroy(picture);
             }
+    }
+} // namespace ProductSkinsTest
+
+namespace ProductSkinsTest
+{
+    // ---- The mixers as the harness's editor mode shows them: a bundle loaded as a host loads it, its window
+    // composed with the host's.
+
+    // Runs the harness's editor mode; its output goes to the failure's text. True when it wrote the picture and no
+    // alert (a load report) or unanswered modal session came up.
+    ::testing::AssertionResult RunEditor(const char* variant, int scale, const std::string& script,
+                                         const std::string& picture)
+    {
+        static const PellamTests::CTestFolder home;
+        std::string command = "env HOME='" + home.Path() + "' XDG_CONFIG_HOME='" + home.Path() +
+                              "/.config' ASAN_OPTIONS=detect_leaks=0 '" PELLAM_TEST_HARNESS_PATH "' --editor '" +
+                              PELLAM_TEST_BUNDLES_DIR + "/QM Zarvelo 2 (" + variant + ").so' --headless --scale " +
+                              std::to_string(scale);
+        if (!script.empty())
+        {
+            const std::string events = home.Path() + "/" + variant + "-events.txt";
+            PellamTests::WriteFile(events, script);
+            command += " --events '" + events + "'";
+        }
+        command += " --snapshot '" + picture + "' 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            return ::testing::AssertionFailure() << "cannot run " << command;
+        std::string output;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+            output += buffer;
+        const int status = pclose(pipe);
+        if (status != 0 || output.find("modal session") != std::string::npos ||
+            output.find("no scripted answer") != std::string::npos || !fs::is_regular_file(picture))
+            return ::testing::AssertionFailure() << command << " (status " << status << "):\n" << output;
+        return ::testing::AssertionSuccess();
+    }
+
+    TEST(ProductSkinsEditor, EachMixerAtRestAtScalesOneAndTwoWithBandTwoSoloedAndWithThreeBands)
+    {
+        // Band 2's Solo switch, in points of the plug-in's view.
+        const std::string soloBandTwo = "0 down 152 351\n50 up 152 351\n";
+        // The band count's value dragged 12 points down: from 4 bands to 3.
+        const std::string threeBands = "0 down 52 229\n20 drag 52 236\n40 drag 52 241\n60 up 52 241\n";
+        const struct
+        {
+            const char* m_Variant;
+            int m_Scale;
+            std::string m_Script;
+            const char* m_Golden;
+        } cases[] = {
+            {"Mono", 1, "", "mixer_mono_1x"},
+            {"Mono", 2, "", "mixer_mono_2x"},
+            {"Dual", 1, "", "mixer_dual_1x"},
+            {"Stereo", 1, "", "mixer_stereo_1x"},
+            {"Mono", 1, soloBandTwo, "mixer_mono_solo2_1x"},
+            {"Mono", 1, threeBands, "mixer_mono_3bands_1x"},
+        };
+        fs::create_directories(PELLAM_SKINS_OUTPUT_DIR);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.m_Golden);
+            const std::string path = std::string(PELLAM_SKINS_OUTPUT_DIR) + "/" + c.m_Golden + ".snapshot.png";
+            fs::remove(path);
+            ASSERT_TRUE(RunEditor(c.m_Variant, c.m_Scale, c.m_Script, path));
+            cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
+            ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+            // The host's window: its strip of 24 points and its title bar above the mixer of 960 x 600 points.
+            EXPECT_EQ(cairo_image_surface_get_width(picture), 960 * c.m_Scale);
+            EXPECT_GE(cairo_image_surface_get_height(picture), 600 * c.m_Scale);
+            EXPECT_TRUE(GoldenImage::MatchesGolden(picture, PELLAM_SKINS_GOLDENS_DIR, PELLAM_SKINS_OUTPUT_DIR,
+                                                   c.m_Golden));
+            cairo_surface_destroy(picture);
+        }
     }
 } // namespace ProductSkinsTest
