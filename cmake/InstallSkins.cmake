@@ -13,8 +13,11 @@ if(NOT EXISTS "${entry}")
     message(FATAL_ERROR "InstallSkins.cmake: no entry skin ${entry}")
 endif()
 
-file(REMOVE_RECURSE "${DATA}/Skins" "${DATA}/About")
-file(MAKE_DIRECTORY "${DATA}/Skins/Common" "${DATA}/About")
+file(REMOVE_RECURSE "${DATA}/Skins" "${DATA}/About" "${DATA}/Model")
+file(MAKE_DIRECTORY "${DATA}/Skins/Common" "${DATA}/About" "${DATA}/Model")
+
+# The plug-in's global model: the slots' actions find their shared settings in it.
+file(COPY_FILE "${SOURCE}/Model/global.model" "${DATA}/Model/global.model")
 
 # The factory skins folder holds the entry file alone: every ".xml" directly in it is a skin of the skin menu.
 file(COPY_FILE "${entry}" "${DATA}/Skins/default.xml")

@@ -6,6 +6,9 @@
 #include "Support/GoldenImage.h"
 #include "System/FileTestSupport.h"
 
+#include "Pellam/AppEngine/CSkinModelFactory.h"
+#include "Pellam/AppEngine/ICustomAction.h"
+#include "Pellam/AppEngine/ICustomActionFactory.h"
 #include "Pellam/AppEngine/ISkinModelExposure.h"
 #include "Pellam/Audio/DSP/CProductInfo.h"
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleCatalogue.h"
@@ -98,7 +101,7 @@ namespace ProductSkinsTest
             for (const char* file :
                  {"Skins/default.xml", "Skins/Common/definitions.xml", "Skins/Common/generic_editor.xml",
                   "Skins/Common/panel.svg", "Skins/Common/logo.svg", "Skins/Common/knob.png", "About/about.xml",
-                  "About/logo.svg", "About/close.svg", "About/close_hover.svg"})
+                  "About/logo.svg", "About/close.svg", "About/close_hover.svg", "Model/global.model"})
                 EXPECT_TRUE(fs::is_regular_file(data / file)) << file;
             for (const std::string& picture : art)
                 EXPECT_TRUE(fs::is_regular_file(data / "Skins/Common" / picture)) << picture;
@@ -384,6 +387,25 @@ namespace ProductSkinsTest
         return ids;
     }
 
+    // The slots' action type, which the plug-in's GUI registers: the model pass needs an action of that type, one
+    // that does nothing.
+    class CSlotActionStandIn : public Pellam::AppEngine::CBaseCustomAction
+    {
+    public:
+        void Execute() override {}
+        bool Connect(const Pellam::AppEngine::IAppModelConnect&) override { return true; }
+        void Disconnect() override {}
+    };
+
+    class CSlotActionStandInFactory : public Pellam::AppEngine::CBaseCustomActionFactory
+    {
+    public:
+        Pellam::AppEngine::ICustomAction* CreateAction(const Pellam::Containers::IConstNamedAttributes&) override
+        {
+            return new CSlotActionStandIn();
+        }
+    };
+
     TEST(ProductSkinsBindings, EachMixerAsksForItsProcessorsParametersMetersAndCurvesByName)
     {
         for (const char* variant : kVariants)
@@ -393,9 +415,11 @@ namespace ProductSkinsTest
             const CMixerBindings expected = ExpectedBindings(variant);
             AE::CGUISkinWidget widget(0);
             widget.SetLoadingReportEnabled(false);
+            widget.GetFactory().GetHandler().GetModelFactory().RegisterCustomActionFactory(
+                "load_plugin_action", new CSlotActionStandInFactory(), true);
             const AE::ISkinModelExposure* exposure =
                 widget.LoadModel((DataFolder(variant) + "/Skins/default.xml").c_str());
-            ASSERT_NE(exposure, nullptr);
+            ASSERT_NE(exposure, nullptr) << ::testing::PrintToString(CLoadReport(widget).faults);
 
             const auto exposed = [&](const char* prefix, int count) {
                 std::set<std::string> ids;
@@ -501,9 +525,9 @@ namespace ProductSkinsTest
     TEST(ProductSkinsEditor, EachMixerAtRestAtScalesOneAndTwoWithBandTwoSoloedAndWithThreeBands)
     {
         // Band 2's Solo switch, in points of the plug-in's view.
-        const std::string soloBandTwo = "0 down 152 351\n50 up 152 351\n";
+        const std::string soloBandTwo = "0 down 152 321\n50 up 152 321\n";
         // The band count's value dragged 12 points down: from 4 bands to 3.
-        const std::string threeBands = "0 down 52 229\n20 drag 52 236\n40 drag 52 241\n60 up 52 241\n";
+        const std::string threeBands = "0 down 52 199\n20 drag 52 206\n40 drag 52 211\n60 up 52 211\n";
         const struct
         {
             const char* m_Variant;
