@@ -1,11 +1,14 @@
 #include "Platform/AppKit/NSButton.h"
 
 #include "Platform/AppKit/AppKitPrivate.h"
+#include "Platform/AppKit/ControlsPainting.h"
 #include "Platform/AppKit/NSApplication.h"
 #include "Platform/AppKit/NSGraphicsContext.h"
 #include "Platform/AppKit/NSMenu.h"
 
+#include <algorithm>
 #include <new>
+#include <string>
 #include <utility>
 
 namespace Pellam::Platform::AppKit
@@ -19,6 +22,10 @@ namespace Pellam::Platform::AppKit
         constexpr CGFloat kBorderGrey = 0.45f;
         constexpr CGFloat kBoxSize = 14;
         constexpr CGFloat kMarkInset = 3;
+        // A check box's title starts this far right of its box.
+        constexpr CGFloat kBoxTitleGap = 4;
+        constexpr double kTitleGrey = 0;
+        constexpr double kDisabledTitleGrey = 0.55;
 
         void FillRect(CoreGraphics::CGContextRef context, NSRect rect, CGFloat grey)
         {
@@ -93,6 +100,7 @@ namespace Pellam::Platform::AppKit
                              NSMakeRect(box.origin.x + kMarkInset, box.origin.y + kMarkInset, kBoxSize - 2 * kMarkInset,
                                         kBoxSize - 2 * kMarkInset),
                              0.15f);
+                DrawTitle(button, false);
                 return;
             }
             const bool lit = button->m_Pressed || (button->m_Type == NSButtonTypePushOnPushOff && on);
@@ -100,6 +108,33 @@ namespace Pellam::Platform::AppKit
                            lit                                            ? kPressedGrey
                            : button->m_Bezel == NSBezelStyleRegularSquare ? kSquareBezelGrey
                                                                           : kBezelGrey);
+            DrawTitle(button, true);
+        }
+
+        // The title in the button's font on one line, centred in a push button, right of a check box's box; grey
+        // while disabled. What does not fit is clipped by the button's bounds.
+        static void DrawTitle(const NSButton* button, bool centred)
+        {
+            const std::string& title = button->m_Title->GetText();
+            if (title.empty())
+                return;
+            const Detail::CTopLeftCairo painter(button);
+            cairo_t* cairo = painter.Get();
+            if (cairo == nullptr)
+                return;
+            const NSSize size = button->bounds().size;
+            cairo_rectangle(cairo, 0, 0, size.width, size.height);
+            cairo_clip(cairo);
+            Detail::SelectFont(cairo, button->m_Font);
+            cairo_font_extents_t font{};
+            cairo_font_extents(cairo, &font);
+            cairo_text_extents_t extents{};
+            cairo_text_extents(cairo, title.c_str(), &extents);
+            const double left = centred ? (size.width - extents.x_advance) / 2 : kBoxSize + kBoxTitleGap;
+            const double baseline = (size.height + font.ascent - font.descent) / 2;
+            Detail::SetGrey(cairo, button->isEnabled() == ObjC::NO ? kDisabledTitleGrey : kTitleGrey);
+            cairo_move_to(cairo, std::max(left, 0.0), baseline);
+            cairo_show_text(cairo, title.c_str());
         }
 
         static void AddMethods(Class cls)

@@ -46,7 +46,7 @@ namespace Pellam::Platform::AppKit
     // A push button, on/off button or check box. A click (performClick:, or a press and a release inside it) toggles
     // the state of on/off buttons and check boxes, then sends the action to the target through the application's
     // sendAction:to:from:, the button as sender; a disabled button does nothing. The presenter draws its bezel (and
-    // a check box's box) plainly, without its title. Messages a run-time subclass may override: performClick:,
+    // a check box's box) plainly, with its title in its font. Messages a run-time subclass may override: performClick:,
     // mouseDown:, mouseUp:, drawRect:.
     class PELLAM_PLATFORM_API NSButton : public NSView
     {

@@ -1,9 +1,12 @@
 #include "Platform/AppKit/NSPopUpButton.h"
 
 #include "Platform/AppKit/AppKitPrivate.h"
+#include "Platform/AppKit/ControlsPainting.h"
 #include "Platform/AppKit/NSGraphicsContext.h"
 
+#include <algorithm>
 #include <new>
+#include <string>
 
 namespace Pellam::Platform::AppKit
 {
@@ -14,6 +17,9 @@ namespace Pellam::Platform::AppKit
         constexpr CGFloat kArrowGrey = 0.2f;
         constexpr CGFloat kArrowSize = 6;
         constexpr CGFloat kArrowMargin = 5;
+        constexpr double kTitleLeft = 6;
+        constexpr double kTitleGrey = 0;
+        constexpr double kDisabledTitleGrey = 0.55;
 
         void FillRect(CoreGraphics::CGContextRef context, NSRect rect, CGFloat grey)
         {
@@ -55,6 +61,31 @@ namespace Pellam::Platform::AppKit
                                   : (bounds.size.height - kArrowSize) / 2;
             if (button->m_Cell->arrowPosition() != NSPopUpNoArrow)
                 FillRect(context, NSMakeRect(x, y, kArrowSize, kArrowSize), kArrowGrey);
+            DrawTitle(button, x);
+        }
+
+        // A pop-up shows its selected item's title, a pull-down its first item's (the menu's title item), left of
+        // the arrow; grey while disabled.
+        static void DrawTitle(const NSPopUpButton* button, CGFloat arrowLeft)
+        {
+            const NSMenuItem* item = button->m_Cell->pullsDown() != ObjC::NO ? button->m_Cell->menu()->itemAtIndex(0)
+                                                                             : button->m_Cell->selectedItem();
+            if (item == nullptr || item->title()->GetText().empty())
+                return;
+            const Detail::CTopLeftCairo painter(button);
+            cairo_t* cairo = painter.Get();
+            if (cairo == nullptr)
+                return;
+            const NSSize size = button->bounds().size;
+            const double right = button->m_Cell->arrowPosition() != NSPopUpNoArrow ? arrowLeft - 2 : size.width - 2;
+            cairo_rectangle(cairo, 1, 1, std::max(right - 1, 0.0), std::max<double>(size.height - 2, 0));
+            cairo_clip(cairo);
+            Detail::SelectFont(cairo, button->m_Font);
+            cairo_font_extents_t font{};
+            cairo_font_extents(cairo, &font);
+            Detail::SetGrey(cairo, Detail::StateOf(button).m_Enabled ? kTitleGrey : kDisabledTitleGrey);
+            cairo_move_to(cairo, kTitleLeft, (size.height + font.ascent - font.descent) / 2);
+            cairo_show_text(cairo, item->title()->GetText().c_str());
         }
 
         static void AddMethods(Class cls)

@@ -11,8 +11,8 @@ namespace Pellam::Platform::AppKit
 
     // A button that shows the selected item of its menu and, clicked, tracks the menu (its cell's
     // performClickWithFrame:inView:, answered from the scripted queue). A pop-up selects its first item when one is
-    // added to its empty menu; empty it answers -1. The presenter draws its bezel and arrow plainly. Messages a
-    // run-time subclass may override: performClick:, mouseDown:, drawRect:.
+    // added to its empty menu; empty it answers -1. The presenter draws its bezel, its arrow and the shown title
+    // plainly. Messages a run-time subclass may override: performClick:, mouseDown:, drawRect:.
     class PELLAM_PLATFORM_API NSPopUpButton : public NSView
     {
     public:

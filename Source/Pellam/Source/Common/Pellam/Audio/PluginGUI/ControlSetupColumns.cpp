@@ -186,9 +186,10 @@ namespace Pellam::Audio::Plugin::ControlSetup
     {
         auto button = std::make_unique<DataModel::GUIWidgets::CGUISysParamCheckBox>(&param);
         button->SetPushButtonStyle(true);
-        button->SetText("Learn");
         button->SetSize(Core::C2DSize(kLearnWidth, kLearnHeight));
         button->CreateInWidget(parent);
+        // A check box takes its caption only once its native button exists.
+        button->SetText("Learn");
         button->Invalidate();
         return button;
     }
