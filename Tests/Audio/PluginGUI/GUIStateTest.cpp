@@ -4,6 +4,7 @@
 // own objects.
 
 #include "Audio/Plugin/PluginInternalsTestSupport.h"
+#include "Audio/PluginGUI/PluginGUITestSupport.h"
 #include "SkinUI/SkinUIFixture.h"
 #include "System/FileTestSupport.h"
 
@@ -66,27 +67,7 @@ namespace GUIStateTest
         }
     };
 
-    class CStaticSettings : public Plugin::CAudioPluginInternalsBase::IStaticSettings
-    {
-    public:
-        explicit CStaticSettings(const std::string& root) : m_Paths(root), m_Settings(&m_Paths) {}
-
-        void Initialize(const Pellam::Containers::IConstVector<Support::Objects::IConstParamInfo>& inputs,
-                        const Pellam::Containers::IConstVector<Support::Objects::IConstParamInfo>& outputs) override
-        {
-            if (m_Initialized)
-                return;
-            m_Settings.InitParams(inputs, outputs);
-            m_Settings.Load();
-            m_Initialized = true;
-        }
-        Plugin::CAudioPluginDefaultSettings& GetDefaultSettings() override { return m_Settings; }
-        const Plugin::IAudioPluginDataPath& GetDataPaths() const override { return m_Paths; }
-
-        CSkinPaths m_Paths;
-        Plugin::CAudioPluginDefaultSettings m_Settings;
-        bool m_Initialized = false;
-    };
+    using CStaticSettings = PluginGUITestSupport::TStaticSettings<CSkinPaths>;
 
     // What a GUI state holds, read back through the stream interface.
     class CStateProbe : public Pellam::Serialization::IDeSerialize

@@ -24,10 +24,16 @@ namespace PluginGUITestSupport
         }
     };
 
-    class CStaticSettings : public Plugin::CAudioPluginInternalsBase::IStaticSettings
+    // The static settings of a test core over the given folders (constructed from the test folder and what else
+    // the folders take) and default settings (constructed from the folders).
+    template <class Paths, class Settings = Plugin::CAudioPluginDefaultSettings>
+    class TStaticSettings : public Plugin::CAudioPluginInternalsBase::IStaticSettings
     {
     public:
-        explicit CStaticSettings(const std::string& root) : m_Paths(root), m_Settings(&m_Paths) {}
+        template <class... Args>
+        explicit TStaticSettings(const std::string& root, const Args&... args)
+            : m_Paths(root, args...), m_Settings(&m_Paths)
+        {}
 
         void Initialize(const Pellam::Containers::IConstVector<Support::Objects::IConstParamInfo>& inputs,
                         const Pellam::Containers::IConstVector<Support::Objects::IConstParamInfo>& outputs) override
@@ -41,8 +47,10 @@ namespace PluginGUITestSupport
         Plugin::CAudioPluginDefaultSettings& GetDefaultSettings() override { return m_Settings; }
         const Plugin::IAudioPluginDataPath& GetDataPaths() const override { return m_Paths; }
 
-        CSkinPaths m_Paths;
-        Plugin::CAudioPluginDefaultSettings m_Settings;
+        Paths m_Paths;
+        Settings m_Settings;
         bool m_Initialized = false;
     };
+
+    using CStaticSettings = TStaticSettings<CSkinPaths>;
 } // namespace PluginGUITestSupport

@@ -3,6 +3,7 @@
 // folder) or a record of the test's own objects; and the "Revert" enable around a load.
 
 #include "Audio/Plugin/PluginInternalsTestSupport.h"
+#include "Audio/PluginGUI/PluginGUITestSupport.h"
 #include "SkinUI/SkinUIFixture.h"
 #include "System/FileTestSupport.h"
 
@@ -78,26 +79,10 @@ namespace PresetCommandsTest
         }
     };
 
-    class CStaticSettings : public Plugin::CAudioPluginInternalsBase::IStaticSettings
+    class CStaticSettings : public PluginGUITestSupport::TStaticSettings<CPaths>
     {
     public:
-        explicit CStaticSettings(const std::string& root) : m_Paths(root, kIdentifier), m_Settings(&m_Paths) {}
-
-        void Initialize(const Pellam::Containers::IConstVector<Support::Objects::IConstParamInfo>& inputs,
-                        const Pellam::Containers::IConstVector<Support::Objects::IConstParamInfo>& outputs) override
-        {
-            if (m_Initialized)
-                return;
-            m_Settings.InitParams(inputs, outputs);
-            m_Settings.Load();
-            m_Initialized = true;
-        }
-        Plugin::CAudioPluginDefaultSettings& GetDefaultSettings() override { return m_Settings; }
-        const Plugin::IAudioPluginDataPath& GetDataPaths() const override { return m_Paths; }
-
-        CPaths m_Paths;
-        Plugin::CAudioPluginDefaultSettings m_Settings;
-        bool m_Initialized = false;
+        explicit CStaticSettings(const std::string& root) : TStaticSettings(root, kIdentifier) {}
     };
 
     // An undo history that counts its steps.

@@ -3,6 +3,7 @@
 // core, its folders in a test folder.
 
 #include "Audio/Plugin/PluginInternalsTestSupport.h"
+#include "Audio/PluginGUI/PluginGUITestSupport.h"
 #include "SkinUI/SkinUIFixture.h"
 #include "System/FileTestSupport.h"
 
@@ -72,27 +73,7 @@ namespace SkinChoiceTest
         int m_Saves = 0;
     };
 
-    class CStaticSettings : public Plugin::CAudioPluginInternalsBase::IStaticSettings
-    {
-    public:
-        explicit CStaticSettings(const std::string& root) : m_Paths(root), m_Settings(&m_Paths) {}
-
-        void Initialize(const Pellam::Containers::IConstVector<Support::Objects::IConstParamInfo>& inputs,
-                        const Pellam::Containers::IConstVector<Support::Objects::IConstParamInfo>& outputs) override
-        {
-            if (m_Initialized)
-                return;
-            m_Settings.InitParams(inputs, outputs);
-            m_Settings.Load();
-            m_Initialized = true;
-        }
-        Plugin::CAudioPluginDefaultSettings& GetDefaultSettings() override { return m_Settings; }
-        const Plugin::IAudioPluginDataPath& GetDataPaths() const override { return m_Paths; }
-
-        CSkinPaths m_Paths;
-        CCountingSettings m_Settings;
-        bool m_Initialized = false;
-    };
+    using CStaticSettings = PluginGUITestSupport::TStaticSettings<CSkinPaths, CCountingSettings>;
 
     class SkinChoiceTest : public CSkinWindowTest
     {

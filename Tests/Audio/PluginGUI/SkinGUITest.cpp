@@ -3,6 +3,7 @@
 // disconnection, the preset's "modified" flag, size notifications, the periodic command and the skin model restart.
 
 #include "Audio/Plugin/PluginInternalsTestSupport.h"
+#include "Audio/PluginGUI/PluginGUITestSupport.h"
 #include "SkinUI/SkinUIFixture.h"
 #include "System/FileTestSupport.h"
 
@@ -40,38 +41,7 @@ namespace SkinGUITest
 
     const char* const kSkin = R"(<SKIN width="40" height="30" background_color="#FF0000"/>)";
 
-    // The plug-in's folders in a test folder, with a factory default skin in "Skins".
-    class CSkinPaths : public Support::CTestPaths
-    {
-    public:
-        explicit CSkinPaths(const std::string& root) : CTestPaths(root)
-        {
-            m_DefaultSkinFilePath = (root + "/Skins/Default.xml").c_str();
-            m_FactorySkinsPath = (root + "/Skins/").c_str();
-        }
-    };
-
-    class CSkinStaticSettings : public Plugin::CAudioPluginInternalsBase::IStaticSettings
-    {
-    public:
-        explicit CSkinStaticSettings(const std::string& root) : m_Paths(root), m_Settings(&m_Paths) {}
-
-        void Initialize(const Pellam::Containers::IConstVector<Support::Objects::IConstParamInfo>& inputs,
-                        const Pellam::Containers::IConstVector<Support::Objects::IConstParamInfo>& outputs) override
-        {
-            if (m_Initialized)
-                return;
-            m_Settings.InitParams(inputs, outputs);
-            m_Settings.Load();
-            m_Initialized = true;
-        }
-        Plugin::CAudioPluginDefaultSettings& GetDefaultSettings() override { return m_Settings; }
-        const Plugin::IAudioPluginDataPath& GetDataPaths() const override { return m_Paths; }
-
-        CSkinPaths m_Paths;
-        Plugin::CAudioPluginDefaultSettings m_Settings;
-        bool m_Initialized = false;
-    };
+    using CSkinStaticSettings = PluginGUITestSupport::CStaticSettings;
 
     // Records the calls that reach the GUI's virtual operations.
     class CRecordingSkinGUI : public Plugin::CAudioPluginSkinGUI
