@@ -9,8 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -219,6 +224,48 @@ namespace OSXThreadInvokerTest
         EXPECT_EQ(CCountingCommand::s_Live, m_Live);
         m_Loop->RunUntilIdle();
         EXPECT_EQ(m_Log, "abcdefgh");
+    }
+
+    // A thread holding a lock of its own posts while a flushed command waits for that lock: the flush runs its
+    // commands without the invoker's locks, so both go on (with the lock held across the commands they deadlocked).
+    TEST_F(OSXThreadInvoker, AFlushedCommandWaitingForAPostersLockDoesNotBlockThePost)
+    {
+        std::mutex lock;
+        std::promise<void> holding;
+        std::promise<void> started;
+        std::shared_future<void> startedFuture = started.get_future().share();
+        std::atomic<bool> flushed{false};
+        // A hang fails the program instead of blocking the suite.
+        std::thread watchdog([&flushed] {
+            for (int tenth = 0; tenth < 300 && !flushed; ++tenth)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!flushed)
+            {
+                std::fputs("the flush and the post wait for each other\n", stderr);
+                std::_Exit(1);
+            }
+        });
+        m_Invoker.AsyncInvoke(new CCountingCommand([&] {
+                                  started.set_value();
+                                  const std::lock_guard<std::mutex> wait(lock);
+                                  m_Log += 'a';
+                              }),
+                              1);
+        bool posted = true;
+        std::thread poster([&] {
+            const std::lock_guard<std::mutex> held(lock);
+            holding.set_value();
+            startedFuture.wait();
+            posted = m_Invoker.AsyncInvoke(NewCommand('p'), 1);
+        });
+        holding.get_future().wait();
+        m_Invoker.Flush();
+        flushed = true;
+        poster.join();
+        watchdog.join();
+        EXPECT_EQ(m_Log, "a");
+        EXPECT_FALSE(posted) << "a flushed invoker has no thread";
+        EXPECT_EQ(CCountingCommand::s_Live, m_Live);
     }
 
     TEST_F(OSXThreadInvoker, CancelAllDropsPendingCommandsWithoutRunningThem)

@@ -88,15 +88,22 @@ namespace Pellam::GUI
         }
 
         // Under the set lock: the record was cancelled or flushed.
-        void Forget(bool ran)
+        void Forget(bool ran) { Release(Detach(), ran); }
+
+        // Under the set lock: the record leaves the delivery, which then does nothing; the waiting caller, if
+        // any, is handed over to be released once the record ran.
+        CSyncWait* Detach()
         {
             m_Record = nullptr;
-            if (m_Wait != nullptr)
-            {
-                CSyncWait* wait = std::exchange(m_Wait, nullptr);
-                wait->m_Ran = ran;
-                wait->m_Done.Set();
-            }
+            return std::exchange(m_Wait, nullptr);
+        }
+
+        static void Release(CSyncWait* wait, bool ran)
+        {
+            if (wait == nullptr)
+                return;
+            wait->m_Ran = ran;
+            wait->m_Done.Set();
         }
 
         void Unpublish() { m_Record = nullptr; }
@@ -165,22 +172,29 @@ namespace Pellam::GUI
     {
         SetThread(nullptr);
         CAutoLock run(m_State->m_RunLock);
-        CAutoLock set(m_State->m_SetLock);
-        // Taken out first: a command that runs here may cancel or flush again.
-        CPending records;
-        records.swap(m_State->m_Pending);
-        std::vector<std::pair<CallbackStruct*, bool>> ran;
-        ran.reserve(records.size());
-        for (CallbackStruct* record : records)
+        // Taken out and cut from their deliveries first: a command that runs here may cancel or flush again. The
+        // commands run without the set lock, which a thread holding a lock of its own takes to post: a command
+        // taking that lock would otherwise wait for the poster, which waits for the flush.
+        struct CFlushed
         {
-            bool done = false;
-            CCallback::RunCommand(*record, done);
-            ran.emplace_back(record, done);
+            CallbackStruct* m_Record;
+            CCallback::CSyncWait* m_Wait;
+            bool m_Ran;
+        };
+        std::vector<CFlushed> records;
+        {
+            CAutoLock set(m_State->m_SetLock);
+            records.reserve(m_State->m_Pending.size());
+            for (CallbackStruct* record : m_State->m_Pending)
+                records.push_back({record, record->m_Callback->Detach(), false});
+            m_State->m_Pending.clear();
         }
-        for (const auto& [record, done] : ran)
+        for (CFlushed& flushed : records)
+            CCallback::RunCommand(*flushed.m_Record, flushed.m_Ran);
+        for (const CFlushed& flushed : records)
         {
-            record->m_Callback->Forget(done);
-            delete record;
+            CCallback::Release(flushed.m_Wait, flushed.m_Ran);
+            delete flushed.m_Record;
         }
     }
 
