@@ -3,6 +3,7 @@
 // pictures at scales 1 and 2.
 
 #include "SkinUI/SkinUIFixture.h"
+#include "Skins/SkinsTestSupport.h"
 #include "Support/GoldenImage.h"
 #include "System/FileTestSupport.h"
 
@@ -163,12 +164,7 @@ namespace ProductSkinsTest
         {
             CSkinWindowTest::SetUp();
             // The modules keep their shared configurations in the user's folders: a test folder of the program's.
-            static const PellamTests::CTestFolder root;
-            static const bool set = [] {
-                Pellam::Platform::Foundation::SetStandardFoldersRoot(root.Path().c_str());
-                return true;
-            }();
-            static_cast<void>(set);
+            SkinsTestSupport::UseTestStandardFolders();
             m_Window->setFrame(AppKit::NSMakeRect(0, 0, 900, 900), ObjC::YES);
             RegisterProductTypes();
         }
