@@ -416,6 +416,9 @@ namespace ProductSkinsTest
             const AE::ISkinModelExposure* exposure =
                 widget.LoadModel((DataFolder(variant) + "/Skins/default.xml").c_str());
             ASSERT_NE(exposure, nullptr) << ::testing::PrintToString(CLoadReport(widget).faults);
+            // Read clean: no error (a binding message, a file outside the allowed folders) and no warning.
+            const CLoadReport report(widget);
+            EXPECT_TRUE(report.faults.empty()) << ::testing::PrintToString(report.all);
 
             const auto exposed = [&](const char* prefix, int count) {
                 std::set<std::string> ids;
