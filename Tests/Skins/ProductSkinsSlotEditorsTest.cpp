@@ -209,6 +209,33 @@ namespace ProductSkinsSlotEditorsTest
             return name != nullptr && name->GetValue() != nullptr ? name->GetValue() : "";
         }
 
+        static const Plugin::CBuiltInModuleRow* ModuleNamed(const char* name)
+        {
+            for (const Plugin::CBuiltInModuleRow& row : Plugin::kBuiltInModuleRows)
+                if (std::string(row.pluginName) == name)
+                    return &row;
+            return nullptr;
+        }
+
+        // The module in band 1's first slot, as the product's state brings it; the slot takes it in at the next
+        // blocks and its row shows the module's name.
+        void PutModule(Plugin::CAudioPluginSkinGUI& mixer, const Plugin::CBuiltInModuleRow& module)
+        {
+            {
+                PluginHost::CBuiltInPluginPropertyValue value;
+                ASSERT_TRUE(value.LoadModule(module.classID));
+                dynamic_cast<Plugin::CAudioPluginFromCore&>(*m_Product)
+                    .GetInternals()
+                    .GetInputCustomProperties()
+                    .GetFactory(0)
+                    .SetValue(value);
+            }
+            Process(4);
+            for (int turn = 0; turn < 10 && SlotName(mixer) != module.pluginName; ++turn)
+                Tick();
+            EXPECT_EQ(SlotName(mixer), module.pluginName) << "the slot's row shows the module's name";
+        }
+
         // The slot's menu, as a click on the slot's name opens it, answered from the scripted queue.
         static void UseSlotMenu(CLoadAudioPluginAction& action, const std::vector<std::string>& answers)
         {
@@ -287,26 +314,10 @@ namespace ProductSkinsSlotEditorsTest
         for (const auto& c : cases)
         {
             SCOPED_TRACE(c.m_Module);
-            const Plugin::CBuiltInModuleRow* module = nullptr;
-            for (const Plugin::CBuiltInModuleRow& row : Plugin::kBuiltInModuleRows)
-                if (std::string(row.pluginName) == c.m_Module)
-                    module = &row;
+            const Plugin::CBuiltInModuleRow* module = ModuleNamed(c.m_Module);
             ASSERT_NE(module, nullptr);
 
-            // The module in the slot, as the product's state brings it; the slot takes it in at the next blocks.
-            {
-                PluginHost::CBuiltInPluginPropertyValue value;
-                ASSERT_TRUE(value.LoadModule(module->classID));
-                dynamic_cast<Plugin::CAudioPluginFromCore&>(*m_Product)
-                    .GetInternals()
-                    .GetInputCustomProperties()
-                    .GetFactory(0)
-                    .SetValue(value);
-            }
-            Process(4);
-            for (int turn = 0; turn < 10 && SlotName(*mixer) != c.m_Module; ++turn)
-                Tick();
-            EXPECT_EQ(SlotName(*mixer), c.m_Module) << "the slot's row shows the module's name";
+            PutModule(*mixer, *module);
             ASSERT_TRUE(action->IsPluginLoaded());
             Plugin::IAudioPlugin* loaded = action->GetLoadedPlugin();
             ASSERT_NE(loaded, nullptr);
@@ -345,6 +356,36 @@ namespace ProductSkinsSlotEditorsTest
             Tick();
             EXPECT_FALSE(action->IsEditorShown());
         }
+    }
+
+    TEST_F(ProductSkinsSlotEditors, AnotherModuleComingIntoTheSlotWhileItsEditorIsShownTakesTheWindow)
+    {
+        Plugin::CAudioPluginSkinGUI* mixer = OpenMixer();
+        ASSERT_NE(mixer, nullptr);
+        CLoadAudioPluginAction* action = SlotAction(*mixer);
+        ASSERT_NE(action, nullptr);
+        const Plugin::CBuiltInModuleRow* gain = ModuleNamed("Gain");
+        const Plugin::CBuiltInModuleRow* reverb = ModuleNamed("Reverb");
+        ASSERT_TRUE(gain != nullptr && reverb != nullptr);
+        PutModule(*mixer, *gain);
+        UseSlotMenu(*action, {"title Show Editor"});
+        Tick();
+        ASSERT_TRUE(action->IsEditorShown());
+
+        // A preset, say, brings the reverb while the gain's editor is up: the window shows the reverb's own.
+        PutModule(*mixer, *reverb);
+        Tick();
+        Plugin::IAudioPlugin* loaded = action->GetLoadedPlugin();
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_TRUE(action->IsEditorShown());
+        ASSERT_NE(action->GetEditorWindow(), nullptr);
+        EXPECT_EQ(action->GetEditorWindow()->GetEditor(), loaded->GetEditor());
+        AppKit::NSWindow* window = EditorWindowOf(*action);
+        ASSERT_NE(window, nullptr);
+        DM::IConstCaptureParam& density = loaded->GetAudioProcessor()->GetParams().GetItem(1);
+        EXPECT_STREQ(density.GetInfo().GetName(), "Density");
+        EXPECT_TRUE(DragRow(window, 1, density));
+        EXPECT_TRUE(NoAlert());
     }
 
     // The generic editor on a screen of scale 1 or 2 (the slot's editor window opens on it).
