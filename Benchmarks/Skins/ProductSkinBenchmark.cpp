@@ -30,7 +30,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -83,34 +82,16 @@ namespace ProductSkinBenchmark
         return std::string(folder.GetCString()) + "/Skins/default.xml";
     }
 
-    // The elements a skin's model declares (values, actions, links, scripts and what the preprocessor leaves of its
-    // own directives) make no widget; every other element of the preprocessed text is a widget or a layout cell.
+    // The elements a skin's model declares (values, actions, links, tooltips of widgets, scripts and what the
+    // preprocessor leaves of its own directives) make no widget; every other element of the preprocessed text is a
+    // widget, a window or a layout cell.
     bool MakesAWidget(const std::string& tag)
     {
-        static const std::set<std::string> s_Model = {"SKIN",
-                                                      "PARAM",
-                                                      "STRING",
-                                                      "ACTION",
-                                                      "EXPOSED_OBJECTS",
-                                                      "REQUIRED_OBJECTS",
-                                                      "PARAM_LINK",
-                                                      "PARAM_MULTI_LINK",
-                                                      "STRING_LINK",
-                                                      "STRING_MULTI_LINK",
-                                                      "SCRIPT",
-                                                      "FORMULA_PARAM",
-                                                      "CURVE",
-                                                      "CUSTOM_PROPERTY",
-                                                      "DEFINE",
-                                                      "UNDEFINE",
-                                                      "INCLUDE",
-                                                      "VARIABLE",
-                                                      "LOCAL_VARIABLE",
-                                                      "TEMPLATE",
-                                                      "REPEAT",
-                                                      "EVENT",
-                                                      "ACTION_TRIGGER"};
-        return s_Model.count(tag) == 0;
+        static const std::string s_Model =
+            " SKIN PARAM STRING ACTION EXPOSED_OBJECTS REQUIRED_OBJECTS PERSISTENT_OBJECTS PARAM_TOOLTIP PARAM_LINK"
+            " PARAM_MULTI_LINK STRING_LINK STRING_MULTI_LINK SCRIPT FORMULA_PARAM CURVE CUSTOM_PROPERTY DEFINE"
+            " UNDEFINE INCLUDE VARIABLE LOCAL_VARIABLE TEMPLATE REPEAT EVENT ACTION_TRIGGER ";
+        return s_Model.find(" " + tag + " ") == std::string::npos;
     }
 
     // The mixer's text as the preprocessor gives it (includes, templates, repeats and variables resolved), and the

@@ -109,7 +109,8 @@ namespace ProductSkinsSlotEditorsTest
         return Plugin::MakeSkinGUIGenericEditor(plugin, skinPath);
     }
 
-    // The mono product with its editor open in the fixture's window and a few blocks processed, as a host runs it.
+    // The mono product made and running a few blocks, as a host runs it; each test opens its editor in the fixture's
+    // window.
     class ProductSkinsSlotEditors : public CSkinWindowTest
     {
     protected:
