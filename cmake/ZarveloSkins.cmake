@@ -63,3 +63,23 @@ function(zarvelo_install_skins build)
     add_custom_target(ZarveloSkins${build} DEPENDS "${stamp}")
     add_dependencies(ZarveloRTAS${build} ZarveloSkins${build})
 endfunction()
+
+# zarvelo_data_folder_beside(<target> <build>): a program that links the product of <build> (a test or benchmark
+# program) finds the product's data folder beside itself ("<program> data"), as a bundle finds its own: a copy of
+# the data folder of the bundle ZarveloRTAS<build>, remade whenever that one is. The target must lie in the calling
+# folder's binary folder (the default).
+function(zarvelo_data_folder_beside target build)
+    set(from "${PELLAM_BUNDLES_DIR}/QM Zarvelo 2 (${build}) data")
+    set(data "${CMAKE_CURRENT_BINARY_DIR}/${target} data")
+    set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}-data.stamp")
+    add_custom_command(OUTPUT "${stamp}"
+        COMMAND "${CMAKE_COMMAND}" -E rm -rf "${data}"
+        COMMAND "${CMAKE_COMMAND}" -E copy_directory "${from}" "${data}"
+        COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
+        DEPENDS "${PROJECT_BINARY_DIR}/SkinArt/installed-${build}.stamp"
+        COMMENT "Copying the data folder of QM Zarvelo 2 (${build}) beside ${target}"
+        VERBATIM)
+    add_custom_target(${target}Data DEPENDS "${stamp}")
+    add_dependencies(${target}Data ZarveloSkins${build})
+    add_dependencies(${target} ${target}Data)
+endfunction()

@@ -3,6 +3,7 @@
 // pictures at scales 1 and 2.
 
 #include "SkinUI/SkinUIFixture.h"
+#include "Skins/SkinsTestSupport.h"
 #include "Support/GoldenImage.h"
 #include "System/FileTestSupport.h"
 
@@ -163,12 +164,7 @@ namespace ProductSkinsTest
         {
             CSkinWindowTest::SetUp();
             // The modules keep their shared configurations in the user's folders: a test folder of the program's.
-            static const PellamTests::CTestFolder root;
-            static const bool set = [] {
-                Pellam::Platform::Foundation::SetStandardFoldersRoot(root.Path().c_str());
-                return true;
-            }();
-            static_cast<void>(set);
+            SkinsTestSupport::UseTestStandardFolders();
             m_Window->setFrame(AppKit::NSMakeRect(0, 0, 900, 900), ObjC::YES);
             RegisterProductTypes();
         }
@@ -420,6 +416,9 @@ namespace ProductSkinsTest
             const AE::ISkinModelExposure* exposure =
                 widget.LoadModel((DataFolder(variant) + "/Skins/default.xml").c_str());
             ASSERT_NE(exposure, nullptr) << ::testing::PrintToString(CLoadReport(widget).faults);
+            // Read clean: no error (a binding message, a file outside the allowed folders) and no warning.
+            const CLoadReport report(widget);
+            EXPECT_TRUE(report.faults.empty()) << ::testing::PrintToString(report.all);
 
             const auto exposed = [&](const char* prefix, int count) {
                 std::set<std::string> ids;

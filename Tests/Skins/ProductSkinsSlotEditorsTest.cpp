@@ -1,0 +1,449 @@
+// The editors that the mono mixer's slots open, over the product as the program links it (its data folder copied
+// beside the program, as beside the bundle): a built-in module in band 1's first slot shows its own skinned editor,
+// the module skin of its folder of the data folder; a hosted plug-in without an editor of its own, loaded through
+// the slot's menu, gets the generic editor the mixer names ("Common/generic_editor.xml", beside the mixer). Each
+// opens in the slot's editor window without an error, a warning or a binding message, a drag on a row's value moves
+// that parameter of the module or plug-in, and the windows as the screen shows them are goldens.
+
+#include "Audio/VSTHost/VSTHostTestSupport.h"
+#include "SkinUI/SkinUIFixture.h"
+#include "Skins/SkinsTestSupport.h"
+#include "Support/GoldenImage.h"
+
+#include "Pellam/AppEngine/CCustomActionWrapper.h"
+#include "Pellam/AppEngine/ISkinModel.h"
+#include "Pellam/Audio/DSP/CProcessContext.h"
+#include "Pellam/Audio/DSP/CProcessingSettings.h"
+#include "Pellam/Audio/DSP/Filters/BuiltInModuleCatalogue.h"
+#include "Pellam/Audio/Plugin/CAudioPluginFromCore.h"
+#include "Pellam/Audio/Plugin/CAudioPluginInternalsBase.h"
+#include "Pellam/Audio/Plugin/IAudioPlugin.h"
+#include "Pellam/Audio/Plugin/IAudioProcessor.h"
+#include "Pellam/Audio/Plugin/IPluginEditor.h"
+#include "Pellam/Audio/Plugin/PluginFolders.h"
+#include "Pellam/Audio/PluginGUI/CAudioPluginSkinGUI.h"
+#include "Pellam/Audio/PluginGUI/SkinGUIHooks.h"
+#include "Pellam/Audio/PluginHost/CBuiltInPluginPropertyValue.h"
+#include "Pellam/Audio/PluginHost/CPluginEditorWindow.h"
+#include "Pellam/Audio/PluginHost/SlotInterface/CLoadAudioPluginAction.h"
+#include "Pellam/DataModel/DataModelTypeInfo.h"
+#include "Pellam/DataModel/IConstAction.h"
+#include "Pellam/DataModel/TICaptureObject.h"
+#include "Pellam/Runtime/CObjectsFactory.h"
+#include "PluginsFilters/CMixerChannel.h"
+#include "PluginsFilters/ProductDefinition.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ProductSkinsSlotEditorsTest
+{
+    using namespace SkinUIFixture;
+    namespace DM = Pellam::DataModel;
+    namespace DSP = Pellam::Audio::DSP;
+    namespace Plugin = Pellam::Audio::Plugin;
+    namespace PluginHost = Pellam::Audio::PluginHost;
+    namespace fs = std::filesystem;
+    using PluginHost::CLoadAudioPluginAction;
+
+    constexpr const char* kProductClassID = "{9127B053-6E7D-4F0E-ABCF-2A795D56BF76}";
+    constexpr const char* kPluginInterfaceID = "{E900AD5C-B0A3-480f-A963-328411029EE6}";
+    constexpr int kBlockSize = 64;
+    constexpr double kRate = 48000.0;
+
+    // The data folder of the product the program links: beside the program.
+    std::string DataFolder()
+    {
+        char* text = nullptr;
+        Plugin::GetPluginDataFolder(&text);
+        const Pellam::Core::CCharString folder(text, true);
+        return folder.GetCString();
+    }
+
+    // The rows of the module skin (the generic editor is the same file), in points of the editor's view: margin 8,
+    // the title of 20 and spacing 4, then rows of 16 with spacing 4; the value of a row is a drag control from
+    // margin 10 + name 130 + spacing 8 on, 100 wide.
+    constexpr double kValueX = 200;
+    constexpr double RowY(int row)
+    {
+        return 8 + 20 + 4 + row * 20 + 8;
+    }
+
+    // Errors (0) and warnings (1) of a skin widget's last load, with every message for the failure's text. Binding
+    // messages and files refused outside the allowed folders are errors.
+    struct CLoadReport
+    {
+        explicit CLoadReport(AE::CGUISkinWidget& widget)
+        {
+            for (const auto& message : widget.GetLastLoadMessages())
+            {
+                const std::string text = message.m_Text.GetCString();
+                all.push_back(std::to_string(message.m_Type) + ": " + text);
+                if (message.m_Type == 0 || message.m_Type == 1)
+                    faults.push_back(text);
+            }
+        }
+        Texts faults;
+        Texts all;
+    };
+
+    Plugin::CAudioPluginSkinGUI* SkinGUIOf(Plugin::IAudioPlugin& plugin)
+    {
+        auto* fromCore = dynamic_cast<Plugin::CAudioPluginFromCore*>(&plugin);
+        return fromCore != nullptr ? dynamic_cast<Plugin::CAudioPluginSkinGUI*>(fromCore->GetInternals().GetGUI())
+                                   : nullptr;
+    }
+
+    // The skin files the product's generic-editor hook was asked for, recorded on the way to it.
+    std::vector<std::string> g_GenericEditorSkins;
+
+    PluginHost::IGenericPluginEditor* RecordingGenericEditorHook(Plugin::IAudioPlugin& plugin, const char* skinPath)
+    {
+        g_GenericEditorSkins.emplace_back(skinPath != nullptr ? skinPath : "");
+        return Plugin::MakeSkinGUIGenericEditor(plugin, skinPath);
+    }
+
+    // The mono product made and running a few blocks, as a host runs it; each test opens its editor in the fixture's
+    // window.
+    class ProductSkinsSlotEditors : public CSkinWindowTest
+    {
+    protected:
+        void SetUp() override
+        {
+            CSkinWindowTest::SetUp();
+            SkinsTestSupport::UseTestStandardFolders();
+            VSTHostTestSupport::ControlOf(VSTHostTestSupport::kPluginPath).next = {};
+            g_GenericEditorSkins.clear();
+            ASSERT_TRUE(RegisterProductTypes());
+            CLoadAudioPluginAction::SetGenericEditorHook(&RecordingGenericEditorHook);
+            m_Window->setFrame(AppKit::NSMakeRect(0, 0, 960, 600), ObjC::YES);
+            m_Product.reset(
+                static_cast<Plugin::IAudioPlugin*>(Pellam::Runtime::CreateObject(kProductClassID, kPluginInterfaceID)));
+            ASSERT_NE(m_Product, nullptr);
+            DSP::CProcessingSettings settings;
+            settings.maxBlockSize = kBlockSize;
+            settings.maxVariationsCount = 2;
+            settings.ioConfigurationIndex = PluginsFilters::CMixerChannel::kMono;
+            settings.inputsCount = 1;
+            settings.outputsCount = 1;
+            m_Product->GetAudioProcessor()->Init(kRate, settings);
+            Process(4);
+        }
+
+        void TearDown() override
+        {
+            if (m_Product)
+            {
+                if (m_Opened)
+                    m_Product->GetEditor()->Close();
+                Testing::ProcessEvents();
+                m_Product->GetAudioProcessor()->Uninit();
+                m_Product.reset();
+            }
+            Plugin::InstallSkinGUIGenericEditorHook();
+            VSTHostTestSupport::ControlOf(VSTHostTestSupport::kPluginPath).next = {};
+            CSkinWindowTest::TearDown();
+        }
+
+        void Process(int blocks)
+        {
+            VSTHostTestSupport::CBlock in(1, kBlockSize), out(1, kBlockSize);
+            DSP::CProcessContext context;
+            context.inputs = &in.Streams();
+            context.outputs = &out.Streams();
+            context.samplesCount = kBlockSize;
+            for (int block = 0; block < blocks; ++block)
+                m_Product->GetAudioProcessor()->Process(context);
+        }
+
+        // The interface thread's turns: its timers (the slots' 20 ms timer among them) and its queue.
+        void Tick(int turns = 1)
+        {
+            for (int turn = 0; turn < turns; ++turn)
+            {
+                m_Clock.Advance(CLoadAudioPluginAction::kHostedEventsPeriodMs);
+                Testing::ProcessEvents();
+            }
+        }
+
+        // The product's editor, the mono mixer of the data folder, loaded without a fault.
+        Plugin::CAudioPluginSkinGUI* OpenMixer()
+        {
+            Plugin::IPluginEditor* editor = m_Product->GetEditor();
+            EXPECT_NE(editor, nullptr);
+            Plugin::CAudioPluginSkinGUI* gui = SkinGUIOf(*m_Product);
+            EXPECT_NE(gui, nullptr);
+            if (editor == nullptr || gui == nullptr)
+                return nullptr;
+            EXPECT_TRUE(editor->Open(Content()));
+            m_Opened = true;
+            Tick();
+            AE::CGUISkinWidget& widget = gui->GetSkinWidget();
+            const CLoadReport report(widget);
+            EXPECT_TRUE(widget.IsLoaded()) << ::testing::PrintToString(report.all);
+            EXPECT_TRUE(report.faults.empty()) << ::testing::PrintToString(report.all);
+            EXPECT_EQ(fs::path(widget.GetSkinPath()), fs::path(DataFolder()) / "Skins/default.xml");
+            return gui;
+        }
+
+        // The action of band 1's first slot.
+        static CLoadAudioPluginAction* SlotAction(Plugin::CAudioPluginSkinGUI& gui)
+        {
+            const auto* wrapper = dynamic_cast<const AE::CCustomActionWrapper*>(
+                gui.GetSkinWidget().GetSkinData().GetSkinModel().GetObjects().GetObject<DM::Objects::IConstAction>(
+                    "slot0", false));
+            return wrapper != nullptr ? dynamic_cast<CLoadAudioPluginAction*>(wrapper->GetCustomAction()) : nullptr;
+        }
+
+        // What the slot's row shows of its plug-in.
+        static std::string SlotName(Plugin::CAudioPluginSkinGUI& gui)
+        {
+            const auto* name =
+                gui.GetSkinWidget().GetSkinData().GetSkinModel().GetObjects().GetObject<DM::ICaptureString>(
+                    "slot_name0", false);
+            return name != nullptr && name->GetValue() != nullptr ? name->GetValue() : "";
+        }
+
+        static const Plugin::CBuiltInModuleRow* ModuleNamed(const char* name)
+        {
+            for (const Plugin::CBuiltInModuleRow& row : Plugin::kBuiltInModuleRows)
+                if (std::string(row.pluginName) == name)
+                    return &row;
+            return nullptr;
+        }
+
+        // The module in band 1's first slot, as the product's state brings it; the slot takes it in at the next
+        // blocks and its row shows the module's name.
+        void PutModule(Plugin::CAudioPluginSkinGUI& mixer, const Plugin::CBuiltInModuleRow& module)
+        {
+            {
+                PluginHost::CBuiltInPluginPropertyValue value;
+                ASSERT_TRUE(value.LoadModule(module.classID));
+                dynamic_cast<Plugin::CAudioPluginFromCore&>(*m_Product)
+                    .GetInternals()
+                    .GetInputCustomProperties()
+                    .GetFactory(0)
+                    .SetValue(value);
+            }
+            Process(4);
+            for (int turn = 0; turn < 10 && SlotName(mixer) != module.pluginName; ++turn)
+                Tick();
+            EXPECT_EQ(SlotName(mixer), module.pluginName) << "the slot's row shows the module's name";
+        }
+
+        // The slot's menu, as a click on the slot's name opens it, answered from the scripted queue.
+        static void UseSlotMenu(CLoadAudioPluginAction& action, const std::vector<std::string>& answers)
+        {
+            for (const std::string& answer : answers)
+                Testing::QueueModalAnswer(answer);
+            action.Execute();
+            Testing::ProcessEvents();
+            EXPECT_EQ(Testing::GetPendingModalAnswerCount(), 0u);
+        }
+
+        static AppKit::NSWindow* EditorWindowOf(CLoadAudioPluginAction& action)
+        {
+            PluginHost::CPluginEditorWindow* window = action.GetEditorWindow();
+            return window != nullptr ? AppKit::NSObjectCast<AppKit::NSWindow>(window->GetNativeHandle()) : nullptr;
+        }
+
+        // A drag of 80 points on the value of a row of the editor window (0.4 of the range: an enumeration of four
+        // moves a step), up (down for a parameter at its maximum): true when
+        // the parameter moved that way.
+        ::testing::AssertionResult DragRow(AppKit::NSWindow* window, int row, DM::IConstCaptureParam& param)
+        {
+            const double before = param.GetValue();
+            const bool up = before < param.GetInfo().GetMax();
+            const double to = RowY(row) + (up ? -80 : 80);
+            Testing::MouseDown(window, At(kValueX, RowY(row)));
+            Testing::ProcessEvents();
+            Testing::MouseMove(window, At(kValueX, to));
+            Testing::ProcessEvents();
+            Testing::MouseUp(window, At(kValueX, to));
+            Tick();
+            const double after = param.GetValue();
+            if (up ? after > before : after < before)
+                return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure() << "\"" << param.GetInfo().GetName() << "\" went from " << before
+                                                 << " to " << after << " on a drag " << (up ? "up" : "down");
+        }
+
+        static ::testing::AssertionResult MatchesGolden(AppKit::NSWindow* window, const char* name)
+        {
+            cairo_surface_t* picture = Testing::ComposeWindow(window);
+            if (picture == nullptr)
+                return ::testing::AssertionFailure() << "no picture of the window";
+            ::testing::AssertionResult result =
+                GoldenImage::MatchesGolden(picture, PELLAM_SKINS_GOLDENS_DIR, PELLAM_SKINS_OUTPUT_DIR, name);
+            cairo_surface_destroy(picture);
+            return result;
+        }
+
+        static ::testing::AssertionResult NoAlert()
+        {
+            const auto alerts = Testing::GetAlerts();
+            if (alerts.empty())
+                return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure() << alerts.front().m_MessageText << "\n"
+                                                 << alerts.front().m_InformativeText;
+        }
+
+        void CheckGenericEditor(double scale);
+
+        std::unique_ptr<Plugin::IAudioPlugin> m_Product;
+        bool m_Opened = false;
+    };
+
+    TEST_F(ProductSkinsSlotEditors, ABuiltInModuleInTheFirstSlotOpensItsOwnSkinnedEditor)
+    {
+        const struct
+        {
+            const char* m_Module;
+            // The picture of its editor window, or null.
+            const char* m_Golden;
+        } cases[] = {{"Gain", "slot_editor_gain_1x"}, {"EQ", nullptr}, {"Reverb", nullptr}};
+        Plugin::CAudioPluginSkinGUI* mixer = OpenMixer();
+        ASSERT_NE(mixer, nullptr);
+        CLoadAudioPluginAction* action = SlotAction(*mixer);
+        ASSERT_NE(action, nullptr);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.m_Module);
+            const Plugin::CBuiltInModuleRow* module = ModuleNamed(c.m_Module);
+            ASSERT_NE(module, nullptr);
+
+            PutModule(*mixer, *module);
+            ASSERT_TRUE(action->IsPluginLoaded());
+            Plugin::IAudioPlugin* loaded = action->GetLoadedPlugin();
+            ASSERT_NE(loaded, nullptr);
+            ASSERT_NE(loaded->GetEditor(), nullptr) << "a built-in module has an editor of its own";
+
+            UseSlotMenu(*action, {"title Show Editor"});
+            Tick();
+            ASSERT_TRUE(action->IsEditorShown());
+            AppKit::NSWindow* window = EditorWindowOf(*action);
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(action->GetEditorWindow()->GetEditor(), loaded->GetEditor());
+            EXPECT_TRUE(g_GenericEditorSkins.empty()) << "no generic editor for a module";
+
+            // The module's own skin, from its folder of the data folder, loaded clean.
+            Plugin::CAudioPluginSkinGUI* gui = SkinGUIOf(*loaded);
+            ASSERT_NE(gui, nullptr);
+            AE::CGUISkinWidget& widget = gui->GetSkinWidget();
+            const CLoadReport report(widget);
+            EXPECT_TRUE(widget.IsLoaded()) << ::testing::PrintToString(report.all);
+            EXPECT_TRUE(report.faults.empty()) << ::testing::PrintToString(report.all);
+            EXPECT_EQ(fs::path(widget.GetSkinPath()),
+                      fs::path(DataFolder()) / "Resources/Components" /
+                          Plugin::Detail::MakeSafePathComponent(module->pluginName).GetCString() / "Skins/default.xml");
+            EXPECT_TRUE(NoAlert());
+            if (c.m_Golden != nullptr)
+            {
+                EXPECT_TRUE(MatchesGolden(window, c.m_Golden));
+            }
+
+            // The row after "Bypass": a drag moves the module's parameter 1.
+            DM::IConstCaptureParam& param = loaded->GetAudioProcessor()->GetParams().GetItem(1);
+            EXPECT_TRUE(DragRow(window, 1, param));
+
+            // Closed by the user; the next module comes into the slot.
+            Testing::ClickCloseBox(window);
+            Tick();
+            EXPECT_FALSE(action->IsEditorShown());
+        }
+    }
+
+    TEST_F(ProductSkinsSlotEditors, AnotherModuleComingIntoTheSlotWhileItsEditorIsShownTakesTheWindow)
+    {
+        Plugin::CAudioPluginSkinGUI* mixer = OpenMixer();
+        ASSERT_NE(mixer, nullptr);
+        CLoadAudioPluginAction* action = SlotAction(*mixer);
+        ASSERT_NE(action, nullptr);
+        const Plugin::CBuiltInModuleRow* gain = ModuleNamed("Gain");
+        const Plugin::CBuiltInModuleRow* reverb = ModuleNamed("Reverb");
+        ASSERT_TRUE(gain != nullptr && reverb != nullptr);
+        PutModule(*mixer, *gain);
+        UseSlotMenu(*action, {"title Show Editor"});
+        Tick();
+        ASSERT_TRUE(action->IsEditorShown());
+
+        // A preset, say, brings the reverb while the gain's editor is up: the window shows the reverb's own.
+        PutModule(*mixer, *reverb);
+        Tick();
+        Plugin::IAudioPlugin* loaded = action->GetLoadedPlugin();
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_TRUE(action->IsEditorShown());
+        ASSERT_NE(action->GetEditorWindow(), nullptr);
+        EXPECT_EQ(action->GetEditorWindow()->GetEditor(), loaded->GetEditor());
+        AppKit::NSWindow* window = EditorWindowOf(*action);
+        ASSERT_NE(window, nullptr);
+        DM::IConstCaptureParam& density = loaded->GetAudioProcessor()->GetParams().GetItem(1);
+        EXPECT_STREQ(density.GetInfo().GetName(), "Density");
+        EXPECT_TRUE(DragRow(window, 1, density));
+        EXPECT_TRUE(NoAlert());
+    }
+
+    // The generic editor on a screen of scale 1 or 2 (the slot's editor window opens on it).
+    void ProductSkinsSlotEditors::CheckGenericEditor(double scale)
+    {
+        Testing::SetScreens({{AppKit::NSMakeRect(0, 0, 1440, 900), static_cast<AppKit::CGFloat>(scale)}});
+        Plugin::CAudioPluginSkinGUI* mixer = OpenMixer();
+        ASSERT_NE(mixer, nullptr);
+        CLoadAudioPluginAction* action = SlotAction(*mixer);
+        ASSERT_NE(action, nullptr);
+
+        // "Load VST..." in the slot's menu and the test plug-in's file in the open panel; the plug-in's editor
+        // opens as it loads.
+        UseSlotMenu(*action, {"title Load VST...", std::string("choose ") + VSTHostTestSupport::kPluginPath});
+        Process(4);
+        for (int turn = 0; turn < 10 && !action->IsEditorShown(); ++turn)
+            Tick();
+        ASSERT_TRUE(action->IsPluginLoaded());
+        Plugin::IAudioPlugin* hosted = action->GetLoadedPlugin();
+        ASSERT_NE(hosted, nullptr);
+        EXPECT_EQ(hosted->GetEditor(), nullptr) << "the test plug-in has no editor of its own";
+        ASSERT_TRUE(action->IsEditorShown());
+        AppKit::NSWindow* window = EditorWindowOf(*action);
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(action->GetEditorWindow()->GetEditor(), nullptr);
+
+        // The skin the mixer names, beside the mixer in the data folder, made once.
+        EXPECT_EQ(g_GenericEditorSkins,
+                  std::vector<std::string>{(fs::path(DataFolder()) / "Skins/Common/generic_editor.xml").string()});
+        EXPECT_TRUE(NoAlert());
+        EXPECT_TRUE(MatchesGolden(window, scale == 1.0 ? "slot_generic_editor_1x" : "slot_generic_editor_2x"));
+
+        // The plug-in has no "Bypass" of its own: its first row is its parameter 0 ("Gain").
+        DM::IConstCaptureParam& param = hosted->GetAudioProcessor()->GetParams().GetItem(0);
+        EXPECT_STREQ(param.GetInfo().GetName(), "Gain");
+        const double untouched = hosted->GetAudioProcessor()->GetParams().GetItem(1).GetValue();
+        EXPECT_TRUE(DragRow(window, 0, param));
+        // The next row's parameter stays.
+        EXPECT_EQ(hosted->GetAudioProcessor()->GetParams().GetItem(1).GetValue(), untouched);
+
+        // Shown again after a close: the same generic editor.
+        Testing::ClickCloseBox(window);
+        Tick();
+        EXPECT_FALSE(action->IsEditorShown());
+        UseSlotMenu(*action, {"title Show Editor"});
+        Tick();
+        EXPECT_TRUE(action->IsEditorShown());
+        EXPECT_EQ(g_GenericEditorSkins.size(), 1u);
+    }
+
+    TEST_F(ProductSkinsSlotEditors, AHostedPlugInWithoutAnEditorGetsTheGenericEditor)
+    {
+        CheckGenericEditor(1.0);
+    }
+
+    TEST_F(ProductSkinsSlotEditors, TheGenericEditorOnAScreenOfScaleTwo)
+    {
+        CheckGenericEditor(2.0);
+    }
+} // namespace ProductSkinsSlotEditorsTest
