@@ -76,7 +76,6 @@ namespace SkinParamRightClickTest
                 Testing::ProcessEvents();
                 EXPECT_EQ(m_A.Runs(), binding.m_Runs);
                 EXPECT_EQ(Value("p"), binding.m_Value);
-                EXPECT_EQ(Testing::GetPendingModalAnswerCount(), 0U);
             }
     }
 

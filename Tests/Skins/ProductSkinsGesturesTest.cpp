@@ -27,7 +27,9 @@ namespace ProductSkinsGesturesTest
     constexpr const char* kUndoButton = "546 16";
     constexpr const char* kRedoButton = "578 16";
     constexpr const char* kMenuButton = "706 16";
+    constexpr const char* kBandCount = "52 199";
     constexpr const char* kFreqOneTwo = "131 187";
+    constexpr const char* kSlopeOneTwo = "95 207";
 
     // A point, and what lies 40 points below it.
     struct CPoint
@@ -111,7 +113,7 @@ namespace ProductSkinsGesturesTest
     {
         script.DragDown(variant.m_Gain);
         script.Click(At(variant.m_MuteTwo));
-        script.Line("down 52 199").Line("drag 52 206").Line("drag 52 211").Line("up 52 211");
+        script.Line("down " + std::string(kBandCount)).Line("drag 52 206").Line("drag 52 211").Line("up 52 211");
         script.Click(kFreqOneTwo).Line("key a cmd");
         for (const char* key : {"1", "0", "0", "0", "\\r"})
             script.Line(std::string("key ") + key);
@@ -290,33 +292,40 @@ namespace ProductSkinsGesturesTest
         return menus;
     }
 
-    // One script per variant opens four menus through the skin, each dismissed: the top bar's menu button (the
-    // main menu, which lists the factory skin), the presets button, band 1's first slot row (the empty slot's menu)
-    // and a right click on B1's gain knob (the parameter's MIDI menu, where automation, on by default, can be
-    // switched for output parameters only). Dismissing them changes nothing.
+    // One script per variant makes the gestures, then opens the menus through the skin, each dismissed: the top
+    // bar's menu button (the main menu, which lists the factory skin and offers Undo now), the presets button, band
+    // 1's first slot row (the empty slot's menu), and right clicks on a knob, a switch, the band count's value and a
+    // menu button (each its parameter's MIDI menu, where automation, on by default, can be switched for output
+    // parameters only). Dismissing them changes nothing: the right clicks reset none of the moved parameters.
     TEST_F(ProductSkinsGestures, TheSkinsMenusListTheirEntriesAndAreDismissed)
     {
+        const std::vector<std::string> kMIDIMenu = {"MIDI Learn", "MIDI Unlearn", "[x] Enable Automation (disabled)",
+                                                    "Control Settings...", "All Controls Settings..."};
         const struct
         {
             const char* m_Trace;
             // Entries the menu's text holds as whole lines, sub-menus' items indented.
             std::vector<std::string> m_Entries;
         } menus[] = {
-            {"main menu", {"Presets >", "Preset Skin >", "  Default", "Undo (disabled)", "Redo (disabled)", "About"}},
+            {"main menu", {"Presets >", "Preset Skin >", "  Default", "Undo", "Redo (disabled)", "About"}},
             {"presets menu", {"Load...", "Save As...", "MIDI Program Change >", "  [x] Disabled", "Copy"}},
             {"slot menu", {"Load VST...", "Load VST3...", "Load AU...", "Paste (disabled)"}},
-            {"MIDI menu",
-             {"MIDI Learn", "MIDI Unlearn", "[x] Enable Automation (disabled)", "Control Settings...",
-              "All Controls Settings..."}},
+            {"MIDI menu of B1's gain", kMIDIMenu},
+            {"MIDI menu of band 2's Mute", kMIDIMenu},
+            {"MIDI menu of the band count", kMIDIMenu},
+            {"MIDI menu of the first crossover's slope", kMIDIMenu},
         };
         for (const CVariant& variant : kVariants)
         {
             SCOPED_TRACE(variant.m_Name);
             CScript script;
+            AddGestures(script, variant);
             for (const std::string& at :
                  {std::string(kMenuButton), std::string(kPresetsButton), At(variant.m_FirstSlot)})
                 script.Line("answer dismiss").Click(at);
-            script.Line("answer dismiss").Click(At(variant.m_Gain), "r");
+            for (const std::string& at :
+                 {At(variant.m_Gain), At(variant.m_MuteTwo), std::string(kBandCount), std::string(kSlopeOneTwo)})
+                script.Line("answer dismiss").Click(at, "r");
             std::string output;
             ASSERT_TRUE(Editor(variant, script, "", output));
             EXPECT_EQ(output.find("PluginHarness: fault"), std::string::npos) << output;
@@ -329,8 +338,9 @@ namespace ProductSkinsGesturesTest
                     EXPECT_NE(std::find(shown[i].begin(), shown[i].end(), entry), shown[i].end()) << entry << "\n"
                                                                                                   << output;
             }
-            // The right click opened the menu and left the knob where it was.
-            EXPECT_TRUE(MovedControls(output).empty()) << output;
+            std::vector<std::string> moved = variant.m_Moved;
+            std::sort(moved.begin(), moved.end());
+            EXPECT_EQ(Names(MovedControls(output)), moved) << output;
         }
     }
 } // namespace ProductSkinsGesturesTest

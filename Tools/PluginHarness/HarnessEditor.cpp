@@ -466,8 +466,8 @@ namespace PluginHarness
         if (AppKit::NSWindow* front = Testing::WindowAt(middle); front != nullptr && front != hostFace)
             front->makeKeyWindow();
 
-        // Faults of the toolkit fail the run: a menu or dialog the script opened without an answer for it.
         const std::vector<int32_t> startValues = ControlValues(table, instance.Instance());
+        // Faults of the toolkit fail the run: a menu or dialog the script opened without an answer for it.
         s_Faults.store(0);
         const Pellam::Platform::ObjC::FaultReporter previousReporter =
             Pellam::Platform::ObjC::SetFaultReporter(&OnFault);
@@ -518,6 +518,15 @@ namespace PluginHarness
             else
                 status = fail(error);
         }
+        // On a display the user goes on until the host window is closed.
+        if (shown && status == 0)
+        {
+            std::printf("display: showing the host window until it is closed\n");
+            std::fflush(stdout);
+            while (AppKit::Presenter::IsDisplayRunning() && hostFace->isVisible() != Pellam::Platform::ObjC::NO)
+                loop.RunInMode(Pellam::Platform::RunLoop::kDefaultMode, 100 * 1000000, true);
+            std::printf("display: the host window was closed\n");
+        }
         PrintShownMenus(menusPrinted);
         PrintMovedControls(table, instance.Instance(), startValues);
         if (const std::size_t left = Testing::GetPendingModalAnswerCount(); left > 0 && status == 0)
@@ -531,15 +540,6 @@ namespace PluginHarness
                 std::printf("state: %s\n", options.stateOut.c_str());
             else
                 status = fail(error);
-        }
-        // On a display the user goes on until the host window is closed.
-        if (shown && status == 0)
-        {
-            std::printf("display: showing the host window until it is closed\n");
-            std::fflush(stdout);
-            while (AppKit::Presenter::IsDisplayRunning() && hostFace->isVisible() != Pellam::Platform::ObjC::NO)
-                loop.RunInMode(Pellam::Platform::RunLoop::kDefaultMode, 100 * 1000000, true);
-            std::printf("display: the host window was closed\n");
         }
         for (const std::string& key : HI::Testing::TakeReceivedKeys(edit))
             std::printf("host: key %s reached the edit window\n", Quoted(key).c_str());

@@ -16,7 +16,8 @@ namespace PluginHarness
         // A picture of the host window after the script; none when empty.
         std::string snapshot;
         std::string events;
-        // The state chunk record after the script (and the last picture); none when empty.
+        // The state chunk record after the script and the last picture (on a display, once the host window is
+        // closed); none when empty.
         std::string stateOut;
         // Pictures only, even with a display at hand; without it the windows also show on the display DISPLAY
         // names, on the real clock, until the host window is closed.
