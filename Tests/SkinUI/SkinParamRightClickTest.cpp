@@ -107,6 +107,22 @@ namespace SkinParamRightClickTest
         EXPECT_EQ(m_A.Runs(), 2);
     }
 
+    // Closing the skin's view keeps the binding: shown again, the right click still runs the action.
+    TEST_F(SkinParamRightClickTest, TheViewShownAgainKeepsTheRightClicksAction)
+    {
+        ASSERT_TRUE(Load(std::string(kParam) + R"(<INVISIBLE_PARAM_BUTTON param_id="p" width="30" height="20" )"
+                                               R"(right_click_action_id="a"/>)"));
+        m_Skin->DestroySystemObject();
+        Testing::ProcessEvents();
+        ASSERT_TRUE(m_Skin->CreateInNativeView(Content()));
+        Testing::ProcessEvents();
+        Param("p")->SetValue(1);
+        const C2DPoint at = ControlCentre();
+        Click(at.x, at.y, 1);
+        EXPECT_EQ(m_A.Runs(), 1);
+        EXPECT_EQ(Value("p"), 1);
+    }
+
     // The action's id is published by the first pass like a button's: an id that names nothing is reported as any
     // unknown identifier, which fails the load.
     TEST_F(SkinParamRightClickTest, AnUnknownActionIsReported)

@@ -11,9 +11,10 @@ namespace Pellam::AppEngine
 {
     namespace RightClickAction
     {
-        // Stands between the widget's mouse handler and the control plugged into it. The skin UI owns it as a
-        // disconnect command: by then the widget has left the tree, and the command puts the control back in its
-        // place before it goes.
+        // Stands between the widget's mouse handler and the control plugged into it. The skin UI keeps it with its
+        // close commands, which it deletes once the skin is disconnected (the action binding let go) and before
+        // the skin's widgets: going, it puts the control back in its place. Closing the skin's view does nothing
+        // to it, as the skin may show again.
         class CRightClickTarget : public GUI::CMouseTarget, public Core::ICommand
         {
         public:
@@ -22,14 +23,15 @@ namespace Pellam::AppEngine
             {
                 m_Widget.GetMouseHandler().SetNextTarget(this);
             }
-            CRightClickTarget(const CRightClickTarget&) = delete;
-            CRightClickTarget& operator=(const CRightClickTarget&) = delete;
-
-            void Execute() override
+            ~CRightClickTarget() override
             {
                 if (m_Widget.GetMouseHandler().GetNextTarget() == this)
                     m_Widget.GetMouseHandler().SetNextTarget(GetNextTarget());
             }
+            CRightClickTarget(const CRightClickTarget&) = delete;
+            CRightClickTarget& operator=(const CRightClickTarget&) = delete;
+
+            void Execute() override {}
 
             // Whether the gesture under way belongs to the control: decided when the right button goes down.
             bool OnRightButtonDown(const GUI::IMouseEvent& event) override
@@ -71,7 +73,7 @@ namespace Pellam::AppEngine
         if (skinUI == nullptr || attributes.GetValue("right_click_action_id") == nullptr)
             return;
         auto* target = new RightClickAction::CRightClickTarget(widget);
-        skinUI->AddDisconnectCommand(target);
+        skinUI->AddCloseCommand(target);
         handler.ConnectActionAttribute("right_click_action_id", target->m_Action, attributes, nullptr);
     }
 } // namespace Pellam::AppEngine
