@@ -8,19 +8,22 @@
 #include "Platform/AppKit/NSWindow.h"
 #include "Platform/AppKit/Presenter.h"
 #include "Platform/AppKit/Testing/AppKitTesting.h"
+#include "Platform/AppKit/Testing/ControlsTesting.h"
 #include "Platform/CoreFoundation/CFString.h"
-#include "Platform/HIToolbox/MacWindows.h"
 #include "Platform/Foundation/NSAutoreleasePool.h"
+#include "Platform/HIToolbox/MacWindows.h"
 #include "Platform/ObjC/Runtime.h"
 #include "Platform/RunLoop/CRunLoop.h"
 #include "Platform/RunLoop/Clock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 namespace PluginHarness
 {
@@ -68,6 +71,44 @@ namespace PluginHarness
                 }
                 flags |= found->flag;
             }
+            return true;
+        }
+
+        // The keys a script word cannot hold as they are: "\r" Return, "\t" Tab, "\e" Escape, "\s" space, "\\" a
+        // backslash. False for any other backslash.
+        bool DecodeKeyEscapes(std::string& key)
+        {
+            std::string decoded;
+            for (std::size_t i = 0; i < key.size(); ++i)
+            {
+                if (key[i] != '\\')
+                {
+                    decoded.push_back(key[i]);
+                    continue;
+                }
+                const char next = i + 1 < key.size() ? key[++i] : '\0';
+                switch (next)
+                {
+                case 'r':
+                    decoded.push_back('\r');
+                    break;
+                case 't':
+                    decoded.push_back('\t');
+                    break;
+                case 'e':
+                    decoded.push_back('\x1b');
+                    break;
+                case 's':
+                    decoded.push_back(' ');
+                    break;
+                case '\\':
+                    decoded.push_back('\\');
+                    break;
+                default:
+                    return false;
+                }
+            }
+            key = decoded;
             return true;
         }
 
@@ -135,6 +176,70 @@ namespace PluginHarness
         std::string Quoted(const std::string& text)
         {
             return "'" + text + "'";
+        }
+
+        // How many faults the toolkit reported while the script ran (a modal session without an answer, an answer
+        // it did not understand); the reporter may be called on any thread.
+        std::atomic<int> s_Faults{0};
+
+        void OnFault(const char* message)
+        {
+            s_Faults.fetch_add(1);
+            std::fprintf(stderr, "PluginHarness: fault: %s\n", message != nullptr ? message : "");
+        }
+
+        // The menus shown since the last call, each as the toolkit's text form: one line an item, indented for
+        // sub-menus, after a line that counts the menus.
+        void PrintShownMenus(std::size_t& printed)
+        {
+            const std::vector<Testing::CMenuRecord> menus = Testing::GetShownMenus();
+            for (; printed < menus.size(); ++printed)
+            {
+                std::printf("menu %zu:\n", printed + 1);
+                std::istringstream lines(menus[printed].m_Text);
+                for (std::string line; std::getline(lines, line);)
+                    std::printf("| %s\n", line.c_str());
+            }
+            std::fflush(stdout);
+        }
+
+        // The host's view of every control: its value, as the host's automation holds it.
+        std::vector<int32_t> ControlValues(const RTASPlugInInterface& table, RTASInstance* instance)
+        {
+            std::vector<int32_t> values(static_cast<std::size_t>(std::max(table.GetControlCount(instance), 0)));
+            for (std::size_t i = 0; i < values.size(); ++i)
+                table.GetControlValue(instance, static_cast<int32_t>(i + 1), &values[i]);
+            return values;
+        }
+
+        // The controls the script moved, each with its position from 0 to 1 as --render's "ctrl" events take it
+        // and the plug-in's text for it.
+        void PrintMovedControls(const RTASPlugInInterface& table, RTASInstance* instance,
+                                const std::vector<int32_t>& before)
+        {
+            const std::vector<int32_t> after = ControlValues(table, instance);
+            for (std::size_t i = 0; i < after.size() && i < before.size(); ++i)
+            {
+                if (after[i] == before[i])
+                    continue;
+                const auto control = static_cast<int32_t>(i + 1);
+                char name[64] = {};
+                char text[64] = {};
+                table.GetControlName(instance, control, name, sizeof name);
+                table.GetControlValueString(instance, control, after[i], text, sizeof text);
+                const double position = (static_cast<double>(after[i]) + 2147483648.0) / 4294967295.0;
+                std::printf("control %d \"%s\" = %.17g (%s)\n", control, name, position, text);
+            }
+        }
+
+        // The instance's state chunk record, written whole or not at all.
+        bool WriteState(const CHost& instance, const std::string& path, std::string& error)
+        {
+            std::vector<unsigned char> record;
+            if (instance.SaveState(record, error) && WriteFileAtomically(path, record, error))
+                return true;
+            error = "cannot save the state: " + error;
+            return false;
         }
     } // namespace
 
@@ -204,9 +309,28 @@ namespace PluginHarness
                     error = where + "key takes the characters typed";
                     return false;
                 }
+                if (!DecodeKeyEscapes(event.key))
+                {
+                    error = where + "key " + Quoted(event.key) +
+                            ": a backslash starts \\r (Return), \\t (Tab), \\e (Escape), \\s (space) or \\\\";
+                    return false;
+                }
                 if (!ReadModifiers(words, event.flags, bad))
                 {
                     error = where + "unknown modifier " + Quoted(bad) + " (shift ctrl alt cmd)";
+                    return false;
+                }
+            }
+            else if (event.kind == "answer")
+            {
+                std::getline(words, event.text);
+                const std::size_t first = event.text.find_first_not_of(" \t");
+                const std::size_t last = event.text.find_last_not_of(" \t\r");
+                event.text = first == std::string::npos ? std::string() : event.text.substr(first, last - first + 1);
+                if (event.text.empty())
+                {
+                    error =
+                        where + "answer takes the text of a scripted answer (\"dismiss\", \"item 2\", \"button 1\"...)";
                     return false;
                 }
             }
@@ -221,8 +345,8 @@ namespace PluginHarness
             }
             else
             {
-                error =
-                    where + "unknown event " + Quoted(event.kind) + " (move down up drag rdown rup wheel key snapshot)";
+                error = where + "unknown event " + Quoted(event.kind) +
+                        " (move down up drag rdown rup wheel key answer snapshot)";
                 return false;
             }
             events.push_back(event);
@@ -256,7 +380,19 @@ namespace PluginHarness
             for (const std::string& input : {options.bundle, options.events})
                 if (!input.empty() && IsSameFile(output, input))
                     return fail("the picture " + output + " would overwrite " + input);
+            if (!options.stateOut.empty() && IsSameFile(output, options.stateOut))
+                return fail("the picture " + output + " and --state-out name one file");
             if (!CanWriteFile(output, error))
+                return fail(error);
+        }
+        if (!options.stateOut.empty())
+        {
+            for (const auto& [name, input] : {std::pair<const char*, std::string>{"the bundle", options.bundle},
+                                              std::pair<const char*, std::string>{"--events", options.events}})
+                if (!input.empty() && IsSameFile(options.stateOut, input))
+                    return fail("--state-out " + options.stateOut + " is " + name + " (" + input +
+                                "): an output never overwrites an input");
+            if (!CanWriteFile(options.stateOut, error))
                 return fail(error);
         }
 
@@ -330,6 +466,12 @@ namespace PluginHarness
         if (AppKit::NSWindow* front = Testing::WindowAt(middle); front != nullptr && front != hostFace)
             front->makeKeyWindow();
 
+        const std::vector<int32_t> startValues = ControlValues(table, instance.Instance());
+        // Faults of the toolkit fail the run: a menu or dialog the script opened without an answer for it.
+        s_Faults.store(0);
+        const Pellam::Platform::ObjC::FaultReporter previousReporter =
+            Pellam::Platform::ObjC::SetFaultReporter(&OnFault);
+        std::size_t menusPrinted = Testing::GetShownMenus().size();
         int status = 0;
         long long now = 0;
         for (const SEditorEvent& event : script)
@@ -355,6 +497,8 @@ namespace PluginHarness
                 Testing::Wheel(hostFace, point, static_cast<AppKit::CGFloat>(event.delta), event.flags);
             else if (event.kind == "key")
                 Testing::Key(event.key.c_str(), event.flags);
+            else if (event.kind == "answer")
+                Testing::QueueModalAnswer(event.text);
             else if (event.kind == "snapshot")
             {
                 if (!WriteSnapshot(host, event.file, error))
@@ -365,6 +509,7 @@ namespace PluginHarness
                 std::printf("snapshot: %s\n", event.file.c_str());
             }
             Testing::ProcessEvents();
+            PrintShownMenus(menusPrinted);
         }
         if (status == 0 && !options.snapshot.empty())
         {
@@ -382,12 +527,27 @@ namespace PluginHarness
                 loop.RunInMode(Pellam::Platform::RunLoop::kDefaultMode, 100 * 1000000, true);
             std::printf("display: the host window was closed\n");
         }
+        PrintShownMenus(menusPrinted);
+        PrintMovedControls(table, instance.Instance(), startValues);
+        if (const std::size_t left = Testing::GetPendingModalAnswerCount(); left > 0 && status == 0)
+            status = fail(std::to_string(left) + " scripted answer" + (left == 1 ? " was" : "s were") +
+                          " left over: no modal session took " + (left == 1 ? "it" : "them"));
+        if (const int faults = s_Faults.load(); faults > 0 && status == 0)
+            status = fail(std::to_string(faults) + " fault" + (faults == 1 ? "" : "s") + " of the toolkit (above)");
+        if (status == 0 && !options.stateOut.empty())
+        {
+            if (WriteState(instance, options.stateOut, error))
+                std::printf("state: %s\n", options.stateOut.c_str());
+            else
+                status = fail(error);
+        }
         for (const std::string& key : HI::Testing::TakeReceivedKeys(edit))
             std::printf("host: key %s reached the edit window\n", Quoted(key).c_str());
         std::printf("host: %d window fitting%s\n", resizes, resizes == 1 ? "" : "s");
 
         table.SetViewPort(instance.Instance(), nullptr);
         instance.Close();
+        Pellam::Platform::ObjC::SetFaultReporter(previousReporter);
         Testing::ProcessEvents();
         HI::DisposeWindow(host);
         HI::DisposeWindow(edit);

@@ -48,7 +48,8 @@ namespace PluginHarnessMain
         "  PluginHarness --validate [--cycles N] BUNDLE...\n"
         "      N load and unload cycles of each (default 50), then all loaded at once, each checked at every rate\n"
         "      and block size, in real time, and with damaged state chunks\n"
-        "  PluginHarness --editor BUNDLE [--type N] [--scale 2] [--snapshot FILE.png] [--events FILE] [--headless]\n"
+        "  PluginHarness --editor BUNDLE [--type N] [--scale 2] [--snapshot FILE.png] [--events FILE]\n"
+        "                [--state-out FILE] [--headless]\n"
         "      the plug-in's view in a host window (a strip of 24 points of the host's above it); the plug-in's\n"
         "      window takes the keys. With DISPLAY naming a display the windows show there too, on the real clock,\n"
         "      until the host window is closed; else, or with --headless, headless on a virtual clock.\n"
@@ -56,9 +57,17 @@ namespace PluginHarnessMain
         "      from the start, x y in points of the plug-in's view:\n"
         "        <ms> move|down|up|drag|rdown|rup x y [shift ctrl alt cmd]\n"
         "        <ms> wheel x y steps\n"
-        "        <ms> key K [shift ctrl alt cmd]\n"
+        "        <ms> key K [shift ctrl alt cmd]  K: the characters of one key; \\r Return, \\t Tab, \\e Escape,\n"
+        "                                    \\s space, \\\\ a backslash\n"
+        "        <ms> answer TEXT            the next answer of a modal session the script opens (a menu: 'dismiss',\n"
+        "                                    'item N', 'title A > B'; an alert: 'button N'; a panel: 'choose PATH',\n"
+        "                                    'cancel'; any: 'wait MS'), queued before the event that opens it\n"
         "        <ms> snapshot FILE.png      a picture of the host window as the screen shows it\n"
-        "      --snapshot takes one more after the script; --scale 2 pictures a screen of two pixels per point\n";
+        "      --snapshot takes one more after the script; --scale 2 pictures a screen of two pixels per point.\n"
+        "      Each menu shown is printed, an item a line. A modal session without an answer, or an answer left\n"
+        "      over, fails the run. After the script each control it moved is printed with its position 0..1\n"
+        "      (as 'ctrl' events take it) and its text. --state-out writes the state chunk record after the\n"
+        "      script (what --render --state-in reads), whole or not at all.\n";
 
     int Usage(const char* problem)
     {
@@ -443,6 +452,8 @@ namespace PluginHarnessMain
                 options.snapshot = value;
             else if (option == "--events")
                 options.events = value;
+            else if (option == "--state-out")
+                options.stateOut = value;
             else
                 return Usage(("unknown option " + option).c_str());
             if (!ok)

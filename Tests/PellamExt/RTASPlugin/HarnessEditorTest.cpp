@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 // The harness's editor mode on the test product: the editor's pixels in the composed host window at known places,
 // at scales 1 and 2, the host's window fitted on the editor's request, keys the editor does not take reaching the
-// host, and scripts with mistakes refused before anything runs.
+// host, scripts with mistakes and outputs over inputs refused before anything runs, and on a skinned copy the
+// scripted answers of menus, their dumps, the controls moved and the state written after the script.
 namespace HarnessEditorTest
 {
     using HarnessTestSupport::RunProgram;
@@ -26,12 +28,48 @@ namespace HarnessEditorTest
     class HarnessEditor : public ::testing::Test
     {
     protected:
-        int Run(const std::vector<std::string>& arguments, std::string& output)
+        // The editor mode on the bundle; what it printed in output, its exit code out.
+        int Run(const std::vector<std::string>& arguments, std::string& output,
+                const std::string& bundle = PELLAM_TEST_RTAS_BUNDLE_PATH)
         {
-            std::vector<std::string> command = {PELLAM_TEST_HARNESS_PATH, "--editor", PELLAM_TEST_RTAS_BUNDLE_PATH};
+            std::vector<std::string> command = {PELLAM_TEST_HARNESS_PATH, "--editor", bundle};
             command.insert(command.end(), arguments.begin(), arguments.end());
-            return RunProgram(command, {"HOME=" + m_Home.Path(), "XDG_CONFIG_HOME=" + m_Home.Path() + "/.config"},
-                              output, true);
+            std::vector<std::string> environment = {"HOME=" + m_Home.Path(),
+                                                    "XDG_CONFIG_HOME=" + m_Home.Path() + "/.config"};
+            // A skin's text machinery (the font configuration) keeps caches for the life of the process, which the
+            // unloaded bundle no longer frees: leak detection is off in the harness for a skinned copy, as for its
+            // own tests.
+            if (bundle != PELLAM_TEST_RTAS_BUNDLE_PATH)
+                environment.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+            output.clear();
+            return RunProgram(command, environment, output, true);
+        }
+
+        // A copy of the test product's bundle, beside the platform libraries it loads, with the skin installed as
+        // the default skin of its data folder: the product's GUI is then the skinned one, showing that skin. The
+        // copy's path; empty when it could not be made.
+        std::string SkinnedBundle(const std::string& skin)
+        {
+            const std::string bundle = PELLAM_TEST_RTAS_BUNDLE_PATH;
+            const std::string folder = bundle.substr(0, bundle.rfind('/'));
+            const std::string name = bundle.substr(bundle.rfind('/') + 1);
+            const auto copy = [](const std::string& from, const std::string& to) {
+                std::ifstream in(from, std::ios::binary);
+                std::ofstream out(to, std::ios::binary);
+                out << in.rdbuf();
+                return in.good() && out.good();
+            };
+            const std::string copied = m_Folder.Path() + "/" + name;
+            if (!copy(bundle, copied))
+                return "";
+            for (const char* library : {"libPellamPlatform.so", "libPellamPlatformOpenGL.so"})
+                if (!copy(folder + "/" + library, m_Folder.Path() + "/" + library))
+                    return "";
+            const std::string data = m_Folder.Path() + "/" + name.substr(0, name.rfind('.')) + " data";
+            PellamTests::MakeFolder(data);
+            PellamTests::MakeFolder(data + "/Skins");
+            WriteFile(data + "/Skins/default.xml", skin);
+            return copied;
         }
 
         PellamTests::CTestFolder m_Home;
@@ -102,37 +140,14 @@ namespace HarnessEditorTest
         }
     }
 
-    // A copy of the test product's bundle, beside the platform libraries it loads, with a default skin installed in
-    // its data folder: the product's GUI is then the skinned one, showing that skin.
+    // With a default skin installed in its data folder the product's GUI is the skinned one, showing that skin.
     TEST_F(HarnessEditor, AnInstalledDefaultSkinIsTheEditor)
     {
-        const std::string bundle = PELLAM_TEST_RTAS_BUNDLE_PATH;
-        const std::string folder = bundle.substr(0, bundle.rfind('/'));
-        const std::string name = bundle.substr(bundle.rfind('/') + 1);
-        const auto copy = [](const std::string& from, const std::string& to) {
-            std::ifstream in(from, std::ios::binary);
-            std::ofstream out(to, std::ios::binary);
-            out << in.rdbuf();
-            return in.good() && out.good();
-        };
-        const std::string copied = m_Folder.Path() + "/" + name;
-        ASSERT_TRUE(copy(bundle, copied));
-        for (const char* library : {"libPellamPlatform.so", "libPellamPlatformOpenGL.so"})
-            ASSERT_TRUE(copy(folder + "/" + library, m_Folder.Path() + "/" + library)) << library;
-        const std::string data = m_Folder.Path() + "/" + name.substr(0, name.rfind('.')) + " data";
-        PellamTests::MakeFolder(data);
-        PellamTests::MakeFolder(data + "/Skins");
-        WriteFile(data + "/Skins/default.xml", R"(<SKIN width="120" height="80" background_color="#00C000"/>)");
-
+        const std::string copied = SkinnedBundle(R"(<SKIN width="120" height="80" background_color="#00C000"/>)");
+        ASSERT_FALSE(copied.empty());
         const std::string picture = m_Folder.Path() + "/skin.png";
         std::string output;
-        // The skin's text machinery (the font configuration) keeps caches for the life of the process, which the
-        // unloaded bundle no longer frees: leak detection is off in the harness here, as for its own tests.
-        const int result = RunProgram({PELLAM_TEST_HARNESS_PATH, "--editor", copied, "--snapshot", picture},
-                                      {"HOME=" + m_Home.Path(), "XDG_CONFIG_HOME=" + m_Home.Path() + "/.config",
-                                       "ASAN_OPTIONS=detect_leaks=0"},
-                                      output, true);
-        ASSERT_EQ(result, 0) << output;
+        ASSERT_EQ(Run({"--snapshot", picture}, output, copied), 0) << output;
         EXPECT_NE(output.find("editor: 120x80\n"), std::string::npos) << output;
         const CPicture shown(picture);
         ASSERT_TRUE(shown.IsValid());
@@ -157,6 +172,9 @@ namespace HarnessEditorTest
             {"x down 1 2\n", "line 1: a time in milliseconds"},
             {"10 wheel 1 2\n", "line 1: wheel takes x y and whole steps"},
             {"10 snapshot a.png b.png\n", "line 1: snapshot takes one file name"},
+            {"10 answer  \n", "line 1: answer takes the text of a scripted answer"},
+            {"10 key \\q\n", "line 1: key '\\q': a backslash starts"},
+            {"10 key a\\\n", "line 1: key 'a\\': a backslash starts"},
         };
         for (const CCase& test : cases)
         {
@@ -172,5 +190,104 @@ namespace HarnessEditorTest
         EXPECT_EQ(Run({"--scale", "3"}, output), 2);
         EXPECT_EQ(Run({"--snapshot", PELLAM_TEST_RTAS_BUNDLE_PATH}, output), 1);
         EXPECT_NE(output.find("would overwrite"), std::string::npos) << output;
+    }
+
+    // --state-out never overwrites an input nor names the file of a picture, and nothing runs when it would.
+    TEST_F(HarnessEditor, TheStateOutputIsRefusedWhereItWouldOverwriteAnInputOrAPicture)
+    {
+        const std::string script = m_Folder.Path() + "/script.txt";
+        const std::string text = "100 down 60 40\n150 up 60 40\n";
+        WriteFile(script, text);
+        const std::string picture = m_Folder.Path() + "/picture.png";
+        const struct
+        {
+            std::vector<std::string> m_Arguments;
+            const char* m_Said;
+        } cases[] = {
+            {{"--events", script, "--state-out", script}, "is --events"},
+            {{"--state-out", PELLAM_TEST_RTAS_BUNDLE_PATH}, "is the bundle"},
+            {{"--snapshot", picture, "--state-out", picture}, "and --state-out name one file"},
+            {{"--state-out", m_Folder.Path() + "/no such folder/state"}, "cannot write"},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.m_Said);
+            std::string output;
+            EXPECT_EQ(Run(c.m_Arguments, output), 1);
+            EXPECT_NE(output.find(c.m_Said), std::string::npos) << output;
+            EXPECT_EQ(output.find("editor:"), std::string::npos) << output;
+        }
+        std::ifstream kept(script);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), text);
+        EXPECT_FALSE(std::ifstream(picture).good());
+    }
+
+    // A skinned editor with the GUI's main menu on a button and the product's "Switch" (control 4) on another:
+    // scripted answers go to the menus the script opens, whose items the harness prints; the controls the script
+    // moved are listed with their positions, and the state after the script is written, as --render --state-in reads
+    // it. A menu without an answer, or an answer no menu took, fails the run and writes no state.
+    TEST_F(HarnessEditor, ScriptedAnswersMenuDumpsMovedControlsAndTheState)
+    {
+        const std::string bundle = SkinnedBundle(
+            R"(<SKIN width="120" height="80" background_color="#00C000" internal_v_align="top">)"
+            R"(<ROW h_align="left" v_align="top">)"
+            R"(<INVISIBLE_ACTION_BUTTON action="OpenMenu" width="40" height="20"/>)"
+            R"(<INVISIBLE_PARAM_BUTTON param_id="dsp.input3" width="40" height="20" positions_count="2"/>)"
+            R"(</ROW></SKIN>)");
+        ASSERT_FALSE(bundle.empty());
+        const std::string script = m_Folder.Path() + "/script.txt";
+        const std::string state = m_Folder.Path() + "/state.chunk";
+        const std::string untouched = m_Folder.Path() + "/untouched.chunk";
+        const std::string menu = "0 answer dismiss\n100 down 20 10\n150 up 20 10\n";
+        const std::string toggle = "300 down 60 10\n350 up 60 10\n";
+
+        std::string output;
+        WriteFile(script, menu + toggle);
+        ASSERT_EQ(Run({"--events", script, "--state-out", state}, output, bundle), 0) << output;
+        EXPECT_NE(output.find("menu 1:\n"), std::string::npos) << output;
+        for (const char* item : {"| Presets >\n", "| Preset Skin >\n", "|   Default\n", "| About\n"})
+            EXPECT_NE(output.find(item), std::string::npos) << item << "\n" << output;
+        EXPECT_EQ(HarnessTestSupport::Matching(output, "^control "),
+                  std::vector<std::string>{"control 4 \"Switch\" = 1 (1)"})
+            << output;
+        EXPECT_NE(output.find("state: " + state + "\n"), std::string::npos) << output;
+        std::ifstream written(state, std::ios::binary);
+        const std::string record((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+        ASSERT_GT(record.size(), 16U);
+
+        // Without the click the state is another; both render.
+        WriteFile(script, menu);
+        ASSERT_EQ(Run({"--events", script, "--state-out", untouched}, output, bundle), 0) << output;
+        EXPECT_TRUE(HarnessTestSupport::Matching(output, "^control ").empty()) << output;
+        std::ifstream other(untouched, std::ios::binary);
+        EXPECT_NE(std::string(std::istreambuf_iterator<char>(other), std::istreambuf_iterator<char>()), record);
+        for (const std::string& chunk : {state, untouched})
+        {
+            std::string rendered;
+            EXPECT_EQ(RunProgram({PELLAM_TEST_HARNESS_PATH, "--render", bundle, "--state-in", chunk, "-o",
+                                  m_Folder.Path() + "/out.wav", "--seconds", "0.1"},
+                                 {"HOME=" + m_Home.Path(), "ASAN_OPTIONS=detect_leaks=0"}, rendered, true),
+                      0)
+                << rendered;
+        }
+
+        const struct
+        {
+            std::string m_Script;
+            const char* m_Said;
+        } failures[] = {
+            {"100 down 20 10\n150 up 20 10\n", "has no scripted answer"},
+            {"0 answer dismiss\n" + toggle, "1 scripted answer was left over"},
+            {"0 answer frobnicate\n100 down 20 10\n150 up 20 10\n", "is not understood"},
+        };
+        for (const auto& failure : failures)
+        {
+            SCOPED_TRACE(failure.m_Said);
+            const std::string none = m_Folder.Path() + "/none.chunk";
+            WriteFile(script, failure.m_Script);
+            EXPECT_EQ(Run({"--events", script, "--state-out", none}, output, bundle), 1) << output;
+            EXPECT_NE(output.find(failure.m_Said), std::string::npos) << output;
+            EXPECT_FALSE(std::ifstream(none).good());
+        }
     }
 } // namespace HarnessEditorTest

@@ -29,8 +29,6 @@ namespace Pellam::GUI
 
         // A widget plugs its control in here; not owned, null for none.
         void SetNextTarget(IMouseTarget* next) { m_Next = next; }
-
-    protected:
         IMouseTarget* GetNextTarget() const { return m_Next; }
 
     private:

@@ -30,6 +30,7 @@
 #include "Pellam/SkinUI/ISkinUI.h"
 #include "Pellam/SkinUI/SkinUIBlendModes.h"
 #include "Pellam/SkinUI/SkinUIConversions.h"
+#include "Pellam/SkinUI/SkinUIRightClickAction.h"
 #include "Pellam/SkinUI/TOpenWidgetCommand.h"
 #include "Pellam/System/IMessageLog.h"
 
@@ -285,6 +286,7 @@ namespace Pellam::AppEngine
     bool CSkinUIElementsHandler::PreParamId(const Attributes& attributes)
     {
         ExposeAttribute(attributes, "param_id");
+        ExposeAttribute(attributes, "right_click_action_id");
         return PreDragDropIds(attributes);
     }
 
@@ -827,6 +829,9 @@ namespace Pellam::AppEngine
         }
         widget->SetMouseSensitive(mouseSensitiveDefault ? !Containers::IsAttributeFalse(attributes, "mouse_sensitive")
                                                         : Containers::IsAttributeTrue(attributes, "mouse_sensitive"));
+        // Action buttons bind their own right-click action.
+        if (attributes.GetValue("param_id") != nullptr)
+            ConnectParamRightClickAction(*this, *widget, attributes);
         return ok;
     }
 
