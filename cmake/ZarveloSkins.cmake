@@ -20,6 +20,12 @@ foreach(_accent "" _amber _red)
         endforeach()
     endforeach()
 endforeach()
+# The lettered switches: Solo, Mute, Bypass, the slot's editor.
+foreach(_base switch_solo switch_mute switch_bypass switch_editor)
+    foreach(_state "" _hover _disabled)
+        list(APPEND ZARVELO_SKIN_ART_FILES "${_base}${_state}.png")
+    endforeach()
+endforeach()
 
 # The targets that run the two build-time helpers: ZarveloSkinArt, ZarveloSkinModuleNames.
 function(zarvelo_skin_build_outputs)

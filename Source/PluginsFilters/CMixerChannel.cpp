@@ -43,6 +43,9 @@ namespace PluginsFilters
         constexpr int kTrigger = 3;
         constexpr double kMinGaindB = -60.0;
         constexpr double kMaxGaindB = 60.0;
+        // The meters' floor, the lowest level the dB tables read: silence, and what a meter shows before any
+        // block has run (a host shows each output's default until the first one).
+        constexpr double kMeterFloordB = -60.0;
 
         Objects::CParamValueToText* MakeDecibelText()
         {
@@ -64,9 +67,11 @@ namespace PluginsFilters
         {
             static const CParamsTable table = [] {
                 const Objects::CParamInfo infos[CMixerChannel::kOutputParamsCount] = {
-                    Objects::CParamInfo(kReal, -60.0, 0.0, 0.0, "Peak", "dB", "", MakeDecibelText()),
-                    Objects::CParamInfo(kReal, -60.0, 0.0, 0.0, "Peak Hold", "dB", "", MakeDecibelText()),
-                    Objects::CParamInfo(kReal, -60.0, 10.0, 0.0, "Max Peak", "dB", "", MakeDecibelText())};
+                    Objects::CParamInfo(kReal, kMeterFloordB, 0.0, kMeterFloordB, "Peak", "dB", "", MakeDecibelText()),
+                    Objects::CParamInfo(kReal, kMeterFloordB, 0.0, kMeterFloordB, "Peak Hold", "dB", "",
+                                        MakeDecibelText()),
+                    Objects::CParamInfo(kReal, kMeterFloordB, 10.0, kMeterFloordB, "Max Peak", "dB", "",
+                                        MakeDecibelText())};
                 return CParamsTable(infos, CMixerChannel::kOutputParamsCount);
             }();
             return table;

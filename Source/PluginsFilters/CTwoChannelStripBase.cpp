@@ -32,6 +32,9 @@ namespace PluginsFilters
                                                Pellam::Containers::IConstVector<Objects::IConstCurveInfo>>;
 
         constexpr int kReal = 2;
+        // The meters' floor, the lowest level the dB tables read: silence, and what a meter shows before any
+        // block has run (a host shows each output's default until the first one).
+        constexpr double kMeterFloordB = -60.0;
 
         const DSP::CProcessInfo& GetProcessInfo()
         {
@@ -93,8 +96,9 @@ namespace PluginsFilters
         {
             namespace Objects = Pellam::DataModel::Objects;
             const auto meter = [](const char* name, double max) {
-                return Objects::CParamInfo(TwoChannelStripDetail::kReal, -60.0, max, 0.0, name, "dB", "",
-                                           NewSignedValueText());
+                using TwoChannelStripDetail::kMeterFloordB;
+                return Objects::CParamInfo(TwoChannelStripDetail::kReal, kMeterFloordB, max, kMeterFloordB, name, "dB",
+                                           "", NewSignedValueText());
             };
             const Objects::CParamInfo infos[CTwoChannelStripBase::kOutputParamsCount] = {
                 meter(names[0], 0.0), meter(names[1], 0.0), meter(names[2], 10.0),

@@ -61,16 +61,18 @@ namespace SkinDataTest
     TEST(SkinDataTest, DeactivationDisconnectAndCloseFollowTheirOrder)
     {
         Texts trace;
-        bool closeDeleted = false, disconnectDeleted = false, widgetDeleted = false;
+        bool closeDeleted = false, laterCloseDeleted = false, disconnectDeleted = false, widgetDeleted = false;
         AE::CGUISkinData data(nullptr, nullptr, nullptr, nullptr);
         data.AddCloseCommand(new CRecordingCommand(trace, "close", &closeDeleted));
+        // Made later (a tooltip inside a window made before it): closed first.
+        data.AddCloseCommand(new CRecordingCommand(trace, "later close", &laterCloseDeleted));
         data.KeepSystemWidget(new CRecordingSystemWidget(trace, widgetDeleted));
         CRecordingCommand child(trace, "child close");
         data.AddChildCloseCommand(&child);
         data.AddDisconnectCommand(new CRecordingCommand(trace, "disconnect", &disconnectDeleted));
 
         data.RunCloseHandlers();
-        EXPECT_EQ(trace, (Texts{"close", "destroy native", "child close"}));
+        EXPECT_EQ(trace, (Texts{"later close", "close", "destroy native", "child close"}));
         EXPECT_FALSE(closeDeleted);
         EXPECT_FALSE(widgetDeleted);
         trace.clear();
@@ -78,12 +80,14 @@ namespace SkinDataTest
         data.Disconnect();
         EXPECT_EQ(trace, (Texts{"disconnect"}));
         EXPECT_TRUE(disconnectDeleted);
-        EXPECT_EQ(data.GetCloseCommandCount(), 1u) << "kept at Disconnect";
+        EXPECT_EQ(data.GetCloseCommandCount(), 2u) << "kept at Disconnect";
         trace.clear();
 
         data.Close();
-        EXPECT_EQ(trace, (Texts{"close", "destroy native", "child close"})) << "Disconnect then Close is safe";
+        EXPECT_EQ(trace, (Texts{"later close", "close", "destroy native", "child close"}))
+            << "Disconnect then Close is safe";
         EXPECT_TRUE(closeDeleted);
+        EXPECT_TRUE(laterCloseDeleted);
         EXPECT_TRUE(widgetDeleted);
         EXPECT_EQ(data.GetChildCloseCommandCount(), 1u) << "borrowed: only removed by its owner";
         data.RemoveChildCloseCommand(&child);
@@ -129,6 +133,18 @@ namespace SkinDataTest
         slider.Capture();
         EXPECT_EQ(data.GetCaptureCount(), 0) << "Disconnect let go of every control";
         slider.Release();
+
+        // A skin that goes in the middle of a gesture holds none after it: the gesture ends with the controls.
+        Core::CCapture held;
+        data.AddCapture(&held);
+        held.Capture();
+        ASSERT_TRUE(data.IsCaptured());
+        const int releasesBefore = releases;
+        data.Disconnect();
+        EXPECT_FALSE(data.IsCaptured());
+        EXPECT_EQ(releases, releasesBefore + 1);
+        held.Release();
+        EXPECT_EQ(releases, releasesBefore + 1);
         data.GetCaptureEvent().RemoveListener(onCapture);
         data.GetReleaseEvent().RemoveListener(onRelease);
     }

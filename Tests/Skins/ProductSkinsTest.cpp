@@ -8,9 +8,11 @@
 #include "System/FileTestSupport.h"
 
 #include "Pellam/AppEngine/CSkinModelFactory.h"
+#include "Pellam/AppEngine/CSkinParser.h"
 #include "Pellam/AppEngine/ICustomAction.h"
 #include "Pellam/AppEngine/ICustomActionFactory.h"
 #include "Pellam/AppEngine/ISkinModelExposure.h"
+#include "Pellam/AppEngine/SkinAttributesWalk.h"
 #include "Pellam/Audio/DSP/CProductInfo.h"
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleCatalogue.h"
 #include "Pellam/Audio/Plugin/IAudioPlugin.h"
@@ -18,9 +20,16 @@
 #include "Pellam/Audio/Plugin/IPluginEditor.h"
 #include "Pellam/Audio/Plugin/PluginFolders.h"
 #include "Pellam/Audio/PluginGUI/CAudioPluginSkinGUIEditor.h"
+#include "Pellam/DataModel/CParamInfo.h"
+#include "Pellam/DataModel/CParamViewerConfig.h"
 #include "Pellam/DataModel/DataModelTypeInfo.h"
+#include "Pellam/DataModel/IParamValueToText.h"
+#include "Pellam/GUI/OSX/CGenericWindow.h"
+#include "Pellam/GUI/OSX/CWindowBase.h"
 #include "Pellam/Runtime/CObjectsFactory.h"
 #include "Pellam/SkinUI/CGUISkinAboutDialog.h"
+#include "Pellam/System/CMemMessageLog.h"
+#include "Platform/AppKit/NSApplication.h"
 #include "Platform/Foundation/SearchPaths.h"
 #include "PluginsFilters/CDualZarvelo.h"
 #include "PluginsFilters/CStereoZarvelo.h"
@@ -32,7 +41,9 @@
 #include <cairo.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -140,6 +151,8 @@ namespace ProductSkinsTest
             {"knob.png", 48, 48, 65, false},        {"knob_small.png", 32, 32, 65, false},
             {"switch.png", 40, 20, 2, false},       {"switch_red_hover.png", 40, 20, 2, false},
             {"switch_small.png", 16, 16, 2, false}, {"switch_small_amber_disabled.png", 16, 16, 2, false},
+            {"switch_solo.png", 16, 16, 2, false},  {"switch_mute_hover.png", 16, 16, 2, false},
+            {"switch_bypass.png", 16, 16, 2, false}, {"switch_editor_disabled.png", 16, 16, 2, false},
             {"meter.png", 10, 120, 61, true},
         };
         const fs::path common = fs::path(DataFolder("Mono")) / "Skins/Common";
@@ -283,6 +296,61 @@ namespace ProductSkinsTest
             }
             editor.GetEditor()->Close();
         }
+    }
+
+    // The skin's window with that title while its native window exists; null otherwise.
+    AppKit::NSWindow* FindSkinWindow(const char* title)
+    {
+        AppKit::NSArray* windows = AppKit::NSApplication::sharedApplication()->windows();
+        for (std::size_t i = 0; i < windows->count(); ++i)
+        {
+            auto* native = AppKit::NSObjectCast<AppKit::NSWindow>(windows->objectAtIndex(i));
+            auto* window =
+                dynamic_cast<Pellam::GUI::CGenericWindow*>(Pellam::GUI::CWindowBase::FromNativeWindow(native));
+            if (window != nullptr && std::string(window->GetTitle()) == title)
+                return native;
+        }
+        return nullptr;
+    }
+
+    // The mono build's plug-in class (cmake/ZarveloProduct.cmake). Built into this program, it finds its data folder
+    // beside the program ("SkinsTests data"), which the build links to the mono bundle's.
+    constexpr const char* kMonoProductGUID = "{9127B053-6E7D-4F0E-ABCF-2A795D56BF76}";
+
+    // The macro controls come up in a window of their own, which the top bar's "Macros" switch shows: a picture of
+    // that window, as a click on the switch opens it in the plug-in's own editor.
+    TEST_F(ProductSkinsLoad, TheTopBarsMacrosSwitchShowsTheMacroWindow)
+    {
+        const std::unique_ptr<Plugin::IAudioPlugin> plugin = Create(kMonoProductGUID);
+        ASSERT_NE(plugin, nullptr);
+        Plugin::IPluginEditor* editor = plugin->GetEditor();
+        ASSERT_NE(editor, nullptr) << "no data folder beside the program";
+        ASSERT_TRUE(editor->Open(Content()));
+        Testing::ProcessEvents();
+        EXPECT_EQ(FindSkinWindow("Macro controls"), nullptr) << "hidden until the switch shows it";
+
+        // The switch after the "Macros" label of the top bar, in points of the view.
+        Testing::MouseDown(m_Window, At(666, 16));
+        Testing::ProcessEvents();
+        Testing::MouseUp(m_Window, At(666, 16));
+        Testing::ProcessEvents();
+        AppKit::NSWindow* macros = FindSkinWindow("Macro controls");
+        ASSERT_NE(macros, nullptr);
+        cairo_surface_t* picture = Testing::ComposeWindow(macros);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(
+            GoldenImage::MatchesGolden(picture, PELLAM_SKINS_GOLDENS_DIR, PELLAM_SKINS_OUTPUT_DIR, "macro_window_1x"));
+        cairo_surface_destroy(picture);
+
+        // A second click hides it again.
+        Testing::MouseDown(m_Window, At(666, 16));
+        Testing::ProcessEvents();
+        Testing::MouseUp(m_Window, At(666, 16));
+        Testing::ProcessEvents();
+        macros = FindSkinWindow("Macro controls");
+        EXPECT_TRUE(macros == nullptr || macros->isVisible() == Pellam::Platform::ObjC::NO);
+        editor->Close();
+        Testing::ProcessEvents();
     }
 
     // ---- The mixers' bindings: every parameter, meter and curve a mixer asks for, by the processor's names.
@@ -446,6 +514,224 @@ namespace ProductSkinsTest
         }
     }
 
+    // ---- The mixers' elements as the preprocessor leaves them (templates, repeats, variables and definitions
+    // expanded): what each meter and text shows, and the axes of the response view.
+
+    struct CElement
+    {
+        std::string m_Name;
+        std::map<std::string, std::string> m_Attributes;
+
+        std::string Get(const char* name) const
+        {
+            const auto found = m_Attributes.find(name);
+            return found != m_Attributes.end() ? found->second : std::string();
+        }
+        double Number(const char* name) const { return std::stod(Get(name)); }
+    };
+
+    // Records every element no directive takes, in document order.
+    class CElementsRecorder : public Pellam::AppEngine::CSkinParser
+    {
+    public:
+        using CSkinParser::CSkinParser;
+
+        bool CallStartElementHandler(const char* name, const Pellam::Containers::IConstNamedAttributes& attributes,
+                                     bool* handled) override
+        {
+            bool ran = false;
+            const bool result = CSkinParser::CallStartElementHandler(name, attributes, &ran);
+            if (!ran)
+            {
+                CElement element{name, {}};
+                Pellam::AppEngine::ForEachSkinAttribute(attributes, [&](const char* attribute, const char* value) {
+                    element.m_Attributes[attribute] = value != nullptr ? value : "";
+                });
+                m_Elements.push_back(std::move(element));
+            }
+            if (handled != nullptr)
+                *handled = true;
+            return result;
+        }
+        bool CallEndElementHandler(const char* name, bool* handled) override
+        {
+            bool ran = false;
+            const bool result = CSkinParser::CallEndElementHandler(name, &ran);
+            if (handled != nullptr)
+                *handled = true;
+            return result;
+        }
+
+        std::vector<CElement> m_Elements;
+    };
+
+    std::vector<CElement> ElementsOf(const char* variant)
+    {
+        Pellam::CoreUtilities::CMemMessageLog log;
+        CElementsRecorder recorder(&log);
+        EXPECT_TRUE(recorder.ParseFile((DataFolder(variant) + "/Skins/default.xml").c_str()));
+        return recorder.m_Elements;
+    }
+
+    std::vector<CElement> Named(const std::vector<CElement>& elements, const char* name)
+    {
+        std::vector<CElement> found;
+        for (const CElement& element : elements)
+            if (element.m_Name == name)
+                found.push_back(element);
+        return found;
+    }
+
+    // The index of "<prefix><index>".
+    int IndexOf(const std::string& id, const char* prefix)
+    {
+        const std::size_t length = std::strlen(prefix);
+        return id.compare(0, length, prefix) == 0 ? std::stoi(id.substr(length)) : -1;
+    }
+
+    std::string TextOf(const Pellam::DataModel::Objects::IConstParamInfo& info, double value)
+    {
+        char* text = nullptr;
+        info.GetValueToText()->ToText(value, text);
+        const std::unique_ptr<char[]> owned(text);
+        return std::string(text != nullptr ? text : "") + " " + info.GetUnit();
+    }
+
+    // At rest, before any audio, a host shows each output's default: every meter dark and every highest peak at the
+    // floor. The skin binds each band's meter to its first "Peak" and the text under it to its first highest peak,
+    // and the output's meter to the output's "Peak", in that order.
+    TEST(ProductSkinsMeters, EachMeterAndPeakTextShowsItsOwnOutputAndAtRestTheFloor)
+    {
+        for (const char* variant : kVariants)
+        {
+            SCOPED_TRACE(variant);
+            const std::unique_ptr<Pellam::Audio::DSP::IFilter> top = MakeTopObject(variant);
+            const auto& outputs = top->GetOutputParamsInfo();
+            // The first channel's names.
+            const std::string channel = std::string(variant) == "Dual"     ? " Ch1"
+                                        : std::string(variant) == "Stereo" ? "(L)"
+                                                                           : "";
+            std::vector<std::pair<std::string, std::string>> expected;
+            for (int band = 1; band <= 7; ++band)
+            {
+                const std::string prefix = "B" + std::to_string(band) + " ";
+                expected.emplace_back("IMAGE_PARAM_METER", prefix + "Peak" + channel);
+                expected.emplace_back("PARAM_TEXT", prefix + "Max Peak" + channel);
+            }
+            expected.emplace_back("IMAGE_PARAM_METER", "Peak" + channel);
+
+            std::vector<std::pair<std::string, std::string>> bound;
+            for (const CElement& element : ElementsOf(variant))
+            {
+                const int index = IndexOf(element.Get("param_id"), "dsp.output");
+                if (index < 0)
+                    continue;
+                ASSERT_LT(index, outputs.GetCount()) << element.Get("param_id");
+                const auto& info = outputs.GetItem(index);
+                bound.emplace_back(element.m_Name, info.GetName());
+                SCOPED_TRACE(info.GetName());
+                EXPECT_EQ(info.GetDefault(), info.GetMin()) << "a meter at rest is dark";
+                if (element.m_Name == "PARAM_TEXT")
+                {
+                    EXPECT_EQ(TextOf(info, info.GetDefault()), "-60.0 dB");
+                }
+            }
+            EXPECT_EQ(bound, expected);
+        }
+    }
+
+    // The response view draws the curves, the grid and its scales, and the crossovers' handles on one frequency axis
+    // and one gain axis: the curves and handles zoom the descriptions' 20 Hz to 22 kHz to 20 Hz to 20 kHz; the grid
+    // and the frequency scale divide the unzoomed axis in three, which falls on the view's decades; and every gain
+    // element takes -42 to +18 dB of the descriptions' -60 to +60.
+    TEST(ProductSkinsResponseView, TheCurvesGridScalesAndHandlesShareTheViewsAxes)
+    {
+        namespace Objects = Pellam::DataModel::Objects;
+        using Pellam::DataModel::Controls::CParamViewerConfig;
+        const Objects::CParamInfo frequency(2, 20.0, 22000.0, 20.0, "Frequency", "Hz");
+        const Objects::CParamInfo gain(2, -60.0, 60.0, 0.0, "Gain", "dB");
+        for (const char* variant : kVariants)
+        {
+            SCOPED_TRACE(variant);
+            const std::vector<CElement> elements = ElementsOf(variant);
+            const std::vector<CElement> graphs = Named(elements, "CURVE_GRAPH");
+            const std::vector<CElement> grids = Named(elements, "CURVE_GRID");
+            const std::vector<CElement> xScales = Named(elements, "CURVE_XSCALE");
+            const std::vector<CElement> yScales = Named(elements, "CURVE_YSCALE");
+            const std::vector<CElement> handles = Named(elements, "IMAGE_PARAM_SLIDER");
+            // The analyser, seven bands, the total.
+            ASSERT_EQ(graphs.size(), 9u);
+            ASSERT_EQ(grids.size(), 1u);
+            ASSERT_EQ(xScales.size(), 1u);
+            ASSERT_EQ(yScales.size(), 1u);
+            ASSERT_EQ(handles.size(), 6u);
+
+            // The frequency axis of the curves: the view's thirds are 200 Hz and 2 kHz, its end 20 kHz.
+            const double zoom = graphs.back().Number("x_zoom");
+            CParamViewerConfig curves(&frequency);
+            curves.SetLogScale(true);
+            curves.SetZoom(zoom);
+            EXPECT_NEAR(curves.PositionToValue(0.0), 20.0, 1e-9);
+            EXPECT_NEAR(curves.PositionToValue(1.0 / 3), 200.0, 1e-6);
+            EXPECT_NEAR(curves.PositionToValue(2.0 / 3), 2000.0, 1e-5);
+            EXPECT_NEAR(curves.PositionToValue(1.0), 20000.0, 1e-4);
+            for (const CElement& graph : graphs)
+            {
+                EXPECT_EQ(graph.Get("x_scale"), "log");
+                EXPECT_EQ(graph.Number("x_zoom"), zoom);
+                EXPECT_EQ(graph.Get("width"), "944");
+            }
+            // The grid's and the scale's lines and labels: four positions over the unzoomed axis, the view's thirds.
+            for (const CElement& divider : {grids[0], xScales[0]})
+            {
+                EXPECT_EQ(divider.Get("x_scale"), "log");
+                EXPECT_EQ(divider.Get("x_positions_count"), "4");
+                EXPECT_EQ(divider.Get("x_zoom"), "");
+                EXPECT_EQ(divider.Get("width"), "944");
+            }
+
+            // The gain axis: the total and the bands', the grid's and the scale's.
+            std::vector<CElement> gainElements(graphs.begin() + 1, graphs.end());
+            gainElements.push_back(grids[0]);
+            gainElements.push_back(yScales[0]);
+            for (const CElement& element : gainElements)
+            {
+                SCOPED_TRACE(element.m_Name + " " + element.Get("curve_id"));
+                CParamViewerConfig axis(&gain);
+                axis.SetZoom(element.Number("y_zoom"));
+                axis.SetOffset(element.Number("y_offset"));
+                EXPECT_NEAR(axis.ValueToPosition(-42.0, false), 0.0, 1e-12);
+                EXPECT_NEAR(axis.ValueToPosition(0.0, false), 0.7, 1e-12);
+                EXPECT_NEAR(axis.ValueToPosition(18.0, false), 1.0, 1e-12);
+                EXPECT_EQ(element.Get("height"), "120");
+            }
+            // Lines and labels every 12 dB from 0 dB.
+            for (const CElement& divider : {grids[0], yScales[0]})
+                EXPECT_EQ(divider.Get("y_positions_count"), "11");
+
+            // A handle per crossover frequency, its hot spot on the curves' axis: the slider's travel is the view's
+            // width, and its parameter's own logarithmic mapping zoomed as the curves' axis.
+            const std::unique_ptr<Pellam::Audio::DSP::IFilter> top = MakeTopObject(variant);
+            const auto& inputs = top->GetParamsInfo();
+            for (int k = 0; k < 6; ++k)
+            {
+                const CElement& handle = handles[k];
+                SCOPED_TRACE(handle.Get("id"));
+                const int index = IndexOf(handle.Get("param_id"), "dsp.input") - 1;
+                ASSERT_GE(index, 0);
+                const Objects::IConstParamInfo& crossover = inputs.GetItem(index);
+                EXPECT_EQ(std::string(crossover.GetName()),
+                          "Freq " + std::to_string(k + 1) + "-" + std::to_string(k + 2));
+                EXPECT_EQ(handle.Get("orientation"), "horizontal");
+                EXPECT_EQ(handle.Get("width"), "953") << "944 and the handle's overhang";
+                CParamViewerConfig slider(&crossover);
+                slider.SetZoom(handle.Number("zoom"));
+                for (const double hz : {20.0, 80.0, 400.0, 2000.0, 15600.0})
+                    EXPECT_NEAR(slider.ValueToPosition(hz, false), curves.ValueToPosition(hz, false), 1e-9) << hz;
+            }
+        }
+    }
+
     TEST_F(ProductSkinsLoad, TheAboutSkinShowsTheProductAndTheSkinAtScalesOneAndTwo)
     {
         AE::CGUISkinWidget host(0);
@@ -521,25 +807,51 @@ namespace ProductSkinsTest
         return ::testing::AssertionSuccess();
     }
 
-    TEST(ProductSkinsEditor, EachMixerAtRestAtScalesOneAndTwoWithBandTwoSoloedAndWithThreeBands)
+    // A part of a picture, in pixels.
+    cairo_surface_t* Crop(cairo_surface_t* picture, int x, int y, int width, int height)
+    {
+        cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        cairo_t* cairo = cairo_create(part);
+        cairo_set_source_surface(cairo, picture, -x, -y);
+        cairo_paint(cairo);
+        cairo_destroy(cairo);
+        return part;
+    }
+
+    TEST(ProductSkinsEditor, EachMixerAtRestAtScalesOneAndTwoWithBandTwoSoloedWithThreeBandsMacrosShownAndZoomed)
     {
         // Band 2's Solo switch, in points of the plug-in's view.
         const std::string soloBandTwo = "0 down 152 321\n50 up 152 321\n";
         // The band count's value dragged 12 points down: from 4 bands to 3.
         const std::string threeBands = "0 down 52 199\n20 drag 52 206\n40 drag 52 211\n60 up 52 211\n";
+        // The zoom's value at the top bar's right end dragged up 50 points, 10 a step: from 100 % to 150 %. The
+        // skin loads again when the button goes up, and the host fits its window to the view, 1.5 times as large.
+        // The top bar's "Macros" switch: its window opens (a window of its own, beside the host's), and the editor
+        // then closes with it open.
+        const std::string macrosShown = "0 down 666 16\n50 up 666 16\n";
+        const std::string zoomTo150 = "0 down 920 16\n20 drag 920 6\n40 drag 920 -4\n60 drag 920 -14\n"
+                                      "80 drag 920 -24\n100 drag 920 -34\n120 up 920 -34\n";
         const struct
         {
             const char* m_Variant;
             int m_Scale;
             std::string m_Script;
             const char* m_Golden;
+            // The view's width in points: 960 times the zoom.
+            int m_Width;
+            // The part the golden keeps, in pixels (all of the picture when empty).
+            int m_Crop[4];
         } cases[] = {
-            {"Mono", 1, "", "mixer_mono_1x"},
-            {"Mono", 2, "", "mixer_mono_2x"},
-            {"Dual", 1, "", "mixer_dual_1x"},
-            {"Stereo", 1, "", "mixer_stereo_1x"},
-            {"Mono", 1, soloBandTwo, "mixer_mono_solo2_1x"},
-            {"Mono", 1, threeBands, "mixer_mono_3bands_1x"},
+            {"Mono", 1, "", "mixer_mono_1x", 960, {}},
+            {"Mono", 2, "", "mixer_mono_2x", 960, {}},
+            {"Dual", 1, "", "mixer_dual_1x", 960, {}},
+            {"Stereo", 1, "", "mixer_stereo_1x", 960, {}},
+            {"Mono", 1, soloBandTwo, "mixer_mono_solo2_1x", 960, {}},
+            {"Mono", 1, threeBands, "mixer_mono_3bands_1x", 960, {}},
+            // The top bar from Undo to about, the switch on.
+            {"Mono", 1, macrosShown, "mixer_mono_macros_1x", 960, {520, 46, 240, 32}},
+            // The right half of the top bar and of the response view.
+            {"Mono", 1, zoomTo150, "mixer_mono_zoom150_1x", 1440, {720, 0, 720, 284}},
         };
         fs::create_directories(PELLAM_SKINS_OUTPUT_DIR);
         for (const auto& c : cases)
@@ -551,8 +863,14 @@ namespace ProductSkinsTest
             cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
             ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
             // The host's window: its strip of 24 points and its title bar above the mixer of 960 x 600 points.
-            EXPECT_EQ(cairo_image_surface_get_width(picture), 960 * c.m_Scale);
-            EXPECT_GE(cairo_image_surface_get_height(picture), 600 * c.m_Scale);
+            EXPECT_EQ(cairo_image_surface_get_width(picture), c.m_Width * c.m_Scale);
+            EXPECT_GE(cairo_image_surface_get_height(picture), c.m_Width * 600 / 960 * c.m_Scale);
+            if (c.m_Crop[2] > 0)
+            {
+                cairo_surface_t* part = Crop(picture, c.m_Crop[0], c.m_Crop[1], c.m_Crop[2], c.m_Crop[3]);
+                cairo_surface_destroy(picture);
+                picture = part;
+            }
             EXPECT_TRUE(GoldenImage::MatchesGolden(picture, PELLAM_SKINS_GOLDENS_DIR, PELLAM_SKINS_OUTPUT_DIR,
                                                    c.m_Golden));
             cairo_surface_destroy(picture);

@@ -1,6 +1,7 @@
 // Draws the film strips of the product's skins through the framework's own drawing surface and writes them as PNG
-// files: knobs, switches and the level meter. Every picture is drawn at twice its size in skin units; the skins
-// declare it with "image_scaling" 0.5, so that scale 2 shows it pixel for pixel and any other zoom resamples it.
+// files: knobs, switches (those of the bands and the slots with their letters) and the level meter. Every picture is
+// drawn at twice its size in skin units; the skins declare it with "image_scaling" 0.5, so that scale 2 shows it
+// pixel for pixel and any other zoom resamples it.
 // Run by the build: SkinArt <output folder>.
 
 #include "Pellam/Graphics/CCairoBitmap.h"
@@ -44,6 +45,7 @@ namespace SkinArt
     constexpr CColor kRed = Hex(0xE5484D);
     constexpr CColor kGreen = Hex(0x3DDC84);
     constexpr CColor kUnlit = Hex(0x222930);
+    constexpr CColor kLabel = Hex(0x9AA4AE);
 
     void SetColor(IDrawSurface& surface, const CColor& color, double alpha = 1.0)
     {
@@ -186,24 +188,31 @@ namespace SkinArt
         kDisabled
     };
 
+    // The face of a latching switch of width x height skin units, its rim lit in the accent when on.
+    void DrawSwitchFace(IDrawSurface& surface, double width, double height, const CColor& accent, ESwitchLook look,
+                        bool on)
+    {
+        const double alpha = look == ESwitchLook::kDisabled ? 0.4 : 1.0;
+        const CColor top = look == ESwitchLook::kHover ? Hex(0x4A535E) : Hex(0x3C444E);
+        const CColor bottom = look == ESwitchLook::kHover ? Hex(0x2F363E) : Hex(0x262C33);
+        const double radius = std::min(4.0, height / 4);
+        RoundedRectangle(surface, 0.5, 0.5, width - 1, height - 1, radius);
+        SetVerticalGradient(surface, 0, height, top, bottom, alpha);
+        surface.FillPath();
+        surface.GetSettings().SetLineWidth(1);
+        SetColor(surface, on ? accent : kRim, alpha);
+        surface.StrokePath();
+        surface.GetPath().Clear();
+    }
+
     // A latching switch of width x height skin units: frame 0 off, frame 1 on, an indicator lit in the accent.
     FrameDrawer Switch(double width, double height, const CColor& accent, ESwitchLook look)
     {
         return [=](IDrawSurface& surface, int k, int) {
             const bool on = k > 0;
             const double alpha = look == ESwitchLook::kDisabled ? 0.4 : 1.0;
-            const CColor top = look == ESwitchLook::kHover ? Hex(0x4A535E) : Hex(0x3C444E);
-            const CColor bottom = look == ESwitchLook::kHover ? Hex(0x2F363E) : Hex(0x262C33);
             IDrawPath& path = surface.GetPath();
-            const double radius = std::min(4.0, height / 4);
-
-            RoundedRectangle(surface, 0.5, 0.5, width - 1, height - 1, radius);
-            SetVerticalGradient(surface, 0, height, top, bottom, alpha);
-            surface.FillPath();
-            surface.GetSettings().SetLineWidth(1);
-            SetColor(surface, on ? accent : kRim, alpha);
-            surface.StrokePath();
-            path.Clear();
+            DrawSwitchFace(surface, width, height, accent, look, on);
 
             // The indicator: a bar along the bottom edge, or a dot on a square switch.
             const bool square = width < height * 1.5;
@@ -225,6 +234,74 @@ namespace SkinArt
                 surface.FillPath();
                 path.Clear();
             }
+        };
+    }
+
+    // The letters of the lettered switches, drawn as strokes in a 16 x 16 box (8 units high, from y 4 to 12), so
+    // that the pictures do not depend on the fonts of the machine that builds them.
+    using LetterPath = void (*)(IDrawPath&);
+
+    void LetterS(IDrawPath& path)
+    {
+        path.ArcNegative(8, 6, 2, -30, 90);
+        path.Arc(8, 10, 2, -90, 150);
+    }
+
+    void LetterM(IDrawPath& path)
+    {
+        path.MoveTo(5, 12);
+        path.LineTo(5, 4);
+        path.LineTo(8, 8.5);
+        path.LineTo(11, 4);
+        path.LineTo(11, 12);
+    }
+
+    void LetterB(IDrawPath& path)
+    {
+        path.MoveTo(5.5, 8);
+        path.LineTo(8.5, 8);
+        path.Arc(8.5, 10, 2, -90, 90);
+        path.LineTo(5.5, 12);
+        path.LineTo(5.5, 4);
+        path.LineTo(8.25, 4);
+        path.Arc(8.25, 6, 2, -90, 90);
+    }
+
+    void LetterE(IDrawPath& path)
+    {
+        path.MoveTo(10.5, 4);
+        path.LineTo(5.5, 4);
+        path.LineTo(5.5, 12);
+        path.LineTo(10.5, 12);
+        path.MoveTo(5.5, 8);
+        path.LineTo(9.5, 8);
+    }
+
+    // A square latching switch of 16 x 16 skin units that names what it does by a letter in its face: grey when
+    // off; lit in the accent when on, over a wash of it.
+    FrameDrawer LetterSwitch(const CColor& accent, ESwitchLook look, LetterPath letter)
+    {
+        return [=](IDrawSurface& surface, int k, int) {
+            constexpr double kSize = 16;
+            const bool on = k > 0;
+            const double alpha = look == ESwitchLook::kDisabled ? 0.4 : 1.0;
+            IDrawPath& path = surface.GetPath();
+            IDrawSettings& settings = surface.GetSettings();
+            DrawSwitchFace(surface, kSize, kSize, accent, look, on);
+            if (on)
+            {
+                RoundedRectangle(surface, 2, 2, kSize - 4, kSize - 4, 2);
+                SetColor(surface, accent, 0.22 * alpha);
+                surface.FillPath();
+                path.Clear();
+            }
+            letter(path);
+            settings.SetLineWidth(1.5);
+            settings.SetLineCap(1);
+            settings.SetLineJoin(1);
+            SetColor(surface, on ? accent : kLabel, alpha);
+            surface.StrokePath();
+            path.Clear();
         };
     }
 
@@ -295,6 +372,27 @@ int main(int argc, char** argv)
                               Switch(16, 16, accent.m_Color, ESwitchLook::kHover));
         written &= WriteStrip(file((small + "_disabled.png").c_str()), 16, 16, 2, false,
                               Switch(16, 16, accent.m_Color, ESwitchLook::kDisabled));
+    }
+    // The lettered switches of the bands and the slots: Solo, Mute, Bypass and the slot's editor.
+    struct CLetterSwitch
+    {
+        const char* m_Name;
+        CColor m_Color;
+        LetterPath m_Letter;
+    };
+    const CLetterSwitch letters[] = {{"switch_solo", kAmber, &LetterS},
+                                     {"switch_mute", kRed, &LetterM},
+                                     {"switch_bypass", kTeal, &LetterB},
+                                     {"switch_editor", kTeal, &LetterE}};
+    for (const CLetterSwitch& letter : letters)
+    {
+        const std::string base = letter.m_Name;
+        written &= WriteStrip(file((base + ".png").c_str()), 16, 16, 2, false,
+                              LetterSwitch(letter.m_Color, ESwitchLook::kNormal, letter.m_Letter));
+        written &= WriteStrip(file((base + "_hover.png").c_str()), 16, 16, 2, false,
+                              LetterSwitch(letter.m_Color, ESwitchLook::kHover, letter.m_Letter));
+        written &= WriteStrip(file((base + "_disabled.png").c_str()), 16, 16, 2, false,
+                              LetterSwitch(letter.m_Color, ESwitchLook::kDisabled, letter.m_Letter));
     }
     written &= WriteStrip(file("meter.png"), 10, 120, 61, true, Meter(10, 120, 30));
     ResetCairoAtExit();

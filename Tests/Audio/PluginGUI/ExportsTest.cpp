@@ -158,6 +158,30 @@ namespace ExportsTest
         EXPECT_DOUBLE_EQ(m_GUI->GetZoom(), 0.7);
     }
 
+    // A drag of the zoom's value goes through several steps: the skin under the pointer stays while the gesture
+    // lasts (the value follows every step) and loads once, at the last step, when the button goes up.
+    TEST_F(ExportsTest, TheZoomDraggedThroughItsStepsReloadsOnceTheGestureEnds)
+    {
+        Open(R"(<SKIN width="40" height="100"><PARAM_TEXT_CONTROL param_id="gui.zoom" width="40" height="100")"
+             R"( positions_count="14" pixel_range="130"/></SKIN>)");
+        Testing::MouseDown(m_Window, At(20, 90));
+        Testing::ProcessEvents();
+        for (int step = 1; step <= 5; ++step)
+        {
+            SCOPED_TRACE(step);
+            Testing::MouseMove(m_Window, At(20, 90 - 10 * step));
+            Testing::ProcessEvents();
+            EXPECT_DOUBLE_EQ(m_GUI->GetZoom(), 1.0 + 0.1 * step);
+            EXPECT_EQ(m_GUI->GetSkinWidget().GetLoadedScaleFactor(), 1.0);
+            EXPECT_TRUE(m_GUI->IsReloadPending());
+        }
+        Testing::MouseUp(m_Window, At(20, 40));
+        Testing::ProcessEvents();
+        EXPECT_FALSE(m_GUI->IsReloadPending());
+        EXPECT_EQ(m_GUI->GetSkinWidget().GetLoadedScaleFactor(), 1.5);
+        EXPECT_EQ(m_GUI->GetSize(), C2DSize(60, 150));
+    }
+
     TEST_F(ExportsTest, EnabledValuesFollowTheirActions)
     {
         Open(Skin("OpenManual;OpenManual.enabled"));

@@ -172,10 +172,11 @@ namespace Pellam::AppEngine
 
     void CGUISkinData::RunCloseHandlers()
     {
-        // Copies: a handler may remove itself or others.
+        // Copies: a handler may remove itself or others. The last made closes first: what a skin's window holds
+        // (the tooltips of its content, on the window's views) comes after the window, and goes before it.
         const std::vector<Core::ICommand*> closeCommands = m_CloseCommands;
-        for (Core::ICommand* command : closeCommands)
-            command->Execute();
+        for (auto command = closeCommands.rbegin(); command != closeCommands.rend(); ++command)
+            (*command)->Execute();
         const std::vector<GUI::ISystemObjectDestroy*> systemWidgets = m_SystemWidgets;
         for (GUI::ISystemObjectDestroy* widget : systemWidgets)
             widget->DestroySystemObject();
@@ -190,6 +191,13 @@ namespace Pellam::AppEngine
         {
             capture->GetCaptureEvent().RemoveListener(m_CaptureListener);
             capture->GetReleaseEvent().RemoveListener(m_ReleaseListener);
+        }
+        // The gestures go with the controls: a skin closed in the middle of one holds none after it (whatever waits
+        // for the end of a gesture, a zoom's reload, would wait for ever).
+        if (m_CaptureCount > 0)
+        {
+            m_CaptureCount = 0;
+            m_ReleaseEvent.Notify();
         }
         if (m_ParentOpenList != nullptr)
         {

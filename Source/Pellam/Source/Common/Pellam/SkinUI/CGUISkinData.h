@@ -36,6 +36,7 @@ namespace Pellam::AppEngine
         ~CGUISkinData() override;
 
         // ICapture: the count of captured controls; the events mark the first capture and the last release.
+        // Disconnect ends a gesture still running.
         Core::IEventProvider& GetCaptureEvent() override { return m_CaptureEvent; }
         Core::IEventProvider& GetReleaseEvent() override { return m_ReleaseEvent; }
         bool IsCaptured() const override { return m_CaptureCount > 0; }

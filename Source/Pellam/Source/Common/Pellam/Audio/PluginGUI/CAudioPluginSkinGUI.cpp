@@ -140,6 +140,7 @@ namespace Pellam::Audio::Plugin
         m_SkinWidget.GetModelChangedEvent().RemoveListener(m_SkinModelChangedListener);
         m_SkinWidget.GetUndoStoredEvent().RemoveListener(m_UndoStepListener);
         m_SkinWidget.GetSizeChangedEvent().RemoveListener(m_SizeListener);
+        StopWaitingForGestureEnd();
         // Nothing will see a state still on its way: it goes unapplied.
         m_PendingStates.clear();
         Connect(nullptr);
@@ -195,6 +196,7 @@ namespace Pellam::Audio::Plugin
         m_ParentWindow = nullptr;
         m_SizeNotifyPending = false;
         m_ReloadPending = false;
+        m_ReloadAfterGesture = false;
         if (HasNativeView())
         {
             m_SkinWidget.GetSizeChangedEvent().RemoveListener(m_SizeListener);
@@ -317,6 +319,7 @@ namespace Pellam::Audio::Plugin
         m_ParentWindow = nullptr;
         m_SizeNotifyPending = false;
         m_ReloadPending = false;
+        m_ReloadAfterGesture = false;
         m_SkinWidget.GetSizeChangedEvent().RemoveListener(m_SizeListener);
         m_SkinWidget.DestroySystemObject();
     }
@@ -370,6 +373,11 @@ namespace Pellam::Audio::Plugin
         if (m_ReloadPending)
             return;
         m_ReloadPending = true;
+        InvokeReload();
+    }
+
+    void CAudioPluginSkinGUI::InvokeReload()
+    {
         m_SkinWidget.GetThreadInvoker().AsyncInvoke(
             new Core::TCommand<CAudioPluginSkinGUI>(this, &CAudioPluginSkinGUI::Reload), 1);
     }
@@ -379,9 +387,38 @@ namespace Pellam::Audio::Plugin
         // Close cleared the flag: the view this reload was for is gone.
         if (!m_ReloadPending)
             return;
+        // The skin's zoom control asked for it and its gesture goes on (the value dragged through its steps): the
+        // skin loads once the gesture ends, for what it left.
+        auto& data = m_SkinWidget.GetSkinData();
+        if (m_ReloadAfterGesture && data.IsCaptured())
+        {
+            if (!m_WaitingForGestureEnd)
+            {
+                m_WaitingForGestureEnd = true;
+                data.GetReleaseEvent().AddListener(m_GestureEndListener);
+            }
+            return;
+        }
         m_ReloadPending = false;
+        m_ReloadAfterGesture = false;
         if (HasNativeView())
             LoadSkinWithFallbacks();
+    }
+
+    void CAudioPluginSkinGUI::OnGestureEnded()
+    {
+        StopWaitingForGestureEnd();
+        // Later, not inside the release: the control ending its gesture is still running.
+        if (m_ReloadPending)
+            InvokeReload();
+    }
+
+    void CAudioPluginSkinGUI::StopWaitingForGestureEnd()
+    {
+        if (!m_WaitingForGestureEnd)
+            return;
+        m_WaitingForGestureEnd = false;
+        m_SkinWidget.GetSkinData().GetReleaseEvent().RemoveListener(m_GestureEndListener);
     }
 
     // ---- Size notification

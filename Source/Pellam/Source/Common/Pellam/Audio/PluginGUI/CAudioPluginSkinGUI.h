@@ -289,7 +289,10 @@ namespace Pellam::Audio::Plugin
         void StoreUndoStepNow(bool guarded);
         bool UseFactoryDefaultSkin();
         void PostReload();
+        void InvokeReload();
         void Reload();
+        void OnGestureEnded();
+        void StopWaitingForGestureEnd();
         void OnNativeSizeChanged();
         void TryNotifySize();
         void OnSkinModelChanged();
@@ -318,6 +321,10 @@ namespace Pellam::Audio::Plugin
         bool m_SizeNotifyPending = false;
         bool m_SkinReady = true;
         bool m_ReloadPending = false;
+        // A reload the skin's zoom control asked for waits for the end of that control's gesture.
+        bool m_ReloadAfterGesture = false;
+        Core::TCommand<CAudioPluginSkinGUI> m_GestureEndListener{this, &CAudioPluginSkinGUI::OnGestureEnded};
+        bool m_WaitingForGestureEnd = false;
         void* m_ParentWindow = nullptr;
         AppEngine::CGUISkinWidget m_SkinWidget;
         CGUIConnections m_Connections;

@@ -119,7 +119,12 @@ namespace Pellam::Audio::Plugin
 
     void CAudioPluginSkinGUI::SetZoomPercentFromSkin(double percent)
     {
+        // A control of the skin writes the zoom, often in the middle of its gesture (a drag through the steps): the
+        // reload waits for the gesture to end rather than take the control from under the pointer.
+        const double before = m_Zoom;
         SetZoomPercent(percent);
+        if (m_Zoom != before)
+            m_ReloadAfterGesture = true;
     }
 
     // ---- Publication

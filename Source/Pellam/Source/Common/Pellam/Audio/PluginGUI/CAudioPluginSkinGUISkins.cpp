@@ -193,6 +193,7 @@ namespace Pellam::Audio::Plugin
                 // Destroying the view runs the commands queued for it: a posted reload would load again inside
                 // this load, at the scale this one uses anyway.
                 m_ReloadPending = false;
+                m_ReloadAfterGesture = false;
                 m_SkinWidget.GetSizeChangedEvent().RemoveListener(m_SizeListener);
                 m_SkinWidget.DestroySystemObject();
             }
