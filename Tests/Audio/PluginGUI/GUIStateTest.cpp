@@ -29,11 +29,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -646,6 +650,117 @@ namespace GUIStateTest
         EXPECT_EQ(Pixel(5, 5), 0x0000FFu);
         EXPECT_DOUBLE_EQ(Gain()->GetValue(), 7.0);
     }
+
+    // A worker holding a lock of its own (the plug-in core's, around a host's state call) reaches the GUI while the
+    // GUI thread's view goes, and the work queued for the view, which runs then, waits for that lock (an undo step
+    // writes the core's state). Neither may wait for the other.
+    struct CCrossingCase
+    {
+        const char* name;
+        // Connect with the same record instead of Close.
+        bool connect;
+        // The worker reads the saved state instead of writing one.
+        bool read;
+    };
+
+    class GUIStateCrossingTest : public GUIStateThreadTest, public ::testing::WithParamInterface<CCrossingCase>
+    {
+    protected:
+        void CloseOrConnect()
+        {
+            if (!GetParam().connect)
+            {
+                m_GUI->Close();
+                return;
+            }
+            Plugin::CGUIConnections same;
+            same.CopyFrom(&m_GUI->GetConnections());
+            m_GUI->Connect(&same);
+        }
+    };
+
+    TEST_P(GUIStateCrossingTest, AWorkerHoldingALockOfItsOwnGoesOnWhileTheViewsWorkWaitsForThatLock)
+    {
+        std::mutex coreLock;
+        std::promise<void> holding;
+        std::promise<void> flushing;
+        std::shared_future<void> flushingFuture = flushing.get_future().share();
+        std::mutex finishedLock;
+        std::condition_variable finishedChanged;
+        bool finished = false;
+        // A hang fails the program instead of blocking the suite.
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> lock(finishedLock);
+            if (!finishedChanged.wait_for(lock, std::chrono::seconds(30), [&] { return finished; }))
+            {
+                std::fputs("the GUI thread and the worker wait for each other\n", stderr);
+                std::_Exit(1);
+            }
+        });
+        bool ran = false;
+        m_GUI->GetSkinWidget().GetThreadInvoker().AsyncInvoke(new CRun([&] {
+                                                                  flushing.set_value();
+                                                                  const std::lock_guard<std::mutex> wait(coreLock);
+                                                                  ran = true;
+                                                              }),
+                                                              1);
+        CMemDataObject written;
+        bool called = false;
+        std::thread worker([&] {
+            const std::lock_guard<std::mutex> held(coreLock);
+            holding.set_value();
+            flushingFuture.wait();
+            called = GetParam().read ? m_GUI->DeSerializeFrom(*m_Saved) : m_GUI->SerializeTo(written);
+        });
+        holding.get_future().wait();
+        CloseOrConnect();
+        {
+            const std::lock_guard<std::mutex> lock(finishedLock);
+            finished = true;
+        }
+        finishedChanged.notify_one();
+        worker.join();
+        watchdog.join();
+        EXPECT_TRUE(ran) << "the view's work ran while the view went";
+        EXPECT_TRUE(called);
+        if (GetParam().read)
+        {
+            // Read while the view went, applied once it had gone, and kept for the next view (Connect unloaded the
+            // skin with the view).
+            ExpectApplied();
+            if (!GetParam().connect)
+            {
+                EXPECT_DOUBLE_EQ(Gain()->GetValue(), 7.0);
+            }
+            ASSERT_TRUE(m_GUI->Open(Content()));
+            EXPECT_EQ(Pixel(5, 5), 0x0000FFu);
+            ASSERT_NE(Gain(), nullptr);
+            EXPECT_DOUBLE_EQ(Gain()->GetValue(), 7.0);
+            return;
+        }
+        // Written as the GUI and its skin were when the view began to go.
+        bool useDefault = false;
+        double zoom = 0.0;
+        EXPECT_TRUE(written.ReadBool("useDefault", useDefault));
+        EXPECT_TRUE(useDefault);
+        EXPECT_TRUE(written.ReadDouble("skinZoom", zoom));
+        EXPECT_DOUBLE_EQ(zoom, 1.0);
+        ASSERT_TRUE(m_GUI->DeSerializeFrom(*m_Saved));
+        ASSERT_TRUE(m_GUI->DeSerializeFrom(written));
+        ASSERT_TRUE(m_GUI->Open(Content()));
+        EXPECT_EQ(Pixel(5, 5), 0xFF0000u);
+        ASSERT_NE(Gain(), nullptr);
+        ExpectUntouched();
+    }
+
+    const CCrossingCase kCrossingCases[] = {
+        {"CloseWhileTheWorkerWrites", false, false},
+        {"CloseWhileTheWorkerReads", false, true},
+        {"ConnectWhileTheWorkerWrites", true, false},
+        {"ConnectWhileTheWorkerReads", true, true},
+    };
+    INSTANTIATE_TEST_SUITE_P(Crossings, GUIStateCrossingTest, ::testing::ValuesIn(kCrossingCases),
+                             [](const ::testing::TestParamInfo<CCrossingCase>& info) { return info.param.name; });
 
     // The about box: the skin of the data folder's "About/about.xml", or the box's texts.
     class GUIAboutTest : public GUIStateTest
