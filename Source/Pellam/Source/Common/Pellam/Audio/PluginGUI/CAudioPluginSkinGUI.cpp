@@ -340,9 +340,15 @@ namespace Pellam::Audio::Plugin
 
     void CAudioPluginSkinGUI::DestroyView()
     {
-        m_ViewGoing = true;
+        SetViewGoing(true);
         m_SkinWidget.DestroySystemObject();
-        m_ViewGoing = false;
+        SetViewGoing(false);
+    }
+
+    void CAudioPluginSkinGUI::SetViewGoing(bool going)
+    {
+        Core::CAutoLock lock(m_Lock);
+        m_ViewGoing = going;
     }
 
     void CAudioPluginSkinGUI::SetBounds(const Core::C2DRectangle& bounds)

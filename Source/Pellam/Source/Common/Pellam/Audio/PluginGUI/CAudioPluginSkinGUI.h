@@ -328,6 +328,7 @@ namespace Pellam::Audio::Plugin
         void StoreUseDefault(bool useDefault);
         // Destroys the native view, the pending states left until it went.
         void DestroyView();
+        void SetViewGoing(bool going);
         void SetRevertEnabled(bool enabled);
         void SetLabels();
         void UpdateSaveEnables(bool connecting);
@@ -378,6 +379,7 @@ namespace Pellam::Audio::Plugin
         std::unique_ptr<CHistoryAction> m_UndoAction;
         std::unique_ptr<CHistoryAction> m_RedoAction;
         std::vector<std::unique_ptr<DataModel::Objects::CAction>> m_SetupActions;
+        // The GUI lock (recursive), a leaf on the GUI thread: see the class comment.
         mutable System::CCriticalSection m_Lock;
         std::unique_ptr<CConstMIDICCMessageTimerProxy> m_LastCCMessage;
         // ---- Settings dialogs
@@ -462,7 +464,8 @@ namespace Pellam::Audio::Plugin
 
         std::deque<std::unique_ptr<CTempState>> m_PendingStates;
         bool m_ApplyingStates = false;
-        // Set while Close or Connect destroys the view: a pending state then waits until the view is gone.
+        // Set, under the GUI lock, while Close or Connect destroys the view: a pending state then waits until the
+        // view is gone.
         bool m_ViewGoing = false;
         // ---- Skin work, under the GUI lock
         int m_SkinWorkDepth = 0;
