@@ -18,22 +18,29 @@
 #include "Pellam/Audio/Plugin/PluginFolders.h"
 #include "Pellam/Audio/PluginGUI/CAudioPluginSkinGUI.h"
 #include "Pellam/Audio/PluginGUI/MakerSiteURL.h"
+#include "Pellam/Core/CEventProvider.h"
 #include "Pellam/Core/ICommand.h"
 #include "Pellam/DataModel/TICaptureObject.h"
 #include "Pellam/Serialization/CMemDataObject.h"
 #include "Pellam/Serialization/CNamedAttributes.h"
 #include "Pellam/Serialization/CXmlDataObject.h"
 #include "Pellam/Serialization/IDeSerialize.h"
+#include "Pellam/Serialization/IHistoryManager.h"
 #include "Pellam/System/ITimerProvider.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <future>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -646,6 +653,201 @@ namespace GUIStateTest
         EXPECT_EQ(Pixel(5, 5), 0x0000FFu);
         EXPECT_DOUBLE_EQ(Gain()->GetValue(), 7.0);
     }
+
+    // Ends the program when the GUI thread and a worker wait for each other, instead of blocking the suite.
+    class CWatchdog
+    {
+    public:
+        CWatchdog()
+            : m_Thread([this] {
+                  std::unique_lock<std::mutex> lock(m_Lock);
+                  if (!m_Changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_Finished; }))
+                  {
+                      std::fputs("the GUI thread and the worker wait for each other\n", stderr);
+                      std::_Exit(1);
+                  }
+              })
+        {}
+        ~CWatchdog()
+        {
+            Finish();
+            m_Thread.join();
+        }
+        CWatchdog(const CWatchdog&) = delete;
+        CWatchdog& operator=(const CWatchdog&) = delete;
+
+        void Finish()
+        {
+            {
+                const std::lock_guard<std::mutex> lock(m_Lock);
+                m_Finished = true;
+            }
+            m_Changed.notify_one();
+        }
+
+    private:
+        std::mutex m_Lock;
+        std::condition_variable m_Changed;
+        bool m_Finished = false;
+        std::thread m_Thread;
+    };
+
+    // An undo history whose refresh of the current step waits as the plug-in core's state write does.
+    class CWaitingHistory : public Pellam::Serialization::IHistoryManager
+    {
+    public:
+        explicit CWaitingHistory(std::function<void()> onUpdate) : m_OnUpdate(std::move(onUpdate)) {}
+        bool CanRedo() const override { return false; }
+        bool CanUndo() const override { return false; }
+        void Redo() override {}
+        void Undo() override {}
+        void StoreState() override {}
+        void UpdateCurrentState() override { m_OnUpdate(); }
+        void Clear() override {}
+        bool IsRestoring() const override { return false; }
+        Core::IEventProvider& GetCanRedoChangedEvent() override { return m_CanRedoChanged; }
+        Core::IEventProvider& GetCanUndoChangedEvent() override { return m_CanUndoChanged; }
+        Core::IEventProvider& GetStateStoredEvent() override { return m_StateStored; }
+
+    private:
+        std::function<void()> m_OnUpdate;
+        Core::CEventProvider m_CanRedoChanged;
+        Core::CEventProvider m_CanUndoChanged;
+        Core::CEventProvider m_StateStored;
+    };
+
+    // Open refreshes the undo history's current step, which writes the plug-in core's state under the core's lock,
+    // while a worker holding that lock writes the GUI's state.
+    TEST_F(GUIStateTest, AWorkerHoldingALockOfItsOwnGoesOnWhileOpenRefreshesTheHistoryUnderThatLock)
+    {
+        std::mutex coreLock;
+        std::promise<void> holding;
+        std::promise<void> updating;
+        std::shared_future<void> updatingFuture = updating.get_future().share();
+        CWatchdog watchdog;
+        int updates = 0;
+        CWaitingHistory history([&] {
+            if (updates++ == 0)
+                updating.set_value();
+            const std::lock_guard<std::mutex> wait(coreLock);
+        });
+        m_Record.undoHistory = &history;
+        ConnectRecord();
+        CMemDataObject written;
+        bool called = false;
+        std::thread worker([&] {
+            const std::lock_guard<std::mutex> held(coreLock);
+            holding.set_value();
+            updatingFuture.wait();
+            called = m_GUI->SerializeTo(written);
+        });
+        holding.get_future().wait();
+        EXPECT_TRUE(m_GUI->Open(Content()));
+        watchdog.Finish();
+        worker.join();
+        EXPECT_EQ(updates, 1);
+        EXPECT_TRUE(called);
+        bool useDefault = false;
+        EXPECT_TRUE(written.ReadBool("useDefault", useDefault));
+        EXPECT_TRUE(useDefault);
+        // The GUI's actions on the history go before the history does.
+        m_OwnGUI.reset();
+    }
+
+    // A worker holding a lock of its own (the plug-in core's, around a host's state call) reaches the GUI while the
+    // GUI thread's view goes, and the work queued for the view, which runs then, waits for that lock (an undo step
+    // writes the core's state). Neither may wait for the other.
+    struct CCrossingCase
+    {
+        const char* name;
+        // Connect with the same record instead of Close.
+        bool connect;
+        // The worker reads the saved state instead of writing one.
+        bool read;
+    };
+
+    class GUIStateCrossingTest : public GUIStateThreadTest, public ::testing::WithParamInterface<CCrossingCase>
+    {
+    protected:
+        void CloseOrConnect()
+        {
+            if (!GetParam().connect)
+            {
+                m_GUI->Close();
+                return;
+            }
+            Plugin::CGUIConnections same;
+            same.CopyFrom(&m_GUI->GetConnections());
+            m_GUI->Connect(&same);
+        }
+    };
+
+    TEST_P(GUIStateCrossingTest, AWorkerHoldingALockOfItsOwnGoesOnWhileTheViewsWorkWaitsForThatLock)
+    {
+        std::mutex coreLock;
+        std::promise<void> holding;
+        std::promise<void> flushing;
+        std::shared_future<void> flushingFuture = flushing.get_future().share();
+        CWatchdog watchdog;
+        bool ran = false;
+        m_GUI->GetSkinWidget().GetThreadInvoker().AsyncInvoke(new CRun([&] {
+                                                                  flushing.set_value();
+                                                                  const std::lock_guard<std::mutex> wait(coreLock);
+                                                                  ran = true;
+                                                              }),
+                                                              1);
+        CMemDataObject written;
+        bool called = false;
+        std::thread worker([&] {
+            const std::lock_guard<std::mutex> held(coreLock);
+            holding.set_value();
+            flushingFuture.wait();
+            called = GetParam().read ? m_GUI->DeSerializeFrom(*m_Saved) : m_GUI->SerializeTo(written);
+        });
+        holding.get_future().wait();
+        CloseOrConnect();
+        watchdog.Finish();
+        worker.join();
+        EXPECT_TRUE(ran) << "the view's work ran while the view went";
+        EXPECT_TRUE(called);
+        if (GetParam().read)
+        {
+            // Read while the view went, applied once it had gone, and kept for the next view (Connect unloaded the
+            // skin with the view).
+            ExpectApplied();
+            if (!GetParam().connect)
+            {
+                EXPECT_DOUBLE_EQ(Gain()->GetValue(), 7.0);
+            }
+            ASSERT_TRUE(m_GUI->Open(Content()));
+            EXPECT_EQ(Pixel(5, 5), 0x0000FFu);
+            ASSERT_NE(Gain(), nullptr);
+            EXPECT_DOUBLE_EQ(Gain()->GetValue(), 7.0);
+            return;
+        }
+        // Written as the GUI and its skin were when the view began to go.
+        bool useDefault = false;
+        double zoom = 0.0;
+        EXPECT_TRUE(written.ReadBool("useDefault", useDefault));
+        EXPECT_TRUE(useDefault);
+        EXPECT_TRUE(written.ReadDouble("skinZoom", zoom));
+        EXPECT_DOUBLE_EQ(zoom, 1.0);
+        ASSERT_TRUE(m_GUI->DeSerializeFrom(*m_Saved));
+        ASSERT_TRUE(m_GUI->DeSerializeFrom(written));
+        ASSERT_TRUE(m_GUI->Open(Content()));
+        EXPECT_EQ(Pixel(5, 5), 0xFF0000u);
+        ASSERT_NE(Gain(), nullptr);
+        ExpectUntouched();
+    }
+
+    const CCrossingCase kCrossingCases[] = {
+        {"CloseWhileTheWorkerWrites", false, false},
+        {"CloseWhileTheWorkerReads", false, true},
+        {"ConnectWhileTheWorkerWrites", true, false},
+        {"ConnectWhileTheWorkerReads", true, true},
+    };
+    INSTANTIATE_TEST_SUITE_P(Crossings, GUIStateCrossingTest, ::testing::ValuesIn(kCrossingCases),
+                             [](const ::testing::TestParamInfo<CCrossingCase>& info) { return info.param.name; });
 
     // The about box: the skin of the data folder's "About/about.xml", or the box's texts.
     class GUIAboutTest : public GUIStateTest

@@ -8,9 +8,9 @@
 #include "Pellam/Audio/Plugin/IMIDIController.h"
 #include "Pellam/Audio/Plugin/IPresetsManager.h"
 #include "Pellam/Audio/Plugin/PluginFolders.h"
+#include "Pellam/Audio/PluginGUI/CLoadPresetAction.h"
 #include "Pellam/Audio/PluginHost/SlotInterface/CLoadAudioPluginActionFactory.h"
 #include "Pellam/Audio/PluginHost/SlotInterface/CLoadPluginPresetAction.h"
-#include "Pellam/Audio/PluginGUI/CLoadPresetAction.h"
 #include "Pellam/Core/CAutoLock.h"
 #include "Pellam/DataModel/TIValue.h"
 #include "Pellam/GUI/GUIUtils.h"
@@ -171,15 +171,22 @@ namespace Pellam::Audio::Plugin
 
     void CAudioPluginSkinGUI::Connect(const IPluginGUIConnections* connections)
     {
-        Core::CAutoLock lock(m_Lock);
         // A state read on another thread lands before the view goes with the work queued for it.
         ApplyPendingStates();
-        Disconnect();
-        m_Connections.CopyFrom(connections);
-        m_SkinWidget.SetHistoryManager(m_Connections.GetUndoHistory());
-        if (connections != nullptr)
-            AttachTo(m_Connections);
-        ChooseGlobalSkin();
+        {
+            const CSkinWork work(*this);
+            Disconnect();
+            {
+                Core::CAutoLock lock(m_Lock);
+                m_Connections.CopyFrom(connections);
+            }
+            m_SkinWidget.SetHistoryManager(m_Connections.GetUndoHistory());
+            if (connections != nullptr)
+                AttachTo(m_Connections);
+            ChooseGlobalSkin();
+        }
+        // One read while the view went.
+        ApplyPendingStates();
     }
 
     void CAudioPluginSkinGUI::Disconnect()
@@ -200,7 +207,7 @@ namespace Pellam::Audio::Plugin
         if (HasNativeView())
         {
             m_SkinWidget.GetSizeChangedEvent().RemoveListener(m_SizeListener);
-            m_SkinWidget.DestroySystemObject();
+            DestroyView();
         }
         m_SkinWidget.Unload();
 
@@ -279,19 +286,18 @@ namespace Pellam::Audio::Plugin
         settings->GetSkinFile(global.text);
         if (global.text != nullptr && global.text[0] != '\0' && System::FileExists(global.text))
         {
-            m_SkinFile = global.text;
+            StoreSkinFile(Core::CCharString(global.text));
             return;
         }
         COwnedText factory;
         settings->GetDefaultSkinFile(factory.text);
-        m_SkinFile = factory.text != nullptr ? factory.text : "";
+        StoreSkinFile(Core::CCharString(factory.text != nullptr ? factory.text : ""));
     }
 
     // ---- Window
 
     bool CAudioPluginSkinGUI::Open(void* parent)
     {
-        Core::CAutoLock lock(m_Lock);
         m_ParentWindow = parent;
         if (parent == nullptr)
             return false;
@@ -300,12 +306,15 @@ namespace Pellam::Audio::Plugin
             GUI::OSXGUIUtils::SetViewParent(m_SkinWidget.GetNativeHandle(), static_cast<Platform::ObjC::id>(parent));
             return true;
         }
-        m_SkinWidget.SetPosition(Core::C2DPoint(0, 0));
-        m_SkinWidget.GetSizeChangedEvent().AddListener(m_SizeListener);
-        m_SkinWidget.Show(true);
-        LoadSkinWithFallbacks();
-        GUI::OSXGUIUtils::BringViewToFront(m_SkinWidget.GetNativeHandle());
-        RefreshPresetInfo();
+        {
+            const CSkinWork work(*this);
+            m_SkinWidget.SetPosition(Core::C2DPoint(0, 0));
+            m_SkinWidget.GetSizeChangedEvent().AddListener(m_SizeListener);
+            m_SkinWidget.Show(true);
+            LoadSkinWithFallbacks();
+            GUI::OSXGUIUtils::BringViewToFront(m_SkinWidget.GetNativeHandle());
+            RefreshPresetInfo();
+        }
         if (Serialization::IHistoryManager* history = m_Connections.GetUndoHistory())
             history->UpdateCurrentState();
         return true;
@@ -313,15 +322,33 @@ namespace Pellam::Audio::Plugin
 
     void CAudioPluginSkinGUI::Close()
     {
-        Core::CAutoLock lock(m_Lock);
         ApplyPendingStates();
-        // Cleared first: work queued for the view may run while the view goes, and a reload must not load then.
-        m_ParentWindow = nullptr;
-        m_SizeNotifyPending = false;
-        m_ReloadPending = false;
-        m_ReloadAfterGesture = false;
-        m_SkinWidget.GetSizeChangedEvent().RemoveListener(m_SizeListener);
+        {
+            const CSkinWork work(*this);
+            // Cleared first: work queued for the view may run while the view goes, and a reload must not load
+            // then.
+            m_ParentWindow = nullptr;
+            m_SizeNotifyPending = false;
+            m_ReloadPending = false;
+            m_ReloadAfterGesture = false;
+            m_SkinWidget.GetSizeChangedEvent().RemoveListener(m_SizeListener);
+            DestroyView();
+        }
+        // One read while the view went.
+        ApplyPendingStates();
+    }
+
+    void CAudioPluginSkinGUI::DestroyView()
+    {
+        SetViewGoing(true);
         m_SkinWidget.DestroySystemObject();
+        SetViewGoing(false);
+    }
+
+    void CAudioPluginSkinGUI::SetViewGoing(bool going)
+    {
+        Core::CAutoLock lock(m_Lock);
+        m_ViewGoing = going;
     }
 
     void CAudioPluginSkinGUI::SetBounds(const Core::C2DRectangle& bounds)
@@ -465,17 +492,28 @@ namespace Pellam::Audio::Plugin
 
     // The view's invoker runs queued work under locks of its own, and that work may take the GUI lock (a state
     // written for an undo step): the invoker is asked nothing while the GUI lock is held.
+    // Without a view and skin work, another thread runs the body under the GUI lock, which keeps the GUI thread's
+    // skin work out meanwhile; the GUI thread runs it outside the lock.
     void CAudioPluginSkinGUI::RestartSkinModel()
     {
-        const bool onGUIThread = IsGUIThread();
+        bool onGUIThread = IsGUIThread();
         {
             Core::CAutoLock lock(m_Lock);
-            if (!HasNativeView() || onGUIThread)
+            onGUIThread = onGUIThread || IsSkinWorkThread();
+            if (!onGUIThread)
             {
-                DoRestartSkinModel();
-                return;
+                if (!IsSkinWithGUIThread())
+                {
+                    DoRestartSkinModel();
+                    return;
+                }
+                m_SkinWidget.GetSkinData().GetSkinModel().EnableProxyUpdates(false);
             }
-            m_SkinWidget.GetSkinData().GetSkinModel().EnableProxyUpdates(false);
+        }
+        if (onGUIThread)
+        {
+            DoRestartSkinModel();
+            return;
         }
         m_SkinWidget.GetThreadInvoker().AsyncInvoke(
             new Core::TCommand<CAudioPluginSkinGUI>(this, &CAudioPluginSkinGUI::DoRestartSkinModel), 1);
@@ -483,14 +521,20 @@ namespace Pellam::Audio::Plugin
 
     void CAudioPluginSkinGUI::SyncSkinModelActivity()
     {
-        const bool onGUIThread = IsGUIThread();
+        bool onGUIThread = IsGUIThread();
         {
             Core::CAutoLock lock(m_Lock);
-            if (!HasNativeView() || onGUIThread)
+            onGUIThread = onGUIThread || IsSkinWorkThread();
+            if (!onGUIThread && !IsSkinWithGUIThread())
             {
                 DoSyncSkinModelActivity();
                 return;
             }
+        }
+        if (onGUIThread)
+        {
+            DoSyncSkinModelActivity();
+            return;
         }
         m_SkinWidget.GetThreadInvoker().AsyncInvoke(
             new Core::TCommand<CAudioPluginSkinGUI>(this, &CAudioPluginSkinGUI::DoSyncSkinModelActivity), 1);
@@ -512,10 +556,12 @@ namespace Pellam::Audio::Plugin
 
     void CAudioPluginSkinGUI::RequestUndoStep()
     {
+        const bool onGUIThread = IsGUIThread();
         {
             Core::CAutoLock lock(m_Lock);
             Serialization::IHistoryManager* history = m_Connections.GetUndoHistory();
-            if (!HasNativeView() || history == nullptr || history->IsRestoring())
+            const bool view = onGUIThread || IsSkinWorkThread() ? HasNativeView() : IsSkinWithGUIThread();
+            if (!view || history == nullptr || history->IsRestoring())
                 return;
         }
         m_SkinWidget.GetThreadInvoker().AsyncInvoke(
@@ -533,9 +579,12 @@ namespace Pellam::Audio::Plugin
 
     void CAudioPluginSkinGUI::SetModified(bool modified, bool notify)
     {
-        if (m_ChangedSincePresetLoaded == modified)
-            return;
-        m_ChangedSincePresetLoaded = modified;
+        {
+            Core::CAutoLock lock(m_Lock);
+            if (m_ChangedSincePresetLoaded == modified)
+                return;
+            m_ChangedSincePresetLoaded = modified;
+        }
         if (notify)
             m_ModifiedChangedEvent.Notify();
     }

@@ -9,8 +9,8 @@
 #include "Pellam/DataModel/CAction.h"
 #include "Pellam/DataModel/TActionWrapper.h"
 #include "Pellam/DataModel/TConstAsyncActionWrapper.h"
-#include "Pellam/Serialization/CNamedAttributes.h"
 #include "Pellam/Serialization/CMemDataObject.h"
+#include "Pellam/Serialization/CNamedAttributes.h"
 #include "Pellam/Serialization/IHistoryManager.h"
 #include "Pellam/SkinUI/CGUISkinWidget.h"
 #include "Pellam/System/CCriticalSection.h"
@@ -19,6 +19,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace Pellam::GUI
@@ -38,6 +39,13 @@ namespace Pellam::Audio::Plugin
     // The host calls Connect, Open, SetBounds/SetScaleFactor/SetVisible, Close, Connect(null) in that order on its
     // main thread, which is the skin widget's thread (the GUI thread). State calls and the skin model's restart may
     // come from any thread; they take the GUI lock and hand GUI work to the GUI thread.
+    //
+    // The GUI lock is a leaf: it guards the skin choice, the zoom, the modified flag, the connections record, the
+    // pending states and what the GUI thread publishes of its view, and nothing that takes another lock (the view's
+    // invoker, the skin model's invoker, the plug-in core) runs under it on the GUI thread. The GUI thread creates,
+    // destroys and loads into the view inside skin work (CSkinWork) instead: while that runs, other threads leave
+    // the skin widget alone, hand states read to the GUI thread and write the skin's values as they were when the
+    // work began.
     class CAudioPluginSkinGUI : public virtual ICustomPluginGUI
     {
     public:
@@ -301,7 +309,26 @@ namespace Pellam::Audio::Plugin
         void SignalChanges();
         void SetModified(bool modified, bool notify);
         bool IsGUIThread();
+        // On the GUI thread, or under the GUI lock while no skin work runs.
         bool HasNativeView() const { return m_SkinWidget.IsCreated(); }
+        // ---- Skin work (CAudioPluginSkinGUIState.cpp)
+        // Opens and closes one stretch of skin work on the GUI thread; nested ones join the outermost.
+        class CSkinWork;
+        void BeginSkinWork();
+        void EndSkinWork();
+        // Under the GUI lock: the calling thread runs the current skin work.
+        bool IsSkinWorkThread() const;
+        // Under the GUI lock, for a thread that runs no skin work: the GUI thread has the skin widget (a view
+        // shows, or skin work runs), so that this thread must leave it alone.
+        bool IsSkinWithGUIThread() const;
+        // Under the GUI lock: what the skin's values are written from on this thread.
+        const Serialization::ISerialize& GetSkinStateSource() const;
+        // The shared fields, written under the GUI lock.
+        void StoreSkinFile(const Core::CCharString& file);
+        void StoreUseDefault(bool useDefault);
+        // Destroys the native view, the pending states left until it went.
+        void DestroyView();
+        void SetViewGoing(bool going);
         void SetRevertEnabled(bool enabled);
         void SetLabels();
         void UpdateSaveEnables(bool connecting);
@@ -352,14 +379,14 @@ namespace Pellam::Audio::Plugin
         std::unique_ptr<CHistoryAction> m_UndoAction;
         std::unique_ptr<CHistoryAction> m_RedoAction;
         std::vector<std::unique_ptr<DataModel::Objects::CAction>> m_SetupActions;
+        // The GUI lock (recursive), a leaf on the GUI thread: see the class comment.
         mutable System::CCriticalSection m_Lock;
         std::unique_ptr<CConstMIDICCMessageTimerProxy> m_LastCCMessage;
         // ---- Settings dialogs
         void OpenInputSettings() { OpenPresetSettings(1); }
         void OpenOutputSettings() { OpenPresetSettings(2); }
         Core::TCommand<CAudioPluginSkinGUI> m_OpenInputSettingsCommand{this, &CAudioPluginSkinGUI::OpenInputSettings};
-        Core::TCommand<CAudioPluginSkinGUI> m_OpenOutputSettingsCommand{this,
-                                                                        &CAudioPluginSkinGUI::OpenOutputSettings};
+        Core::TCommand<CAudioPluginSkinGUI> m_OpenOutputSettingsCommand{this, &CAudioPluginSkinGUI::OpenOutputSettings};
         Serialization::CMemDataObject m_PresetSettingsViewState;
         Serialization::CMemDataObject m_GlobalSettingsViewState;
         // Runs RefreshPresetInfo on the GUI's timer after the current preset changed, on whatever thread.
@@ -437,11 +464,33 @@ namespace Pellam::Audio::Plugin
 
         std::deque<std::unique_ptr<CTempState>> m_PendingStates;
         bool m_ApplyingStates = false;
+        // Set, under the GUI lock, while Close or Connect destroys the view: a pending state then waits until the
+        // view is gone.
+        bool m_ViewGoing = false;
+        // ---- Skin work, under the GUI lock
+        int m_SkinWorkDepth = 0;
+        std::thread::id m_SkinWorkThread;
+        // Whether the view showed when the last skin work ended.
+        bool m_ViewShown = false;
+        // The skin's values when the current skin work began, as other threads write them meanwhile.
+        std::unique_ptr<Serialization::ISerialize> m_SkinWorkState;
         // Applies pending states at its next tick when the post that should have done so was dropped with the
         // view or came while a skin was loading.
         std::unique_ptr<System::CTimerCommandAdapter> m_PendingStateRetry{
             std::make_unique<System::CTimerCommandAdapter>(
                 &m_SkinWidget.GetTimerProvider(),
                 new Core::TCommand<CAudioPluginSkinGUI>(this, &CAudioPluginSkinGUI::ApplyPendingStates), 1)};
+    };
+
+    class CAudioPluginSkinGUI::CSkinWork
+    {
+    public:
+        explicit CSkinWork(CAudioPluginSkinGUI& gui) : m_GUI(gui) { m_GUI.BeginSkinWork(); }
+        ~CSkinWork() { m_GUI.EndSkinWork(); }
+        CSkinWork(const CSkinWork&) = delete;
+        CSkinWork& operator=(const CSkinWork&) = delete;
+
+    private:
+        CAudioPluginSkinGUI& m_GUI;
     };
 } // namespace Pellam::Audio::Plugin

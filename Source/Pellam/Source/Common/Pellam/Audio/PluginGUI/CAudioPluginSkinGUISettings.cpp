@@ -120,7 +120,7 @@ namespace Pellam::Audio::Plugin
             CopyMIDICCSettings(outputCopy, midi->GetOutputCCSettings());
         inputDefault->SetValue(useInputDefault.GetValue());
         outputDefault->SetValue(useOutputDefault.GetValue());
-        m_UseDefault = useDefault.GetValue();
+        StoreUseDefault(useDefault.GetValue());
 
         const Core::CCharString newPath = m_UseDefault ? GetGlobalSkinPath() : Core::CCharString(skinPath.GetValue());
         if (!(newPath == m_SkinFile) && HasNativeView())
@@ -128,7 +128,7 @@ namespace Pellam::Audio::Plugin
             // A path the user typed or browsed loads wherever it lies.
             if (!m_UseDefault)
                 RememberUserChosenSkin(newPath.GetCString());
-            m_SkinFile = newPath;
+            StoreSkinFile(newPath);
             LoadSkinWithFallbacks();
         }
 
@@ -185,7 +185,7 @@ namespace Pellam::Audio::Plugin
         // A preset that follows the global skin shows the new one.
         if (m_UseDefault && !(newPath == m_SkinFile) && HasNativeView())
         {
-            m_SkinFile = newPath;
+            StoreSkinFile(newPath);
             LoadSkinWithFallbacks();
             SetPresetModified();
             StoreUndoStepNow(false);

@@ -10,6 +10,7 @@
 #include "Pellam/Audio/Plugin/LoadPluginModel.h"
 #include "Pellam/Audio/PluginGUI/CAudioPluginSkinGUI.h"
 #include "Pellam/Containers/IConstIterator.h"
+#include "Pellam/Core/CAutoLock.h"
 #include "Pellam/Core/CCharString.h"
 #include "Pellam/GUI/GUIUtils.h"
 #include "Pellam/GUI/OSX/CFileDialog.h"
@@ -180,6 +181,8 @@ namespace Pellam::Audio::Plugin
 
     bool CAudioPluginSkinGUI::LoadSkin()
     {
+        // The view and the skin change here: other threads keep off the skin widget.
+        const CSkinWork work(*this);
         // No size notification reaches the host for a half-built skin.
         m_SkinReady = false;
         const double scale = m_Zoom * m_ScaleFactor;
@@ -228,7 +231,7 @@ namespace Pellam::Audio::Plugin
             factory = paths->GetDefaultSkinFilePath();
         if (factory.GetLength() == 0)
             return false;
-        m_SkinFile = factory;
+        StoreSkinFile(factory);
         return true;
     }
 
@@ -237,8 +240,8 @@ namespace Pellam::Audio::Plugin
         IAudioPluginDefaultSettings* settings = m_Connections.GetDefaultSettings();
         auto followGlobalSkin = [&] {
             if (settings != nullptr)
-                m_SkinFile = GetGlobalSkinPath();
-            m_UseDefault = true;
+                StoreSkinFile(GetGlobalSkinPath());
+            StoreUseDefault(true);
         };
         const char* current = m_SkinFile.GetCString();
         if (IsEmptyPath(current) || m_UseDefault || !System::FileExists(current) || !IsSkinFileAllowed(current))
@@ -286,7 +289,7 @@ namespace Pellam::Audio::Plugin
             COwnedSkinText chosen;
             if (!dialog.Run(nullptr, &chosen.text) || IsEmptyPath(chosen.text))
                 return false;
-            m_SkinFile = chosen.text;
+            StoreSkinFile(Core::CCharString(chosen.text));
             CUserChosenSkins::Get().Add(chosen.text);
             if (LoadSkin())
                 return true;
@@ -309,8 +312,8 @@ namespace Pellam::Audio::Plugin
         System::NormalizePath(normalised);
         if (normalised == m_SkinFile)
             return;
-        m_SkinFile = normalised;
-        m_UseDefault = false;
+        StoreSkinFile(normalised);
+        StoreUseDefault(false);
         SetPresetModified();
         m_StateChangedEvent.Notify();
         StoreUndoStepNow(false);
@@ -319,8 +322,8 @@ namespace Pellam::Audio::Plugin
     void CAudioPluginSkinGUI::SelectSkinFile(const char* path)
     {
         const CViewPosition position(m_SkinWidget);
-        m_SkinFile = path != nullptr ? path : "";
-        m_UseDefault = false;
+        StoreSkinFile(Core::CCharString(path != nullptr ? path : ""));
+        StoreUseDefault(false);
         if (!LoadSkinWithFallbacks())
             return;
         position.Restore();
@@ -333,25 +336,25 @@ namespace Pellam::Audio::Plugin
         const Core::CCharString oldFile = m_SkinFile;
         const bool oldUseDefault = m_UseDefault;
         const CViewPosition position(m_SkinWidget);
-        m_UseDefault = false;
+        StoreUseDefault(false);
         bool chosen = ChooseSkinFile();
         if (!chosen)
         {
             if (m_SkinFile == oldFile)
             {
-                m_UseDefault = oldUseDefault;
+                StoreUseDefault(oldUseDefault);
                 return;
             }
             // Failed attempts replaced the skin: the previous one comes back.
-            m_SkinFile = oldFile;
+            StoreSkinFile(oldFile);
             chosen = LoadSkinWithFallbacks();
             if (!chosen)
             {
-                m_UseDefault = oldUseDefault;
+                StoreUseDefault(oldUseDefault);
                 return;
             }
         }
-        m_UseDefault = false;
+        StoreUseDefault(false);
         position.Restore();
         SetPresetModified();
         StoreUndoStepNow(true);
@@ -361,11 +364,11 @@ namespace Pellam::Audio::Plugin
     {
         if (m_UseDefault)
             return;
-        m_UseDefault = true;
+        StoreUseDefault(true);
         const Core::CCharString global = GetGlobalSkinPath();
         if (global == m_SkinFile)
             return;
-        m_SkinFile = global;
+        StoreSkinFile(global);
         LoadSkinWithFallbacks();
         SetPresetModified();
         StoreUndoStepNow(true);
@@ -378,7 +381,7 @@ namespace Pellam::Audio::Plugin
             return;
         SetPresetModified();
         const bool differs = !(m_SkinFile == GetGlobalSkinPath());
-        m_UseDefault = true;
+        StoreUseDefault(true);
         if (differs)
         {
             settings->SetSkinFile(m_SkinFile.GetCString());
@@ -395,7 +398,10 @@ namespace Pellam::Audio::Plugin
         const double zoom = std::min(std::max(percent, kMinZoomPercent), kMaxZoomPercent) * 0.01;
         if (zoom == m_Zoom)
             return;
-        m_Zoom = zoom;
+        {
+            Core::CAutoLock lock(m_Lock);
+            m_Zoom = zoom;
+        }
         PostReload();
         RequestUndoStep();
     }

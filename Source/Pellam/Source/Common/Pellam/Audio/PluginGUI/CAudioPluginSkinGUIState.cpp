@@ -12,6 +12,7 @@
 #include "Pellam/Core/CCharString.h"
 #include "Pellam/Core/TCommand.h"
 #include "Pellam/GUI/GUIUtils.h"
+#include "Pellam/Serialization/CMemDataObject.h"
 #include "Pellam/Serialization/IConstNamedAttributes.h"
 #include "Pellam/Serialization/IDeSerialize.h"
 #include "Pellam/Serialization/IReadDataStream.h"
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace Pellam::Audio::Plugin
 {
@@ -110,7 +112,83 @@ namespace Pellam::Audio::Plugin
             AppEngine::CGUISkinWidget& m_Widget;
             AppEngine::CModelState& m_State;
         };
+
+        // The skin's values kept when skin work began, written as the skin widget writes its state.
+        class CSkinWorkState : public virtual Serialization::ISerialize
+        {
+        public:
+            explicit CSkinWorkState(const AppEngine::CModelState& state) : m_State(state) {}
+            explicit CSkinWorkState(AppEngine::CGUISkinWidget& widget)
+            {
+                widget.GetSkinData().GetSkinModel().GetModelState(m_State, nullptr, false);
+            }
+
+            bool SerializeTo(Serialization::IWriteDataStream& stream) const override
+            {
+                stream.WriteInt32("version", 2);
+                stream.WriteObject("state", m_State);
+                return true;
+            }
+
+        private:
+            AppEngine::CModelState m_State;
+        };
     } // namespace SkinGUIState
+
+    // ---- Skin work
+
+    void CAudioPluginSkinGUI::BeginSkinWork()
+    {
+        Core::CAutoLock lock(m_Lock);
+        if (m_SkinWorkDepth++ > 0)
+            return;
+        m_SkinWorkThread = std::this_thread::get_id();
+        // As the widget writes them: the live model's while the view shows, else the ones it kept.
+        if (HasNativeView())
+            m_SkinWorkState = std::make_unique<SkinGUIState::CSkinWorkState>(m_SkinWidget);
+        else
+            m_SkinWorkState = std::make_unique<SkinGUIState::CSkinWorkState>(m_SkinWidget.GetSavedState());
+    }
+
+    void CAudioPluginSkinGUI::EndSkinWork()
+    {
+        Core::CAutoLock lock(m_Lock);
+        if (--m_SkinWorkDepth > 0)
+            return;
+        m_ViewShown = HasNativeView();
+        m_SkinWorkThread = std::thread::id();
+        m_SkinWorkState.reset();
+    }
+
+    bool CAudioPluginSkinGUI::IsSkinWorkThread() const
+    {
+        return m_SkinWorkDepth > 0 && m_SkinWorkThread == std::this_thread::get_id();
+    }
+
+    bool CAudioPluginSkinGUI::IsSkinWithGUIThread() const
+    {
+        return m_SkinWorkDepth > 0 || m_ViewShown;
+    }
+
+    const Serialization::ISerialize& CAudioPluginSkinGUI::GetSkinStateSource() const
+    {
+        Core::CAutoLock lock(m_Lock);
+        if (m_SkinWorkDepth > 0 && !IsSkinWorkThread())
+            return *m_SkinWorkState;
+        return m_SkinWidget;
+    }
+
+    void CAudioPluginSkinGUI::StoreSkinFile(const Core::CCharString& file)
+    {
+        Core::CAutoLock lock(m_Lock);
+        m_SkinFile = file;
+    }
+
+    void CAudioPluginSkinGUI::StoreUseDefault(bool useDefault)
+    {
+        Core::CAutoLock lock(m_Lock);
+        m_UseDefault = useDefault;
+    }
 
     // ---- Stored skin paths
 
@@ -175,7 +253,7 @@ namespace Pellam::Audio::Plugin
             stream.WriteDouble("skinZoom", m_Zoom);
         // A preset file is written as it is saved, which is what a loaded preset has not changed since.
         stream.WriteBool("changedSincePresetLoaded", m_ChangedSincePresetLoaded && !preset);
-        stream.WriteObject("skin", m_SkinWidget);
+        stream.WriteObject("skin", GetSkinStateSource());
     }
 
     // ---- Reading
@@ -219,15 +297,18 @@ namespace Pellam::Audio::Plugin
         const bool oldUseDefault = m_UseDefault;
         const Core::CCharString oldFile = m_SkinFile;
         const double oldZoom = m_Zoom;
-        if (state.hasUseDefault)
-            m_UseDefault = state.useDefault;
-        if (!m_UseDefault && state.hasSkinFile)
-            m_SkinFile = state.skinFile;
-        if (state.hasZoom)
-            m_Zoom = state.zoom;
-        // Without global settings the current file stays: there is no global skin to follow.
-        if (m_UseDefault && m_Connections.GetDefaultSettings() != nullptr)
-            m_SkinFile = GetGlobalSkinPath();
+        {
+            Core::CAutoLock lock(m_Lock);
+            if (state.hasUseDefault)
+                m_UseDefault = state.useDefault;
+            if (!m_UseDefault && state.hasSkinFile)
+                m_SkinFile = state.skinFile;
+            if (state.hasZoom)
+                m_Zoom = state.zoom;
+            // Without global settings the current file stays: there is no global skin to follow.
+            if (m_UseDefault && m_Connections.GetDefaultSettings() != nullptr)
+                m_SkinFile = GetGlobalSkinPath();
+        }
         if (state.hasModified)
             SetModified(state.modified, true);
         state.reload =
@@ -253,22 +334,35 @@ namespace Pellam::Audio::Plugin
     {
         // The view's invoker runs its queued work under locks of its own, and that work takes the GUI lock: the
         // invoker is asked nothing while the GUI lock is held here.
-        const bool onGUIThread = IsGUIThread();
+        bool onGUIThread = IsGUIThread();
         {
             Core::CAutoLock lock(m_Lock);
-            if (!HasNativeView() || onGUIThread)
+            onGUIThread = onGUIThread || IsSkinWorkThread();
+            if (!onGUIThread)
             {
-                // States that arrived earlier go first.
-                ApplyPendingStates();
-                ReadState(stream);
-                return true;
+                if (!IsSkinWithGUIThread())
+                {
+                    // No view and no skin work: the state is read here, the GUI thread kept out meanwhile. States
+                    // that arrived earlier go first.
+                    ApplyPendingStates();
+                    ReadState(stream);
+                    return true;
+                }
+                // The GUI thread has the skin: nothing of the GUI or of the live skin changes here.
+                auto state = std::make_unique<CTempState>();
+                ReadStateValues(stream, *state);
+                SkinGUIState::CStateDeSerializer reader(m_SkinWidget, state->modelState);
+                state->hasModelState = stream.ReadObject("skin", reader);
+                m_PendingStates.push_back(std::move(state));
             }
-            // Off the GUI thread with the skin shown: nothing of the GUI or of the live skin changes here.
-            auto state = std::make_unique<CTempState>();
-            ReadStateValues(stream, *state);
-            SkinGUIState::CStateDeSerializer reader(m_SkinWidget, state->modelState);
-            state->hasModelState = stream.ReadObject("skin", reader);
-            m_PendingStates.push_back(std::move(state));
+        }
+        if (onGUIThread)
+        {
+            // A skin reload replaces the view here, outside the GUI lock.
+            const CSkinWork work(*this);
+            ApplyPendingStates();
+            ReadState(stream);
+            return true;
         }
         m_SkinWidget.GetThreadInvoker().AsyncInvoke(
             new Core::TCommand<CAudioPluginSkinGUI>(this, &CAudioPluginSkinGUI::ApplyPendingStates), 1);
@@ -287,23 +381,39 @@ namespace Pellam::Audio::Plugin
 
     void CAudioPluginSkinGUI::ApplyPendingStates()
     {
-        Core::CAutoLock lock(m_Lock);
-        if (m_PendingStates.empty())
-            return;
-        // A post that runs inside a skin load (the view's queued work runs when the load replaces the view) or
-        // inside an application leaves the states to the loop below or to the retry.
-        if (m_ApplyingStates || !m_SkinReady)
+        bool later = false;
+        {
+            Core::CAutoLock lock(m_Lock);
+            if (m_PendingStates.empty())
+                return;
+            // A post that runs inside a skin load (the view's queued work runs when the load replaces the view),
+            // while the view goes or inside an application leaves the states to the loop below, to the one after
+            // the view went or to the retry.
+            later = m_ApplyingStates || !m_SkinReady || m_ViewGoing;
+            if (!later)
+                m_ApplyingStates = true;
+        }
+        if (later)
         {
             m_PendingStateRetry->Execute();
             return;
         }
-        m_ApplyingStates = true;
-        while (!m_PendingStates.empty())
         {
-            std::unique_ptr<CTempState> state = std::move(m_PendingStates.front());
-            m_PendingStates.pop_front();
-            ApplyTempState(state.release());
+            const CSkinWork work(*this);
+            for (;;)
+            {
+                std::unique_ptr<CTempState> state;
+                {
+                    Core::CAutoLock lock(m_Lock);
+                    if (m_PendingStates.empty())
+                        break;
+                    state = std::move(m_PendingStates.front());
+                    m_PendingStates.pop_front();
+                }
+                ApplyTempState(state.release());
+            }
         }
+        Core::CAutoLock lock(m_Lock);
         m_ApplyingStates = false;
     }
 
@@ -312,11 +422,21 @@ namespace Pellam::Audio::Plugin
         const std::unique_ptr<CTempState> owned(state);
         if (owned == nullptr)
             return;
-        Core::CAutoLock lock(m_Lock);
+        const CSkinWork work(*this);
         if (AssignStateValues(*owned))
             LoadSkinWithFallbacks();
-        if (owned->hasModelState)
+        if (!owned->hasModelState)
+            return;
+        // Without a view the widget also keeps the values it writes and loads the skin with: a whole state goes
+        // there as a state read there does.
+        if (HasNativeView() || owned->incremental)
+        {
             m_SkinWidget.ApplyState(owned->modelState);
+            return;
+        }
+        Serialization::CMemDataObject carrier;
+        carrier.WriteObject("state", owned->modelState);
+        m_SkinWidget.DeSerializeFrom(carrier);
     }
 
     // ---- About box
