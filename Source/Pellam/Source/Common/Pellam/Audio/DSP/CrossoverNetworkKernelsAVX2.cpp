@@ -811,6 +811,37 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
                 return Lanes::RunAlone(stage, signal, samplesCount);
         }
 
+        // Whether a stage runs in a pipe of its own sections (fused only).
+        inline bool IsPiped(const CSplitStage& stage)
+        {
+            int sections = 0;
+            bool odd = false;
+            return Lanes::GetShape(stage, sections, odd) && !odd && (sections == 1 || sections == 2);
+        }
+
+        inline bool IsPiped(const CSumStage& stage)
+        {
+            int sections = 0;
+            bool odd = false;
+            return Lanes::GetShape(stage, sections, odd) && !odd && (sections == 1 || sections == 2);
+        }
+
+        // Groups of this many stages or fewer whose stages all have pipes run them one after the other: a group
+        // that fills half its lanes or less waits longer for its steps than the pipes for theirs.
+        constexpr int kMostPiped = 2;
+
+        template <class Stage> bool RunPiped(const Stage* stages, int lanesCount, float* signal, int samplesCount)
+        {
+            if (lanesCount > kMostPiped)
+                return false;
+            for (int l = 0; l < lanesCount; ++l)
+                if (!IsPiped(stages[l]))
+                    return false;
+            for (int l = 0; l < lanesCount; ++l)
+                RunAloneFused(stages[l], signal, samplesCount);
+            return true;
+        }
+
         template <bool Fused>
         void SplitNetwork(const CSplitStage* stages, int stagesCount, float* signal, int samplesCount)
         {
@@ -819,6 +850,8 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             for (int first = 0; first < stagesCount; first += kLanes)
             {
                 const int lanesCount = std::min(kLanes, stagesCount - first);
+                if (Fused && RunPiped(stages + first, lanesCount, signal, samplesCount))
+                    continue;
                 // A group of one runs faster in scalar registers than in one lane of a vector.
                 const bool done = lanesCount == 1 ? RunOne<Fused>(stages[first], signal, samplesCount)
                                                   : SplitGroup<Fused>(stages + first, lanesCount, signal, samplesCount);
@@ -841,6 +874,11 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
                 }
                 // The all-passes up to the next band added as it is.
                 const int lanesCount = Lanes::CountAllPasses(stages + first, stagesCount - first, kLanes);
+                if (Fused && RunPiped(stages + first, lanesCount, sum, samplesCount))
+                {
+                    first += lanesCount;
+                    continue;
+                }
                 const bool done = lanesCount == 1 ? RunOne<Fused>(stages[first], sum, samplesCount)
                                                   : SumGroup<Fused>(stages + first, lanesCount, sum, samplesCount);
                 if (!done)
