@@ -182,6 +182,7 @@ namespace CrossoverNetworkKernelsTest
                                                     {3},
                                                     {16},
                                                     {2, 2},
+                                                    {4, 4},
                                                     {2, 2, 2},
                                                     {4, 4, 4, 4},
                                                     {1, 2, 3, 4, 8, 16},
@@ -189,7 +190,8 @@ namespace CrossoverNetworkKernelsTest
                                                     {16, 1, 5},
                                                     {3, 3, 3, 3, 3, 3, 3},
                                                     {2, 2, 2, 2, 2, 2, 2, 2, 2},
-                                                    {4, 1, 4, 1, 4, 1, 4, 1}};
+                                                    {4, 1, 4, 1, 4, 1, 4, 1},
+                                                    {4, 4, 4, 4, 4}};
 
     class CrossoverNetworkKernelsTest : public testing::TestWithParam<int>
     {

@@ -494,14 +494,295 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             allPass.Store(*stage.state);
         }
 
+        // ---- One crossover of one or two sections a cascade (or one all-pass of two) on its own, fused, its
+        // sections side by side: a lane per section, each a sample behind the section that feeds it, so that a step
+        // waits for one section's two multiply-adds and an in-lane shuffle rather than for the whole cascade. Each
+        // lane runs RunFused's operations in RunFused's order: the samples and memories are RunFused's bit for bit.
+
+        PELLAM_AVX2_INLINE __m256d Fma(__m256d a, __m256d b, __m256d c)
+        {
+            return _mm256_fmadd_pd(a, b, c);
+        }
+        PELLAM_AVX2_INLINE __m128d Fma(__m128d a, __m128d b, __m128d c)
+        {
+            return _mm_fmadd_pd(a, b, c);
+        }
+        PELLAM_AVX2_INLINE __m256d Mul(__m256d a, __m256d b)
+        {
+            return _mm256_mul_pd(a, b);
+        }
+        PELLAM_AVX2_INLINE __m128d Mul(__m128d a, __m128d b)
+        {
+            return _mm_mul_pd(a, b);
+        }
+        PELLAM_AVX2_INLINE __m256d Select(__m256d previous, __m256d next, __m256d valid)
+        {
+            return _mm256_blendv_pd(previous, next, valid);
+        }
+        PELLAM_AVX2_INLINE __m128d Select(__m128d previous, __m128d next, __m128d valid)
+        {
+            return _mm_blendv_pd(previous, next, valid);
+        }
+        // All ones in the lanes whose sample t - lag lies in the block (first = lag - 1, end = lag + samples).
+        PELLAM_AVX2_INLINE __m256d Inside(__m256d first, __m256d end, double t)
+        {
+            const __m256d step = _mm256_set1_pd(t);
+            return _mm256_and_pd(_mm256_cmp_pd(step, first, _CMP_GT_OQ), _mm256_cmp_pd(end, step, _CMP_GT_OQ));
+        }
+        PELLAM_AVX2_INLINE __m128d Inside(__m128d first, __m128d end, double t)
+        {
+            const __m128d step = _mm_set1_pd(t);
+            return _mm_and_pd(_mm_cmpgt_pd(step, first), _mm_cmpgt_pd(end, step));
+        }
+
+        // A lane's section, or an identity (b0 = 1) on a lane nobody reads.
+        struct CPipeLane
+        {
+            const BiquadSection<double>* section = nullptr;
+            BiquadSectionState<double>* memory = nullptr;
+            // Samples behind the block's input.
+            int lag = 0;
+        };
+
+        template <int N> struct CVector;
+        template <> struct CVector<4>
+        {
+            using Type = __m256d;
+        };
+        template <> struct CVector<2>
+        {
+            using Type = __m128d;
+        };
+
+        // N sections side by side in one register.
+        template <int N> struct CPipe
+        {
+            using V = typename CVector<N>::Type;
+            static constexpr int kCount = N;
+            V b0, b1, b2, a1, a2;
+            V x1, x2, y1, y2;
+            V first, end;
+
+            PELLAM_AVX2_INLINE CPipe(const CPipeLane (&lanes)[kCount], int samplesCount)
+            {
+                alignas(32) double values[11][kCount];
+                for (int l = 0; l < kCount; ++l)
+                {
+                    const BiquadSection<double> identity{1.0, 0.0, 0.0, 0.0, 0.0};
+                    const BiquadSection<double>& c = lanes[l].section != nullptr ? *lanes[l].section : identity;
+                    const BiquadSectionState<double> rest{};
+                    const BiquadSectionState<double>& m = lanes[l].memory != nullptr ? *lanes[l].memory : rest;
+                    values[0][l] = c.b0;
+                    values[1][l] = c.b1;
+                    values[2][l] = c.b2;
+                    values[3][l] = c.a1;
+                    values[4][l] = c.a2;
+                    values[5][l] = m.x1;
+                    values[6][l] = m.x2;
+                    values[7][l] = m.y1;
+                    values[8][l] = m.y2;
+                    // A lane nobody reads is never inside the block.
+                    const bool used = lanes[l].memory != nullptr;
+                    values[9][l] = used ? lanes[l].lag - 1.0 : 1e300;
+                    values[10][l] = used ? lanes[l].lag + static_cast<double>(samplesCount) : -1e300;
+                }
+                V* targets[11] = {&b0, &b1, &b2, &a1, &a2, &x1, &x2, &y1, &y2, &first, &end};
+                for (int k = 0; k < 11; ++k)
+                    std::memcpy(targets[k], values[k], sizeof(V));
+            }
+
+            PELLAM_AVX2_INLINE void Store(const CPipeLane (&lanes)[kCount]) const
+            {
+                alignas(32) double values[4][kCount];
+                std::memcpy(values[0], &x1, sizeof(V));
+                std::memcpy(values[1], &x2, sizeof(V));
+                std::memcpy(values[2], &y1, sizeof(V));
+                std::memcpy(values[3], &y2, sizeof(V));
+                for (int l = 0; l < kCount; ++l)
+                    if (lanes[l].memory != nullptr)
+                        *lanes[l].memory = {values[0][l], values[1][l], values[2][l], values[3][l]};
+            }
+
+            // RunFused's section in every lane; in a masked step the lanes outside the block keep their memories.
+            template <bool Masked> PELLAM_AVX2_INLINE V Run(V x, double t)
+            {
+                const V terms = Fma(b0, x, Fma(a2, y2, Fma(b2, x2, Mul(b1, x1))));
+                const V y = Fma(a1, y1, terms);
+                if constexpr (Masked)
+                {
+                    const V valid = Inside(first, end, t);
+                    x2 = Select(x2, x1, valid);
+                    x1 = Select(x1, x, valid);
+                    y2 = Select(y2, y1, valid);
+                    y1 = Select(y1, y, valid);
+                }
+                else
+                {
+                    x2 = x1;
+                    x1 = x;
+                    y2 = y1;
+                    y1 = y;
+                }
+                return y;
+            }
+        };
+
+        PELLAM_AVX2_INLINE double High(__m128d x)
+        {
+            return _mm_cvtsd_f64(_mm_unpackhi_pd(x, x));
+        }
+
+        // Steps 0 to samplesCount + lag - 1 of a pipe whose last output is lag samples behind its input: the head
+        // and the tail masked, the steps between not.
+        template <class Step> PELLAM_AVX2_INLINE void RunSteps(Step& step, int lag, int samplesCount)
+        {
+            const int total = samplesCount + lag;
+            int t = 0;
+            for (; t < std::min(lag, total); ++t)
+                step.template Run<true>(t);
+            for (; t < samplesCount; ++t)
+                step.template Run<false>(t);
+            for (; t < total; ++t)
+                step.template Run<true>(t);
+        }
+
+        // Two sections a cascade: lanes (low-pass 1's first and second, the all-pass's first and second) in one
+        // register, the low-pass's second pass in another. The band's sample comes out three steps after it went
+        // in, the all-pass's one step after; a ring holds the all-pass's until the band's is there.
+        struct CSplitPipe2
+        {
+            CPipe<4> first;
+            CPipe<2> second;
+            float* signal;
+            float* band;
+            int samplesCount;
+            __m256d out = _mm256_setzero_pd();
+            __m128d secondOut = _mm_setzero_pd();
+            double allPassed[4] = {};
+            static constexpr int kLag = 3;
+
+            template <bool Masked> PELLAM_AVX2_INLINE void Run(int t)
+            {
+                const double x = !Masked || t < samplesCount ? static_cast<double>(signal[t]) : 0.0;
+                const __m256d in = _mm256_unpacklo_pd(_mm256_set1_pd(x), out);
+                const __m128d secondIn = _mm_shuffle_pd(_mm256_castpd256_pd128(out), secondOut, 0x1);
+                out = first.Run<Masked>(in, t);
+                secondOut = second.Run<Masked>(secondIn, t);
+                allPassed[(t - 1) & 3] = High(_mm256_extractf128_pd(out, 1));
+                const int j = t - kLag;
+                if (Masked && j < 0)
+                    return;
+                const double v = High(secondOut);
+                band[j] = ToStreamSample(v);
+                signal[j] = ToStreamSample(allPassed[j & 3] - v);
+            }
+        };
+
+        // One section a cascade: the low-pass's two passes and the all-pass in three lanes of one register. The
+        // band's sample comes out one step after it went in, the all-pass's at once.
+        struct CSplitPipe1
+        {
+            CPipe<4> pipe;
+            float* signal;
+            float* band;
+            int samplesCount;
+            __m256d out = _mm256_setzero_pd();
+            double allPassed[2] = {};
+            static constexpr int kLag = 1;
+
+            template <bool Masked> PELLAM_AVX2_INLINE void Run(int t)
+            {
+                const double x = !Masked || t < samplesCount ? static_cast<double>(signal[t]) : 0.0;
+                out = pipe.Run<Masked>(_mm256_unpacklo_pd(_mm256_set1_pd(x), out), t);
+                const __m128d high = _mm256_extractf128_pd(out, 1);
+                allPassed[t & 1] = _mm_cvtsd_f64(high);
+                const int j = t - kLag;
+                if (Masked && j < 0)
+                    return;
+                const double v = High(_mm256_castpd256_pd128(out));
+                band[j] = ToStreamSample(v);
+                signal[j] = ToStreamSample(allPassed[j & 1] - v);
+            }
+        };
+
+        // A lone all-pass of two sections: both in one register, the sum's sample out one step after it went in.
+        struct CSumPipe2
+        {
+            CPipe<2> pipe;
+            float* sum;
+            const float* band;
+            int samplesCount;
+            __m128d out = _mm_setzero_pd();
+            static constexpr int kLag = 1;
+
+            template <bool Masked> PELLAM_AVX2_INLINE void Run(int t)
+            {
+                const double x = !Masked || t < samplesCount ? static_cast<double>(sum[t]) : 0.0;
+                out = pipe.Run<Masked>(_mm_unpacklo_pd(_mm_set1_pd(x), out), t);
+                const int j = t - kLag;
+                if (Masked && j < 0)
+                    return;
+                sum[j] = ToStreamSample(High(out) + static_cast<double>(band[j]));
+            }
+        };
+
+        PELLAM_AVX2 void SplitAlonePiped2(const CSplitStage& stage, float* signal, int samplesCount)
+        {
+            const auto& lowPass = stage.crossover->m_LowPass.m_Sections;
+            const auto& allPass = stage.crossover->m_AllPass.m_Sections;
+            auto& lowPass1 = stage.lowPass1->m_Sections;
+            auto& lowPass2 = stage.lowPass2->m_Sections;
+            auto& allPassMemory = stage.allPass->m_Sections;
+            const CPipeLane firstLanes[4] = {{&lowPass[0], &lowPass1[0], 0},
+                                             {&lowPass[1], &lowPass1[1], 1},
+                                             {&allPass[0], &allPassMemory[0], 0},
+                                             {&allPass[1], &allPassMemory[1], 1}};
+            const CPipeLane secondLanes[2] = {{&lowPass[0], &lowPass2[0], 2}, {&lowPass[1], &lowPass2[1], 3}};
+            CSplitPipe2 step{CPipe<4>(firstLanes, samplesCount), CPipe<2>(secondLanes, samplesCount), signal,
+                             stage.band, samplesCount};
+            RunSteps(step, CSplitPipe2::kLag, samplesCount);
+            step.first.Store(firstLanes);
+            step.second.Store(secondLanes);
+        }
+
+        PELLAM_AVX2 void SplitAlonePiped1(const CSplitStage& stage, float* signal, int samplesCount)
+        {
+            const CPipeLane lanes[4] = {{&stage.crossover->m_LowPass.m_Sections[0], &stage.lowPass1->m_Sections[0], 0},
+                                        {&stage.crossover->m_LowPass.m_Sections[0], &stage.lowPass2->m_Sections[0], 1},
+                                        {&stage.crossover->m_AllPass.m_Sections[0], &stage.allPass->m_Sections[0], 0},
+                                        {}};
+            CSplitPipe1 step{CPipe<4>(lanes, samplesCount), signal, stage.band, samplesCount};
+            RunSteps(step, CSplitPipe1::kLag, samplesCount);
+            step.pipe.Store(lanes);
+        }
+
+        PELLAM_AVX2 void SumAlonePiped2(const CSumStage& stage, float* sum, int samplesCount)
+        {
+            const CPipeLane lanes[2] = {{&stage.allPass->m_Sections[0], &stage.state->m_Sections[0], 0},
+                                        {&stage.allPass->m_Sections[1], &stage.state->m_Sections[1], 1}};
+            CSumPipe2 step{CPipe<2>(lanes, samplesCount), sum, stage.band, samplesCount};
+            RunSteps(step, CSumPipe2::kLag, samplesCount);
+            step.pipe.Store(lanes);
+        }
+
         template <class Stage> using AloneRunner = void (*)(const Stage&, float*, int);
 
         template <class Stage, int M> constexpr AloneRunner<Stage> FusedAloneFor(bool odd)
         {
             if constexpr (std::is_same_v<Stage, CSplitStage>)
+            {
+                if constexpr (M == 1 || M == 2)
+                    if (!odd)
+                        return M == 1 ? &SplitAlonePiped1 : &SplitAlonePiped2;
                 return odd ? &SplitAloneFused<M, true> : &SplitAloneFused<M, false>;
+            }
             else
+            {
+                if constexpr (M == 2)
+                    if (!odd)
+                        return &SumAlonePiped2;
                 return odd ? &SumAloneFused<M, true> : &SumAloneFused<M, false>;
+            }
         }
 
         // As Lanes::RunAlone, fused.
@@ -530,6 +811,37 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
                 return Lanes::RunAlone(stage, signal, samplesCount);
         }
 
+        // Whether a stage runs in a pipe of its own sections (fused only).
+        inline bool IsPiped(const CSplitStage& stage)
+        {
+            int sections = 0;
+            bool odd = false;
+            return Lanes::GetShape(stage, sections, odd) && !odd && (sections == 1 || sections == 2);
+        }
+
+        inline bool IsPiped(const CSumStage& stage)
+        {
+            int sections = 0;
+            bool odd = false;
+            return Lanes::GetShape(stage, sections, odd) && !odd && (sections == 1 || sections == 2);
+        }
+
+        // Groups of this many stages or fewer whose stages all have pipes run them one after the other: a group
+        // that fills half its lanes or less waits longer for its steps than the pipes for theirs.
+        constexpr int kMostPiped = 2;
+
+        template <class Stage> bool RunPiped(const Stage* stages, int lanesCount, float* signal, int samplesCount)
+        {
+            if (lanesCount > kMostPiped)
+                return false;
+            for (int l = 0; l < lanesCount; ++l)
+                if (!IsPiped(stages[l]))
+                    return false;
+            for (int l = 0; l < lanesCount; ++l)
+                RunAloneFused(stages[l], signal, samplesCount);
+            return true;
+        }
+
         template <bool Fused>
         void SplitNetwork(const CSplitStage* stages, int stagesCount, float* signal, int samplesCount)
         {
@@ -538,6 +850,8 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             for (int first = 0; first < stagesCount; first += kLanes)
             {
                 const int lanesCount = std::min(kLanes, stagesCount - first);
+                if (Fused && RunPiped(stages + first, lanesCount, signal, samplesCount))
+                    continue;
                 // A group of one runs faster in scalar registers than in one lane of a vector.
                 const bool done = lanesCount == 1 ? RunOne<Fused>(stages[first], signal, samplesCount)
                                                   : SplitGroup<Fused>(stages + first, lanesCount, signal, samplesCount);
@@ -560,6 +874,11 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
                 }
                 // The all-passes up to the next band added as it is.
                 const int lanesCount = Lanes::CountAllPasses(stages + first, stagesCount - first, kLanes);
+                if (Fused && RunPiped(stages + first, lanesCount, sum, samplesCount))
+                {
+                    first += lanesCount;
+                    continue;
+                }
                 const bool done = lanesCount == 1 ? RunOne<Fused>(stages[first], sum, samplesCount)
                                                   : SumGroup<Fused>(stages + first, lanesCount, sum, samplesCount);
                 if (!done)
