@@ -4,6 +4,7 @@
 #include "Platform/AppKit/NSView.h"
 #include "Platform/CairoQuartz/CairoQuartz.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Pellam::Platform::AppKit::Detail
@@ -97,5 +98,22 @@ namespace Pellam::Platform::AppKit::Detail
         cairo_destroy(cairo);
         cairo_surface_destroy(scratch);
         return extents.x_advance;
+    }
+
+    void ShowTitleLine(cairo_t* cairo, CoreText::CTFontRef font, const std::string& title, double left, double width,
+                       double height, double grey)
+    {
+        SelectFont(cairo, font);
+        cairo_font_extents_t metrics{};
+        cairo_font_extents(cairo, &metrics);
+        if (left < 0)
+        {
+            cairo_text_extents_t extents{};
+            cairo_text_extents(cairo, title.c_str(), &extents);
+            left = std::max((width - extents.x_advance) / 2, 0.0);
+        }
+        SetGrey(cairo, grey);
+        cairo_move_to(cairo, left, (height + metrics.ascent - metrics.descent) / 2);
+        cairo_show_text(cairo, title.c_str());
     }
 } // namespace Pellam::Platform::AppKit::Detail

@@ -125,16 +125,8 @@ namespace Pellam::Platform::AppKit
             const NSSize size = button->bounds().size;
             cairo_rectangle(cairo, 0, 0, size.width, size.height);
             cairo_clip(cairo);
-            Detail::SelectFont(cairo, button->m_Font);
-            cairo_font_extents_t font{};
-            cairo_font_extents(cairo, &font);
-            cairo_text_extents_t extents{};
-            cairo_text_extents(cairo, title.c_str(), &extents);
-            const double left = centred ? (size.width - extents.x_advance) / 2 : kBoxSize + kBoxTitleGap;
-            const double baseline = (size.height + font.ascent - font.descent) / 2;
-            Detail::SetGrey(cairo, button->isEnabled() == ObjC::NO ? kDisabledTitleGrey : kTitleGrey);
-            cairo_move_to(cairo, std::max(left, 0.0), baseline);
-            cairo_show_text(cairo, title.c_str());
+            Detail::ShowTitleLine(cairo, button->m_Font, title, centred ? -1 : kBoxSize + kBoxTitleGap, size.width,
+                                  size.height, button->isEnabled() == ObjC::NO ? kDisabledTitleGrey : kTitleGrey);
         }
 
         static void AddMethods(Class cls)

@@ -80,12 +80,8 @@ namespace Pellam::Platform::AppKit
             const double right = button->m_Cell->arrowPosition() != NSPopUpNoArrow ? arrowLeft - 2 : size.width - 2;
             cairo_rectangle(cairo, 1, 1, std::max(right - 1, 0.0), std::max<double>(size.height - 2, 0));
             cairo_clip(cairo);
-            Detail::SelectFont(cairo, button->m_Font);
-            cairo_font_extents_t font{};
-            cairo_font_extents(cairo, &font);
-            Detail::SetGrey(cairo, Detail::StateOf(button).m_Enabled ? kTitleGrey : kDisabledTitleGrey);
-            cairo_move_to(cairo, kTitleLeft, (size.height + font.ascent - font.descent) / 2);
-            cairo_show_text(cairo, item->title()->GetText().c_str());
+            Detail::ShowTitleLine(cairo, button->m_Font, item->title()->GetText(), kTitleLeft, size.width, size.height,
+                                  Detail::StateOf(button).m_Enabled ? kTitleGrey : kDisabledTitleGrey);
         }
 
         static void AddMethods(Class cls)
