@@ -4,6 +4,7 @@
 #include "HarnessHost.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -60,6 +61,39 @@ namespace PluginHarness
             return count;
         }
 
+        // A thread that is ending (a worker of an instance just destroyed, told to stop and not waited for) still
+        // counts until it is gone. The count before the cycles is read once it has not fallen for 50 ms; the count
+        // after them is given up to two seconds to come down to it.
+        int SettledThreadCount()
+        {
+            using Clock = std::chrono::steady_clock;
+            const Clock::time_point until = Clock::now() + std::chrono::seconds(2);
+            int count = ThreadCount();
+            Clock::time_point fell = Clock::now();
+            while (Clock::now() < until && Clock::now() - fell < std::chrono::milliseconds(50))
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                const int now = ThreadCount();
+                if (now < count)
+                    fell = Clock::now();
+                count = now;
+            }
+            return count;
+        }
+
+        int ThreadCountDownTo(int target)
+        {
+            using Clock = std::chrono::steady_clock;
+            const Clock::time_point until = Clock::now() + std::chrono::seconds(2);
+            int count = ThreadCount();
+            while (count > target && Clock::now() < until)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                count = ThreadCount();
+            }
+            return count;
+        }
+
         double MaxDifference(const CAudio& a, const CAudio& b)
         {
             double largest = 0.0;
@@ -91,7 +125,7 @@ namespace PluginHarness
             // A sanitizer's runtime starts a thread of its own with the first thread the process makes: counted
             // before, it is not taken for the bundle's.
             std::thread([] {}).join();
-            const int threads = ThreadCount();
+            const int threads = SettledThreadCount();
             bool unmapped = true;
             for (int cycle = 0; cycle < cycles; ++cycle)
             {
@@ -116,8 +150,8 @@ namespace PluginHarness
                 unmapped = unmapped && !CBundle::IsMapped(path);
             }
             checks.Check(unmapped, "still mapped after it was unloaded");
-            const int after = ThreadCount();
-            checks.Check(after == threads, std::to_string(after - threads) + " threads left after " +
+            const int after = ThreadCountDownTo(threads);
+            checks.Check(after <= threads, std::to_string(after - threads) + " threads left after " +
                                                std::to_string(cycles) + " load and unload cycles");
             checks.Note(std::to_string(cycles) + " load and unload cycles");
         }
