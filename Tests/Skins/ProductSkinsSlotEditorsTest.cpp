@@ -75,23 +75,7 @@ namespace ProductSkinsSlotEditorsTest
         return 8 + 20 + 4 + row * 20 + 8;
     }
 
-    // Errors (0) and warnings (1) of a skin widget's last load, with every message for the failure's text. Binding
-    // messages and files refused outside the allowed folders are errors.
-    struct CLoadReport
-    {
-        explicit CLoadReport(AE::CGUISkinWidget& widget)
-        {
-            for (const auto& message : widget.GetLastLoadMessages())
-            {
-                const std::string text = message.m_Text.GetCString();
-                all.push_back(std::to_string(message.m_Type) + ": " + text);
-                if (message.m_Type == 0 || message.m_Type == 1)
-                    faults.push_back(text);
-            }
-        }
-        Texts faults;
-        Texts all;
-    };
+    using SkinsTestSupport::CLoadReport;
 
     Plugin::CAudioPluginSkinGUI* SkinGUIOf(Plugin::IAudioPlugin& plugin)
     {

@@ -82,22 +82,7 @@ namespace ProductSkinsTest
         return parts;
     }
 
-    // Errors (0) and warnings (1) of the last load, with every message for the failure's text.
-    struct CLoadReport
-    {
-        explicit CLoadReport(AE::CGUISkinWidget& widget)
-        {
-            for (const auto& message : widget.GetLastLoadMessages())
-            {
-                const std::string text = message.m_Text.GetCString();
-                all.push_back(std::to_string(message.m_Type) + ": " + text);
-                if (message.m_Type == 0 || message.m_Type == 1)
-                    faults.push_back(text);
-            }
-        }
-        Texts faults;
-        Texts all;
-    };
+    using SkinsTestSupport::CLoadReport;
 
     // ---- The layout of the data folders.
 
@@ -148,10 +133,10 @@ namespace ProductSkinsTest
             int m_Frames;
             bool m_Horizontal;
         } cases[] = {
-            {"knob.png", 48, 48, 65, false},        {"knob_small.png", 32, 32, 65, false},
-            {"switch.png", 40, 20, 2, false},       {"switch_red_hover.png", 40, 20, 2, false},
-            {"switch_small.png", 16, 16, 2, false}, {"switch_small_amber_disabled.png", 16, 16, 2, false},
-            {"switch_solo.png", 16, 16, 2, false},  {"switch_mute_hover.png", 16, 16, 2, false},
+            {"knob.png", 48, 48, 65, false},         {"knob_small.png", 32, 32, 65, false},
+            {"switch.png", 40, 20, 2, false},        {"switch_red_hover.png", 40, 20, 2, false},
+            {"switch_small.png", 16, 16, 2, false},  {"switch_small_amber_disabled.png", 16, 16, 2, false},
+            {"switch_solo.png", 16, 16, 2, false},   {"switch_mute_hover.png", 16, 16, 2, false},
             {"switch_bypass.png", 16, 16, 2, false}, {"switch_editor_disabled.png", 16, 16, 2, false},
             {"meter.png", 10, 120, 61, true},
         };
@@ -430,9 +415,9 @@ namespace ProductSkinsTest
     }
 
     // The public ids of the named entries; inputs are shifted by the plug-in's own "Bypass", listed first.
-    std::set<std::string> IdsOf(
-        const Pellam::Containers::IConstVector<Pellam::DataModel::Objects::IConstParamInfo>& infos,
-        const std::vector<std::string>& names, const char* prefix, int shift)
+    std::set<std::string>
+    IdsOf(const Pellam::Containers::IConstVector<Pellam::DataModel::Objects::IConstParamInfo>& infos,
+          const std::vector<std::string>& names, const char* prefix, int shift)
     {
         std::set<std::string> ids;
         for (const std::string& name : names)
@@ -871,8 +856,8 @@ namespace ProductSkinsTest
                 cairo_surface_destroy(picture);
                 picture = part;
             }
-            EXPECT_TRUE(GoldenImage::MatchesGolden(picture, PELLAM_SKINS_GOLDENS_DIR, PELLAM_SKINS_OUTPUT_DIR,
-                                                   c.m_Golden));
+            EXPECT_TRUE(
+                GoldenImage::MatchesGolden(picture, PELLAM_SKINS_GOLDENS_DIR, PELLAM_SKINS_OUTPUT_DIR, c.m_Golden));
             cairo_surface_destroy(picture);
         }
     }

@@ -100,9 +100,19 @@ namespace Pellam::Platform::AppKit::Detail
         return extents.x_advance;
     }
 
-    void ShowTitleLine(cairo_t* cairo, CoreText::CTFontRef font, const std::string& title, double left, double width,
-                       double height, double grey)
+    void DrawTitleLine(const NSView* view, CoreText::CTFontRef font, const std::string& title, NSRect clip, double left,
+                       double grey)
     {
+        if (title.empty())
+            return;
+        const CTopLeftCairo painter(view);
+        cairo_t* cairo = painter.Get();
+        if (cairo == nullptr)
+            return;
+        const NSSize size = view->bounds().size;
+        cairo_rectangle(cairo, clip.origin.x, clip.origin.y, std::max<double>(clip.size.width, 0),
+                        std::max<double>(clip.size.height, 0));
+        cairo_clip(cairo);
         SelectFont(cairo, font);
         cairo_font_extents_t metrics{};
         cairo_font_extents(cairo, &metrics);
@@ -110,10 +120,10 @@ namespace Pellam::Platform::AppKit::Detail
         {
             cairo_text_extents_t extents{};
             cairo_text_extents(cairo, title.c_str(), &extents);
-            left = std::max((width - extents.x_advance) / 2, 0.0);
+            left = std::max((size.width - extents.x_advance) / 2, 0.0);
         }
         SetGrey(cairo, grey);
-        cairo_move_to(cairo, left, (height + metrics.ascent - metrics.descent) / 2);
+        cairo_move_to(cairo, left, (size.height + metrics.ascent - metrics.descent) / 2);
         cairo_show_text(cairo, title.c_str());
     }
 } // namespace Pellam::Platform::AppKit::Detail

@@ -49,8 +49,9 @@ namespace Pellam::Platform::AppKit::Detail
     void SelectFont(cairo_t* cairo, CoreText::CTFontRef font);
     // The advance of the text in the font (the control font for null).
     double MeasureText(const std::string& text, CoreText::CTFontRef font = nullptr);
-    // One line of a control's title in the font (the control font for null) and grey, from left, or centred in the
-    // width for a negative left, on a baseline centring it in the height. The caller's clip cuts what does not fit.
-    void ShowTitleLine(cairo_t* cairo, CoreText::CTFontRef font, const std::string& title, double left, double width,
-                       double height, double grey);
+    // One line of a control's title over the view's bounds, in the font (the control font for null) and grey, from
+    // left, or centred in the view's width for a negative left, on a baseline centring it in the view's height;
+    // what lies outside the clip rectangle (view coordinates, y downwards) is cut.
+    void DrawTitleLine(const NSView* view, CoreText::CTFontRef font, const std::string& title, NSRect clip, double left,
+                       double grey);
 } // namespace Pellam::Platform::AppKit::Detail

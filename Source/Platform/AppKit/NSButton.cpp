@@ -115,18 +115,10 @@ namespace Pellam::Platform::AppKit
         // while disabled. What does not fit is clipped by the button's bounds.
         static void DrawTitle(const NSButton* button, bool centred)
         {
-            const std::string& title = button->m_Title->GetText();
-            if (title.empty())
-                return;
-            const Detail::CTopLeftCairo painter(button);
-            cairo_t* cairo = painter.Get();
-            if (cairo == nullptr)
-                return;
             const NSSize size = button->bounds().size;
-            cairo_rectangle(cairo, 0, 0, size.width, size.height);
-            cairo_clip(cairo);
-            Detail::ShowTitleLine(cairo, button->m_Font, title, centred ? -1 : kBoxSize + kBoxTitleGap, size.width,
-                                  size.height, button->isEnabled() == ObjC::NO ? kDisabledTitleGrey : kTitleGrey);
+            Detail::DrawTitleLine(button, button->m_Font, button->m_Title->GetText(),
+                                  NSMakeRect(0, 0, size.width, size.height), centred ? -1 : kBoxSize + kBoxTitleGap,
+                                  button->isEnabled() == ObjC::NO ? kDisabledTitleGrey : kTitleGrey);
         }
 
         static void AddMethods(Class cls)

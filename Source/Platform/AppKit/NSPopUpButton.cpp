@@ -70,17 +70,12 @@ namespace Pellam::Platform::AppKit
         {
             const NSMenuItem* item = button->m_Cell->pullsDown() != ObjC::NO ? button->m_Cell->menu()->itemAtIndex(0)
                                                                              : button->m_Cell->selectedItem();
-            if (item == nullptr || item->title()->GetText().empty())
-                return;
-            const Detail::CTopLeftCairo painter(button);
-            cairo_t* cairo = painter.Get();
-            if (cairo == nullptr)
+            if (item == nullptr)
                 return;
             const NSSize size = button->bounds().size;
             const double right = button->m_Cell->arrowPosition() != NSPopUpNoArrow ? arrowLeft - 2 : size.width - 2;
-            cairo_rectangle(cairo, 1, 1, std::max(right - 1, 0.0), std::max<double>(size.height - 2, 0));
-            cairo_clip(cairo);
-            Detail::ShowTitleLine(cairo, button->m_Font, item->title()->GetText(), kTitleLeft, size.width, size.height,
+            Detail::DrawTitleLine(button, button->m_Font, item->title()->GetText(),
+                                  NSMakeRect(1, 1, right - 1, size.height - 2), kTitleLeft,
                                   Detail::StateOf(button).m_Enabled ? kTitleGrey : kDisabledTitleGrey);
         }
 
