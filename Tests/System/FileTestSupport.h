@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace PellamTests
 {
@@ -51,8 +52,13 @@ namespace PellamTests
 
     inline std::string ReadFile(const std::string& path)
     {
+        // In large reads: character by character, a bundle of a sanitizer build took over a minute.
         std::ifstream file(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        std::string bytes;
+        std::vector<char> buffer(1 << 16);
+        while (file.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || file.gcount() > 0)
+            bytes.append(buffer.data(), static_cast<std::size_t>(file.gcount()));
+        return bytes;
     }
 
     inline void MakeFolder(const std::string& path)
