@@ -175,7 +175,8 @@ namespace CrossoverNetworkKernelsTest
         std::deque<BiquadFiltersCascadeState<double>> memories;
     };
 
-    // Order lists: one crossover to two groups of lanes, equal and mixed orders, odd and even, the largest.
+    // Order lists: one crossover to two groups of lanes, equal and mixed orders, odd and even, the largest; every
+    // order on its own; the networks of two to seven bands at orders 2 and 4, whose small groups run as pipes.
     const std::vector<std::vector<int>> kLayouts = {{2},
                                                     {4},
                                                     {1},
@@ -191,7 +192,24 @@ namespace CrossoverNetworkKernelsTest
                                                     {3, 3, 3, 3, 3, 3, 3},
                                                     {2, 2, 2, 2, 2, 2, 2, 2, 2},
                                                     {4, 1, 4, 1, 4, 1, 4, 1},
-                                                    {4, 4, 4, 4, 4}};
+                                                    {4, 4, 4, 4, 4},
+                                                    {5},
+                                                    {6},
+                                                    {7},
+                                                    {8},
+                                                    {9},
+                                                    {10},
+                                                    {11},
+                                                    {12},
+                                                    {13},
+                                                    {14},
+                                                    {15},
+                                                    {4, 2},
+                                                    {2, 4},
+                                                    {4, 4, 4},
+                                                    {2, 2, 2, 2},
+                                                    {2, 2, 2, 2, 2},
+                                                    {4, 4, 4, 4, 4, 4}};
 
     class CrossoverNetworkKernelsTest : public testing::TestWithParam<int>
     {

@@ -435,8 +435,9 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             SumSamples(nullptr, nullptr, sum, 1, band, 1, sum, 1, j, samplesCount - j);
         }
 
-        // ---- One crossover (or one all-pass) on its own, fused: the memories' terms first, then the input, the
-        // last multiply-add taking the previous output, so that the recursion waits for one multiply-add a sample.
+        // ---- One crossover (or one all-pass) on its own, fused: the inputs' terms first, then the output of two
+        // samples ago, the last multiply-add taking the previous output, so that the recursion waits for one
+        // multiply-add a sample and the output of two samples ago for two.
         template <int M, bool Odd> PELLAM_AVX2_INLINE double RunFused(Lanes::CLocalCascade<M, Odd>& cascade, double x)
         {
 #pragma GCC unroll 8
@@ -445,7 +446,7 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
                 const BiquadSection<double>& c = cascade.sections[m];
                 BiquadSectionState<double>& s = cascade.memories[m];
                 const double terms =
-                    __builtin_fma(c.b0, x, __builtin_fma(c.a2, s.y2, __builtin_fma(c.b2, s.x2, c.b1 * s.x1)));
+                    __builtin_fma(c.a2, s.y2, __builtin_fma(c.b0, x, __builtin_fma(c.b1, s.x1, c.b2 * s.x2)));
                 const double y = __builtin_fma(c.a1, s.y1, terms);
                 s.x2 = s.x1;
                 s.x1 = x;
@@ -495,9 +496,12 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
         }
 
         // ---- One crossover of one or two sections a cascade (or one all-pass of two) on its own, fused, its
-        // sections side by side: a lane per section, each a sample behind the section that feeds it, so that a step
-        // waits for one section's two multiply-adds and an in-lane shuffle rather than for the whole cascade. Each
-        // lane runs RunFused's operations in RunFused's order: the samples and memories are RunFused's bit for bit.
+        // sections side by side: a lane per section, each a few samples (the pipe's skew) behind the section that
+        // feeds it. A register's step waits for its own previous step (one multiply-add), for the step before that
+        // and for the step a skew back, whose outputs the next lanes take, rather than for the whole cascade. The
+        // pipes of one register run RunFused's operations in RunFused's order, their samples and memories
+        // RunFused's bit for bit; the crossover of two sections a cascade, whose six sections take two registers
+        // (and more of them to hold the steps a skew back), runs a shorter skew with the input's terms later.
 
         PELLAM_AVX2_INLINE __m256d Fma(__m256d a, __m256d b, __m256d c)
         {
@@ -554,6 +558,19 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             using Type = __m128d;
         };
 
+        // The order of a section's terms. InputLast: the memories' terms and the output of two steps ago first,
+        // then the input, then the previous output, so that the input waits for two multiply-adds (for pipes whose
+        // sections hand on their outputs a step or two later). Otherwise RunFused's order: the output of two steps
+        // ago waits for two, the input for three (for pipes whose sections hand on their outputs four steps later).
+        template <bool InputLast, class V>
+        PELLAM_AVX2_INLINE V RunTerms(V b0, V b1, V b2, V a1, V a2, V x, V x1, V x2, V y1, V y2)
+        {
+            if constexpr (InputLast)
+                return Fma(a1, y1, Fma(b0, x, Fma(a2, y2, Fma(b1, x1, Mul(b2, x2)))));
+            else
+                return Fma(a1, y1, Fma(a2, y2, Fma(b0, x, Fma(b1, x1, Mul(b2, x2)))));
+        }
+
         // N sections side by side in one register.
         template <int N> struct CPipe
         {
@@ -603,11 +620,11 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
                         *lanes[l].memory = {values[0][l], values[1][l], values[2][l], values[3][l]};
             }
 
-            // RunFused's section in every lane; in a masked step the lanes outside the block keep their memories.
-            template <bool Masked> PELLAM_AVX2_INLINE V Run(V x, double t)
+            // A section in every lane, its terms in the order asked for; in a masked step the lanes outside the
+            // block keep their memories.
+            template <bool Masked, bool InputLast> PELLAM_AVX2_INLINE V Run(V x, double t)
             {
-                const V terms = Fma(b0, x, Fma(a2, y2, Fma(b2, x2, Mul(b1, x1))));
-                const V y = Fma(a1, y1, terms);
+                const V y = RunTerms<InputLast>(b0, b1, b2, a1, a2, x, x1, x2, y1, y2);
                 if constexpr (Masked)
                 {
                     const V valid = Inside(first, end, t);
@@ -627,28 +644,86 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             }
         };
 
-        PELLAM_AVX2_INLINE double High(__m128d x)
+        // Lanes 0 and 2 hold low and high (the lanes the pipes' inputs come from).
+        PELLAM_AVX2_INLINE __m256d Inputs(double low, double high)
         {
-            return _mm_cvtsd_f64(_mm_unpackhi_pd(x, x));
+            return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_set_sd(low)), _mm_set_sd(high), 1);
         }
 
-        // Steps 0 to samplesCount + lag - 1 of a pipe whose last output is lag samples behind its input: the head
-        // and the tail masked, the steps between not.
-        template <class Step> PELLAM_AVX2_INLINE void RunSteps(Step& step, int lag, int samplesCount)
+        // Steps a pipe stages its outputs for before they go to the buffers; a multiple of every pipe's skew.
+        constexpr int kPipeChunk = 64;
+
+        // A pipe's outputs of one chunk of steps: the band's (or the sum's all-passed) and the all-pass's.
+        struct alignas(32) CPipeRows
         {
-            const int total = samplesCount + lag;
-            int t = 0;
-            for (; t < std::min(lag, total); ++t)
-                step.template Run<true>(t);
-            for (; t < samplesCount; ++t)
-                step.template Run<false>(t);
-            for (; t < total; ++t)
-                step.template Run<true>(t);
+            double first[kPipeChunk];
+            double second[kPipeChunk];
+        };
+
+        // Steps 0 to samplesCount + kLag - 1 of a pipe whose outputs are kLag samples behind its input, kSkew at a
+        // time so that each of the last kSkew steps' outputs is a register of its own: the head and the tail
+        // masked, the steps between not. After each chunk the samples it finished go to the buffers; every sample
+        // the pipe reads later lies beyond them.
+        template <class Step> struct CPipeSteps
+        {
+            template <bool Masked, int... S>
+            static PELLAM_AVX2_INLINE void Run(Step& step, CPipeRows& rows, int t, int row, int total,
+                                               std::integer_sequence<int, S...>)
+            {
+                if constexpr (Masked)
+                    ((t + S < total ? step.template Run<true, S>(t + S, rows, row + S) : void()), ...);
+                else
+                    (step.template Run<false, S>(t + S, rows, row + S), ...);
+            }
+
+            static PELLAM_AVX2_INLINE void RunAll(Step& step, int samplesCount)
+            {
+                constexpr int kSkew = Step::kSkew;
+                static_assert(kPipeChunk % kSkew == 0 && Step::kLag % kSkew == 0);
+                constexpr auto kSteps = std::make_integer_sequence<int, kSkew>{};
+                const int total = samplesCount + Step::kLag;
+                CPipeRows rows;
+                for (int chunk = 0; chunk < total; chunk += kPipeChunk)
+                {
+                    const int chunkEnd = std::min(chunk + kPipeChunk, total);
+                    // Every lane has its sample from kLag on and until samplesCount.
+                    const int steadyEnd = std::min(chunkEnd, samplesCount);
+                    int t = chunk;
+                    for (; t < std::min(Step::kLag, chunkEnd); t += kSkew)
+                        Run<true>(step, rows, t, t - chunk, total, kSteps);
+                    for (; t + kSkew <= steadyEnd; t += kSkew)
+                        Run<false>(step, rows, t, t - chunk, total, kSteps);
+                    for (; t < chunkEnd; t += kSkew)
+                        Run<true>(step, rows, t, t - chunk, total, kSteps);
+                    const int from = std::max(chunk, Step::kLag);
+                    if (from < chunkEnd)
+                        step.Finish(rows, from - chunk, from - Step::kLag, chunkEnd - from);
+                }
+            }
+        };
+
+        // The band's samples and the rest (the all-pass less the band) from staged rows, four at a time.
+        PELLAM_AVX2_INLINE void FinishSplit(const CPipeRows& rows, int row, float* band, float* signal, int count)
+        {
+            int i = 0;
+            for (; i + 4 <= count; i += 4)
+            {
+                const __m256d v = _mm256_loadu_pd(rows.first + row + i);
+                const __m256d a = _mm256_loadu_pd(rows.second + row + i);
+                _mm_storeu_ps(band + i, ToStreamSamples(v));
+                _mm_storeu_ps(signal + i, ToStreamSamples(_mm256_sub_pd(a, v)));
+            }
+            for (; i < count; ++i)
+            {
+                const double v = rows.first[row + i];
+                band[i] = ToStreamSample(v);
+                signal[i] = ToStreamSample(rows.second[row + i] - v);
+            }
         }
 
-        // Two sections a cascade: lanes (low-pass 1's first and second, the all-pass's first and second) in one
-        // register, the low-pass's second pass in another. The band's sample comes out three steps after it went
-        // in, the all-pass's one step after; a ring holds the all-pass's until the band's is there.
+        // Two sections a cascade: the low-pass's first pass and the all-pass in one register (lanes: the first
+        // pass's first and second section, the all-pass's first and second), the second pass in another. The
+        // all-pass starts two sections behind the first pass, so that both chains end on the same sample.
         struct CSplitPipe2
         {
             CPipe<4> first;
@@ -656,73 +731,90 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             float* signal;
             float* band;
             int samplesCount;
-            __m256d out = _mm256_setzero_pd();
-            __m128d secondOut = _mm_setzero_pd();
-            double allPassed[4] = {};
-            static constexpr int kLag = 3;
+            static constexpr int kSkew = 2;
+            __m256d out[kSkew] = {};
+            __m128d secondOut[kSkew] = {};
+            static constexpr int kLag = 3 * kSkew;
+            static constexpr int kAllPassLag = 2 * kSkew;
 
-            template <bool Masked> PELLAM_AVX2_INLINE void Run(int t)
+            template <bool Masked, int S> PELLAM_AVX2_INLINE void Run(int t, CPipeRows& rows, int row)
             {
+                const int a = t - kAllPassLag;
                 const double x = !Masked || t < samplesCount ? static_cast<double>(signal[t]) : 0.0;
-                const __m256d in = _mm256_unpacklo_pd(_mm256_set1_pd(x), out);
-                const __m128d secondIn = _mm_shuffle_pd(_mm256_castpd256_pd128(out), secondOut, 0x1);
-                out = first.Run<Masked>(in, t);
-                secondOut = second.Run<Masked>(secondIn, t);
-                allPassed[(t - 1) & 3] = High(_mm256_extractf128_pd(out, 1));
-                const int j = t - kLag;
-                if (Masked && j < 0)
-                    return;
-                const double v = High(secondOut);
-                band[j] = ToStreamSample(v);
-                signal[j] = ToStreamSample(allPassed[j & 3] - v);
+                const double xAllPass = !Masked || (a >= 0 && a < samplesCount) ? static_cast<double>(signal[a]) : 0.0;
+                // What the lanes feeding them left kSkew steps ago.
+                const __m256d in = _mm256_unpacklo_pd(Inputs(x, xAllPass), out[S]);
+                const __m128d secondIn = _mm_shuffle_pd(_mm256_castpd256_pd128(out[S]), secondOut[S], 0x1);
+                out[S] = first.Run<Masked, true>(in, t);
+                secondOut[S] = second.Run<Masked, true>(secondIn, t);
+                _mm_storeh_pd(rows.first + row, secondOut[S]);
+                _mm_storeh_pd(rows.second + row, _mm256_extractf128_pd(out[S], 1));
+            }
+
+            PELLAM_AVX2_INLINE void Finish(const CPipeRows& rows, int row, int j, int count)
+            {
+                FinishSplit(rows, row, band + j, signal + j, count);
             }
         };
 
-        // One section a cascade: the low-pass's two passes and the all-pass in three lanes of one register. The
-        // band's sample comes out one step after it went in, the all-pass's at once.
+        // One section a cascade: the low-pass's two passes and the all-pass in three lanes of one register, the
+        // all-pass beside the second pass.
         struct CSplitPipe1
         {
             CPipe<4> pipe;
             float* signal;
             float* band;
             int samplesCount;
-            __m256d out = _mm256_setzero_pd();
-            double allPassed[2] = {};
-            static constexpr int kLag = 1;
+            static constexpr int kSkew = 4;
+            __m256d out[kSkew] = {};
+            static constexpr int kLag = kSkew;
 
-            template <bool Masked> PELLAM_AVX2_INLINE void Run(int t)
+            template <bool Masked, int S> PELLAM_AVX2_INLINE void Run(int t, CPipeRows& rows, int row)
             {
+                const int a = t - kLag;
                 const double x = !Masked || t < samplesCount ? static_cast<double>(signal[t]) : 0.0;
-                out = pipe.Run<Masked>(_mm256_unpacklo_pd(_mm256_set1_pd(x), out), t);
-                const __m128d high = _mm256_extractf128_pd(out, 1);
-                allPassed[t & 1] = _mm_cvtsd_f64(high);
-                const int j = t - kLag;
-                if (Masked && j < 0)
-                    return;
-                const double v = High(_mm256_castpd256_pd128(out));
-                band[j] = ToStreamSample(v);
-                signal[j] = ToStreamSample(allPassed[j & 1] - v);
+                const double xAllPass = !Masked || (a >= 0 && a < samplesCount) ? static_cast<double>(signal[a]) : 0.0;
+                out[S] = pipe.Run<Masked, false>(_mm256_unpacklo_pd(Inputs(x, xAllPass), out[S]), t);
+                _mm_storeh_pd(rows.first + row, _mm256_castpd256_pd128(out[S]));
+                _mm_store_sd(rows.second + row, _mm256_extractf128_pd(out[S], 1));
+            }
+
+            PELLAM_AVX2_INLINE void Finish(const CPipeRows& rows, int row, int j, int count)
+            {
+                FinishSplit(rows, row, band + j, signal + j, count);
             }
         };
 
-        // A lone all-pass of two sections: both in one register, the sum's sample out one step after it went in.
+        // A lone all-pass of two sections: both in one register.
         struct CSumPipe2
         {
             CPipe<2> pipe;
             float* sum;
             const float* band;
             int samplesCount;
-            __m128d out = _mm_setzero_pd();
-            static constexpr int kLag = 1;
+            static constexpr int kSkew = 4;
+            __m128d out[kSkew] = {};
+            static constexpr int kLag = kSkew;
 
-            template <bool Masked> PELLAM_AVX2_INLINE void Run(int t)
+            template <bool Masked, int S> PELLAM_AVX2_INLINE void Run(int t, CPipeRows& rows, int row)
             {
                 const double x = !Masked || t < samplesCount ? static_cast<double>(sum[t]) : 0.0;
-                out = pipe.Run<Masked>(_mm_unpacklo_pd(_mm_set1_pd(x), out), t);
-                const int j = t - kLag;
-                if (Masked && j < 0)
-                    return;
-                sum[j] = ToStreamSample(High(out) + static_cast<double>(band[j]));
+                out[S] = pipe.Run<Masked, false>(_mm_unpacklo_pd(_mm_set_sd(x), out[S]), t);
+                _mm_storeh_pd(rows.first + row, out[S]);
+            }
+
+            // The all-passed sums with their band added, four at a time.
+            PELLAM_AVX2_INLINE void Finish(const CPipeRows& rows, int row, int j, int count)
+            {
+                int i = 0;
+                for (; i + 4 <= count; i += 4)
+                {
+                    const __m256d s = _mm256_loadu_pd(rows.first + row + i);
+                    const __m256d b = _mm256_cvtps_pd(_mm_loadu_ps(band + j + i));
+                    _mm_storeu_ps(sum + j + i, ToStreamSamples(_mm256_add_pd(s, b)));
+                }
+                for (; i < count; ++i)
+                    sum[j + i] = ToStreamSample(rows.first[row + i] + static_cast<double>(band[j + i]));
             }
         };
 
@@ -733,35 +825,38 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             auto& lowPass1 = stage.lowPass1->m_Sections;
             auto& lowPass2 = stage.lowPass2->m_Sections;
             auto& allPassMemory = stage.allPass->m_Sections;
+            constexpr int kSkew = CSplitPipe2::kSkew;
             const CPipeLane firstLanes[4] = {{&lowPass[0], &lowPass1[0], 0},
-                                             {&lowPass[1], &lowPass1[1], 1},
-                                             {&allPass[0], &allPassMemory[0], 0},
-                                             {&allPass[1], &allPassMemory[1], 1}};
-            const CPipeLane secondLanes[2] = {{&lowPass[0], &lowPass2[0], 2}, {&lowPass[1], &lowPass2[1], 3}};
+                                             {&lowPass[1], &lowPass1[1], kSkew},
+                                             {&allPass[0], &allPassMemory[0], 2 * kSkew},
+                                             {&allPass[1], &allPassMemory[1], 3 * kSkew}};
+            const CPipeLane secondLanes[2] = {{&lowPass[0], &lowPass2[0], 2 * kSkew},
+                                              {&lowPass[1], &lowPass2[1], 3 * kSkew}};
             CSplitPipe2 step{CPipe<4>(firstLanes, samplesCount), CPipe<2>(secondLanes, samplesCount), signal,
                              stage.band, samplesCount};
-            RunSteps(step, CSplitPipe2::kLag, samplesCount);
+            CPipeSteps<CSplitPipe2>::RunAll(step, samplesCount);
             step.first.Store(firstLanes);
             step.second.Store(secondLanes);
         }
 
         PELLAM_AVX2 void SplitAlonePiped1(const CSplitStage& stage, float* signal, int samplesCount)
         {
-            const CPipeLane lanes[4] = {{&stage.crossover->m_LowPass.m_Sections[0], &stage.lowPass1->m_Sections[0], 0},
-                                        {&stage.crossover->m_LowPass.m_Sections[0], &stage.lowPass2->m_Sections[0], 1},
-                                        {&stage.crossover->m_AllPass.m_Sections[0], &stage.allPass->m_Sections[0], 0},
-                                        {}};
+            const CPipeLane lanes[4] = {
+                {&stage.crossover->m_LowPass.m_Sections[0], &stage.lowPass1->m_Sections[0], 0},
+                {&stage.crossover->m_LowPass.m_Sections[0], &stage.lowPass2->m_Sections[0], CSplitPipe1::kSkew},
+                {&stage.crossover->m_AllPass.m_Sections[0], &stage.allPass->m_Sections[0], CSplitPipe1::kSkew},
+                {}};
             CSplitPipe1 step{CPipe<4>(lanes, samplesCount), signal, stage.band, samplesCount};
-            RunSteps(step, CSplitPipe1::kLag, samplesCount);
+            CPipeSteps<CSplitPipe1>::RunAll(step, samplesCount);
             step.pipe.Store(lanes);
         }
 
         PELLAM_AVX2 void SumAlonePiped2(const CSumStage& stage, float* sum, int samplesCount)
         {
             const CPipeLane lanes[2] = {{&stage.allPass->m_Sections[0], &stage.state->m_Sections[0], 0},
-                                        {&stage.allPass->m_Sections[1], &stage.state->m_Sections[1], 1}};
+                                        {&stage.allPass->m_Sections[1], &stage.state->m_Sections[1], CSumPipe2::kSkew}};
             CSumPipe2 step{CPipe<2>(lanes, samplesCount), sum, stage.band, samplesCount};
-            RunSteps(step, CSumPipe2::kLag, samplesCount);
+            CPipeSteps<CSumPipe2>::RunAll(step, samplesCount);
             step.pipe.Store(lanes);
         }
 
