@@ -200,6 +200,64 @@ namespace FilterChainTest
         }
     }
 
+    // The first sub-filter's pass-through fills the channels above its outputs only for a reader: the chain's
+    // outputs or a later sub-filter's inputs. A channel nobody reads keeps its silent intermediate buffer, and the
+    // views, kept from block to block, follow a context whose vectors change.
+    TEST(FilterChainTest, PassesThroughOnlyTheChannelsSomethingReads)
+    {
+        const SRoutingCase cases[] = {
+            {"2 in 1 out: a later stereo sub-filter reads the passed-through channel 1",
+             {2, 1, 2, 1, false},
+             {{2, 1, {{1, 1}}}, {2, 1, {{1, 2}}}},
+             {{1, 3}}},
+            {"2 in 1 out: later mono sub-filters leave channel 1 unread",
+             {2, 1, 2, 1, true},
+             {{2, 1, {{1, 1}}}, {1, 1, {{2}}}, {1, 1, {{-1}}}},
+             {{-2, -2}}},
+            {"2 in 1 out: the last of three sub-filters reads channel 1",
+             {2, 1, 2, 1, false},
+             {{2, 1, {{1, 1}}}, {1, 1, {{2}}}, {2, 1, {{1, 5}}}},
+             {{2, 7}}},
+            {"3 in 2 out: only channel 1 is read after the first",
+             {3, 2, 3, 1, true},
+             {{3, 1, {{1, 1, 1}}}, {2, 2, {{1, 1}, {0, 1}}}},
+             {{1, 2, 1}, {0, 1, 0}}},
+        };
+        constexpr int kSamples = 48;
+        for (const SRoutingCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            std::unique_ptr<CTestChain> chain = MakeChain(c.layout.inputs, c.layout.outputs, c.subFilters);
+            chain->Init(48000.0, Settings(64));
+            ASSERT_EQ(chain->GetChannelsCapacity(), c.layout.capacity);
+            ASSERT_EQ(chain->GetIntermediateStreams().GetCount(), c.layout.intermediates);
+            // Two sets of vectors taking turns, then the same set again: the views must name the block's own.
+            CTestChannels inputs[2] = {CTestChannels(c.layout.inputs, kSamples),
+                                       CTestChannels(c.layout.inputs, kSamples)};
+            CTestChannels outputs[2] = {CTestChannels(c.layout.outputs, kSamples),
+                                        CTestChannels(c.layout.outputs, kSamples)};
+            for (int block = 0; block < 4; ++block)
+            {
+                const int set = block == 3 ? 1 : block % 2;
+                FillTagged(inputs[set], c.layout.inputs, kSamples);
+                FillStale(outputs[set], c.layout.outputs, 12345.0f);
+                chain->Process(Context(inputs[set], outputs[set], kSamples));
+                for (int o = 0; o < c.layout.outputs; ++o)
+                    for (int i = 0; i < kSamples; ++i)
+                    {
+                        double expected = 0.0;
+                        for (int in = 0; in < c.layout.inputs; ++in)
+                            expected += static_cast<double>(c.expected[o][in]) * Tag(in, i);
+                        ASSERT_EQ(outputs[set][o][i], static_cast<float>(expected))
+                            << "block " << block << ", output " << o << ", sample " << i;
+                    }
+                for (int k = 0; c.layout.intermediatesSilent && k < chain->GetIntermediateStreams().GetCount(); ++k)
+                    EXPECT_TRUE(chain->GetIntermediateStreams().GetItem(k).IsSilent())
+                        << "block " << block << ", intermediate " << k;
+            }
+        }
+    }
+
     // A sub-filter as wide as the chain gets the block's own vectors when they hold exactly the chain's channels;
     // a wider output vector, a host working in place (for the first sub-filter) or a layout with an intermediate
     // buffer give it views instead. The samples are the same either way.
