@@ -62,6 +62,8 @@ namespace Pellam::Audio::DSP
         // for them in its first block.
         m_inputMap.m_Map.SetCount(m_channelsCapacity, false);
         m_inputMap.m_Map.SetCount(0, false);
+        m_inPlaceInputMap.m_Map.SetCount(m_channelsCapacity, false);
+        m_inPlaceInputMap.m_Map.SetCount(0, false);
         m_outputMap.m_Map.SetCount(m_channelsCapacity, false);
         m_outputMap.m_Map.SetCount(0, false);
     }
@@ -98,7 +100,9 @@ namespace Pellam::Audio::DSP
 
         m_inputMap.m_Map.SetCount(capacity, false);
         m_outputMap.m_Map.SetCount(capacity, false);
+        m_inPlaceInputMap.m_Map.SetCount(capacity, false);
         m_inputMapKey = CMapKey();
+        m_inPlaceInputMapKey = CMapKey();
         m_outputMapKey = CMapKey();
 
         // From the last sub-filter back: what the chain's outputs and the sub-filters after each one read.
@@ -218,7 +222,7 @@ namespace Pellam::Audio::DSP
         if (!m_inputMapBuilt)
         {
             if (m_mapsInPlace)
-                BuildMap(m_inputMap, context.outputs, m_layoutOutputsCount);
+                BuildMap(m_inPlaceInputMap, context.outputs, m_layoutOutputsCount);
             else
                 BuildMap(m_inputMap, context.inputs, m_layoutInputsCount);
             m_inputMapBuilt = true;
@@ -338,10 +342,11 @@ namespace Pellam::Audio::DSP
             const int outputsCount = std::min(subOutputs, capacity);
             sameView = m_mapsInPlace && inputsCount == outputsCount;
             BuildViews(context);
-            SetMapCount(m_inputMap, inputsCount);
+            CStreamsMap& inputMap = m_mapsInPlace ? m_inPlaceInputMap : m_inputMap;
+            SetMapCount(inputMap, inputsCount);
             SetMapCount(m_outputMap, outputsCount);
             subContext.outputs = &m_outputMap;
-            subContext.inputs = &m_inputMap;
+            subContext.inputs = &inputMap;
             if (sameView)
                 subContext.inputs = subContext.outputs;
         }
@@ -412,7 +417,7 @@ namespace Pellam::Audio::DSP
         CheckDirectVectors(context);
         if (capacity > 0)
         {
-            BuildMap(m_inputMap, context.outputs, m_layoutOutputsCount);
+            BuildMap(m_inPlaceInputMap, context.outputs, m_layoutOutputsCount);
             BuildMap(m_outputMap, context.outputs, m_layoutOutputsCount);
             SetMapsInPlace(context);
         }

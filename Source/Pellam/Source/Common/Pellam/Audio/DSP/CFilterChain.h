@@ -77,7 +77,11 @@ namespace Pellam::Audio::DSP
         void BuildMap(CStreamsMap& map, CMapKey& key, Containers::IVector<IAudioStream>* streams, int channelsCount);
         void BuildMap(CStreamsMap& map, Containers::IVector<IAudioStream>* streams, int channelsCount)
         {
-            BuildMap(map, &map == &m_inputMap ? m_inputMapKey : m_outputMapKey, streams, channelsCount);
+            BuildMap(map,
+                     &map == &m_inputMap          ? m_inputMapKey
+                     : &map == &m_inPlaceInputMap ? m_inPlaceInputMapKey
+                                                  : m_outputMapKey,
+                     streams, channelsCount);
         }
         // Builds the views the block has not built yet: the input view over the chain's inputs before the maps
         // work in place, over its outputs afterwards.
@@ -119,6 +123,10 @@ namespace Pellam::Audio::DSP
         CEmptyStreams m_missingStreams;
         CMapKey m_inputMapKey;
         CMapKey m_outputMapKey;
+        // The input view of the sub-filters that work in place: the same entries as the output view, in a map
+        // of its own for its own count, so that neither input view is rebuilt at every block.
+        CStreamsMap m_inPlaceInputMap;
+        CMapKey m_inPlaceInputMapKey;
         // For each sub-filter: the number of channels that the chain's outputs or a later sub-filter's inputs read.
         // A pass-through of channels at or above it feeds nobody. Set by Init with m_subFilterChannels.
         Core::TDynamicVector<int, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_channelsReadAfter;
