@@ -7,8 +7,11 @@
 #include "Pellam/Audio/DSP/CFilterProperties.h"
 #include "Pellam/Audio/DSP/CFilterPropertiesVariations.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
+#include "Pellam/Audio/MIDI/CMIDIEvent.h"
+#include "Pellam/Audio/MIDI/IMIDITarget.h"
 #include "Pellam/Core/CCharString.h"
 #include "Pellam/Core/RefCountItem.h"
+#include "Pellam/CoreUtilities/TCollection.h"
 
 #include <gtest/gtest.h>
 
@@ -693,6 +696,86 @@ namespace FilterChainTest
                 run();
                 EXPECT_EQ(silentCalls(m), calls + 1);
                 EXPECT_EQ(modules[m]->m_processCalls, processCalls + 1);
+            }
+        }
+    }
+
+    // Keeps the events a chain sends.
+    class CEventsRecorder : public Pellam::Audio::MIDI::IMIDITarget
+    {
+    public:
+        bool SendEvent(const Pellam::Audio::MIDI::IConstMIDIEvent& event) override
+        {
+            m_events.emplace_back(event);
+            return true;
+        }
+
+        bool SendEvents(const Pellam::Containers::IConstVector<Pellam::Audio::MIDI::IConstMIDIEvent>& events) override
+        {
+            for (int i = 0; i < events.GetCount(); ++i)
+                SendEvent(events.GetItem(i));
+            return true;
+        }
+
+        std::vector<Pellam::Audio::MIDI::CMIDIEvent> m_events;
+    };
+
+    // A host with a MIDI output: the switched-off sub-filter still rests after its first silent block, and every
+    // block, rested or not, passes the host's events on around it exactly as the first one did.
+    TEST(FilterChainTest, ASwitchedOffSubFilterAtRestPassesTheBlocksMIDIOnAroundIt)
+    {
+        using CEvents =
+            Pellam::CoreUtilities::TCollection<Pellam::Audio::MIDI::CMIDIEvent, Pellam::Audio::MIDI::IConstMIDIEvent,
+                                               Pellam::Containers::IConstVector<Pellam::Audio::MIDI::IConstMIDIEvent>>;
+        constexpr int kBlock = 32;
+        for (const bool hostInPlace : {false, true})
+        {
+            SCOPED_TRACE(hostInPlace ? "host in place" : "separate outputs");
+            CTestChain chain(2);
+            CRestingModule* module = new CRestingModule(1);
+            chain.AddFilter(module, 1);
+            chain.AddBypassParam("A On", false, nullptr);
+            chain.AddFilter(new CIdentityModule(1), 1);
+            chain.SetProcessInfo(DSP::CProcessInfo(1, 1));
+            chain.SetBypassFadeTime(0.0);
+            chain.Init(48000.0, Settings(kBlock));
+
+            Pellam::Audio::MIDI::CMIDIEvent notes[2];
+            notes[0].m_Data[0] = 0x90;
+            notes[0].m_Data[1] = 60;
+            notes[0].m_TimeStamp = 3.0;
+            notes[1].m_Data[0] = 0x80;
+            notes[1].m_Data[1] = 60;
+            notes[1].m_TimeStamp = 17.0;
+            const CEvents events(notes, 2);
+            CEventsRecorder target;
+
+            CTestChannels inputs(1, kBlock);
+            CTestChannels separate(1, kBlock);
+            CTestChannels& outputs = hostInPlace ? inputs : separate;
+            std::uint32_t seed = 11;
+            std::size_t firstCount = 0;
+            for (int block = 0; block < 6; ++block)
+            {
+                SCOPED_TRACE(block);
+                FillRandomNormals(inputs, 1, kBlock, seed);
+                const std::vector<float> input = inputs[0];
+                DSP::CProcessContext context = Context(inputs, outputs, kBlock);
+                context.midiInput = &events;
+                context.midiOutput = &target;
+                target.m_events.clear();
+                chain.Process(context);
+                EXPECT_EQ(module->m_silentCalls, 1);
+                EXPECT_EQ(std::memcmp(outputs[0].data(), input.data(), kBlock * sizeof(float)), 0);
+                if (block == 0)
+                    firstCount = target.m_events.size();
+                ASSERT_EQ(target.m_events.size(), firstCount);
+                ASSERT_GE(firstCount, 2u);
+                for (std::size_t i = 0; i < firstCount; ++i)
+                {
+                    EXPECT_EQ(target.m_events[i].m_Data[0], notes[i % 2].m_Data[0]);
+                    EXPECT_EQ(target.m_events[i].m_TimeStamp, notes[i % 2].m_TimeStamp);
+                }
             }
         }
     }
