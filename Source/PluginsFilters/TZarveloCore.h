@@ -76,8 +76,6 @@ namespace PluginsFilters
         void WireTerms();
         const Pellam::Math::IFunction& GetFilterTerm(int band, int curveIndex) const;
         const Pellam::Math::IFunction& GetBandTerm(int band) const;
-        // The band filter's flag of one of its curves; null for an index it does not have.
-        Pellam::Core::IDirty* GetFilterCurveFlag(int band, int curveIndex);
 
         Pellam::Core::Array<int> m_BandCurveIndexes;
         Pellam::Core::Array<int> m_TotalCurveIndexes;
@@ -269,14 +267,6 @@ namespace PluginsFilters
         }
     }
 
-    template <class TFilter> Pellam::Core::IDirty* TZarveloCore<TFilter>::GetFilterCurveFlag(int band, int curveIndex)
-    {
-        Pellam::Containers::IVector<Pellam::Core::IDirty>& flags = this->m_Filters[band].GetOutputCurvesDirtyFlags();
-        if (curveIndex < 0 || curveIndex >= flags.GetCount())
-            return nullptr;
-        return &flags.GetItem(curveIndex);
-    }
-
     template <class TFilter> void TZarveloCore<TFilter>::UpdateOutputObjects()
     {
         const int maxBands = this->m_Settings.maxBands;
@@ -287,36 +277,32 @@ namespace PluginsFilters
         if (changed)
             WireTerms();
 
-        for (int k = 0; k < m_BandCurveIndexes.GetCount(); ++k)
-        {
-            for (int b = 0; b < maxBands; ++b)
-            {
-                const Pellam::Core::IDirty* flag = GetFilterCurveFlag(b, m_BandCurveIndexes[k]);
-                if (changed || (flag != nullptr && flag->IsDirty()))
-                    m_CurveDirtyFlags.GetItem(GetBandCurveIndex(k, b)).SetDirty();
-            }
-        }
-        for (int t = 0; t < m_TotalCurveIndexes.GetCount(); ++t)
-        {
-            bool dirty = changed;
-            for (int b = 0; b < maxBands && !dirty; ++b)
-            {
-                const Pellam::Core::IDirty* flag = GetFilterCurveFlag(b, m_TotalCurveIndexes[t]);
-                dirty = flag != nullptr && flag->IsDirty();
-            }
-            if (dirty)
-                m_CurveDirtyFlags.GetItem(t).SetDirty();
-        }
-
-        // The band filters' flags have been read for every curve that follows them.
+        // Band by band, each strip's flags asked for once: a band's curves follow its own flags, a total curve
+        // any band's, and the flags are clean once read.
+        const int bandCurves = m_BandCurveIndexes.GetCount();
+        const int totalCurves = m_TotalCurveIndexes.GetCount();
         for (int b = 0; b < maxBands; ++b)
         {
-            for (int k = 0; k < m_BandCurveIndexes.GetCount(); ++k)
-                if (Pellam::Core::IDirty* flag = GetFilterCurveFlag(b, m_BandCurveIndexes[k]))
-                    flag->SetClean();
-            for (int t = 0; t < m_TotalCurveIndexes.GetCount(); ++t)
-                if (Pellam::Core::IDirty* flag = GetFilterCurveFlag(b, m_TotalCurveIndexes[t]))
-                    flag->SetClean();
+            Pellam::Containers::IVector<Pellam::Core::IDirty>& flags = this->m_Filters[b].GetOutputCurvesDirtyFlags();
+            const int flagsCount = flags.GetCount();
+            for (int k = 0; k < bandCurves; ++k)
+            {
+                const int index = m_BandCurveIndexes[k];
+                if (changed || (index >= 0 && index < flagsCount && flags.GetItem(index).IsDirty()))
+                    m_CurveDirtyFlags.GetItem(GetBandCurveIndex(k, b)).SetDirty();
+            }
+            for (int t = 0; t < totalCurves; ++t)
+            {
+                const int index = m_TotalCurveIndexes[t];
+                if (changed || (index >= 0 && index < flagsCount && flags.GetItem(index).IsDirty()))
+                    m_CurveDirtyFlags.GetItem(t).SetDirty();
+            }
+            for (int k = 0; k < bandCurves; ++k)
+                if (m_BandCurveIndexes[k] >= 0 && m_BandCurveIndexes[k] < flagsCount)
+                    flags.GetItem(m_BandCurveIndexes[k]).SetClean();
+            for (int t = 0; t < totalCurves; ++t)
+                if (m_TotalCurveIndexes[t] >= 0 && m_TotalCurveIndexes[t] < flagsCount)
+                    flags.GetItem(m_TotalCurveIndexes[t]).SetClean();
         }
     }
 

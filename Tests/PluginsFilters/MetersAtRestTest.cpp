@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -40,6 +41,28 @@ namespace MetersAtRestTest
     bool IsLevel(const Pellam::DataModel::Objects::IConstParamInfo& info)
     {
         return info.GetUnit() != nullptr && std::strcmp(info.GetUnit(), "dB") == 0;
+    }
+
+    int FindParam(const DSP::IFilter& filter, const char* name)
+    {
+        const auto& params = filter.GetParamsInfo();
+        for (int i = 0; i < params.GetCount(); ++i)
+            if (std::strcmp(params.GetItem(i).GetName(), name) == 0)
+                return i;
+        return -1;
+    }
+
+    // Noise loud enough in every band for each of its meters to read above the floor.
+    void FillNoise(MixerTest::CChannels& channels, std::uint32_t seed)
+    {
+        for (int c = 0; c < channels.GetCount(); ++c)
+        {
+            for (float& sample : channels[c])
+            {
+                seed = seed * 1664525u + 1013904223u;
+                sample = 0.5f * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
+            }
+        }
     }
 
     TEST(MetersAtRestTest, EveryLevelMeterDefaultsToItsFloor)
@@ -83,6 +106,56 @@ namespace MetersAtRestTest
             {
                 if (IsLevel(infos.GetItem(i)))
                     EXPECT_EQ(values.GetValue(i), infos.GetItem(i).GetDefault()) << infos.GetItem(i).GetName();
+            }
+        }
+    }
+
+    // While sound plays, a band that the layout drops shows its rest values (not what its strip read last), and
+    // one that comes back shows its strip's readings again.
+    TEST(MetersAtRestTest, BandsThatLeaveShowTheirRestsAndBandsThatReturnTheirReadings)
+    {
+        constexpr int kMaxBands = 7;
+        constexpr int kLength = 16384;
+        const int bandCounts[] = {7, 3, 5, 1, 2, 7, 4};
+        for (const CTopObjectCase& c : kCases)
+        {
+            SCOPED_TRACE(c.m_Name);
+            const std::unique_ptr<DSP::IFilter> top = c.m_Make();
+            top->Init(44100.0, MixerTest::Settings(c.m_Configuration, 256, true));
+            MixerTest::CValuesHost host(*top);
+            host.ApplyAll();
+            const int bandsParam = FindParam(*top, "Bands");
+            ASSERT_GE(bandsParam, 0);
+            const auto& infos = top->GetOutputParamsInfo();
+            const auto& values = top->GetOutputParamsValues();
+            const int perBand = 3 * c.m_Channels;
+            ASSERT_GE(values.GetCount(), kMaxBands * perBand);
+            MixerTest::CChannels inputs(c.m_Channels, kLength), outputs(c.m_Channels, kLength);
+            std::uint32_t seed = 1;
+            for (const int bands : bandCounts)
+            {
+                SCOPED_TRACE(bands);
+                host.SetParam(bandsParam, bands);
+                host.Apply();
+                FillNoise(inputs, seed++);
+                // Long enough for the layout's fade to end.
+                MixerTest::RunBlocks(*top, inputs, outputs, 256);
+                top->UpdateOutputs();
+                for (int b = 0; b < kMaxBands; ++b)
+                {
+                    for (int i = b * perBand; i < (b + 1) * perBand; ++i)
+                    {
+                        const auto& info = infos.GetItem(i);
+                        if (b < bands)
+                        {
+                            EXPECT_GT(values.GetValue(i), info.GetMin()) << info.GetName();
+                        }
+                        else
+                        {
+                            EXPECT_EQ(values.GetValue(i), info.GetDefault()) << info.GetName();
+                        }
+                    }
+                }
             }
         }
     }

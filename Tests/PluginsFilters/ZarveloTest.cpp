@@ -417,4 +417,40 @@ namespace ZarveloTest
         EXPECT_NEAR(levels[0], -18.06, 0.5);
         EXPECT_NEAR(levels[1] - levels[0], 6.02, 0.1);
     }
+
+    // "Analysis" switched off while a sine plays leaves the analyser at rest on silence; switched on again, the
+    // analyser shows what it hears from then on (each time at another bin, so that an old spectrum cannot pass).
+    TEST(ZarveloAnalysisTest, SwitchedOffAndOnAgainWhileAudioRunsItShowsTheSignal)
+    {
+        constexpr double kRate = 44100.0;
+        constexpr int kBlock = 256;
+        constexpr int kLength = 16384;
+        CZarvelo zarvelo;
+        zarvelo.Init(kRate, MixerTest::Settings(CMixerChannel::kMono, kBlock, true));
+        MixerTest::CValuesHost host(zarvelo);
+        int analysis = -1;
+        for (int i = 0; i < zarvelo.GetParamsInfo().GetCount(); ++i)
+            if (std::string(zarvelo.GetParamsInfo().GetItem(i).GetName()) == "Analysis")
+                analysis = i;
+        ASSERT_GE(analysis, 0);
+        MixerTest::CChannels inputs(1, kLength), outputs(1, kLength);
+        auto levelAt = [&](double frequency) {
+            zarvelo.UpdateOutputObjects();
+            return zarvelo.GetOutputCurves().GetValue(8).Evaluate(frequency);
+        };
+        for (const int bin : {40, 90, 150})
+        {
+            SCOPED_TRACE(bin);
+            const double frequency = bin * kRate / 2048;
+            for (int n = 0; n < kLength; ++n)
+                inputs[0][n] = static_cast<float>(0.25 * std::sin(2.0 * M_PI * frequency * n / kRate));
+            host.SetParam(analysis, 0.0);
+            host.Apply();
+            MixerTest::RunBlocks(zarvelo, inputs, outputs, kBlock);
+            host.SetParam(analysis, 1.0);
+            host.Apply();
+            MixerTest::RunBlocks(zarvelo, inputs, outputs, kBlock);
+            EXPECT_TRUE(WaitUntil([&] { return levelAt(frequency) > -30.0; }));
+        }
+    }
 } // namespace ZarveloTest

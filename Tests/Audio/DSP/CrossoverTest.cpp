@@ -240,6 +240,92 @@ namespace CrossoverTest
         EXPECT_EQ(allocations.GetCount(), 0);
     }
 
+    // Which memory of a two-channel, three-crossover bank gets which value before the reset.
+    enum class EMemory
+    {
+        kLowPass1,
+        kLowPass2,
+        kAllPass,
+        kCompensation,
+        kFirstOrder
+    };
+
+    struct SPoison
+    {
+        int channel;
+        int crossover;
+        EMemory memory;
+        double value;
+    };
+
+    struct SNonFiniteCase
+    {
+        const char* name;
+        std::vector<SPoison> poisons;
+        // How many states the reset zeroes.
+        int reset;
+    };
+
+    double& MemoryOf(DSP::CCrossoverBank& bank, const SPoison& poison)
+    {
+        DSP::CCrossoverChannelState& channel = bank.GetChannel(poison.channel);
+        DSP::CCrossoverStates& states = channel.m_Crossovers[poison.crossover];
+        switch (poison.memory)
+        {
+        case EMemory::kLowPass1:
+            return states.m_LowPass1.m_Sections[1].y2;
+        case EMemory::kLowPass2:
+            return states.m_LowPass2.m_Sections[0].x1;
+        case EMemory::kAllPass:
+            return states.m_AllPass.m_Sections[0].y1;
+        case EMemory::kCompensation:
+            return channel.m_Compensation[poison.crossover - 1].m_Sections[1].x2;
+        case EMemory::kFirstOrder:
+            break;
+        }
+        return states.m_AllPass.m_FirstOrder.y1;
+    }
+
+    TEST(CrossoverBankTest, NonFiniteMemoriesAreZeroedOneByOneAndFiniteOnesKept)
+    {
+        constexpr double kInf = std::numeric_limits<double>::infinity();
+        constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+        constexpr double kHuge = std::numeric_limits<double>::max();
+        const SNonFiniteCase cases[] = {
+            {"all finite", {{0, 0, EMemory::kLowPass1, 0.5}, {1, 2, EMemory::kCompensation, -3.0}}, 0},
+            {"a NaN in a low-pass", {{1, 1, EMemory::kLowPass1, kNaN}}, 1},
+            {"an infinity in the second pass", {{0, 2, EMemory::kLowPass2, kInf}}, 1},
+            {"a negative infinity in an all-pass", {{1, 0, EMemory::kAllPass, -kInf}}, 1},
+            {"a NaN in a compensation state", {{0, 1, EMemory::kCompensation, kNaN}}, 1},
+            {"an infinity in a first-order section", {{1, 2, EMemory::kFirstOrder, kInf}}, 1},
+            {"infinities of both signs in two channels",
+             {{0, 0, EMemory::kAllPass, kInf}, {1, 2, EMemory::kLowPass1, -kInf}},
+             2},
+            {"finite memories whose sum overflows",
+             {{0, 0, EMemory::kLowPass1, kHuge}, {1, 1, EMemory::kAllPass, kHuge}},
+             0},
+            {"a NaN beside memories whose sum overflows",
+             {{0, 0, EMemory::kLowPass1, kHuge},
+              {0, 1, EMemory::kLowPass2, kHuge},
+              {1, 2, EMemory::kCompensation, kNaN}},
+             1},
+        };
+        for (const SNonFiniteCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            DSP::CCrossoverBank bank(2, 5, 4);
+            ASSERT_EQ(bank.GetCount(), 3);
+            for (const SPoison& poison : c.poisons)
+                MemoryOf(bank, poison) = poison.value;
+            EXPECT_EQ(bank.ResetNonFiniteStates(), c.reset);
+            for (const SPoison& poison : c.poisons)
+                EXPECT_EQ(MemoryOf(bank, poison), std::isfinite(poison.value) ? poison.value : 0.0)
+                    << "channel " << poison.channel << ", crossover " << poison.crossover;
+            // Nothing is left to zero.
+            EXPECT_EQ(bank.ResetNonFiniteStates(), 0);
+        }
+    }
+
     class ResponseCurvesTest : public ::testing::Test
     {
     protected:

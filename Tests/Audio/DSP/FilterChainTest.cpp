@@ -7,8 +7,11 @@
 #include "Pellam/Audio/DSP/CFilterProperties.h"
 #include "Pellam/Audio/DSP/CFilterPropertiesVariations.h"
 #include "Pellam/Audio/DSP/CProcessInfo.h"
+#include "Pellam/Audio/MIDI/CMIDIEvent.h"
+#include "Pellam/Audio/MIDI/IMIDITarget.h"
 #include "Pellam/Core/CCharString.h"
 #include "Pellam/Core/RefCountItem.h"
+#include "Pellam/CoreUtilities/TCollection.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +200,64 @@ namespace FilterChainTest
             }
             for (int k = 0; c.layout.intermediatesSilent && k < chain->GetIntermediateStreams().GetCount(); ++k)
                 EXPECT_TRUE(chain->GetIntermediateStreams().GetItem(k).IsSilent()) << "intermediate " << k;
+        }
+    }
+
+    // The first sub-filter's pass-through fills the channels above its outputs only for a reader: the chain's
+    // outputs or a later sub-filter's inputs. A channel nobody reads keeps its silent intermediate buffer, and the
+    // views, kept from block to block, follow a context whose vectors change.
+    TEST(FilterChainTest, PassesThroughOnlyTheChannelsSomethingReads)
+    {
+        const SRoutingCase cases[] = {
+            {"2 in 1 out: a later stereo sub-filter reads the passed-through channel 1",
+             {2, 1, 2, 1, false},
+             {{2, 1, {{1, 1}}}, {2, 1, {{1, 2}}}},
+             {{1, 3}}},
+            {"2 in 1 out: later mono sub-filters leave channel 1 unread",
+             {2, 1, 2, 1, true},
+             {{2, 1, {{1, 1}}}, {1, 1, {{2}}}, {1, 1, {{-1}}}},
+             {{-2, -2}}},
+            {"2 in 1 out: the last of three sub-filters reads channel 1",
+             {2, 1, 2, 1, false},
+             {{2, 1, {{1, 1}}}, {1, 1, {{2}}}, {2, 1, {{1, 5}}}},
+             {{2, 7}}},
+            {"3 in 2 out: only channel 1 is read after the first",
+             {3, 2, 3, 1, true},
+             {{3, 1, {{1, 1, 1}}}, {2, 2, {{1, 1}, {0, 1}}}},
+             {{1, 2, 1}, {0, 1, 0}}},
+        };
+        constexpr int kSamples = 48;
+        for (const SRoutingCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            std::unique_ptr<CTestChain> chain = MakeChain(c.layout.inputs, c.layout.outputs, c.subFilters);
+            chain->Init(48000.0, Settings(64));
+            ASSERT_EQ(chain->GetChannelsCapacity(), c.layout.capacity);
+            ASSERT_EQ(chain->GetIntermediateStreams().GetCount(), c.layout.intermediates);
+            // Two sets of vectors taking turns, then the same set again: the views must name the block's own.
+            CTestChannels inputs[2] = {CTestChannels(c.layout.inputs, kSamples),
+                                       CTestChannels(c.layout.inputs, kSamples)};
+            CTestChannels outputs[2] = {CTestChannels(c.layout.outputs, kSamples),
+                                        CTestChannels(c.layout.outputs, kSamples)};
+            for (int block = 0; block < 4; ++block)
+            {
+                const int set = block == 3 ? 1 : block % 2;
+                FillTagged(inputs[set], c.layout.inputs, kSamples);
+                FillStale(outputs[set], c.layout.outputs, 12345.0f);
+                chain->Process(Context(inputs[set], outputs[set], kSamples));
+                for (int o = 0; o < c.layout.outputs; ++o)
+                    for (int i = 0; i < kSamples; ++i)
+                    {
+                        double expected = 0.0;
+                        for (int in = 0; in < c.layout.inputs; ++in)
+                            expected += static_cast<double>(c.expected[o][in]) * Tag(in, i);
+                        ASSERT_EQ(outputs[set][o][i], static_cast<float>(expected))
+                            << "block " << block << ", output " << o << ", sample " << i;
+                    }
+                for (int k = 0; c.layout.intermediatesSilent && k < chain->GetIntermediateStreams().GetCount(); ++k)
+                    EXPECT_TRUE(chain->GetIntermediateStreams().GetItem(k).IsSilent())
+                        << "block " << block << ", intermediate " << k;
+            }
         }
     }
 
@@ -635,6 +696,86 @@ namespace FilterChainTest
                 run();
                 EXPECT_EQ(silentCalls(m), calls + 1);
                 EXPECT_EQ(modules[m]->m_processCalls, processCalls + 1);
+            }
+        }
+    }
+
+    // Keeps the events a chain sends.
+    class CEventsRecorder : public Pellam::Audio::MIDI::IMIDITarget
+    {
+    public:
+        bool SendEvent(const Pellam::Audio::MIDI::IConstMIDIEvent& event) override
+        {
+            m_events.emplace_back(event);
+            return true;
+        }
+
+        bool SendEvents(const Pellam::Containers::IConstVector<Pellam::Audio::MIDI::IConstMIDIEvent>& events) override
+        {
+            for (int i = 0; i < events.GetCount(); ++i)
+                SendEvent(events.GetItem(i));
+            return true;
+        }
+
+        std::vector<Pellam::Audio::MIDI::CMIDIEvent> m_events;
+    };
+
+    // A host with a MIDI output: the switched-off sub-filter still rests after its first silent block, and every
+    // block, rested or not, passes the host's events on around it exactly as the first one did.
+    TEST(FilterChainTest, ASwitchedOffSubFilterAtRestPassesTheBlocksMIDIOnAroundIt)
+    {
+        using CEvents =
+            Pellam::CoreUtilities::TCollection<Pellam::Audio::MIDI::CMIDIEvent, Pellam::Audio::MIDI::IConstMIDIEvent,
+                                               Pellam::Containers::IConstVector<Pellam::Audio::MIDI::IConstMIDIEvent>>;
+        constexpr int kBlock = 32;
+        for (const bool hostInPlace : {false, true})
+        {
+            SCOPED_TRACE(hostInPlace ? "host in place" : "separate outputs");
+            CTestChain chain(2);
+            CRestingModule* module = new CRestingModule(1);
+            chain.AddFilter(module, 1);
+            chain.AddBypassParam("A On", false, nullptr);
+            chain.AddFilter(new CIdentityModule(1), 1);
+            chain.SetProcessInfo(DSP::CProcessInfo(1, 1));
+            chain.SetBypassFadeTime(0.0);
+            chain.Init(48000.0, Settings(kBlock));
+
+            Pellam::Audio::MIDI::CMIDIEvent notes[2];
+            notes[0].m_Data[0] = 0x90;
+            notes[0].m_Data[1] = 60;
+            notes[0].m_TimeStamp = 3.0;
+            notes[1].m_Data[0] = 0x80;
+            notes[1].m_Data[1] = 60;
+            notes[1].m_TimeStamp = 17.0;
+            const CEvents events(notes, 2);
+            CEventsRecorder target;
+
+            CTestChannels inputs(1, kBlock);
+            CTestChannels separate(1, kBlock);
+            CTestChannels& outputs = hostInPlace ? inputs : separate;
+            std::uint32_t seed = 11;
+            std::size_t firstCount = 0;
+            for (int block = 0; block < 6; ++block)
+            {
+                SCOPED_TRACE(block);
+                FillRandomNormals(inputs, 1, kBlock, seed);
+                const std::vector<float> input = inputs[0];
+                DSP::CProcessContext context = Context(inputs, outputs, kBlock);
+                context.midiInput = &events;
+                context.midiOutput = &target;
+                target.m_events.clear();
+                chain.Process(context);
+                EXPECT_EQ(module->m_silentCalls, 1);
+                EXPECT_EQ(std::memcmp(outputs[0].data(), input.data(), kBlock * sizeof(float)), 0);
+                if (block == 0)
+                    firstCount = target.m_events.size();
+                ASSERT_EQ(target.m_events.size(), firstCount);
+                ASSERT_GE(firstCount, 2u);
+                for (std::size_t i = 0; i < firstCount; ++i)
+                {
+                    EXPECT_EQ(target.m_events[i].m_Data[0], notes[i % 2].m_Data[0]);
+                    EXPECT_EQ(target.m_events[i].m_TimeStamp, notes[i % 2].m_TimeStamp);
+                }
             }
         }
     }

@@ -813,15 +813,22 @@ namespace Pellam::Audio::DSP
             if (IFilter* filter = m_items[i].GetFilter())
                 filter->UpdateOutputs();
         }
+        // Outputs of one sub-filter follow one another: its values are asked for once per run of them.
+        int runFilter = -1;
+        const Containers::IConstValueVector<double>* values = nullptr;
+        int valuesCount = 0;
         for (int k = 0; k < m_outputParamsSources.GetCount(); ++k)
         {
-            if (const IFilter* filter = GetSourceFilter(m_outputParamsSources[k]))
+            const MappedFilterItem& source = m_outputParamsSources[k];
+            if (source.m_filterIndex != runFilter || values == nullptr)
             {
-                const Containers::IConstValueVector<double>& values = filter->GetOutputParamsValues();
-                const int subIndex = m_outputParamsSources[k].m_subIndex;
-                if (IsIndexIn(subIndex, values.GetCount()))
-                    m_outputParamsValues.SetValue(k, values.GetValue(subIndex));
+                runFilter = source.m_filterIndex;
+                const IFilter* filter = GetSourceFilter(source);
+                values = filter != nullptr ? &filter->GetOutputParamsValues() : nullptr;
+                valuesCount = values != nullptr ? values->GetCount() : 0;
             }
+            if (values != nullptr && IsIndexIn(source.m_subIndex, valuesCount))
+                m_outputParamsValues.SetValue(k, values->GetValue(source.m_subIndex));
         }
         for (int k = 0; k < m_privateOutputParamsSources.GetCount(); ++k)
         {

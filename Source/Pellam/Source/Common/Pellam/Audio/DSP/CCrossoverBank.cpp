@@ -42,13 +42,18 @@ namespace Pellam::Audio::DSP
 
         // The sum of every memory is finite exactly when each one is: the memories are bounded far below the
         // largest double, so no sum of finite ones overflows.
-        bool IsFinite(const CState& state)
+        double SumOf(const CState& state)
         {
             double sum = state.m_FirstOrder.x1 + state.m_FirstOrder.y1;
             const Algorithm::BiquadSectionState<double>* sections = state.m_Sections.GetItems();
             for (int i = 0; i < state.m_Sections.GetCount(); ++i)
                 sum += (sections[i].x1 + sections[i].x2) + (sections[i].y1 + sections[i].y2);
-            return std::isfinite(sum);
+            return sum;
+        }
+
+        bool IsFinite(const CState& state)
+        {
+            return std::isfinite(SumOf(state));
         }
 
         template <class T> void SwapArrays(Core::Array<T>& a, Core::Array<T>& b) noexcept
@@ -146,6 +151,23 @@ namespace Pellam::Audio::DSP
     int CCrossoverBank::ResetNonFiniteStates()
     {
         namespace Detail = CrossoverBankDetail;
+        // Every block asks, and almost never finds one: a NaN or an infinity in any memory makes the sum of all
+        // of them not finite, so a finite sum answers for every state at once. Any other sum (finite memories
+        // overflowing included) looks at each.
+        double sum = 0.0;
+        for (const CCrossoverChannelState& channel : m_Channels)
+        {
+            for (int k = 0; k < m_Count; ++k)
+            {
+                const CCrossoverStates& states = channel.m_Crossovers[k];
+                sum += (Detail::SumOf(states.m_LowPass1) + Detail::SumOf(states.m_LowPass2)) +
+                       Detail::SumOf(states.m_AllPass);
+            }
+            for (int k = 0; k + 1 < m_Count; ++k)
+                sum += Detail::SumOf(channel.m_Compensation[k]);
+        }
+        if (std::isfinite(sum))
+            return 0;
         int reset = 0;
         for (CCrossoverChannelState& channel : m_Channels)
         {

@@ -4,8 +4,8 @@
 #include "Pellam/Audio/DSP/CCrossFader.h"
 #include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/IFilter.h"
-#include "Pellam/Audio/DSP/IIdleOnSilence.h"
 #include "Pellam/Audio/DSP/IIOConfiguration.h"
+#include "Pellam/Audio/DSP/IIdleOnSilence.h"
 #include "Pellam/Audio/MIDI/CMIDIEvent.h"
 #include "Pellam/Audio/MIDI/IConstMIDIEvent.h"
 #include "Pellam/Audio/MIDI/IMIDITarget.h"
@@ -577,11 +577,14 @@ namespace Pellam::Audio::DSP
     {
         // At rest the latency has not changed: a module stays idle only while its latency stays put.
         if (!m_atRest || inputsCount != m_restChannelsCount || inputs == nullptr || outputs == nullptr ||
-            (inputs != outputs) != m_restCopies || context.variations != nullptr || context.midiOutput != nullptr)
+            (inputs != outputs) != m_restCopies || context.variations != nullptr)
             return false;
         const int samplesCount = std::max(context.samplesCount, 0);
         if (!m_idleFilter->SkipSilentBlock(samplesCount))
             return false;
+        // As Process would: the block's events go around the switched-off module.
+        if (context.midiOutput != nullptr && context.midiInput != nullptr && context.midiInput->GetCount() > 0)
+            context.midiOutput->SendEvents(*context.midiInput);
         if (samplesCount > 0)
             m_hasProcessed = true;
         m_drySilentSamples = 0;

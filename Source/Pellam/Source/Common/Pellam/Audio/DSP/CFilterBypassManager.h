@@ -85,7 +85,8 @@ namespace Pellam::Audio::DSP
         // place; inputsCount channels of input) with the rest of context: true when the block was done as Process
         // would do it, the switched-off module at rest and nothing changed since the manager's last block, which
         // left out the module's silent block the same way. Process's only other work is then the dry copy when
-        // the outputs are not the inputs. False changes nothing, and the owner then calls Process.
+        // the outputs are not the inputs and the block's MIDI events passed on around the module. False changes
+        // nothing, and the owner then calls Process.
         bool SkipBlockAtRest(const CProcessContext& context, Containers::IVector<IAudioStream>* inputs,
                              Containers::IVector<IAudioStream>* outputs, int inputsCount);
 
@@ -117,10 +118,7 @@ namespace Pellam::Audio::DSP
 
         void CopyStateFrom(const CFilterBypassManager& source);
         // The bound module's layout, read once per binding.
-        const CModuleLayout& GetLayout()
-        {
-            return m_layout.m_read || m_filter == nullptr ? m_layout : ReadLayout();
-        }
+        const CModuleLayout& GetLayout() { return m_layout.m_read || m_filter == nullptr ? m_layout : ReadLayout(); }
         const CModuleLayout& ReadLayout();
         void ComputeIncrement();
         void CheckLatency();

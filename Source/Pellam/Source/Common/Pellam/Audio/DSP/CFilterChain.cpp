@@ -55,10 +55,15 @@ namespace Pellam::Audio::DSP
         m_subFilterChannels.SetCount(source.m_subFilterChannels.GetCount(), false);
         for (int i = 0; i < m_subFilterChannels.GetCount(); ++i)
             m_subFilterChannels[i] = source.m_subFilterChannels[i];
+        m_channelsReadAfter.SetCount(source.m_channelsReadAfter.GetCount(), false);
+        for (int i = 0; i < m_channelsReadAfter.GetCount(); ++i)
+            m_channelsReadAfter[i] = source.m_channelsReadAfter[i];
         // The views start empty but with their room, so that a copy used before its next Init does not allocate
         // for them in its first block.
         m_inputMap.m_Map.SetCount(m_channelsCapacity, false);
         m_inputMap.m_Map.SetCount(0, false);
+        m_inPlaceInputMap.m_Map.SetCount(m_channelsCapacity, false);
+        m_inPlaceInputMap.m_Map.SetCount(0, false);
         m_outputMap.m_Map.SetCount(m_channelsCapacity, false);
         m_outputMap.m_Map.SetCount(0, false);
     }
@@ -95,6 +100,19 @@ namespace Pellam::Audio::DSP
 
         m_inputMap.m_Map.SetCount(capacity, false);
         m_outputMap.m_Map.SetCount(capacity, false);
+        m_inPlaceInputMap.m_Map.SetCount(capacity, false);
+        m_inputMapKey = CMapKey();
+        m_inPlaceInputMapKey = CMapKey();
+        m_outputMapKey = CMapKey();
+
+        // From the last sub-filter back: what the chain's outputs and the sub-filters after each one read.
+        m_channelsReadAfter.SetCount(GetItemsCount(), false);
+        int readAfter = outputsCount;
+        for (int i = GetItemsCount() - 1; i >= 0; --i)
+        {
+            m_channelsReadAfter[i] = readAfter;
+            readAfter = std::max(readAfter, m_subFilterChannels[2 * i]);
+        }
 
         const int streamsCount = std::max(0, capacity - std::min(inputsCount, outputsCount));
         const int samplesCount = settings.maxBlockSize >= 0 ? settings.maxBlockSize : kDefaultIntermediateSize;
@@ -160,11 +178,19 @@ namespace Pellam::Audio::DSP
         }
     }
 
-    void CFilterChain::BuildMap(CStreamsMap& map, Containers::IVector<IAudioStream>* streams, int channelsCount)
+    void CFilterChain::BuildMap(CStreamsMap& map, CMapKey& key, Containers::IVector<IAudioStream>* streams,
+                                int channelsCount)
     {
         const int capacity = m_channelsCapacity;
         const int available = streams != nullptr ? streams->GetCount() : 0;
         SetMapCount(map, capacity);
+        if (key.streams == streams && key.available == available && key.channelsCount == channelsCount &&
+            key.capacity == capacity)
+            return;
+        key.streams = streams;
+        key.available = available;
+        key.channelsCount = channelsCount;
+        key.capacity = capacity;
         for (int k = 0; k < capacity; ++k)
         {
             CStreamsMap::CDataMapItem& entry = map.m_Map[k];
@@ -196,7 +222,7 @@ namespace Pellam::Audio::DSP
         if (!m_inputMapBuilt)
         {
             if (m_mapsInPlace)
-                BuildMap(m_inputMap, context.outputs, m_layoutOutputsCount);
+                BuildMap(m_inPlaceInputMap, context.outputs, m_layoutOutputsCount);
             else
                 BuildMap(m_inputMap, context.inputs, m_layoutInputsCount);
             m_inputMapBuilt = true;
@@ -263,6 +289,7 @@ namespace Pellam::Audio::DSP
         const int channelsCount = std::min(subOutputs, capacity);
         if (!m_mapsInPlace || std::min(subInputs, capacity) != channelsCount)
             return false;
+        SetMapCount(m_outputMap, capacity);
         return manager.SkipBlockAtRest(context, &m_outputMap, &m_outputMap, channelsCount);
     }
 
@@ -315,10 +342,11 @@ namespace Pellam::Audio::DSP
             const int outputsCount = std::min(subOutputs, capacity);
             sameView = m_mapsInPlace && inputsCount == outputsCount;
             BuildViews(context);
-            SetMapCount(m_inputMap, inputsCount);
+            CStreamsMap& inputMap = m_mapsInPlace ? m_inPlaceInputMap : m_inputMap;
+            SetMapCount(inputMap, inputsCount);
             SetMapCount(m_outputMap, outputsCount);
             subContext.outputs = &m_outputMap;
-            subContext.inputs = &m_inputMap;
+            subContext.inputs = &inputMap;
             if (sameView)
                 subContext.inputs = subContext.outputs;
         }
@@ -330,19 +358,22 @@ namespace Pellam::Audio::DSP
 
         item.Process(subContext);
 
-        if (capacity > 0)
-        {
-            SetMapCount(m_inputMap, capacity);
-            SetMapCount(m_outputMap, capacity);
-        }
         if (variations != nullptr)
             GetVariationsHandOver().ReleaseItems();
 
-        // In place, every channel above the sub-filter's outputs already holds its input.
+        // In place, every channel above the sub-filter's outputs already holds its input. The views keep the
+        // sub-filter's counts: whoever uses them next sets its own.
         if (capacity <= 0 || m_mapsInPlace)
             return;
+        SetMapCount(m_inputMap, capacity);
+        SetMapCount(m_outputMap, capacity);
         const int inputsCount = m_inputMap.GetCount();
-        const int outputsCount = m_outputMap.GetCount();
+        // Channels that neither the chain's outputs nor a later sub-filter read are left as they are. A slot Init
+        // did not see may read any.
+        const int outputsCount =
+            index < m_channelsReadAfter.GetCount() && GetItemsCount() == m_channelsReadAfter.GetCount()
+                ? std::min(m_outputMap.GetCount(), m_channelsReadAfter[index])
+                : m_outputMap.GetCount();
         // The counts read above stand for GetSubFilterOutputsCount (index), which would read them again.
         for (int k = std::max(0, std::min(subOutputs, GetOutputsCount())); k < outputsCount; ++k)
         {
@@ -386,7 +417,7 @@ namespace Pellam::Audio::DSP
         CheckDirectVectors(context);
         if (capacity > 0)
         {
-            BuildMap(m_inputMap, context.outputs, m_layoutOutputsCount);
+            BuildMap(m_inPlaceInputMap, context.outputs, m_layoutOutputsCount);
             BuildMap(m_outputMap, context.outputs, m_layoutOutputsCount);
             SetMapsInPlace(context);
         }

@@ -62,9 +62,27 @@ namespace Pellam::Audio::DSP
     private:
         // Sizes every intermediate stream to the block and marks it silent.
         void PrepareIntermediateStreams(int samplesCount);
+        // What a view was last built from: the same streams, count and layout give the same entries, since every
+        // entry names its source vector and index rather than a stream.
+        struct CMapKey
+        {
+            const Containers::IVector<IAudioStream>* streams = nullptr;
+            int available = -1;
+            int channelsCount = -1;
+            int capacity = -1;
+        };
         // Entries 0 .. channelsCount - 1 from streams, the rest of the capacity from the intermediate streams.
-        // Channels the streams lack read a silent stream.
-        void BuildMap(CStreamsMap& map, Containers::IVector<IAudioStream>* streams, int channelsCount);
+        // Channels the streams lack read a silent stream. A map built from the same key is left as it is, but for
+        // its count, which is put back to the capacity.
+        void BuildMap(CStreamsMap& map, CMapKey& key, Containers::IVector<IAudioStream>* streams, int channelsCount);
+        void BuildMap(CStreamsMap& map, Containers::IVector<IAudioStream>* streams, int channelsCount)
+        {
+            BuildMap(map,
+                     &map == &m_inputMap          ? m_inputMapKey
+                     : &map == &m_inPlaceInputMap ? m_inPlaceInputMapKey
+                                                  : m_outputMapKey,
+                     streams, channelsCount);
+        }
         // Builds the views the block has not built yet: the input view over the chain's inputs before the maps
         // work in place, over its outputs afterwards.
         void BuildViews(const CProcessContext& context);
@@ -103,6 +121,15 @@ namespace Pellam::Audio::DSP
         int m_layoutOutputsCount;
         // Stands for input channels that a context does not provide.
         CEmptyStreams m_missingStreams;
+        CMapKey m_inputMapKey;
+        CMapKey m_outputMapKey;
+        // The input view of the sub-filters that work in place: the same entries as the output view, in a map
+        // of its own for its own count, so that neither input view is rebuilt at every block.
+        CStreamsMap m_inPlaceInputMap;
+        CMapKey m_inPlaceInputMapKey;
+        // For each sub-filter: the number of channels that the chain's outputs or a later sub-filter's inputs read.
+        // A pass-through of channels at or above it feeds nobody. Set by Init with m_subFilterChannels.
+        Core::TDynamicVector<int, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_channelsReadAfter;
         // Set while both views map the context's outputs (every sub-filter after the first works in place).
         bool m_mapsInPlace = false;
         // Whether the block has built each view yet.

@@ -467,6 +467,9 @@ namespace Pellam::Audio::DSP
         Core::Array<double> m_Angles[kAngleRows];
         bool m_CurvesRebuildMark = false;
         int m_BandsCount;
+        // The bands whose strips' readings the outputs showed at the last refresh (-1: every band); the others
+        // show their rest values, written once as a band leaves.
+        int m_PublishedBands = -1;
         bool m_TailActive = false;
         // Samples for which the alignment delay lines may still put out sound.
         int m_AlignmentTail = 0;
@@ -1624,7 +1627,9 @@ namespace Pellam::Audio::DSP
     template <class TFilter> void TMultibandFromFilterBase<TFilter>::UpdateOutputs()
     {
         const int maxBands = m_Settings.maxBands;
-        for (int b = 0; b < maxBands; ++b)
+        // Only bands that sound read their strips: a strip that is not processed holds what it last read.
+        const int active = std::min(GetProcessedBandsCount(), maxBands);
+        for (int b = 0; b < active; ++b)
         {
             TFilter& filter = m_Filters[b];
             filter.UpdateOutputs();
@@ -1637,6 +1642,17 @@ namespace Pellam::Audio::DSP
             for (int i = 0; i < p; ++i)
                 m_PrivateOutputParamsValues.SetValue(b * p + i, privateValues.GetValue(i));
         }
+        const int published = m_PublishedBands < 0 ? maxBands : std::min(m_PublishedBands, maxBands);
+        if (published > active)
+        {
+            const int m = m_OutputParamsValues.GetCount() / maxBands;
+            for (int i = active * m; i < std::min(published * m, m_OutputParamsInfo.GetCount()); ++i)
+                m_OutputParamsValues.SetValue(i, m_OutputParamsInfo.GetItem(i).GetDefault());
+            const int p = m_PrivateOutputParamsValues.GetCount() / maxBands;
+            for (int i = active * p; i < std::min(published * p, m_PrivateOutputParamsInfo.GetCount()); ++i)
+                m_PrivateOutputParamsValues.SetValue(i, m_PrivateOutputParamsInfo.GetItem(i).GetDefault());
+        }
+        m_PublishedBands = active;
     }
 
     template <class TFilter> bool TMultibandFromFilterBase<TFilter>::RebuildResponsesIfNeeded()

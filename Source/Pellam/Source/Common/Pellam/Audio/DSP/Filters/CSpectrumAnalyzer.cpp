@@ -299,6 +299,23 @@ namespace Pellam::Audio::DSP::Filters
         Wake();
     }
 
+    bool CSpectrumAnalyzer::IsIdleAfterSilence()
+    {
+        // A reported silence leaves the worker nothing to do until audio, a reset or a change comes.
+        return m_silenceReported.load(std::memory_order_relaxed);
+    }
+
+    bool CSpectrumAnalyzer::SkipSilentBlock(int samplesCount)
+    {
+        // A skipped block counts as ProcessSilence would count it; one that would be due for a hand-over runs.
+        const int samples = std::max(samplesCount, 0);
+        if (samples >= SpectrumAnalyzerModule::kSilenceReportInterval - m_unreportedSilence ||
+            !CBaseCoreDSPFilter::SkipSilentBlock(samplesCount))
+            return false;
+        m_unreportedSilence += samples;
+        return true;
+    }
+
     void CSpectrumAnalyzer::HandOverSilence(int samplesCount)
     {
         const long long total = static_cast<long long>(m_unreportedSilence) + std::max(samplesCount, 0);

@@ -86,6 +86,9 @@ namespace Pellam::Audio::DSP::Filters
         void UpdateOutputObjects() override;
         const Containers::IConstValueVector<const Math::IFunction&>& GetOutputCurves() const override;
         Containers::IVector<Core::IDirty>& GetOutputCurvesDirtyFlags() override;
+        // Once the worker knows of a silence, its silent blocks are only counted (switched off, the analyser hears
+        // nothing else until it is switched on again).
+        bool SkipSilentBlock(int samplesCount) override;
 
         // FFT size about fs · 2^(Precision + 4) / 44100 (a power of two, at least 2), frames so that a new
         // spectrum comes about every 1 / (1 + 0.095 · Speed) seconds, times in samples. Values outside their
@@ -98,6 +101,7 @@ namespace Pellam::Audio::DSP::Filters
         void OnInit(const CProcessingSettings& settings) override;
         void OnReset() override;
         void CoreProcess(const CProcessContext& context) override;
+        bool IsIdleAfterSilence() override;
 
     private:
         using CEngine = Algorithm::CSpectrumEngine;
