@@ -420,6 +420,8 @@ namespace ZarveloTest
 
     // "Analysis" switched off while a sine plays leaves the analyser at rest on silence; switched on again, the
     // analyser shows what it hears from then on (each time at another bin, so that an old spectrum cannot pass).
+    // The sine keeps playing while the test waits, as a host's audio does: a worker that a loaded machine holds
+    // back takes only the latest blocks, and audio that stopped could leave it less than one transform.
     TEST(ZarveloAnalysisTest, SwitchedOffAndOnAgainWhileAudioRunsItShowsTheSignal)
     {
         constexpr double kRate = 44100.0;
@@ -450,7 +452,10 @@ namespace ZarveloTest
             host.SetParam(analysis, 1.0);
             host.Apply();
             MixerTest::RunBlocks(zarvelo, inputs, outputs, kBlock);
-            EXPECT_TRUE(WaitUntil([&] { return levelAt(frequency) > -30.0; }));
+            EXPECT_TRUE(WaitUntil([&] {
+                MixerTest::RunBlocks(zarvelo, inputs, outputs, kBlock);
+                return levelAt(frequency) > -30.0;
+            }));
         }
     }
 } // namespace ZarveloTest
