@@ -38,6 +38,20 @@ namespace MetersAtRestTest
          PluginsFilters::CTwoChannelStripBase::kStereo, 2},
     };
 
+    // A case's top object at 44.1 kHz in blocks of 256, every value handed over.
+    struct CInitialisedTop
+    {
+        explicit CInitialisedTop(const CTopObjectCase& c) : m_Top(c.m_Make())
+        {
+            m_Top->Init(44100.0, MixerTest::Settings(c.m_Configuration, 256, true));
+            m_Host = std::make_unique<MixerTest::CValuesHost>(*m_Top);
+            m_Host->ApplyAll();
+        }
+
+        std::unique_ptr<DSP::IFilter> m_Top;
+        std::unique_ptr<MixerTest::CValuesHost> m_Host;
+    };
+
     bool IsLevel(const Pellam::DataModel::Objects::IConstParamInfo& info)
     {
         return info.GetUnit() != nullptr && std::strcmp(info.GetUnit(), "dB") == 0;
@@ -92,10 +106,8 @@ namespace MetersAtRestTest
         for (const CTopObjectCase& c : kCases)
         {
             SCOPED_TRACE(c.m_Name);
-            const std::unique_ptr<DSP::IFilter> top = c.m_Make();
-            top->Init(44100.0, MixerTest::Settings(c.m_Configuration, 256, true));
-            MixerTest::CValuesHost host(*top);
-            host.ApplyAll();
+            CInitialisedTop initialised(c);
+            const std::unique_ptr<DSP::IFilter>& top = initialised.m_Top;
             MixerTest::CChannels inputs(c.m_Channels, 2048), outputs(c.m_Channels, 2048);
             MixerTest::RunBlocks(*top, inputs, outputs, 256);
             top->UpdateOutputs();
@@ -105,7 +117,9 @@ namespace MetersAtRestTest
             for (int i = 0; i < infos.GetCount(); ++i)
             {
                 if (IsLevel(infos.GetItem(i)))
+                {
                     EXPECT_EQ(values.GetValue(i), infos.GetItem(i).GetDefault()) << infos.GetItem(i).GetName();
+                }
             }
         }
     }
@@ -120,10 +134,9 @@ namespace MetersAtRestTest
         for (const CTopObjectCase& c : kCases)
         {
             SCOPED_TRACE(c.m_Name);
-            const std::unique_ptr<DSP::IFilter> top = c.m_Make();
-            top->Init(44100.0, MixerTest::Settings(c.m_Configuration, 256, true));
-            MixerTest::CValuesHost host(*top);
-            host.ApplyAll();
+            CInitialisedTop initialised(c);
+            const std::unique_ptr<DSP::IFilter>& top = initialised.m_Top;
+            MixerTest::CValuesHost& host = *initialised.m_Host;
             const int bandsParam = FindParam(*top, "Bands");
             ASSERT_GE(bandsParam, 0);
             const auto& infos = top->GetOutputParamsInfo();

@@ -123,7 +123,9 @@ namespace ZarveloCoreNonFiniteTest
             const int back = BackOnCleanFrom(faulty.output, clean.output, 1e-6);
             EXPECT_LE(back, first + fault.count + kSettling);
             if (fault.channel == 1)
+            {
                 EXPECT_EQ(back, 0) << "the side chain does not reach the band's sound";
+            }
             RecordProperty(std::string(fault.what) + ": samples to recover within 1e-6",
                            std::max(back - first - fault.count, 0));
         }
