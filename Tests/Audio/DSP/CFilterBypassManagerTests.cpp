@@ -603,7 +603,9 @@ namespace CFilterBypassManagerTests
             bypass(true);
             run(16);
             if (!c.silentInput)
+            {
                 EXPECT_EQ(skipping.module.m_silentCalls, silentBeforeOff + 1);
+            }
             bypass(false);
             run(64 - block);
 

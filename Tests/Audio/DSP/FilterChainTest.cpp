@@ -324,7 +324,9 @@ namespace FilterChainTest
                 ASSERT_EQ(result[1][i], 3.0f * mixed0) << i;
             }
             if (c.outputVectorChannels > 2)
+            {
                 EXPECT_EQ(outputs[2][0], 12345.0f);
+            }
         }
     }
 

@@ -102,7 +102,9 @@ namespace TCircularBufferTests
         }
         copy.m_data[0] = -1.0;
         EXPECT_EQ(source.m_data[0], 0.0);
-        assigned = assigned;
+        // Through a reference: the compilers would warn of a plain self-assignment.
+        auto& self = assigned;
+        assigned = self;
         EXPECT_EQ(assigned.m_data[3], 1.5);
     }
 } // namespace TCircularBufferTests
