@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <vector>
 
 namespace PellamTest
@@ -25,24 +24,35 @@ namespace PellamTest
     namespace DSP = Pellam::Audio::DSP;
 
     // |Σ h[n]·e^(-j·2π·f·n/fs)|: the magnitude response of an impulse response at f Hz. The phasor turns by one
-    // multiplication per sample and is recomputed exactly every 256 samples, far below the tolerances tested.
+    // multiplication per sample and is recomputed exactly every 256 samples, far below the tolerances tested. Plain
+    // doubles rather than std::complex: unoptimised, each complex operation is a call and, under the address
+    // sanitizer, a checked copy, and the flatness tests spent most of their time here.
     inline double MagnitudeAt(const std::vector<double>& response, double frequency, double sampleRate)
     {
         const double w = 6.283185307179586 * frequency / sampleRate;
-        const std::complex<double> step(std::cos(w), -std::sin(w));
-        std::complex<double> phasor = 1.0;
-        std::complex<double> sum = 0.0;
-        for (std::size_t n = 0; n < response.size(); ++n)
+        const double stepRe = std::cos(w);
+        const double stepIm = -std::sin(w);
+        double phasorRe = 1.0;
+        double phasorIm = 0.0;
+        double sumRe = 0.0;
+        double sumIm = 0.0;
+        const double* h = response.data();
+        const std::size_t count = response.size();
+        for (std::size_t n = 0; n < count; ++n)
         {
             if ((n & 255) == 0)
             {
                 const double phase = w * static_cast<double>(n);
-                phasor = std::complex<double>(std::cos(phase), -std::sin(phase));
+                phasorRe = std::cos(phase);
+                phasorIm = -std::sin(phase);
             }
-            sum += response[n] * phasor;
-            phasor *= step;
+            sumRe += h[n] * phasorRe;
+            sumIm += h[n] * phasorIm;
+            const double re = phasorRe * stepRe - phasorIm * stepIm;
+            phasorIm = phasorRe * stepIm + phasorIm * stepRe;
+            phasorRe = re;
         }
-        return std::abs(sum);
+        return std::hypot(sumRe, sumIm);
     }
 
     // Frequencies spread logarithmically from 20 Hz to just under half the rate, plus the extra ones.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Pellam::AppEngine
 {
@@ -209,17 +210,20 @@ namespace Pellam::AppEngine
         bool tooMany = false;
         if (list.GetLength() > 0)
         {
-            const char* text = list.GetCString();
-            for (const char* field = text;;)
+            // The list's length is taken once: a search from each field to the end of the text would make a long
+            // list quadratic wherever the string functions check the whole text (sanitized builds).
+            const std::string_view text(list.GetCString());
+            for (std::size_t field = 0;;)
             {
-                const char* end = std::strchr(field, ';');
+                const std::size_t end = text.find(';', field);
                 if (static_cast<long long>(values.size()) >= limit)
                 {
                     tooMany = true;
                     break;
                 }
-                values.emplace_back(field, end != nullptr ? static_cast<std::size_t>(end - field) : std::strlen(field));
-                if (end == nullptr)
+                values.emplace_back(
+                    text.substr(field, end != std::string_view::npos ? end - field : std::string_view::npos));
+                if (end == std::string_view::npos)
                     break;
                 field = end + 1;
             }
