@@ -54,7 +54,11 @@ namespace VSTHostTestSupport
     class CTestPluginFixture : public ::testing::Test
     {
     protected:
-        void SetUp() override
+        void SetUp() override { ResetControls(); }
+        // Not SetUp(): a fixture's own SetUp (one making a temporary folder) would run again after its TearDown.
+        void TearDown() override { ResetControls(); }
+
+        static void ResetControls()
         {
             for (const char* path : {kPluginPath, kLegacyPluginPath, kNoEntryPluginPath})
             {
@@ -62,8 +66,6 @@ namespace VSTHostTestSupport
                 ControlOf(path).released = false;
             }
         }
-
-        void TearDown() override { SetUp(); }
 
         static std::unique_ptr<CVSTPluginAdapter> Load(const char* path = kPluginPath, int id = 0)
         {
