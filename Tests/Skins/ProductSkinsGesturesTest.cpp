@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -169,8 +167,7 @@ namespace ProductSkinsGesturesTest
             }
             std::string output;
             EXPECT_EQ(Harness(arguments, output), 0) << output;
-            std::ifstream file(wav, std::ios::binary);
-            const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            const std::string bytes = PellamTests::ReadFile(wav);
             std::vector<float> samples;
             for (const std::vector<float>& channel : HarnessTestSupport::ReadWAV(bytes).channels)
                 samples.insert(samples.end(), channel.begin(), channel.end());
