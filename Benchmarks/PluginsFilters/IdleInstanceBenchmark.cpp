@@ -6,7 +6,7 @@
 //
 // Arguments: instances, audio first (0 none, 1 a second of blocks before idling).
 
-#include "Platform/Foundation/SearchPaths.h"
+#include "BenchmarkHome.h"
 #include "Platform/RTAS/RTASHostProtocol.h"
 
 #include <benchmark/benchmark.h>
@@ -110,12 +110,7 @@ namespace IdleInstanceBenchmark
     {
         const int count = static_cast<int>(state.range(0));
         const bool audio = state.range(1) != 0;
-        static std::string root = [] {
-            std::string folder = "/tmp/pellam-idle-bench-XXXXXX";
-            if (mkdtemp(folder.data()) != nullptr)
-                Pellam::Platform::Foundation::SetStandardFoldersRoot(folder.c_str());
-            return folder;
-        }();
+        BenchmarkHome::UseTemporaryHome("pellam-idle-bench");
         void* handle = dlopen(BundlePath(), RTLD_NOW | RTLD_LOCAL);
         auto entry = handle != nullptr ? reinterpret_cast<RTASEntryFunction>(dlsym(handle, RTAS_ENTRY_NAME)) : nullptr;
         const RTASPlugInInterface* table = entry != nullptr ? entry(RTAS_PROTOCOL_VERSION) : nullptr;

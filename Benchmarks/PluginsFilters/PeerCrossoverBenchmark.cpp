@@ -13,9 +13,9 @@
 // Arguments: bands, slope in dB/oct, block size, analysis (0 off, 1 on). The environment variable
 // ZARVELO_PEER_BUNDLE names another mono bundle to load as ours (another build's, to compare two builds).
 
+#include "BenchmarkHome.h"
 #include "Pellam/Audio/DSP/CProcessingSettings.h"
 #include "Pellam/Audio/VSTHost/CVSTPluginAdapter.h"
-#include "Platform/Foundation/SearchPaths.h"
 #include "Platform/RTAS/RTASHostProtocol.h"
 #include "Platform/VST2/VST2Effect.h"
 
@@ -99,13 +99,7 @@ namespace PeerCrossoverBenchmark
     public:
         COurs(const CLayout& layout, int blockSize, std::string& error) : m_Output(static_cast<std::size_t>(blockSize))
         {
-            // The plug-in keeps its settings in the user's folders: a home of the benchmark's own.
-            static std::string root = [] {
-                std::string folder = "/tmp/pellam-peer-bench-XXXXXX";
-                if (mkdtemp(folder.data()) != nullptr)
-                    Pellam::Platform::Foundation::SetStandardFoldersRoot(folder.c_str());
-                return folder;
-            }();
+            BenchmarkHome::UseTemporaryHome("pellam-peer-bench");
             m_Handle = dlopen(OursPath(), RTLD_NOW | RTLD_LOCAL);
             if (m_Handle == nullptr)
             {
