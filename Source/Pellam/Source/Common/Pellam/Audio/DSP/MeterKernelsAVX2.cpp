@@ -341,9 +341,9 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
             }
             if (Detail::RunPresent(lanes + first, present, releasing, levels + first, levelsStride, samplesCount))
             {
-                // The lanes that did not fit take the reference.
+                // The lanes that did not fit take the reference (a lane without a detector has nothing to run).
                 for (int l = 0; l < count; ++l)
-                    if (!present[l])
+                    if (!present[l] && lanes[first + l].peak != nullptr)
                         MetersScalar(lanes + first + l, 1, levels + first + l, levelsStride, samplesCount);
                 continue;
             }
