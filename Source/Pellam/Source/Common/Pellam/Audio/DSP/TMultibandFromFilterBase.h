@@ -1271,15 +1271,20 @@ namespace Pellam::Audio::DSP
             delay = m_DelayCapacity;
         }
         CMultiChannelDelay& line = m_DelayLines[band];
-        line.SetDelay(delay);
         CProcessContext aligned;
         aligned.inputs = &outputs;
         aligned.outputs = &outputs;
         aligned.samplesCount = samplesCount;
+        // Only Process reads the lines' delays: a band without delay only primes its lines, whatever they say.
         if (delay > 0)
+        {
+            line.SetDelay(delay);
             line.Process(aligned);
+        }
         else
+        {
             line.Write(aligned);
+        }
     }
 
     template <class TFilter>
