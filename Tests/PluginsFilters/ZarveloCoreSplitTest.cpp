@@ -242,7 +242,7 @@ namespace ZarveloCoreSplitTest
     // ran before its last Init all give what even blocks give.
     TEST(ZarveloCoreSplitTest, BlockLengthsBandCountsAndInitsLeaveTheOutputAsItIs)
     {
-        // 1024 samples at a band count, in blocks cycling through lengths.
+        // 4096 samples (longer than a layout fade) at a band count, in blocks cycling through lengths.
         struct CPhase
         {
             int bands;
@@ -259,36 +259,45 @@ namespace ZarveloCoreSplitTest
             int earlierConfiguration;
             std::vector<int> earlierLengths;
             std::vector<CPhase> phases;
+            // The latency of a hosted plug-in in band 0's first slot, which the other bands are delayed by.
+            int latency;
         };
         const std::vector<int> cycle = {64, 17, 1, 300, 0, 512, 5, 256};
+        // Short blocks until the layout fade has ended, then long ones.
+        std::vector<int> shortThenLong(16, 64);
+        shortThenLong.insert(shortThenLong.end(), 6, 512);
         const CCase cases[] = {
-            {"one band to seven", CMixerChannel::kMono, 1024, CMixerChannel::kMono, {}, {{1, cycle}, {7, cycle}}},
+            {"one band to seven", CMixerChannel::kMono, 1024, CMixerChannel::kMono, {}, {{1, cycle}, {7, cycle}}, 0},
             {"seven bands to three, side chain",
              CMixerChannel::kMonoSideChain,
              1024,
              CMixerChannel::kMono,
              {},
-             {{7, cycle}, {3, cycle}}},
+             {{7, cycle}, {3, cycle}},
+             0},
             {"bands back at a length they missed",
              CMixerChannel::kMono,
              64,
              CMixerChannel::kMono,
              {},
-             {{7, {64}}, {1, {512}}, {7, {512}}}},
+             {{7, {64}}, {1, shortThenLong}, {7, {512}}},
+             32},
             {"the same length as before Init, side chain added",
              CMixerChannel::kMonoSideChain,
              512,
              CMixerChannel::kMono,
              {512},
-             {{7, {512}}}},
+             {{7, {512}}},
+             0},
             {"other lengths before Init",
              CMixerChannel::kMonoSideChain,
              512,
              CMixerChannel::kMonoSideChain,
              {512, 17, 64},
-             {{4, cycle}, {6, cycle}}},
+             {{4, cycle}, {6, cycle}},
+             32},
         };
-        constexpr int kPhaseLength = 1024;
+        constexpr int kPhaseLength = 4096;
         for (const CCase& c : cases)
         {
             SCOPED_TRACE(c.name);
@@ -315,6 +324,11 @@ namespace ZarveloCoreSplitTest
                 RunLengths(*tested.m_core, earlier, ignored, 0, 3072, c.earlierLengths);
                 tested.m_core->Uninit();
                 tested.Init(48000.0, c.configuration, c.maxBlockSize);
+            }
+            if (c.latency > 0)
+            {
+                for (CCoreFixture* fixture : {&reference, &tested})
+                    fixture->SetPlugin(0, 0, std::make_shared<CFakePlugin>(inputsCount, 1, c.latency));
             }
             for (std::size_t p = 0; p < c.phases.size(); ++p)
             {
