@@ -216,6 +216,138 @@ namespace ZarveloCoreSplitTest
         }
     }
 
+    // Runs channels [first, last) through the module in blocks cycling through lengths.
+    void RunLengths(CZarveloCore& core, CChannels& inputs, CChannels& outputs, int first, int last,
+                    const std::vector<int>& lengths)
+    {
+        for (std::size_t k = 0; first < last; ++k)
+        {
+            const int n = std::min(lengths[k % lengths.size()], last - first);
+            inputs.View(first, n);
+            outputs.View(first, n);
+            Pellam::Audio::DSP::CProcessContext context;
+            context.inputs = &inputs.GetStreams();
+            context.outputs = &outputs.GetStreams();
+            context.samplesCount = n;
+            core.Process(context);
+            outputs.SettleSilentFlags(first, n);
+            first += n;
+        }
+        inputs.View(0, static_cast<int>(inputs[0].size()));
+        outputs.View(0, static_cast<int>(outputs[0].size()));
+    }
+
+    // The work streams follow the block length, the band count and every Init: blocks of changing lengths, band
+    // counts changed while sound runs (also back to one whose streams last saw a shorter block), and a core that
+    // ran before its last Init all give what even blocks give.
+    TEST(ZarveloCoreSplitTest, BlockLengthsBandCountsAndInitsLeaveTheOutputAsItIs)
+    {
+        // 4096 samples (longer than a layout fade) at a band count, in blocks cycling through lengths.
+        struct CPhase
+        {
+            int bands;
+            std::vector<int> lengths;
+        };
+        struct CCase
+        {
+            const char* name;
+            int configuration;
+            // Blocks may be longer than announced: the streams then grow.
+            int maxBlockSize;
+            // The configuration and the lengths the core ran through, at 7 bands, before its last Init; no lengths
+            // when it did not run.
+            int earlierConfiguration;
+            std::vector<int> earlierLengths;
+            std::vector<CPhase> phases;
+            // The latency of a hosted plug-in in band 0's first slot, which the other bands are delayed by.
+            int latency;
+        };
+        const std::vector<int> cycle = {64, 17, 1, 300, 0, 512, 5, 256};
+        // Short blocks until the layout fade has ended, then long ones.
+        std::vector<int> shortThenLong(16, 64);
+        shortThenLong.insert(shortThenLong.end(), 6, 512);
+        const CCase cases[] = {
+            {"one band to seven", CMixerChannel::kMono, 1024, CMixerChannel::kMono, {}, {{1, cycle}, {7, cycle}}, 0},
+            {"seven bands to three, side chain",
+             CMixerChannel::kMonoSideChain,
+             1024,
+             CMixerChannel::kMono,
+             {},
+             {{7, cycle}, {3, cycle}},
+             0},
+            {"bands back at a length they missed",
+             CMixerChannel::kMono,
+             64,
+             CMixerChannel::kMono,
+             {},
+             {{7, {64}}, {1, shortThenLong}, {7, {512}}},
+             32},
+            {"the same length as before Init, side chain added",
+             CMixerChannel::kMonoSideChain,
+             512,
+             CMixerChannel::kMono,
+             {512},
+             {{7, {512}}},
+             0},
+            {"other lengths before Init",
+             CMixerChannel::kMonoSideChain,
+             512,
+             CMixerChannel::kMonoSideChain,
+             {512, 17, 64},
+             {{4, cycle}, {6, cycle}},
+             32},
+        };
+        constexpr int kPhaseLength = 4096;
+        for (const CCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            const int total = kPhaseLength * static_cast<int>(c.phases.size());
+            const int inputsCount = c.configuration == CMixerChannel::kMonoSideChain ? 2 : 1;
+            CChannels inputs(inputsCount, total), expected(1, total), actual(1, total);
+            for (int i = 0; i < total; ++i)
+            {
+                inputs[0][i] = 0.5f * std::sin(0.013f * i) + 0.25f * std::sin(0.7f * i);
+                if (inputsCount > 1)
+                    inputs[1][i] = 0.2f * std::cos(0.11f * i);
+            }
+
+            CCoreFixture reference(48000.0, c.configuration, c.maxBlockSize);
+            const bool ranBefore = !c.earlierLengths.empty();
+            CCoreFixture tested(48000.0, ranBefore ? c.earlierConfiguration : c.configuration, c.maxBlockSize);
+            if (ranBefore)
+            {
+                tested.SetBands(7);
+                tested.Apply();
+                CChannels earlier(tested.InputsCount(), 3072), ignored(1, 3072);
+                for (int i = 0; i < 3072; ++i)
+                    earlier[0][i] = (i * 7919 % 200 - 100) * 0.01f;
+                RunLengths(*tested.m_core, earlier, ignored, 0, 3072, c.earlierLengths);
+                tested.m_core->Uninit();
+                tested.Init(48000.0, c.configuration, c.maxBlockSize);
+            }
+            if (c.latency > 0)
+            {
+                for (CCoreFixture* fixture : {&reference, &tested})
+                    fixture->SetPlugin(0, 0, std::make_shared<CFakePlugin>(inputsCount, 1, c.latency));
+            }
+            for (std::size_t p = 0; p < c.phases.size(); ++p)
+            {
+                for (CCoreFixture* fixture : {&reference, &tested})
+                {
+                    fixture->SetBands(c.phases[p].bands);
+                    fixture->Apply();
+                    if (p == 0)
+                        fixture->m_core->Reset();
+                }
+                const int first = kPhaseLength * static_cast<int>(p);
+                RunLengths(*reference.m_core, inputs, expected, first, first + kPhaseLength, {256});
+                RunLengths(*tested.m_core, inputs, actual, first, first + kPhaseLength, c.phases[p].lengths);
+            }
+            for (int i = 0; i < total; ++i)
+                ASSERT_NEAR(actual[0][i], expected[0][i], 1e-6) << i;
+        }
+    }
+
     TEST(ZarveloCoreSplitTest, AfterResetSilenceGivesExactZeros)
     {
         CCoreFixture fixture(48000.0, CMixerChannel::kMonoSideChain);

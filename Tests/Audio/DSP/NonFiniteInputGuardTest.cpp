@@ -129,6 +129,54 @@ namespace NonFiniteInputGuardTest
         EXPECT_NE(log.GetMessages()[0].m_Text.Find("4 input samples", 0), -1);
     }
 
+    // A stride-0 source (an unconnected input) fills every destination it feeds with its one value; a value that
+    // is not finite is replaced in every sample it fills, and counted so.
+    TEST(NonFiniteInputGuardTest, StrideZeroSourcesFillTheirDestinations)
+    {
+        struct CCase
+        {
+            const char* name;
+            float value;
+            float expected;
+            int replacedPerDestination;
+        };
+        const CCase cases[] = {
+            {"zero", 0.0f, 0.0f, 0},
+            {"largest finite", std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), 0},
+            {"denormal", std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::denorm_min(), 0},
+            {"NaN", kNaN, 0.0f, 9},
+            {"negative infinity", -kInf, 0.0f, 9},
+        };
+        constexpr int kSamples = 9;
+        for (const CCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            float main[kSamples] = {0.5f, -0.5f, 0.25f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f};
+            float constant = c.value;
+            CAudioStream sources[] = {CAudioStream(main, kSamples), CAudioStream(&constant, kSamples, 0, 0)};
+            DSP::CAudioStreams inputs(2, sources, false);
+            // The third destination is beyond the last source and gets the stride-0 one too.
+            DSP::CAudioStreams outputs(3, kSamples);
+            for (int ch = 0; ch < 3; ++ch)
+                for (int i = 0; i < kSamples; ++i)
+                    outputs.GetItem(ch).GetWritableData()[i] = kGuard;
+
+            DSP::CNonFiniteInputGuard guard;
+            EXPECT_EQ(guard.Copy(inputs, outputs, kSamples), 2 * c.replacedPerDestination);
+            EXPECT_EQ(guard.GetReplacedCount(), 2 * c.replacedPerDestination);
+            for (int i = 0; i < kSamples; ++i)
+            {
+                EXPECT_EQ(outputs.GetItem(0).GetData()[i], main[i]) << i;
+                for (int ch = 1; ch < 3; ++ch)
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(outputs.GetItem(ch).GetData()[i]),
+                              std::bit_cast<std::uint32_t>(c.expected))
+                        << ch << ", " << i;
+            }
+            // The source is not touched.
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(constant), std::bit_cast<std::uint32_t>(c.value));
+        }
+    }
+
     // Finite samples whose sum leaves the float range make the quick check look closer, and stay as they are.
     TEST(NonFiniteInputGuardTest, LargeFiniteSamplesAreCopiedUnchanged)
     {

@@ -89,6 +89,13 @@ namespace Pellam::Audio::DSP
                    source.GetData() != destination.GetData() && source.GetSamplesCount() >= samplesCount &&
                    destination.GetSamplesCount() >= samplesCount;
         }
+
+        // A stride-0 source (an unconnected input) stands for every sample with one value: when that value is
+        // finite, so is every sample copied from it.
+        bool IsFiniteConstant(const IAudioStream& source)
+        {
+            return source.GetStride() == 0 && source.GetData() != nullptr && IsFinite(*source.GetData());
+        }
     } // namespace NonFiniteInputGuardDetail
 
     int ReplaceNonFiniteSamples(IAudioStream& stream, int samplesCount)
@@ -135,6 +142,8 @@ namespace Pellam::Audio::DSP
             else
             {
                 CopyAudioStream(source, destination, samplesCount);
+                if (Detail::IsFiniteConstant(source))
+                    continue;
             }
             replaced += ReplaceNonFiniteSamples(destination, samplesCount);
         }

@@ -505,6 +505,10 @@ namespace Pellam::Audio::DSP
         Core::Array<MultibandDetail::CSplitChannel> m_SplitWork;
         std::deque<CMultiChannelDelay> m_DelayLines;
         int m_DelayCapacity = 0;
+        // The block length and band count the work streams were last sized for; -1 once Init or Uninit
+        // replaced them.
+        int m_SizedSamplesCount = -1;
+        int m_SizedBandsCount = -1;
         // The largest alignment delay asked for beyond the capacity since the last Init.
         int m_RequiredDelay = 0;
         bool m_DelayShortfall = false;
@@ -729,6 +733,8 @@ namespace Pellam::Audio::DSP
         m_AlignmentTail = 0;
         m_HasProcessed = false;
         FinishLayoutFade();
+        m_SizedSamplesCount = -1;
+        m_SizedBandsCount = -1;
 
         for (int b = 0; b < maxBands; ++b)
             m_Filters[b].Init(sampleRate, settings);
@@ -790,6 +796,10 @@ namespace Pellam::Audio::DSP
 
     template <class TFilter> void TMultibandFromFilterBase<TFilter>::SizeWorkStreams(int samplesCount, int bands)
     {
+        // Only Init, Uninit and this resize the work streams: they keep their length while the block length and
+        // the band count do.
+        if (samplesCount == m_SizedSamplesCount && bands == m_SizedBandsCount)
+            return;
         MultibandDetail::SizeStreams(m_RestStreams, samplesCount);
         for (int b = 0; b < bands; ++b)
         {
@@ -797,10 +807,14 @@ namespace Pellam::Audio::DSP
             MultibandDetail::SizeStreams(m_BandOutputs[b], samplesCount);
         }
         MultibandDetail::SizeStreams(m_SumStreams, samplesCount);
+        m_SizedSamplesCount = samplesCount;
+        m_SizedBandsCount = bands;
     }
 
     template <class TFilter> void TMultibandFromFilterBase<TFilter>::Uninit()
     {
+        m_SizedSamplesCount = -1;
+        m_SizedBandsCount = -1;
         m_RestStreams.m_Elements.SetCount(0, true);
         for (int b = 0; b < m_Settings.maxBands; ++b)
         {
@@ -1271,15 +1285,20 @@ namespace Pellam::Audio::DSP
             delay = m_DelayCapacity;
         }
         CMultiChannelDelay& line = m_DelayLines[band];
-        line.SetDelay(delay);
         CProcessContext aligned;
         aligned.inputs = &outputs;
         aligned.outputs = &outputs;
         aligned.samplesCount = samplesCount;
+        // Only Process reads the lines' delays: a band without delay only primes its lines, whatever they say.
         if (delay > 0)
+        {
+            line.SetDelay(delay);
             line.Process(aligned);
+        }
         else
+        {
             line.Write(aligned);
+        }
     }
 
     template <class TFilter>
