@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace MixerTest
@@ -314,13 +315,14 @@ namespace MixerTest
         DSP::CAudioStreams m_streams;
     };
 
-    // Runs the whole of the channels through the module in blocks of the given length.
-    inline void RunBlocks(DSP::IFilter& module, CChannels& inputs, CChannels& outputs, int blockSize)
+    // Runs channels [first, last) through the module in blocks whose lengths cycle through lengths (allocating
+    // nothing: the real-time tests count around it).
+    inline void RunBlockLengths(DSP::IFilter& module, CChannels& inputs, CChannels& outputs, int first, int last,
+                                std::span<const int> lengths)
     {
-        const int total = static_cast<int>(inputs[0].size());
-        for (int first = 0; first < total; first += blockSize)
+        for (std::size_t k = 0; first < last; ++k)
         {
-            const int n = std::min(blockSize, total - first);
+            const int n = std::min(lengths[k % lengths.size()], last - first);
             inputs.View(first, n);
             outputs.View(first, n);
             DSP::CProcessContext context;
@@ -329,9 +331,16 @@ namespace MixerTest
             context.samplesCount = n;
             module.Process(context);
             outputs.SettleSilentFlags(first, n);
+            first += n;
         }
-        inputs.View(0, total);
-        outputs.View(0, total);
+        inputs.View(0, static_cast<int>(inputs[0].size()));
+        outputs.View(0, static_cast<int>(outputs[0].size()));
+    }
+
+    // Runs the whole of the channels through the module in blocks of the given length.
+    inline void RunBlocks(DSP::IFilter& module, CChannels& inputs, CChannels& outputs, int blockSize)
+    {
+        RunBlockLengths(module, inputs, outputs, 0, static_cast<int>(inputs[0].size()), std::span(&blockSize, 1));
     }
 
     // The core's response on its main output to an impulse on its main input, run until it has died away

@@ -216,27 +216,6 @@ namespace ZarveloCoreSplitTest
         }
     }
 
-    // Runs channels [first, last) through the module in blocks cycling through lengths.
-    void RunLengths(CZarveloCore& core, CChannels& inputs, CChannels& outputs, int first, int last,
-                    const std::vector<int>& lengths)
-    {
-        for (std::size_t k = 0; first < last; ++k)
-        {
-            const int n = std::min(lengths[k % lengths.size()], last - first);
-            inputs.View(first, n);
-            outputs.View(first, n);
-            Pellam::Audio::DSP::CProcessContext context;
-            context.inputs = &inputs.GetStreams();
-            context.outputs = &outputs.GetStreams();
-            context.samplesCount = n;
-            core.Process(context);
-            outputs.SettleSilentFlags(first, n);
-            first += n;
-        }
-        inputs.View(0, static_cast<int>(inputs[0].size()));
-        outputs.View(0, static_cast<int>(outputs[0].size()));
-    }
-
     // The work streams follow the block length, the band count and every Init: blocks of changing lengths, band
     // counts changed while sound runs (also back to one whose streams last saw a shorter block), and a core that
     // ran before its last Init all give what even blocks give.
@@ -321,7 +300,7 @@ namespace ZarveloCoreSplitTest
                 CChannels earlier(tested.InputsCount(), 3072), ignored(1, 3072);
                 for (int i = 0; i < 3072; ++i)
                     earlier[0][i] = (i * 7919 % 200 - 100) * 0.01f;
-                RunLengths(*tested.m_core, earlier, ignored, 0, 3072, c.earlierLengths);
+                RunBlockLengths(*tested.m_core, earlier, ignored, 0, 3072, c.earlierLengths);
                 tested.m_core->Uninit();
                 tested.Init(48000.0, c.configuration, c.maxBlockSize);
             }
@@ -340,8 +319,9 @@ namespace ZarveloCoreSplitTest
                         fixture->m_core->Reset();
                 }
                 const int first = kPhaseLength * static_cast<int>(p);
-                RunLengths(*reference.m_core, inputs, expected, first, first + kPhaseLength, {256});
-                RunLengths(*tested.m_core, inputs, actual, first, first + kPhaseLength, c.phases[p].lengths);
+                RunBlockLengths(*reference.m_core, inputs, expected, first, first + kPhaseLength,
+                                std::vector<int>{256});
+                RunBlockLengths(*tested.m_core, inputs, actual, first, first + kPhaseLength, c.phases[p].lengths);
             }
             for (int i = 0; i < total; ++i)
                 ASSERT_NEAR(actual[0][i], expected[0][i], 1e-6) << i;
