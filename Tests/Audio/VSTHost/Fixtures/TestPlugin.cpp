@@ -5,6 +5,7 @@
 #include "Support/TestEditorView.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -18,6 +19,19 @@
 namespace TestPlugin
 {
     namespace VST2 = Pellam::Platform::VST2;
+
+    // A parameter is written on the audio thread (automation from the process call) and read on others, as hosts
+    // do: its value is read and written as an atomic.
+    float LoadParam(float& value)
+    {
+        return std::atomic_ref<float>(value).load(std::memory_order_relaxed);
+    }
+
+    void StoreParam(float& value, float newValue)
+    {
+        std::atomic_ref<float>(value).store(newValue, std::memory_order_relaxed);
+    }
+
     using namespace TestPluginProtocol;
 
     CControl g_Control;
@@ -235,7 +249,7 @@ namespace TestPlugin
         }
         case VST2::kEffGetParamDisplay: {
             char text[32];
-            const float v = index >= 0 && index < HeldParams(p) ? p.values[p.program][index] : 0.0f;
+            const float v = index >= 0 && index < HeldParams(p) ? LoadParam(p.values[p.program][index]) : 0.0f;
             std::snprintf(text, sizeof text, "%.3f units", static_cast<double>(v));
             PutText(p, ptr, 255, text);
             return 0;
@@ -379,13 +393,13 @@ namespace TestPlugin
         CInstance& p = Of(e);
         ++p.record.setParameterCalls;
         if (index >= 0 && index < HeldParams(p))
-            p.values[p.program][index] = value;
+            StoreParam(p.values[p.program][index], value);
     }
 
     float GetParameter(VST2::CEffect* e, std::int32_t index)
     {
         CInstance& p = Of(e);
-        return index >= 0 && index < HeldParams(p) ? p.values[p.program][index] : 0.0f;
+        return index >= 0 && index < HeldParams(p) ? LoadParam(p.values[p.program][index]) : 0.0f;
     }
 
     void ProcessReplacing(VST2::CEffect* e, float** inputs, float** outputs, std::int32_t samples)
@@ -413,9 +427,10 @@ namespace TestPlugin
         }
         if (p.settings.automateInProcess && HeldParams(p) > 0)
         {
-            p.values[p.program][0] = static_cast<float>(p.record.processCalls % 100) / 100.0f;
+            const float automated = static_cast<float>(p.record.processCalls % 100) / 100.0f;
+            StoreParam(p.values[p.program][0], automated);
             p.host(e, VST2::kHostBeginEdit, 0, 0, nullptr, 0.0f);
-            p.host(e, VST2::kHostAutomate, 0, 0, nullptr, p.values[p.program][0]);
+            p.host(e, VST2::kHostAutomate, 0, 0, nullptr, automated);
             p.host(e, VST2::kHostEndEdit, 0, 0, nullptr, 0.0f);
         }
         if (p.settings.midiEcho && p.record.eventsReceived > 0)
@@ -435,7 +450,7 @@ namespace TestPlugin
         const int ins = std::clamp(p.settings.numInputs, 0, kMaxChannels);
         const int outs = std::clamp(p.settings.numOutputs, 0, kMaxChannels);
         const int delay = std::clamp(p.effect.initialDelay, 0, kMaxLatency);
-        const float gain = 2.0f * (HeldParams(p) > 0 ? p.values[p.program][0] : 0.5f);
+        const float gain = 2.0f * (HeldParams(p) > 0 ? LoadParam(p.values[p.program][0]) : 0.5f);
         for (int i = 0; i < samples; ++i)
         {
             for (int c = 0; c < outs; ++c)

@@ -32,20 +32,21 @@ namespace Pellam::Core
 
         void SetValue(T value) override
         {
-            if (m_hasValue && IsEqual(value))
+            if (HasValue() && IsEqual(value))
                 return;
             m_value.store(value, std::memory_order_relaxed);
-            m_hasValue = true;
+            m_hasValue.store(true, std::memory_order_relaxed);
             m_event.Notify();
         }
 
         bool IsEqual(T value) const { return Equals()(GetValue(), value); }
-        bool HasValue() const { return m_hasValue; }
+        bool HasValue() const { return m_hasValue.load(std::memory_order_relaxed); }
         EventProvider& GetEvent() { return m_event; }
 
     private:
         std::atomic<T> m_value{T()};
-        bool m_hasValue = false;
+        // Stored from the same threads as the value.
+        std::atomic<bool> m_hasValue{false};
         EventProvider m_event;
     };
 
