@@ -46,7 +46,18 @@ args_tsan=(
     -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" "-DCMAKE_C_FLAGS_DEBUG=-g -O1"
     -DPELLAM_SANITIZE=thread -DPELLAM_BUILD_BENCHMARKS=OFF)
 
+# The lines where the failing tests failed, gathered from CTest's log: with parallel tests a program's own output
+# can lie far up in a long log.
+report_failures() {
+    local log="$1/Testing/Temporary/FailedRun.log"
+    [ -f "$log" ] || return 0
+    echo "== where the failing tests failed (from $log):"
+    grep -a -E -A6 ': Failure$|^\[  FAILED  \]|ERROR: (Address|Leak|Thread|UndefinedBehavior)Sanitizer|runtime error:|Segmentation fault|Aborted|Timeout' \
+        "$log" | grep -a -v -E '^\[ +(RUN|OK) +\]' | head -n 120 || true
+}
+
 failed=()
+failed_dirs=()
 for config in "${configs[@]}"; do
     build_dir="build/$config"
     echo "== $config: configure and build in $build_dir"
@@ -56,6 +67,9 @@ for config in "${configs[@]}"; do
     echo "== $config: tests"
     if ! ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" -LE x11 "$@"; then
         failed+=("$config")
+        # The display smoke test below writes CTest's log anew.
+        cp -f "$build_dir/Testing/Temporary/LastTest.log" "$build_dir/Testing/Temporary/FailedRun.log" 2>/dev/null || true
+        failed_dirs+=("$build_dir")
     fi
     # The smoke test of the windows on a display, on a virtual frame buffer of its own.
     if command -v xvfb-run >/dev/null 2>&1; then
@@ -70,6 +84,7 @@ for config in "${configs[@]}"; do
 done
 
 if [ "${#failed[@]}" -gt 0 ]; then
+    for dir in "${failed_dirs[@]}"; do report_failures "$dir"; done
     echo "test.sh: tests failed in: ${failed[*]}" >&2
     exit 1
 fi

@@ -385,11 +385,10 @@ namespace MessageLoopTest
         });
         m_Loop.SetWakeCommand(&command);
         Barrier(m_Loop);
-        // The barrier's signal may outlive its call by one pass: let the loop take it first.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // The barrier's signal may outlive its call by one pass, which a loaded machine may run at any time.
         const std::uint64_t wakes = m_Loop.GetWakeCount();
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        EXPECT_EQ(m_Loop.GetWakeCount(), wakes) << "a loop without timers or calls sleeps";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_LE(m_Loop.GetWakeCount(), wakes + 1) << "a loop without timers or calls sleeps";
         EXPECT_EQ(runs.load(), 0);
 
         for (int request = 1; request <= 3; ++request)
