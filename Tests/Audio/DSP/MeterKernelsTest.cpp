@@ -283,6 +283,109 @@ namespace MeterKernelsTest
         EXPECT_TRUE(levels.GuardsIntact());
     }
 
+    // Moving meters whose held peaks hold through the block, as a playing strip's do: the variants find the held
+    // peak's last rise and the lowest envelope without following them sample by sample, so the blocks here are
+    // longer than the stretches they keep, with the highest level early, late, repeated across stretches, equal
+    // to the held peak, beside NaN and negative levels, a meter at rest and a held peak or highest peak that is
+    // not a number or was just reset.
+    TEST_P(MeterKernelsTest, MovingMetersGiveTheReferenceFollowersAndPeaks)
+    {
+        constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+        struct CCase
+        {
+            const char* name;
+            // Where a level of peak goes (-1: none), and where a second one (repeated highest level).
+            int peakAt;
+            int againAt;
+            double peak;
+            // A lane's level at oddAt (-1: none), in lane oddLane only.
+            int oddAt;
+            double odd;
+            int oddLane;
+            // Start of lane 0: envelope, held peak, highest peak; levels of lane 0 all zero.
+            double envelope;
+            double held;
+            double maxPeak;
+            bool silentFirstLane;
+        };
+        const CCase cases[] = {
+            {"noise only", -1, -1, 0.0, -1, 0.0, 0, 0.5, 0.6, 0.6, false},
+            {"highest level first", 0, -1, 0.95, -1, 0.0, 0, 0.5, 0.6, 0.6, false},
+            {"highest level in the last stretch", 997, -1, 0.95, -1, 0.0, 0, 0.5, 0.6, 0.6, false},
+            {"highest level at a stretch's end and the next one's start", 127, 128, 0.95, -1, 0.0, 0, 0.5, 0.6, 0.6,
+             false},
+            {"highest level repeated stretches apart", 130, 700, 0.95, -1, 0.0, 0, 0.5, 0.6, 0.6, false},
+            {"highest level equal to the held peak", 300, -1, 0.75, -1, 0.0, 0, 0.5, 0.75, 0.75, false},
+            {"a level that is not a number", 200, -1, 0.95, 150, kNaN, 1, 0.5, 0.6, 0.6, false},
+            {"highest level twice in one stretch", 140, 200, 0.95, -1, 0.0, 0, 0.5, 0.6, 0.6, false},
+            {"a negative level", 200, -1, 0.95, 50, -0.5, 2, 0.5, 0.6, 0.6, false},
+            {"a level far below zero", 200, -1, 0.95, 50, -1e300, 2, 0.5, 0.6, 0.6, false},
+            {"a held peak that is not a number", 200, -1, 0.95, -1, 0.0, 0, 0.5, kNaN, 0.6, false},
+            {"a highest peak just reset", -1, -1, 0.0, -1, 0.0, 0, 0.5, 0.6, 0.0, false},
+            {"a meter at rest beside moving ones", 400, -1, 0.95, -1, 0.0, 0, 0.0, 0.0, 0.0, false},
+            {"a silent meter at rest beside moving ones", 400, -1, 0.95, -1, 0.0, 0, 0.0, 0.0, 0.0, true},
+            {"an envelope falling towards the flush threshold", -1, -1, 0.0, -1, 0.0, 0, 0x1p-1019, 0.6, 0.6, true},
+        };
+        for (const CCase& c : cases)
+            for (int pattern : {0, 3})
+                for (int lanes : {1, 4, 8})
+                    for (int size : {1, 127, 128, 129, 300, 1000})
+                    {
+                        SCOPED_TRACE(testing::Message()
+                                     << c.name << ", lanes " << lanes << " pattern " << pattern << " size " << size);
+                        const int stride = CMeterBank::kLanes;
+                        std::vector<double> levels(static_cast<std::size_t>(size * stride));
+                        std::mt19937 random(7u);
+                        std::uniform_real_distribution<double> level(0.05, 0.7);
+                        for (double& value : levels)
+                            value = level(random);
+                        for (int j = 0; j < size; ++j)
+                            for (int l = 0; l < stride; ++l)
+                            {
+                                double& value = levels[static_cast<std::size_t>(j * stride + l)];
+                                if (j == c.peakAt || j == c.againAt)
+                                    value = c.peak;
+                                if (j == c.oddAt && l == c.oddLane)
+                                    value = c.odd;
+                                if (l == 0 && c.silentFirstLane)
+                                    value = 0.0;
+                            }
+                        std::vector<CMeters> expected(static_cast<std::size_t>(lanes));
+                        std::vector<CMeters> actual(static_cast<std::size_t>(lanes));
+                        std::vector<CMeterLane> expectedLanes;
+                        std::vector<CMeterLane> actualLanes;
+                        for (int l = 0; l < lanes; ++l)
+                        {
+                            for (std::vector<CMeters>* meters : {&expected, &actual})
+                            {
+                                CMeters& m = (*meters)[static_cast<std::size_t>(l)];
+                                SetStripBallistics(m);
+                                m.peak.envelope = l == 0 ? c.envelope : 0.4 + 0.05 * l;
+                                m.peakHold.envelope = l == 0 ? c.held : 0.6;
+                                m.peakHold.holdCounter = 10;
+                                m.maxPeak = l == 0 ? c.maxPeak : 0.6;
+                            }
+                            const bool present = LanePresent(pattern, l);
+                            expectedLanes.push_back(present ? expected[static_cast<std::size_t>(l)].Lane()
+                                                            : CMeterLane());
+                            actualLanes.push_back(present ? actual[static_cast<std::size_t>(l)].Lane() : CMeterLane());
+                        }
+                        Reference().meters(expectedLanes.data(), lanes, levels.data(), stride, size);
+                        m_Variant->meters(actualLanes.data(), lanes, levels.data(), stride, size);
+                        for (int l = 0; l < lanes; ++l)
+                        {
+                            const CMeters& e = expected[static_cast<std::size_t>(l)];
+                            const CMeters& a = actual[static_cast<std::size_t>(l)];
+                            EXPECT_TRUE(SameFollower(e.peak, a.peak)) << "lane " << l;
+                            EXPECT_TRUE(SameFollower(e.peakHold, a.peakHold))
+                                << "lane " << l << ": " << e.peakHold.envelope << " held " << e.peakHold.holdCounter
+                                << " beside " << a.peakHold.envelope << " held " << a.peakHold.holdCounter;
+                            EXPECT_EQ(std::bit_cast<std::uint64_t>(e.maxPeak), std::bit_cast<std::uint64_t>(a.maxPeak))
+                                << "lane " << l;
+                        }
+                    }
+    }
+
     // The variants after the reference, where the processor runs them.
     INSTANTIATE_TEST_SUITE_P(Variants, MeterKernelsTest, testing::Values(1));
 

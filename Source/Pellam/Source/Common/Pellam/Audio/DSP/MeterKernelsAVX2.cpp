@@ -137,6 +137,143 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
             }
         }
 
+        // r^n for each lane by squaring: a few roundings, far inside the margin StaysAboveFlush leaves.
+        PELLAM_METER_AVX2_INLINE __m256d PowerOf(__m256d r, int n)
+        {
+            __m256d result = _mm256_set1_pd(1.0);
+            while (n > 0)
+            {
+                if ((n & 1) != 0)
+                    result = _mm256_mul_pd(result, r);
+                r = _mm256_mul_pd(r, r);
+                n >>= 1;
+            }
+            return result;
+        }
+
+        // The lanes whose detector cannot fall below the flush threshold within a block of n samples, as long as
+        // no level is negative: with 0 <= r <= 1 each envelope is at least r times the one before (a fall adds
+        // (1 - r)·a >= 0, a reset only raises it), less one rounding, so at least e·r^n less n roundings.
+        PELLAM_METER_AVX2_INLINE int StaysAboveFlush(const CRegister& s, int n)
+        {
+            const __m256d sane = _mm256_and_pd(_mm256_cmp_pd(s.r, _mm256_setzero_pd(), _CMP_GE_OQ),
+                                               _mm256_cmp_pd(s.r, _mm256_set1_pd(1.0), _CMP_LE_OQ));
+            const __m256d lowest = _mm256_mul_pd(s.e, PowerOf(s.r, n));
+            return _mm256_movemask_pd(
+                _mm256_and_pd(sane, _mm256_cmp_pd(lowest, _mm256_set1_pd(0x1p-1019), _CMP_GE_OQ)));
+        }
+
+        // The holding form with per sample only the detector's recursion and the block's highest envelope. The
+        // held peak and the highest peak only rise, so they end at the larger of their start and that highest
+        // envelope, and the held peak's last rise is where the highest envelope first came (a later equal one is
+        // no rise); each stretch of kChunk samples keeps its envelopes to find it. The lowest envelope is looked
+        // for in them only when some lane may reach the flush threshold (aboveFlush false); otherwise a negative
+        // level, where the bound does not hold, answers kNegative, changing nothing; a lane that fell below the
+        // threshold, where the reference must run, answers kLow, changing nothing.
+        constexpr int kChunk = 128;
+
+        enum EHolding
+        {
+            kHeld,
+            kNegative,
+            kLow
+        };
+
+        template <int Registers, bool Folded>
+        PELLAM_METER_AVX2 EHolding RunHolding(CRegister& first, CRegister& second, int firstBits, int secondBits,
+                                              bool aboveFlush, const double* levels, int levelsStride, int samplesCount)
+        {
+            __m256d lowest[2] = {_mm256_set1_pd(__builtin_inf()), _mm256_set1_pd(__builtin_inf())};
+            alignas(32) double envelopes[Registers][kChunk * kLanes];
+            alignas(32) double highest[kLanes];
+            alignas(32) double counter[Registers][kLanes];
+            CRegister x = first;
+            CRegister y = second;
+            __m256d lowestLevel[2] = {_mm256_set1_pd(__builtin_inf()), _mm256_set1_pd(__builtin_inf())};
+            for (int k = 0; k < Registers; ++k)
+                for (int l = 0; l < kLanes; ++l)
+                    counter[k][l] = -1.0;
+            for (int start = 0; start < samplesCount; start += kChunk)
+            {
+                const int length = std::min(kChunk, samplesCount - start);
+                __m256d chunkHighest[2] = {_mm256_set1_pd(-__builtin_inf()), _mm256_set1_pd(-__builtin_inf())};
+                for (int j = 0; j < length; ++j)
+                {
+                    const double* row = levels + static_cast<std::ptrdiff_t>(start + j) * levelsStride;
+                    const __m256d a = Folded ? _mm256_blend_pd(_mm256_loadu_pd(row), _mm256_broadcast_sd(row + 7), 0x8)
+                                             : _mm256_loadu_pd(row);
+                    int resets = 0;
+                    __m256d e = Fall(x, a, resets);
+                    lowestLevel[0] = _mm256_min_pd(a, lowestLevel[0]);
+                    if constexpr (Registers == 2)
+                    {
+                        const __m256d b = _mm256_loadu_pd(row + kLanes);
+                        int secondResets = 0;
+                        __m256d f = Fall(y, b, secondResets);
+                        lowestLevel[1] = _mm256_min_pd(b, lowestLevel[1]);
+                        if (__builtin_expect(((resets & firstBits) | (secondResets & secondBits)) != 0, 0))
+                        {
+                            e = _mm256_max_pd(a, e);
+                            f = _mm256_max_pd(b, f);
+                        }
+                        y.e = f;
+                        chunkHighest[1] = _mm256_max_pd(f, chunkHighest[1]);
+                        _mm256_store_pd(envelopes[Registers - 1] + j * kLanes, f);
+                    }
+                    else if (__builtin_expect((resets & firstBits) != 0, 0))
+                        e = _mm256_max_pd(a, e);
+                    x.e = e;
+                    chunkHighest[0] = _mm256_max_pd(e, chunkHighest[0]);
+                    _mm256_store_pd(envelopes[0] + j * kLanes, e);
+                }
+                CRegister* registers[2] = {&x, &y};
+                for (int k = 0; k < Registers; ++k)
+                {
+                    if (!aboveFlush)
+                        for (int j = 0; j < length; ++j)
+                            lowest[k] = _mm256_min_pd(_mm256_load_pd(envelopes[k] + j * kLanes), lowest[k]);
+                    CRegister& s = *registers[k];
+                    const int bits = k == 0 ? firstBits : secondBits;
+                    const int rises = _mm256_movemask_pd(_mm256_cmp_pd(chunkHighest[k], s.h, _CMP_GT_OQ)) & bits;
+                    if (rises != 0)
+                    {
+                        _mm256_store_pd(highest, chunkHighest[k]);
+                        for (int l = 0; l < kLanes; ++l)
+                        {
+                            if ((rises & (1 << l)) == 0)
+                                continue;
+                            int j = 0;
+                            while (j + 1 < length && envelopes[k][j * kLanes + l] != highest[l])
+                                ++j;
+                            counter[k][l] = static_cast<double>(start + j);
+                        }
+                    }
+                    s.h = _mm256_max_pd(chunkHighest[k], s.h);
+                    s.m = _mm256_max_pd(chunkHighest[k], s.m);
+                }
+            }
+            int negative =
+                _mm256_movemask_pd(_mm256_cmp_pd(lowestLevel[0], _mm256_setzero_pd(), _CMP_LT_OQ)) & firstBits;
+            if constexpr (Registers == 2)
+                negative |=
+                    _mm256_movemask_pd(_mm256_cmp_pd(lowestLevel[1], _mm256_setzero_pd(), _CMP_LT_OQ)) & secondBits;
+            int low = _mm256_movemask_pd(_mm256_cmp_pd(lowest[0], _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ)) & firstBits;
+            if constexpr (Registers == 2)
+                low |= _mm256_movemask_pd(_mm256_cmp_pd(lowest[1], _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ)) & secondBits;
+            if (low != 0)
+                return kLow;
+            if (aboveFlush && negative != 0)
+                return kNegative;
+            x.c = _mm256_load_pd(counter[0]);
+            first = x;
+            if constexpr (Registers == 2)
+            {
+                y.c = _mm256_load_pd(counter[Registers - 1]);
+                second = y;
+            }
+            return kHeld;
+        }
+
         // Four lanes per register, Registers registers side by side in one pass, so that their recursions overlap;
         // a lane outside present runs on a copy nobody reads. Releasing takes every step of the held peak; without
         // it the held peak only rises, and its counter is found from its last rise. Answers false, changing
@@ -178,13 +315,26 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
                 firstBits |= present[l] ? 1 << l : 0;
                 secondBits |= Registers == 2 && present[kLanes + l] ? 1 << l : 0;
             }
+            bool done = false;
+            if constexpr (!Releasing)
+            {
+                const bool aboveFlush =
+                    (StaysAboveFlush(first, samplesCount) & firstBits) == firstBits &&
+                    (Registers == 1 || (StaysAboveFlush(second, samplesCount) & secondBits) == secondBits);
+                const EHolding held = RunHolding<Registers, Folded>(first, second, firstBits, secondBits, aboveFlush,
+                                                                    levels, levelsStride, samplesCount);
+                if (held == kLow)
+                    return false;
+                done = held == kHeld;
+            }
             // The detector's envelope is the one recursion that runs sample after sample: its next value is its
             // fall, or the level where the level is above it (the larger of the two). A level above a meter's
             // envelope is rare while the meter moves (the envelope rests on the peaks), so the larger of the two
             // is taken only in a sample where a lane resets; any other sample's envelope is its fall, and the
             // recursion waits for no comparison.
             __m256d step = _mm256_setzero_pd();
-            for (int j = 0; j < samplesCount; ++j)
+            const int loopCount = done ? 0 : samplesCount;
+            for (int j = 0; j < loopCount; ++j)
             {
                 const double* row = levels + static_cast<std::ptrdiff_t>(j) * levelsStride;
                 const __m256d a = Folded ? _mm256_blend_pd(_mm256_loadu_pd(row), _mm256_broadcast_sd(row + 7), 0x8)
