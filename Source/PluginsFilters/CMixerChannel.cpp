@@ -282,7 +282,7 @@ namespace PluginsFilters
         const Pellam::Audio::DSP::CMeterLane meters{&m_PeakFollower, &m_PeakHoldFollower, &m_MaxPeak};
         if (double* levels = m_MeterBank != nullptr ? m_MeterBank->GetLevels(m_MeterLane, samplesCount) : nullptr)
         {
-            m_Gain = kernels.gain(x, inputStride, y, outputStride, levels, Pellam::Audio::DSP::CMeterBank::kLanes,
+            m_Gain = kernels.gain(x, inputStride, y, outputStride, levels, Pellam::Audio::DSP::CMeterBank::kLevelsStride,
                                   samplesCount, m_Gain, m_GainStep, m_Ramping);
             m_MeterBank->SetPending(m_MeterLane, meters, samplesCount);
         }

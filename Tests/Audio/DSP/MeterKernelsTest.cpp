@@ -22,6 +22,7 @@ namespace MeterKernelsTest
     using Pellam::Audio::DSP::CMeterBank;
     using Pellam::Audio::DSP::CMeterKernels;
     using Pellam::Audio::DSP::CMeterLane;
+    using Pellam::Audio::DSP::MetersColumnsKernel;
 
     constexpr int kGuard = 8;
     const int kSizes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 31, 64, 511};
@@ -233,6 +234,36 @@ namespace MeterKernelsTest
                (pattern == 3 && (lane % 8 < 3 || lane % 8 == 7));
     }
 
+    // The meters of fresh copies of the lanes' start states run by the columns kernel over the levels of rows
+    // (lanes side by side, stride apart) laid out as columns with a gap between them; each lane's results are
+    // compared with the row kernel's.
+    void ExpectColumnsGiveTheRows(MetersColumnsKernel columns, const std::vector<CMeters>& start,
+                                  const std::vector<bool>& present, const std::vector<CMeters>& rows,
+                                  const double* levels, int stride, int size)
+    {
+        const int lanes = static_cast<int>(start.size());
+        const int columnStride = size + 3;
+        std::vector<double> laidOut(static_cast<std::size_t>(lanes * columnStride + 1), GuardValue<double>());
+        for (int l = 0; l < lanes; ++l)
+            for (int j = 0; j < size; ++j)
+                laidOut[static_cast<std::size_t>(l * columnStride + j)] = levels[j * stride + l];
+        std::vector<CMeters> actual = start;
+        std::vector<CMeterLane> actualLanes;
+        for (int l = 0; l < lanes; ++l)
+            actualLanes.push_back(present[static_cast<std::size_t>(l)] ? actual[static_cast<std::size_t>(l)].Lane()
+                                                                       : CMeterLane());
+        columns(actualLanes.data(), lanes, laidOut.data(), columnStride, size);
+        for (int l = 0; l < lanes; ++l)
+        {
+            const CMeters& e = rows[static_cast<std::size_t>(l)];
+            const CMeters& a = actual[static_cast<std::size_t>(l)];
+            EXPECT_TRUE(SameFollower(e.peak, a.peak)) << "columns, lane " << l;
+            EXPECT_TRUE(SameFollower(e.peakHold, a.peakHold)) << "columns, lane " << l;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(e.maxPeak), std::bit_cast<std::uint64_t>(a.maxPeak))
+                << "columns, lane " << l;
+        }
+    }
+
     TEST_P(MeterKernelsTest, MetersGiveTheReferenceFollowersAndPeaks)
     {
         for (int lanes : {1, 3, 4, 5, 7, 8, 11, 16})
@@ -262,16 +293,21 @@ namespace MeterKernelsTest
             expected.push_back(MetersFor(l + (quiet ? 4 : 0)));
             actual.push_back(MetersFor(l + (quiet ? 4 : 0)));
         }
+        const std::vector<CMeters> start = expected;
+        std::vector<bool> presence;
         std::vector<CMeterLane> expectedLanes;
         std::vector<CMeterLane> actualLanes;
         for (int l = 0; l < lanes; ++l)
         {
             const bool present = LanePresent(pattern, l);
+            presence.push_back(present);
             expectedLanes.push_back(present ? expected[static_cast<std::size_t>(l)].Lane() : CMeterLane());
             actualLanes.push_back(present ? actual[static_cast<std::size_t>(l)].Lane() : CMeterLane());
         }
         Reference().meters(expectedLanes.data(), lanes, levels.Data(), stride, size);
         m_Variant->meters(actualLanes.data(), lanes, levels.Data(), stride, size);
+        ExpectColumnsGiveTheRows(Reference().columns, start, presence, expected, levels.Data(), stride, size);
+        ExpectColumnsGiveTheRows(m_Variant->columns, start, presence, expected, levels.Data(), stride, size);
         for (int l = 0; l < lanes; ++l)
         {
             const CMeters& e = expected[static_cast<std::size_t>(l)];
@@ -352,6 +388,7 @@ namespace MeterKernelsTest
                             }
                         std::vector<CMeters> expected(static_cast<std::size_t>(lanes));
                         std::vector<CMeters> actual(static_cast<std::size_t>(lanes));
+                        std::vector<bool> presence;
                         std::vector<CMeterLane> expectedLanes;
                         std::vector<CMeterLane> actualLanes;
                         for (int l = 0; l < lanes; ++l)
@@ -366,12 +403,16 @@ namespace MeterKernelsTest
                                 m.maxPeak = l == 0 ? c.maxPeak : 0.6;
                             }
                             const bool present = LanePresent(pattern, l);
+                            presence.push_back(present);
                             expectedLanes.push_back(present ? expected[static_cast<std::size_t>(l)].Lane()
                                                             : CMeterLane());
                             actualLanes.push_back(present ? actual[static_cast<std::size_t>(l)].Lane() : CMeterLane());
                         }
+                        const std::vector<CMeters> start = actual;
                         Reference().meters(expectedLanes.data(), lanes, levels.data(), stride, size);
                         m_Variant->meters(actualLanes.data(), lanes, levels.data(), stride, size);
+                        ExpectColumnsGiveTheRows(m_Variant->columns, start, presence, expected, levels.data(), stride,
+                                                 size);
                         for (int l = 0; l < lanes; ++l)
                         {
                             const CMeters& e = expected[static_cast<std::size_t>(l)];
@@ -499,7 +540,8 @@ namespace MeterKernelsTest
             const float gain = 0.25f * static_cast<float>(l + 1);
             double* column = bank.GetLevels(l, count);
             ASSERT_NE(column, nullptr);
-            Reference().gain(input.data(), 1, output.data(), 1, column, CMeterBank::kLanes, count, gain, 1.0f, false);
+            Reference().gain(input.data(), 1, output.data(), 1, column, CMeterBank::kLevelsStride, count, gain, 1.0f,
+                             false);
             bank.SetPending(l, banked[static_cast<std::size_t>(l)].Lane(), count);
             EXPECT_TRUE(bank.IsPending(l));
             Reference().gain(input.data(), 1, output.data(), 1, levels.data(), 1, count, gain, 1.0f, false);
@@ -527,7 +569,7 @@ namespace MeterKernelsTest
         double* column = bank.GetLevels(2, 32);
         ASSERT_NE(column, nullptr);
         for (int j = 0; j < 32; ++j)
-            column[j * CMeterBank::kLanes] = 0.5;
+            column[j * CMeterBank::kLevelsStride] = 0.5;
         bank.SetPending(2, meters.Lane(), 32);
         EXPECT_EQ(meters.peak.envelope, 0.0);
         // Asking for the column again runs the pending block first.

@@ -3,6 +3,7 @@
 #include "Pellam/Audio/DSP/MeterKernels.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace Pellam::Audio::DSP
 {
@@ -33,7 +34,7 @@ namespace Pellam::Audio::DSP
         // A block still pending in the column is run before the column is written again.
         if (m_Counts[lane] >= 0)
             RunLane(lane);
-        return m_Levels.data() + lane;
+        return m_Levels.data() + static_cast<std::ptrdiff_t>(lane) * m_Rows;
     }
 
     void CMeterBank::SetPending(int lane, const CMeterLane& meters, int samplesCount)
@@ -47,7 +48,8 @@ namespace Pellam::Audio::DSP
     {
         if (!IsPending(lane))
             return;
-        GetMeterKernels().meters(&m_Lanes[lane], 1, m_Levels.data() + lane, kLanes, m_Counts[lane]);
+        GetMeterKernels().columns(&m_Lanes[lane], 1, m_Levels.data() + static_cast<std::ptrdiff_t>(lane) * m_Rows,
+                                  m_Rows, m_Counts[lane]);
         m_Counts[lane] = -1;
     }
 
@@ -74,6 +76,6 @@ namespace Pellam::Audio::DSP
             m_Counts[l] = -1;
         }
         if (samplesCount > 0)
-            GetMeterKernels().meters(lanes, kLanes, m_Levels.data(), kLanes, samplesCount);
+            GetMeterKernels().columns(lanes, kLanes, m_Levels.data(), m_Rows, samplesCount);
     }
 } // namespace Pellam::Audio::DSP

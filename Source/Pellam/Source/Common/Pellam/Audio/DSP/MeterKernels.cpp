@@ -1,5 +1,7 @@
 #include "Pellam/Audio/DSP/MeterKernels.h"
 
+#include <cstddef>
+
 namespace Pellam::Audio::DSP
 {
     namespace MeterKernelsDetail
@@ -56,6 +58,13 @@ namespace Pellam::Audio::DSP
             }
         }
 
+        void MetersColumnsScalar(const CMeterLane* lanes, int lanesCount, const double* levels, int columnStride,
+                                 int samplesCount)
+        {
+            for (int l = 0; l < lanesCount; ++l)
+                MetersScalar(lanes + l, 1, levels + static_cast<std::ptrdiff_t>(l) * columnStride, 1, samplesCount);
+        }
+
         struct CVariants
         {
             CMeterKernels items[2];
@@ -66,11 +75,11 @@ namespace Pellam::Audio::DSP
         CVariants FindVariants()
         {
             CVariants variants;
-            variants.items[variants.count++] = {"scalar", &GainScalar, &MetersScalar};
+            variants.items[variants.count++] = {"scalar", &GainScalar, &MetersScalar, &MetersColumnsScalar};
 #if defined(PELLAM_METER_KERNELS_AVX2)
             __builtin_cpu_init();
             if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-                variants.items[variants.count++] = {"avx2", &GainAVX2, &MetersAVX2};
+                variants.items[variants.count++] = {"avx2", &GainAVX2, &MetersAVX2, &MetersColumnsAVX2};
 #endif
             return variants;
         }

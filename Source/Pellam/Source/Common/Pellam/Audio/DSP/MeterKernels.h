@@ -28,12 +28,17 @@ namespace Pellam::Audio::DSP
     // per sample, the detector takes the level, the highest envelope and the held peak take its envelope.
     using MetersKernel = void (*)(const CMeterLane* lanes, int lanesCount, const double* levels, int levelsStride,
                                   int samplesCount);
+    // The same with each lane's levels in a column of their own, lane l's level j at levels[l · columnStride + j]
+    // (a writer then stores a block's levels side by side).
+    using MetersColumnsKernel = void (*)(const CMeterLane* lanes, int lanesCount, const double* levels,
+                                         int columnStride, int samplesCount);
 
     struct CMeterKernels
     {
         const char* name;
         MeterGainKernel gain;
         MetersKernel meters;
+        MetersColumnsKernel columns;
     };
 
     // The variants this build holds that the processor runs, the reference first; count receives how many.
@@ -47,6 +52,8 @@ namespace Pellam::Audio::DSP
                          int levelsStride, int samplesCount, float gain, float step, bool ramping);
         void MetersScalar(const CMeterLane* lanes, int lanesCount, const double* levels, int levelsStride,
                           int samplesCount);
+        void MetersColumnsScalar(const CMeterLane* lanes, int lanesCount, const double* levels, int columnStride,
+                                 int samplesCount);
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define PELLAM_METER_KERNELS_AVX2 1
@@ -56,6 +63,8 @@ namespace Pellam::Audio::DSP
                        int levelsStride, int samplesCount, float gain, float step, bool ramping);
         void MetersAVX2(const CMeterLane* lanes, int lanesCount, const double* levels, int levelsStride,
                         int samplesCount);
+        void MetersColumnsAVX2(const CMeterLane* lanes, int lanesCount, const double* levels, int columnStride,
+                               int samplesCount);
 #endif
     } // namespace MeterKernelsDetail
 } // namespace Pellam::Audio::DSP

@@ -137,6 +137,47 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
             }
         }
 
+        // Where a group's levels come from: rows of lanes side by side (lane l's level j at levels[j·stride + l]).
+        // Folded, the lower register's last lane takes the row's eighth.
+        struct CRows
+        {
+            const double* levels;
+            int stride;
+
+            template <int Register, bool Folded> PELLAM_METER_AVX2_INLINE __m256d Load(int j) const
+            {
+                const double* row = levels + static_cast<std::ptrdiff_t>(j) * stride;
+                if constexpr (Register == 0 && Folded)
+                    return _mm256_blend_pd(_mm256_loadu_pd(row), _mm256_broadcast_sd(row + 7), 0x8);
+                else
+                    return _mm256_loadu_pd(row + Register * kLanes);
+            }
+            // The group's lanes from the fifth on.
+            CRows Upper() const { return {levels + kLanes, stride}; }
+        };
+
+        // Or a column per lane (lane l's level j at columns[l][j]); folded, the lower register's last lane reads
+        // the eighth column.
+        struct CColumns
+        {
+            const double* columns[2 * kLanes];
+
+            template <int Register, bool Folded> PELLAM_METER_AVX2_INLINE __m256d Load(int j) const
+            {
+                constexpr int kFirst = Register * kLanes;
+                constexpr int kLast = Register == 0 && Folded ? 2 * kLanes - 1 : kFirst + kLanes - 1;
+                return _mm256_set_pd(columns[kLast][j], columns[kFirst + 2][j], columns[kFirst + 1][j],
+                                     columns[kFirst][j]);
+            }
+            CColumns Upper() const
+            {
+                CColumns upper = *this;
+                for (int l = 0; l < kLanes; ++l)
+                    upper.columns[l] = columns[kLanes + l];
+                return upper;
+            }
+        };
+
         // r^n for each lane by squaring: a few roundings, far inside the margin StaysAboveFlush leaves.
         PELLAM_METER_AVX2_INLINE __m256d PowerOf(__m256d r, int n)
         {
@@ -179,9 +220,9 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
             kLow
         };
 
-        template <int Registers, bool Folded>
+        template <int Registers, bool Folded, class Source>
         PELLAM_METER_AVX2 EHolding RunHolding(CRegister& first, CRegister& second, int firstBits, int secondBits,
-                                              bool aboveFlush, const double* levels, int levelsStride, int samplesCount)
+                                              bool aboveFlush, const Source& source, int samplesCount)
         {
             __m256d lowest[2] = {_mm256_set1_pd(__builtin_inf()), _mm256_set1_pd(__builtin_inf())};
             alignas(32) double envelopes[Registers][kChunk * kLanes];
@@ -199,15 +240,13 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
                 __m256d chunkHighest[2] = {_mm256_set1_pd(-__builtin_inf()), _mm256_set1_pd(-__builtin_inf())};
                 for (int j = 0; j < length; ++j)
                 {
-                    const double* row = levels + static_cast<std::ptrdiff_t>(start + j) * levelsStride;
-                    const __m256d a = Folded ? _mm256_blend_pd(_mm256_loadu_pd(row), _mm256_broadcast_sd(row + 7), 0x8)
-                                             : _mm256_loadu_pd(row);
+                    const __m256d a = source.template Load<0, Folded>(start + j);
                     int resets = 0;
                     __m256d e = Fall(x, a, resets);
                     lowestLevel[0] = _mm256_min_pd(a, lowestLevel[0]);
                     if constexpr (Registers == 2)
                     {
-                        const __m256d b = _mm256_loadu_pd(row + kLanes);
+                        const __m256d b = source.template Load<1, false>(start + j);
                         int secondResets = 0;
                         __m256d f = Fall(y, b, secondResets);
                         lowestLevel[1] = _mm256_min_pd(b, lowestLevel[1]);
@@ -281,9 +320,9 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
         // moves), where the reference must run.
         // Folded (one register): the register's last lane is the row's eighth, the lanes of a bank's strips and of
         // its output meter at once when three strips or fewer run.
-        template <int Registers, bool Releasing, bool Folded = false>
-        PELLAM_METER_AVX2 bool RunGroup(const CMeterLane* lanes, const bool* present, const double* levels,
-                                        int levelsStride, int samplesCount)
+        template <int Registers, bool Releasing, bool Folded, class Source>
+        PELLAM_METER_AVX2 bool RunGroup(const CMeterLane* lanes, const bool* present, const Source& source,
+                                        int samplesCount)
         {
             constexpr int kCount = Registers * kLanes;
             alignas(32) double release[kCount];
@@ -322,7 +361,7 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
                     (StaysAboveFlush(first, samplesCount) & firstBits) == firstBits &&
                     (Registers == 1 || (StaysAboveFlush(second, samplesCount) & secondBits) == secondBits);
                 const EHolding held = RunHolding<Registers, Folded>(first, second, firstBits, secondBits, aboveFlush,
-                                                                    levels, levelsStride, samplesCount);
+                                                                    source, samplesCount);
                 if (held == kLow)
                     return false;
                 done = held == kHeld;
@@ -336,14 +375,12 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
             const int loopCount = done ? 0 : samplesCount;
             for (int j = 0; j < loopCount; ++j)
             {
-                const double* row = levels + static_cast<std::ptrdiff_t>(j) * levelsStride;
-                const __m256d a = Folded ? _mm256_blend_pd(_mm256_loadu_pd(row), _mm256_broadcast_sd(row + 7), 0x8)
-                                         : _mm256_loadu_pd(row);
+                const __m256d a = source.template Load<0, Folded>(j);
                 int resets = 0;
                 __m256d e = Fall(first, a, resets);
                 if constexpr (Registers == 2)
                 {
-                    const __m256d b = _mm256_loadu_pd(row + kLanes);
+                    const __m256d b = source.template Load<1, false>(j);
                     int secondResets = 0;
                     __m256d f = Fall(second, b, secondResets);
                     if (__builtin_expect(((resets & firstBits) | (secondResets & secondBits)) != 0, 0))
@@ -394,31 +431,31 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
             return true;
         }
 
-        template <bool Releasing>
-        bool RunRegisters(const CMeterLane* lanes, const bool* present, const double* levels, int levelsStride,
-                          int samplesCount, bool first, bool second)
+        template <bool Releasing, class Source>
+        bool RunRegisters(const CMeterLane* lanes, const bool* present, const Source& source, int samplesCount,
+                          bool first, bool second)
         {
             if (first && second && !present[3] && !present[4] && !present[5] && !present[6])
             {
                 // Only the eighth lane in the upper register: it takes the lower register's free last lane.
                 const CMeterLane folded[kLanes] = {lanes[0], lanes[1], lanes[2], lanes[7]};
                 const bool foldedPresent[kLanes] = {present[0], present[1], present[2], true};
-                return RunGroup<1, Releasing, true>(folded, foldedPresent, levels, levelsStride, samplesCount);
+                return RunGroup<1, Releasing, true>(folded, foldedPresent, source, samplesCount);
             }
             if (first && second)
-                return RunGroup<2, Releasing>(lanes, present, levels, levelsStride, samplesCount);
+                return RunGroup<2, Releasing, false>(lanes, present, source, samplesCount);
             if (first)
-                return RunGroup<1, Releasing>(lanes, present, levels, levelsStride, samplesCount);
+                return RunGroup<1, Releasing, false>(lanes, present, source, samplesCount);
             if (second)
-                return RunGroup<1, Releasing>(lanes + kLanes, present + kLanes, levels + kLanes, levelsStride,
-                                              samplesCount);
+                return RunGroup<1, Releasing, false>(lanes + kLanes, present + kLanes, source.Upper(), samplesCount);
             return true;
         }
 
         // The present lanes of a group of up to two registers: one pass over the block with the registers that
         // hold any, in the releasing form when one of them needs it. Answers false when the pass failed.
-        bool RunPresent(const CMeterLane* lanes, const bool* present, bool releasing, const double* levels,
-                        int levelsStride, int samplesCount)
+        template <class Source>
+        bool RunPresent(const CMeterLane* lanes, const bool* present, bool releasing, const Source& source,
+                        int samplesCount)
         {
             bool first = false;
             bool second = false;
@@ -427,8 +464,23 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
                 first = first || present[l];
                 second = second || present[kLanes + l];
             }
-            return releasing ? RunRegisters<true>(lanes, present, levels, levelsStride, samplesCount, first, second)
-                             : RunRegisters<false>(lanes, present, levels, levelsStride, samplesCount, first, second);
+            return releasing ? RunRegisters<true>(lanes, present, source, samplesCount, first, second)
+                             : RunRegisters<false>(lanes, present, source, samplesCount, first, second);
+        }
+
+        // Which lanes of a group of up to two registers the vector form runs (the others take the reference),
+        // and whether it must release.
+        bool FindPresent(const CMeterLane* lanes, int count, int samplesCount, bool* present)
+        {
+            bool releasing = false;
+            for (int l = 0; l < count; ++l)
+            {
+                const CMeterLane& lane = lanes[l];
+                const EForm form = lane.peak != nullptr ? FormOf(lane, samplesCount) : kReference;
+                present[l] = form != kReference;
+                releasing = releasing || form == kReleasing;
+            }
+            return releasing;
         }
     } // namespace AVX2Detail
 
@@ -480,16 +532,9 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
         {
             const int count = std::min(kGroup, lanesCount - first);
             bool present[kGroup] = {};
-            bool releasing = false;
-            for (int l = 0; l < count; ++l)
-            {
-                const CMeterLane& lane = lanes[first + l];
-                const Detail::EForm form =
-                    lane.peak != nullptr ? Detail::FormOf(lane, samplesCount) : Detail::kReference;
-                present[l] = form != Detail::kReference;
-                releasing = releasing || form == Detail::kReleasing;
-            }
-            if (Detail::RunPresent(lanes + first, present, releasing, levels + first, levelsStride, samplesCount))
+            const bool releasing = Detail::FindPresent(lanes + first, count, samplesCount, present);
+            if (Detail::RunPresent(lanes + first, present, releasing, Detail::CRows{levels + first, levelsStride},
+                                   samplesCount))
             {
                 // The lanes that did not fit take the reference (a lane without a detector has nothing to run).
                 for (int l = 0; l < count; ++l)
@@ -498,6 +543,34 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
                 continue;
             }
             MetersScalar(lanes + first, count, levels + first, levelsStride, samplesCount);
+        }
+    }
+
+    void MetersColumnsAVX2(const CMeterLane* lanes, int lanesCount, const double* levels, int columnStride,
+                           int samplesCount)
+    {
+        namespace Detail = AVX2Detail;
+        if (samplesCount <= 0)
+            return;
+        constexpr int kGroup = 2 * Detail::kLanes;
+        const auto column = [&](int lane) { return levels + static_cast<std::ptrdiff_t>(lane) * columnStride; };
+        for (int first = 0; first < lanesCount; first += kGroup)
+        {
+            const int count = std::min(kGroup, lanesCount - first);
+            bool present[kGroup] = {};
+            const bool releasing = Detail::FindPresent(lanes + first, count, samplesCount, present);
+            // Lanes past the last read the first lane's column, which nobody reads back.
+            Detail::CColumns source{};
+            for (int l = 0; l < kGroup; ++l)
+                source.columns[l] = column(first + (l < count ? l : 0));
+            if (Detail::RunPresent(lanes + first, present, releasing, source, samplesCount))
+            {
+                for (int l = 0; l < count; ++l)
+                    if (!present[l] && lanes[first + l].peak != nullptr)
+                        MetersScalar(lanes + first + l, 1, column(first + l), 1, samplesCount);
+                continue;
+            }
+            MetersColumnsScalar(lanes + first, count, column(first), columnStride, samplesCount);
         }
     }
 } // namespace Pellam::Audio::DSP::MeterKernelsDetail

@@ -127,6 +127,12 @@ namespace Pellam::Audio::DSP::Filters
                     const __m128d low = _mm_cvtps_pd(samples);
                     const __m128d high = _mm_cvtps_pd(_mm_movehl_ps(samples, samples));
                     double* row = levels + static_cast<std::ptrdiff_t>(n) * step;
+                    if (step == 1)
+                    {
+                        _mm_storeu_pd(row, low);
+                        _mm_storeu_pd(row + 2, high);
+                        continue;
+                    }
                     _mm_storel_pd(row, low);
                     _mm_storeh_pd(row + step, low);
                     _mm_storel_pd(row + 2 * step, high);
@@ -340,7 +346,7 @@ namespace Pellam::Audio::DSP::Filters
         const int bankLane = m_firstLane + channel;
         if (double* levels = m_meterBank != nullptr ? m_meterBank->GetLevels(bankLane, count) : nullptr)
         {
-            if (PeakMeterModule::WriteLevels(data, stride, count, levels, CMeterBank::kLanes))
+            if (PeakMeterModule::WriteLevels(data, stride, count, levels, CMeterBank::kLevelsStride))
                 meters.clipped = true;
             m_meterBank->SetPending(bankLane, lane, count);
             return;
