@@ -1,5 +1,6 @@
 // The meter kernels per sample, each variant beside the scalar reference (the baseline): a gain stage at a steady
-// gain, and one to eight meters at once over noise levels, their followers at a channel strip's ballistics. Read a
+// gain, and one to eight meters at once over noise levels in rows or in columns, their followers at a channel
+// strip's ballistics. Read a
 // variant's time over the reference's, per block size and meter count.
 
 #include "Pellam/Audio/DSP/MeterKernels.h"
@@ -61,18 +62,29 @@ namespace MeterKernelsBenchmark
         state.SetItemsProcessed(state.iterations() * block);
     }
 
-    // Arguments: variant, meters, block size.
-    void BM_Meters(benchmark::State& state)
+    // Arguments: variant, meters, block size; the levels in rows of the lanes side by side, or a column a lane
+    // (as the meter bank keeps them).
+    void RunMeters(benchmark::State& state, bool columns)
     {
         const CMeterKernels* kernels = Variant(state);
         if (kernels == nullptr)
             return;
         const int metersCount = static_cast<int>(state.range(1));
         const int block = static_cast<int>(state.range(2));
-        const std::vector<float> noise = Noise(block * kStride);
+        // Columns apart as the meter bank keeps them: a cache line more than whole lines.
+        const int columnStride = block + 8;
+        const std::vector<float> noise = Noise(columnStride * kStride);
         std::vector<double> levels(noise.size());
         for (std::size_t i = 0; i < noise.size(); ++i)
             levels[i] = noise[i] < 0.0f ? -noise[i] : noise[i];
+        if (columns)
+        {
+            std::vector<double> rows = levels;
+            for (int j = 0; j < block; ++j)
+                for (int l = 0; l < kStride; ++l)
+                    levels[static_cast<std::size_t>(l * columnStride + j)] =
+                        rows[static_cast<std::size_t>(j * kStride + l)];
+        }
         std::vector<CEnvelopeFollower> peaks(static_cast<std::size_t>(metersCount));
         std::vector<CEnvelopeFollower> holds(static_cast<std::size_t>(metersCount));
         std::vector<double> maxima(static_cast<std::size_t>(metersCount));
@@ -91,12 +103,28 @@ namespace MeterKernelsBenchmark
             // The hold never ends: every block takes the same path.
             for (CEnvelopeFollower& hold : holds)
                 hold.holdCounter = 0;
-            kernels->meters(lanes.data(), metersCount, levels.data(), kStride, block);
+            if (columns)
+                kernels->columns(lanes.data(), metersCount, levels.data(), columnStride, block);
+            else
+                kernels->meters(lanes.data(), metersCount, levels.data(), kStride, block);
             benchmark::DoNotOptimize(maxima.data());
         }
         state.SetItemsProcessed(state.iterations() * block);
     }
 
+    void BM_Meters(benchmark::State& state)
+    {
+        RunMeters(state, false);
+    }
+
+    void BM_MetersColumns(benchmark::State& state)
+    {
+        RunMeters(state, true);
+    }
+
     BENCHMARK(BM_Gain)->ArgNames({"variant", "block"})->ArgsProduct({{0, 1}, {64, 512}});
     BENCHMARK(BM_Meters)->ArgNames({"variant", "meters", "block"})->ArgsProduct({{0, 1}, {1, 2, 4, 8}, {64, 512}});
+    BENCHMARK(BM_MetersColumns)
+        ->ArgNames({"variant", "meters", "block"})
+        ->ArgsProduct({{0, 1}, {1, 2, 4, 8}, {64, 512}});
 } // namespace MeterKernelsBenchmark

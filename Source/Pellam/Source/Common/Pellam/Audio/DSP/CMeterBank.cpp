@@ -16,7 +16,10 @@ namespace Pellam::Audio::DSP
     {
         Run();
         m_Rows = maxBlockSize > 0 ? maxBlockSize : MeterBankDetail::kDefaultRows;
-        m_Levels.assign(static_cast<std::size_t>(m_Rows) * kLanes, 0.0);
+        // Columns a cache line more than whole lines apart: a whole number of 4 KiB apart, the columns of a sample
+        // would fall into one set of the cache, and the kernel reads them side by side.
+        m_ColumnStride = (m_Rows + 7) / 8 * 8 + 8;
+        m_Levels.assign(static_cast<std::size_t>(m_ColumnStride) * kLanes, 0.0);
     }
 
     void CMeterBank::Clear()
@@ -25,6 +28,7 @@ namespace Pellam::Audio::DSP
         m_Levels.clear();
         m_Levels.shrink_to_fit();
         m_Rows = 0;
+        m_ColumnStride = 0;
     }
 
     double* CMeterBank::GetLevels(int lane, int samplesCount)
@@ -34,7 +38,7 @@ namespace Pellam::Audio::DSP
         // A block still pending in the column is run before the column is written again.
         if (m_Counts[lane] >= 0)
             RunLane(lane);
-        return m_Levels.data() + static_cast<std::ptrdiff_t>(lane) * m_Rows;
+        return m_Levels.data() + static_cast<std::ptrdiff_t>(lane) * m_ColumnStride;
     }
 
     void CMeterBank::SetPending(int lane, const CMeterLane& meters, int samplesCount)
@@ -48,8 +52,9 @@ namespace Pellam::Audio::DSP
     {
         if (!IsPending(lane))
             return;
-        GetMeterKernels().columns(&m_Lanes[lane], 1, m_Levels.data() + static_cast<std::ptrdiff_t>(lane) * m_Rows,
-                                  m_Rows, m_Counts[lane]);
+        GetMeterKernels().columns(&m_Lanes[lane], 1,
+                                  m_Levels.data() + static_cast<std::ptrdiff_t>(lane) * m_ColumnStride, m_ColumnStride,
+                                  m_Counts[lane]);
         m_Counts[lane] = -1;
     }
 
@@ -76,6 +81,6 @@ namespace Pellam::Audio::DSP
             m_Counts[l] = -1;
         }
         if (samplesCount > 0)
-            GetMeterKernels().columns(lanes, kLanes, m_Levels.data(), m_Rows, samplesCount);
+            GetMeterKernels().columns(lanes, kLanes, m_Levels.data(), m_ColumnStride, samplesCount);
     }
 } // namespace Pellam::Audio::DSP

@@ -39,6 +39,7 @@ namespace Pellam::Audio::DSP
     private:
         std::vector<double> m_Levels;
         int m_Rows = 0;
+        int m_ColumnStride = 0;
         CMeterLane m_Lanes[kLanes];
         // The pending block's sample count, or -1.
         int m_Counts[kLanes] = {-1, -1, -1, -1, -1, -1, -1, -1};
