@@ -441,17 +441,23 @@ namespace PellamExt::RTASPlugin
         Pellam::Containers::IVector<Pellam::Audio::Plugin::IMIDICCSetting>& settings =
             m_Core.GetMIDIController().GetOutputCCSettings();
         const int count = std::min({m_OutputAdapters.GetCount(), values.GetCount(), settings.GetCount()});
+        // Most outputs hold still between refreshes (meters of bands that do not sound, idle ones): a value that
+        // the adapter already holds goes nowhere, and MIDI feedback is asked for only when some output has an
+        // assignment.
+        const bool feedback = m_MIDIOutputNode != nullptr && m_Core.HasMIDIFeedbackAssignments();
         for (int i = 0; i < count; ++i)
         {
             const double value = values.GetValue(i);
             CRTASParamAdapter& adapter = m_OutputAdapters.m_Elements[i];
-            if (settings.GetItem(i).IsAutomationEnabled())
-                adapter.SetValue(value);
-            else
-                adapter.SetOutputValue(value);
+            if (!adapter.Holds(value))
+            {
+                if (settings.GetItem(i).IsAutomationEnabled())
+                    adapter.SetValue(value);
+                else
+                    adapter.SetOutputValue(value);
+            }
 
-            if (m_MIDIOutputNode != nullptr && m_Core.SendMIDIFeedback(i, m_FeedbackEvent) &&
-                m_FeedbackEvent.GetByteCount() > 0)
+            if (feedback && m_Core.SendMIDIFeedback(i, m_FeedbackEvent) && m_FeedbackEvent.GetByteCount() > 0)
             {
                 RTAS::SMIDIPacket packet{};
                 packet.time = 0;

@@ -56,9 +56,8 @@ namespace PellamExt::RTASPlugin
 
     bool CRTASParamAdapter::Store(double value)
     {
-        const double stored = m_Value.load(std::memory_order_relaxed);
         // Unordered values count as equal: a not-a-number never replaces a value, nor is it replaced.
-        if (stored == value || std::isnan(stored) || std::isnan(value))
+        if (Holds(value))
             return false;
         Put(value);
         return true;

@@ -11,6 +11,7 @@
 #include "Pellam/System/CMTEventProvider.h"
 
 #include <atomic>
+#include <cmath>
 
 namespace Pellam::Audio::Plugin
 {
@@ -52,8 +53,16 @@ namespace PellamExt::RTASPlugin
         Pellam::Core::IEventProvider& GetCaptureEvent() override { return m_CaptureEvent; }
         Pellam::Core::IEventProvider& GetReleaseEvent() override { return m_ReleaseEvent; }
 
-        // An output value: stored into the host control, which shows it without recording it.
+        // An output value: stored into the host control, which shows it without recording it. Nothing when the
+        // value is the stored one, as for SetValue.
         void SetOutputValue(double value);
+        // Whether SetValue and SetOutputValue would leave value alone: it is the stored one, or either is
+        // not-a-number. Inline, for a refresh that skips the values that did not move.
+        bool Holds(double value) const
+        {
+            const double stored = m_Value.load(std::memory_order_relaxed);
+            return stored == value || std::isnan(stored) || std::isnan(value);
+        }
         // A control value the host set; nothing when it is the stored value's.
         void SetFromHost(long controlValue);
         long ToControlValue(double value) const;

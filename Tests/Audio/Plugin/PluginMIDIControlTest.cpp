@@ -309,7 +309,9 @@ namespace PluginMIDIControlTest
 
     TEST_F(PluginMIDIControlTest, FeedbackIsSentOnlyWhenTheControllerValueChanges)
     {
+        EXPECT_FALSE(m_Control.HasFeedbackAssignments()) << "no output is assigned at first";
         Assign(Output(0), 5, 20);
+        EXPECT_TRUE(m_Control.HasFeedbackAssignments());
         // 126.6 on the controller scale rounds to 127.
         m_Values.m_Values[0] = 126.6 / 12.7;
         CMIDIEvent event;
@@ -334,6 +336,19 @@ namespace PluginMIDIControlTest
         // Not enabled, or no such output.
         for (int index : {1, 2, -1})
             EXPECT_FALSE(m_Control.SendMIDIFeedback(index, event)) << index;
+
+        // Whether any output is assigned follows every way a setting changes: its setter, and a whole setting
+        // copied over it (as a state or the global defaults are taken), which notifies nothing.
+        Output(0).SetMidiEnabled(false);
+        EXPECT_FALSE(m_Control.HasFeedbackAssignments());
+        Pellam::Audio::Plugin::CMIDICCSetting assigned;
+        Assign(assigned, 1, 7);
+        m_Control.GetController().m_OutputCCSettings.m_Elements[1] = assigned;
+        EXPECT_TRUE(m_Control.HasFeedbackAssignments());
+        m_Values.m_Values[1] = 10.0;
+        EXPECT_TRUE(m_Control.SendMIDIFeedback(1, event));
+        m_Control.GetController().m_OutputCCSettings.m_Elements[1] = Pellam::Audio::Plugin::CMIDICCSetting();
+        EXPECT_FALSE(m_Control.HasFeedbackAssignments());
     }
 
     TEST_F(PluginMIDIControlTest, FeedbackOnChannelZeroKeepsTheEventsChannelAndASinglePointRangeIsNotDivided)

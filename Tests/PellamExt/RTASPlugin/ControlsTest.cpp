@@ -1,6 +1,7 @@
 #include "RTASPluginTestSupport.h"
 
 #include "Pellam/Audio/MIDI/IMIDICCSetting.h"
+#include "Pellam/Core/ICommand.h"
 #include "Pellam/DataModel/CEnumToText.h"
 #include "Pellam/DataModel/CLogPositionMapper.h"
 #include "Pellam/DataModel/CParamValueToText.h"
@@ -318,6 +319,94 @@ namespace ControlsTest
             {
                 EXPECT_TRUE(events.empty());
             }
+        }
+    }
+
+    class CCountingCommand : public Pellam::Core::ICommand
+    {
+    public:
+        void Execute() override { ++m_Count; }
+        int m_Count = 0;
+    };
+
+    // The refresh skips outputs that hold their value: one that moves, one that moves back and the first one after
+    // a state load or a new set-up (a new rate) still reach the host control and the adapter's listeners; one that
+    // holds goes nowhere.
+    TEST_F(Controls, AnOutputThatMovesReachesTheHostAndTheListenersAndOneThatHoldsGoesNowhere)
+    {
+        struct SStep
+        {
+            const char* what;
+            bool loadState;
+            // A new set-up at this rate first; 0 for none.
+            int rate;
+            float level;
+            bool moves;
+        };
+        const SStep steps[] = {
+            {"a first value", false, 0, 0.5f, true},
+            {"the same value", false, 0, 0.5f, false},
+            {"a higher value", false, 0, 1.0f, true},
+            {"back to the earlier value", false, 0, 0.5f, true},
+            {"a new value after a state load", true, 0, 2.0f, true},
+            {"the same value after a state load", true, 0, 2.0f, false},
+            {"a new value after a new set-up", false, 44100, 0.25f, true},
+            {"the same value after a new set-up", false, 48000, 0.25f, false},
+            {"back again after a new set-up", false, 44100, 2.0f, true},
+        };
+        for (const bool automation : {false, true})
+        {
+            SCOPED_TRACE(automation ? "automation enabled" : "automation disabled");
+            CHostInstance host(MakeSetup(2, 2, 480));
+            ASSERT_EQ(host.Prepare(), RTAS_OK);
+            const std::vector<unsigned char> state = host.SaveState();
+            Pellam::Audio::Plugin::IMIDICCSetting& setting =
+                host.Process().GetPluginCore().GetMIDIController().GetOutputCCSettings().GetItem(0);
+            auto& peak = host.Process().GetOutputAdapters().GetItem(0);
+            CCountingCommand listener;
+            peak.GetValueChangedEvent().AddListener(listener);
+            for (const SStep& step : steps)
+            {
+                SCOPED_TRACE(step.what);
+                if (step.loadState)
+                {
+                    ASSERT_EQ(host.LoadState(state), RTAS_OK);
+                }
+                // A loaded state brings its own assignments: the output's is set again after it.
+                setting.SetAutomationEnabled(automation);
+                if (step.rate != 0)
+                {
+                    ASSERT_EQ(Table().SetSampleRate(host.Get(), step.rate), RTAS_OK);
+                }
+                host.TakeEvents();
+                listener.m_Count = 0;
+                const int counter = host.ChangeCounter();
+                // Four blocks at 50 refreshes per second (48 or 44.1 kHz): the last refresh reads only this level.
+                host.SizeBuffers(480, step.level);
+                for (int block = 0; block < 4; ++block)
+                    ASSERT_EQ(host.Render(480), RTAS_OK);
+                const std::vector<SControlEvent> events = EventsOf(host.TakeEvents(), 6);
+                EXPECT_NEAR(peak.GetValue(), step.level, 1e-6);
+                EXPECT_EQ(host.ControlValue(6), ControlFromPosition(step.level / 4.0));
+                if (step.moves)
+                {
+                    EXPECT_GE(listener.m_Count, 1);
+                    EXPECT_GT(host.ChangeCounter(), counter);
+                    EXPECT_EQ(events.empty(), !automation);
+                    if (automation)
+                    {
+                        ASSERT_GE(events.size(), 3u);
+                        EXPECT_EQ(events[events.size() - 2].event, RTAS_CONTROL_EDIT);
+                        EXPECT_EQ(events[events.size() - 2].value, ControlFromPosition(step.level / 4.0));
+                    }
+                }
+                else
+                {
+                    EXPECT_EQ(listener.m_Count, 0);
+                    EXPECT_TRUE(events.empty());
+                }
+            }
+            peak.GetValueChangedEvent().RemoveListener(listener);
         }
     }
 

@@ -178,6 +178,70 @@ namespace MIDITransportTest
         EXPECT_TRUE(none.SendEvents(three));
     }
 
+    // An output with an assignment sends its controller value when it changes, and again after a new set-up (a new
+    // rate) even when it did not; without any assignment the refresh sends nothing.
+    TEST_F(MIDITransport, AnAssignedOutputSendsItsControllerValueAtTheRefresh)
+    {
+        struct SStep
+        {
+            const char* what;
+            bool assigned;
+            // A new set-up at this rate first; 0 for none.
+            int rate;
+            float level;
+            // -1: no packet.
+            int controllerValue;
+        };
+        // The peak output ranges over 0 to 4, as the assignment does.
+        const SStep steps[] = {
+            {"a first value", true, 0, 0.5f, 16},
+            {"the same value", true, 0, 0.5f, -1},
+            {"a higher value", true, 0, 1.0f, 32},
+            {"the same value after a new set-up", true, 44100, 1.0f, 32},
+            {"the same value again", true, 0, 1.0f, -1},
+            {"no assignment", false, 0, 0.5f, -1},
+            {"no assignment after a new set-up", false, 48000, 0.5f, -1},
+            {"assigned again, a new value", true, 0, 0.25f, 8},
+            {"back to the first value", true, 0, 0.5f, 16},
+        };
+        CHostInstance host(MakeSetup(2, 2, 480));
+        ASSERT_EQ(host.Prepare(), RTAS_OK);
+        Pellam::Audio::Plugin::IMIDICCSetting& setting =
+            host.Process().GetPluginCore().GetMIDIController().GetOutputCCSettings().GetItem(0);
+        setting.SetChannel(2);
+        setting.SetNumber(20);
+        setting.SetMin(0.0);
+        setting.SetMax(4.0);
+        for (const SStep& step : steps)
+        {
+            SCOPED_TRACE(step.what);
+            setting.SetMidiEnabled(step.assigned);
+            if (step.rate != 0)
+            {
+                ASSERT_EQ(Table().SetSampleRate(host.Get(), step.rate), RTAS_OK);
+            }
+            ReadOutput(host);
+            // Four blocks at 50 refreshes per second (48 or 44.1 kHz): the last refresh reads only this level.
+            host.SizeBuffers(480, step.level);
+            for (int block = 0; block < 4; ++block)
+                ASSERT_EQ(host.Render(480), RTAS_OK);
+            const std::vector<RTASMIDIPacket> sent = ReadOutput(host);
+            if (step.controllerValue < 0)
+            {
+                EXPECT_TRUE(sent.empty()) << sent.size();
+                continue;
+            }
+            ASSERT_FALSE(sent.empty());
+            for (const RTASMIDIPacket& packet : sent)
+            {
+                EXPECT_EQ(packet.length, 3);
+                EXPECT_EQ(packet.data[0], 0xB1);
+                EXPECT_EQ(packet.data[1], 20);
+            }
+            EXPECT_EQ(sent.back().data[2], step.controllerValue);
+        }
+    }
+
     TEST_F(MIDITransport, AHostWithoutMIDIOutputGetsNothing)
     {
         RTASInstanceSetup setup = MakeSetup(2, 2);

@@ -182,6 +182,8 @@ namespace Pellam::Audio::Plugin
         // Audio thread, at an output refresh: fills event with output outputIndex's control change when its
         // controller value changed.
         bool SendMIDIFeedback(int outputIndex, MIDI::IMIDIEvent& event);
+        // Whether any output has an enabled MIDI assignment, that is whether SendMIDIFeedback can send at all.
+        bool HasMIDIFeedbackAssignments() const { return m_MIDIControl.HasFeedbackAssignments(); }
 
         // ---- Processing.
 

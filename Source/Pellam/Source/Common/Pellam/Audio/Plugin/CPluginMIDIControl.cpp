@@ -215,6 +215,15 @@ namespace Pellam::Audio::Plugin
         return true;
     }
 
+    bool CPluginMIDIControl::HasFeedbackAssignments() const
+    {
+        // The settings' own type, called directly: one flag per output, without a virtual call each.
+        for (int i = 0; i < m_ActiveOutputs; ++i)
+            if (m_Controller.m_OutputCCSettings.m_Elements[i].CMIDICCSetting::IsMidiEnabled())
+                return true;
+        return false;
+    }
+
     void CPluginMIDIControl::TickReleaseCountdowns(int samples)
     {
         if (samples <= 0 || m_RunningCountdowns == 0)

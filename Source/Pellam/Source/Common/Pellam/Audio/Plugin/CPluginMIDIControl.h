@@ -88,6 +88,9 @@ namespace Pellam::Audio::Plugin
         // last one sent, fills event with that control change (three bytes, time stamp 0; an assignment on
         // channel 0 keeps the event's channel) and answers true.
         bool SendMIDIFeedback(int outputIndex, MIDI::IMIDIEvent& event);
+        // Whether any output has an enabled assignment: without one, SendMIDIFeedback sends nothing, so that a
+        // refresh need not ask output by output.
+        bool HasFeedbackAssignments() const;
 
         // Counts every pending release down by samples; a parameter whose countdown runs out is released.
         void TickReleaseCountdowns(int samples);
