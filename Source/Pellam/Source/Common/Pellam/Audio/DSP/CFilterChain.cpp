@@ -286,11 +286,20 @@ namespace Pellam::Audio::DSP
                 return manager.SkipBlockAtRest(context, context.outputs, context.outputs, capacity);
             return m_directInputs && manager.SkipBlockAtRest(context, context.inputs, context.outputs, capacity);
         }
-        const int channelsCount = std::min(subOutputs, capacity);
-        if (!m_mapsInPlace || std::min(subInputs, capacity) != channelsCount)
+        // In place only: before that, ProcessItem also passes the channels above the sub-filter's outputs on.
+        if (!m_mapsInPlace)
             return false;
-        SetMapCount(m_outputMap, capacity);
-        return manager.SkipBlockAtRest(context, &m_outputMap, &m_outputMap, channelsCount);
+        const int inputsCount = std::min(subInputs, capacity);
+        const int outputsCount = std::min(subOutputs, capacity);
+        SetMapCount(m_outputMap, outputsCount);
+        if (inputsCount == outputsCount)
+            return manager.SkipBlockAtRest(context, &m_outputMap, &m_outputMap, inputsCount);
+        // Other counts on its two sides (a sink without outputs): the sub-filter gets both views, and a manager that
+        // copies its inputs reads their entries, so they are built for this block as ProcessItem builds them.
+        BuildViews(context);
+        SetMapCount(m_outputMap, outputsCount);
+        SetMapCount(m_inPlaceInputMap, inputsCount);
+        return manager.SkipBlockAtRest(context, &m_inPlaceInputMap, &m_outputMap, inputsCount);
     }
 
     void CFilterChain::ProcessItem(int index, const CProcessContext& context)
