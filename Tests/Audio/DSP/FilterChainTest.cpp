@@ -577,8 +577,9 @@ namespace FilterChainTest
     // Two switched-off sub-filters ahead of an identity: the first one takes the chain's inputs (its block copies
     // them), the second one works in place. Once at rest they are left out of the blocks, and every change reaches
     // them at the very next block: variations, a new value, a reset, switching on and off again; blocks of silence
-    // and of new input come out exactly as input. Sinks (no outputs) get two views of their own counts, which
-    // the blocks left out build as the others do; switched on, they leave the signal as it is.
+    // and of new input come out exactly as input. Sinks (no outputs) work on the outputs too; switched on, they
+    // leave the signal as it is. A last sub-filter wider than the chain gives every sub-filter in place views of
+    // its counts (with an intermediate buffer), which the blocks left out build as the others do.
     TEST(FilterChainTest, SwitchedOffSubFiltersAtRestFollowEveryChangeAtTheNextBlock)
     {
         struct SRestCase
@@ -586,14 +587,17 @@ namespace FilterChainTest
             int channels;
             bool hostInPlace;
             bool sinks;
+            bool widerLast;
         };
-        const SRestCase cases[] = {{1, false, false}, {2, false, false}, {1, true, false}, {2, true, false},
-                                   {1, false, true},  {2, false, true},  {1, true, true},  {2, true, true}};
+        const SRestCase cases[] = {{1, false, false, false}, {2, false, false, false}, {1, true, false, false},
+                                   {2, true, false, false},  {1, false, true, false},  {2, false, true, false},
+                                   {1, true, true, false},   {2, true, true, false},   {1, false, true, true},
+                                   {2, true, true, true},    {1, true, false, true},   {2, false, false, true}};
         constexpr int kBlock = 32;
         for (const SRestCase& c : cases)
         {
             SCOPED_TRACE(testing::Message() << c.channels << " channels" << (c.hostInPlace ? ", host in place" : "")
-                                            << (c.sinks ? ", sinks" : ""));
+                                            << (c.sinks ? ", sinks" : "") << (c.widerLast ? ", wider last" : ""));
             CTestChain chain(3);
             CRestingModule* modules[2] = {new CRestingModule(c.channels, c.sinks),
                                           new CRestingModule(c.channels, c.sinks)};
@@ -605,10 +609,14 @@ namespace FilterChainTest
                 gainParams[m] = chain.MapInputParam(PellamTest::CRampModule::kGain, nullptr);
                 switchParams[m] = chain.AddBypassParam(m == 0 ? "A On" : "B On", false, nullptr);
             }
-            chain.AddFilter(new CIdentityModule(c.channels), 1);
+            if (c.widerLast)
+                chain.AddFilter(new CMatrixModule(c.channels + 1, c.channels + 1), 1);
+            else
+                chain.AddFilter(new CIdentityModule(c.channels), 1);
             chain.SetProcessInfo(DSP::CProcessInfo(c.channels, c.channels));
             chain.SetBypassFadeTime(0.0);
             chain.Init(48000.0, Settings(kBlock));
+            ASSERT_EQ(chain.GetIntermediateStreams().GetCount(), c.widerLast ? 1 : 0);
             ASSERT_GE(gainParams[1], 0);
             ASSERT_GE(switchParams[1], 0);
 

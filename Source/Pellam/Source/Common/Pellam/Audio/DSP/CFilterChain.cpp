@@ -51,6 +51,7 @@ namespace Pellam::Audio::DSP
           m_layoutOutputsCount(source.m_layoutOutputsCount), m_missingStreams(1, 0)
     {
         m_contextLayout = source.m_contextLayout;
+        m_inPlaceWithinOutputs = source.m_inPlaceWithinOutputs;
         // The clones are configured as their sources were.
         m_subFilterChannels.SetCount(source.m_subFilterChannels.GetCount(), false);
         for (int i = 0; i < m_subFilterChannels.GetCount(); ++i)
@@ -97,6 +98,10 @@ namespace Pellam::Audio::DSP
         m_layoutInputsCount = inputsCount;
         m_layoutOutputsCount = outputsCount;
         m_contextLayout = capacity > 0 && capacity == inputsCount && capacity == outputsCount;
+        m_inPlaceWithinOutputs = outputsCount > 0;
+        for (int i = 1; i < GetItemsCount(); ++i)
+            m_inPlaceWithinOutputs = m_inPlaceWithinOutputs && m_subFilterChannels[2 * i] <= outputsCount &&
+                                     m_subFilterChannels[2 * i + 1] <= outputsCount;
 
         m_inputMap.m_Map.SetCount(capacity, false);
         m_outputMap.m_Map.SetCount(capacity, false);
@@ -229,6 +234,11 @@ namespace Pellam::Audio::DSP
         }
     }
 
+    void CFilterChain::SetEmptyOutputMap()
+    {
+        SetMapCount(m_outputMap, 0);
+    }
+
     void CFilterChain::SetMapsInPlace(const CProcessContext& context)
     {
         m_mapsInPlace = true;
@@ -259,6 +269,7 @@ namespace Pellam::Audio::DSP
         // two sides stay two vectors for it.
         m_directInputs = m_directOutputs && context.inputs != nullptr && context.inputs != context.outputs &&
                          context.inputs->GetCount() == capacity;
+        m_directInPlace = m_inPlaceWithinOutputs && context.outputs->GetCount() == m_layoutOutputsCount;
     }
 
     const IConstFilterPropertiesVariations* CFilterChain::PrepareItemVariations(CFilterItem& item,
@@ -280,15 +291,14 @@ namespace Pellam::Audio::DSP
         int subOutputs = 0;
         GetSubFilterChannelsCounts(index, subInputs, subOutputs);
         // The vectors ProcessItem would hand over, and their input channel count.
-        if (subInputs == capacity && subOutputs == capacity && m_directOutputs)
-        {
-            if (m_mapsInPlace)
-                return manager.SkipBlockAtRest(context, context.outputs, context.outputs, capacity);
-            return m_directInputs && manager.SkipBlockAtRest(context, context.inputs, context.outputs, capacity);
-        }
+        if (Containers::IVector<IAudioStream>* outputs = GetOutputsInPlace(context, subInputs, subOutputs))
+            return manager.SkipBlockAtRest(context, context.outputs, outputs, subInputs);
         // In place only: before that, ProcessItem also passes the channels above the sub-filter's outputs on.
         if (!m_mapsInPlace)
-            return false;
+        {
+            return subInputs == capacity && subOutputs == capacity && m_directOutputs && m_directInputs &&
+                   manager.SkipBlockAtRest(context, context.inputs, context.outputs, capacity);
+        }
         const int inputsCount = std::min(subInputs, capacity);
         const int outputsCount = std::min(subOutputs, capacity);
         SetMapCount(m_outputMap, outputsCount);
@@ -319,8 +329,8 @@ namespace Pellam::Audio::DSP
         int subOutputs = 0;
         GetSubFilterChannelsCounts(index, subInputs, subOutputs);
 
-        if (capacity > 0 && subInputs == capacity && subOutputs == capacity && m_directOutputs && m_mapsInPlace &&
-            context.variations == nullptr)
+        Containers::IVector<IAudioStream>* outputsInPlace = GetOutputsInPlace(context, subInputs, subOutputs);
+        if (outputsInPlace == context.outputs && context.variations == nullptr)
         {
             // As below, with the block's in-place context made once for every such sub-filter.
             item.Process(m_inPlaceContext);
@@ -332,12 +342,12 @@ namespace Pellam::Audio::DSP
         // Both views name the same channels: the sub-filter gets one vector for both, which also tells a bypassed
         // sub-filter's manager that its dry signal is already in place.
         bool sameView = false;
-        if (capacity > 0 && subInputs == capacity && subOutputs == capacity && m_directOutputs &&
-            (m_mapsInPlace || m_directInputs))
+        if (outputsInPlace != nullptr || (!m_mapsInPlace && capacity > 0 && subInputs == capacity &&
+                                          subOutputs == capacity && m_directOutputs && m_directInputs))
         {
             // The views would name the context's streams one for one: the vectors go as they are, and every
             // channel is the sub-filter's own.
-            subContext.outputs = context.outputs;
+            subContext.outputs = outputsInPlace != nullptr ? outputsInPlace : context.outputs;
             subContext.inputs = m_mapsInPlace ? context.outputs : context.inputs;
             item.Process(subContext);
             if (variations != nullptr)
