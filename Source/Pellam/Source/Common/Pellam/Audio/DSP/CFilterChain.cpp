@@ -178,6 +178,12 @@ namespace Pellam::Audio::DSP
         for (int i = 0; i < m_intermediateStreams.m_Elements.GetCount(); ++i)
         {
             CDynamicAudioStream& stream = m_intermediateStreams.m_Elements[i];
+            // Sized by the previous block already unless the block length changed: then only marked silent.
+            if (stream.GetSamplesCount() == samplesCount)
+            {
+                stream.SetSilent(true);
+                continue;
+            }
             stream.SetSamplesCount(samplesCount, false);
             ClearAudioStream(stream, samplesCount);
         }
