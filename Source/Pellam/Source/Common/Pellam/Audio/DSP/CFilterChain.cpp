@@ -390,17 +390,21 @@ namespace Pellam::Audio::DSP
         // sub-filter's counts: whoever uses them next sets its own.
         if (capacity <= 0 || m_mapsInPlace)
             return;
-        SetMapCount(m_inputMap, capacity);
-        SetMapCount(m_outputMap, capacity);
-        const int inputsCount = m_inputMap.GetCount();
         // Channels that neither the chain's outputs nor a later sub-filter read are left as they are. A slot Init
         // did not see may read any.
         const int outputsCount =
             index < m_channelsReadAfter.GetCount() && GetItemsCount() == m_channelsReadAfter.GetCount()
-                ? std::min(m_outputMap.GetCount(), m_channelsReadAfter[index])
-                : m_outputMap.GetCount();
+                ? std::min(capacity, m_channelsReadAfter[index])
+                : capacity;
         // The counts read above stand for GetSubFilterOutputsCount (index), which would read them again.
-        for (int k = std::max(0, std::min(subOutputs, GetOutputsCount())); k < outputsCount; ++k)
+        const int first = std::max(0, std::min(subOutputs, GetOutputsCount()));
+        // Nothing to pass on: the views keep the sub-filter's counts, which its next block sets again.
+        if (first >= outputsCount)
+            return;
+        SetMapCount(m_inputMap, capacity);
+        SetMapCount(m_outputMap, capacity);
+        const int inputsCount = capacity;
+        for (int k = first; k < outputsCount; ++k)
         {
             if (k < inputsCount)
                 CopyAudioStream(m_inputMap.GetItem(k), m_outputMap.GetItem(k), samplesCount);
