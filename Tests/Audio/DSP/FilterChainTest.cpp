@@ -534,14 +534,22 @@ namespace FilterChainTest
 
     // --- Switched-off sub-filters at rest ---
 
-    // A ramp module whose silence leaves it at rest, counting the blocks it gets.
+    // A ramp module whose silence leaves it at rest, counting the blocks it gets. A sink takes the channels and
+    // produces none, as a meter or an analyser does.
     class CRestingModule : public PellamTest::CRampModule
     {
     public:
-        explicit CRestingModule(int channelsCount) : PellamTest::CRampModule(channelsCount) {}
+        explicit CRestingModule(int channelsCount, bool sink = false)
+            : PellamTest::CRampModule(channelsCount), m_sink(sink), m_sinkInfo(channelsCount, 0)
+        {}
         CRestingModule(const CRestingModule&) = default;
 
         IFilter* Clone() const override { return new CRestingModule(*this); }
+
+        const DSP::IProcessInfo& GetProcessInfo() const override
+        {
+            return m_sink ? m_sinkInfo : PellamTest::CRampModule::GetProcessInfo();
+        }
 
         void Process(const DSP::CProcessContext& context) override
         {
@@ -560,26 +568,39 @@ namespace FilterChainTest
 
     protected:
         bool IsIdleAfterSilence() override { return true; }
+
+    private:
+        bool m_sink;
+        DSP::CProcessInfo m_sinkInfo;
     };
 
     // Two switched-off sub-filters ahead of an identity: the first one takes the chain's inputs (its block copies
     // them), the second one works in place. Once at rest they are left out of the blocks, and every change reaches
     // them at the very next block: variations, a new value, a reset, switching on and off again; blocks of silence
-    // and of new input come out exactly as input.
+    // and of new input come out exactly as input. Sinks (no outputs) work on the outputs too; switched on, they
+    // leave the signal as it is. A last sub-filter wider than the chain gives every sub-filter in place views of
+    // its counts (with an intermediate buffer), which the blocks left out build as the others do.
     TEST(FilterChainTest, SwitchedOffSubFiltersAtRestFollowEveryChangeAtTheNextBlock)
     {
         struct SRestCase
         {
             int channels;
             bool hostInPlace;
+            bool sinks;
+            bool widerLast;
         };
-        const SRestCase cases[] = {{1, false}, {2, false}, {1, true}, {2, true}};
+        const SRestCase cases[] = {{1, false, false, false}, {2, false, false, false}, {1, true, false, false},
+                                   {2, true, false, false},  {1, false, true, false},  {2, false, true, false},
+                                   {1, true, true, false},   {2, true, true, false},   {1, false, true, true},
+                                   {2, true, true, true},    {1, true, false, true},   {2, false, false, true}};
         constexpr int kBlock = 32;
         for (const SRestCase& c : cases)
         {
-            SCOPED_TRACE(testing::Message() << c.channels << " channels" << (c.hostInPlace ? ", host in place" : ""));
+            SCOPED_TRACE(testing::Message() << c.channels << " channels" << (c.hostInPlace ? ", host in place" : "")
+                                            << (c.sinks ? ", sinks" : "") << (c.widerLast ? ", wider last" : ""));
             CTestChain chain(3);
-            CRestingModule* modules[2] = {new CRestingModule(c.channels), new CRestingModule(c.channels)};
+            CRestingModule* modules[2] = {new CRestingModule(c.channels, c.sinks),
+                                          new CRestingModule(c.channels, c.sinks)};
             int gainParams[2] = {-1, -1};
             int switchParams[2] = {-1, -1};
             for (int m = 0; m < 2; ++m)
@@ -588,10 +609,14 @@ namespace FilterChainTest
                 gainParams[m] = chain.MapInputParam(PellamTest::CRampModule::kGain, nullptr);
                 switchParams[m] = chain.AddBypassParam(m == 0 ? "A On" : "B On", false, nullptr);
             }
-            chain.AddFilter(new CIdentityModule(c.channels), 1);
+            if (c.widerLast)
+                chain.AddFilter(new CMatrixModule(c.channels + 1, c.channels + 1), 1);
+            else
+                chain.AddFilter(new CIdentityModule(c.channels), 1);
             chain.SetProcessInfo(DSP::CProcessInfo(c.channels, c.channels));
             chain.SetBypassFadeTime(0.0);
             chain.Init(48000.0, Settings(kBlock));
+            ASSERT_EQ(chain.GetIntermediateStreams().GetCount(), c.widerLast ? 1 : 0);
             ASSERT_GE(gainParams[1], 0);
             ASSERT_GE(switchParams[1], 0);
 
@@ -688,7 +713,7 @@ namespace FilterChainTest
             {
                 const int processCalls = modules[m]->m_processCalls;
                 set(switchParams[m], 1.0);
-                run(false, false, 0.5f);
+                run(false, false, c.sinks ? 1.0f : 0.5f);
                 EXPECT_EQ(modules[m]->m_processCalls, processCalls + 1);
                 // Off again: its next block is a silent one, then it rests.
                 set(switchParams[m], 0.0);

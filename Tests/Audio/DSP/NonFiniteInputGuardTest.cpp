@@ -142,6 +142,7 @@ namespace NonFiniteInputGuardTest
         };
         const CCase cases[] = {
             {"zero", 0.0f, 0.0f, 0},
+            {"negative zero", -0.0f, -0.0f, 0},
             {"largest finite", std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), 0},
             {"denormal", std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::denorm_min(), 0},
             {"NaN", kNaN, 0.0f, 9},

@@ -51,6 +51,7 @@ namespace Pellam::Audio::DSP
           m_layoutOutputsCount(source.m_layoutOutputsCount), m_missingStreams(1, 0)
     {
         m_contextLayout = source.m_contextLayout;
+        m_inPlaceWithinOutputs = source.m_inPlaceWithinOutputs;
         // The clones are configured as their sources were.
         m_subFilterChannels.SetCount(source.m_subFilterChannels.GetCount(), false);
         for (int i = 0; i < m_subFilterChannels.GetCount(); ++i)
@@ -97,6 +98,10 @@ namespace Pellam::Audio::DSP
         m_layoutInputsCount = inputsCount;
         m_layoutOutputsCount = outputsCount;
         m_contextLayout = capacity > 0 && capacity == inputsCount && capacity == outputsCount;
+        m_inPlaceWithinOutputs = outputsCount > 0;
+        for (int i = 1; i < GetItemsCount(); ++i)
+            m_inPlaceWithinOutputs = m_inPlaceWithinOutputs && m_subFilterChannels[2 * i] <= outputsCount &&
+                                     m_subFilterChannels[2 * i + 1] <= outputsCount;
 
         m_inputMap.m_Map.SetCount(capacity, false);
         m_outputMap.m_Map.SetCount(capacity, false);
@@ -173,6 +178,12 @@ namespace Pellam::Audio::DSP
         for (int i = 0; i < m_intermediateStreams.m_Elements.GetCount(); ++i)
         {
             CDynamicAudioStream& stream = m_intermediateStreams.m_Elements[i];
+            // Sized by the previous block already unless the block length changed: then only marked silent.
+            if (stream.GetSamplesCount() == samplesCount)
+            {
+                stream.SetSilent(true);
+                continue;
+            }
             stream.SetSamplesCount(samplesCount, false);
             ClearAudioStream(stream, samplesCount);
         }
@@ -229,6 +240,11 @@ namespace Pellam::Audio::DSP
         }
     }
 
+    void CFilterChain::SetEmptyOutputMap()
+    {
+        SetMapCount(m_outputMap, 0);
+    }
+
     void CFilterChain::SetMapsInPlace(const CProcessContext& context)
     {
         m_mapsInPlace = true;
@@ -259,6 +275,7 @@ namespace Pellam::Audio::DSP
         // two sides stay two vectors for it.
         m_directInputs = m_directOutputs && context.inputs != nullptr && context.inputs != context.outputs &&
                          context.inputs->GetCount() == capacity;
+        m_directInPlace = m_inPlaceWithinOutputs && context.outputs->GetCount() == m_layoutOutputsCount;
     }
 
     const IConstFilterPropertiesVariations* CFilterChain::PrepareItemVariations(CFilterItem& item,
@@ -280,17 +297,25 @@ namespace Pellam::Audio::DSP
         int subOutputs = 0;
         GetSubFilterChannelsCounts(index, subInputs, subOutputs);
         // The vectors ProcessItem would hand over, and their input channel count.
-        if (subInputs == capacity && subOutputs == capacity && m_directOutputs)
+        if (Containers::IVector<IAudioStream>* outputs = GetOutputsInPlace(context, subInputs, subOutputs))
+            return manager.SkipBlockAtRest(context, context.outputs, outputs, subInputs);
+        // In place only: before that, ProcessItem also passes the channels above the sub-filter's outputs on.
+        if (!m_mapsInPlace)
         {
-            if (m_mapsInPlace)
-                return manager.SkipBlockAtRest(context, context.outputs, context.outputs, capacity);
-            return m_directInputs && manager.SkipBlockAtRest(context, context.inputs, context.outputs, capacity);
+            return subInputs == capacity && subOutputs == capacity && m_directOutputs && m_directInputs &&
+                   manager.SkipBlockAtRest(context, context.inputs, context.outputs, capacity);
         }
-        const int channelsCount = std::min(subOutputs, capacity);
-        if (!m_mapsInPlace || std::min(subInputs, capacity) != channelsCount)
-            return false;
-        SetMapCount(m_outputMap, capacity);
-        return manager.SkipBlockAtRest(context, &m_outputMap, &m_outputMap, channelsCount);
+        const int inputsCount = std::min(subInputs, capacity);
+        const int outputsCount = std::min(subOutputs, capacity);
+        SetMapCount(m_outputMap, outputsCount);
+        if (inputsCount == outputsCount)
+            return manager.SkipBlockAtRest(context, &m_outputMap, &m_outputMap, inputsCount);
+        // Other counts on its two sides (a sink without outputs): the sub-filter gets both views, and a manager that
+        // copies its inputs reads their entries, so they are built for this block as ProcessItem builds them.
+        BuildViews(context);
+        SetMapCount(m_outputMap, outputsCount);
+        SetMapCount(m_inPlaceInputMap, inputsCount);
+        return manager.SkipBlockAtRest(context, &m_inPlaceInputMap, &m_outputMap, inputsCount);
     }
 
     void CFilterChain::ProcessItem(int index, const CProcessContext& context)
@@ -310,8 +335,8 @@ namespace Pellam::Audio::DSP
         int subOutputs = 0;
         GetSubFilterChannelsCounts(index, subInputs, subOutputs);
 
-        if (capacity > 0 && subInputs == capacity && subOutputs == capacity && m_directOutputs && m_mapsInPlace &&
-            context.variations == nullptr)
+        Containers::IVector<IAudioStream>* outputsInPlace = GetOutputsInPlace(context, subInputs, subOutputs);
+        if (outputsInPlace == context.outputs && context.variations == nullptr)
         {
             // As below, with the block's in-place context made once for every such sub-filter.
             item.Process(m_inPlaceContext);
@@ -323,12 +348,12 @@ namespace Pellam::Audio::DSP
         // Both views name the same channels: the sub-filter gets one vector for both, which also tells a bypassed
         // sub-filter's manager that its dry signal is already in place.
         bool sameView = false;
-        if (capacity > 0 && subInputs == capacity && subOutputs == capacity && m_directOutputs &&
-            (m_mapsInPlace || m_directInputs))
+        if (outputsInPlace != nullptr || (!m_mapsInPlace && capacity > 0 && subInputs == capacity &&
+                                          subOutputs == capacity && m_directOutputs && m_directInputs))
         {
             // The views would name the context's streams one for one: the vectors go as they are, and every
             // channel is the sub-filter's own.
-            subContext.outputs = context.outputs;
+            subContext.outputs = outputsInPlace != nullptr ? outputsInPlace : context.outputs;
             subContext.inputs = m_mapsInPlace ? context.outputs : context.inputs;
             item.Process(subContext);
             if (variations != nullptr)
@@ -365,17 +390,21 @@ namespace Pellam::Audio::DSP
         // sub-filter's counts: whoever uses them next sets its own.
         if (capacity <= 0 || m_mapsInPlace)
             return;
-        SetMapCount(m_inputMap, capacity);
-        SetMapCount(m_outputMap, capacity);
-        const int inputsCount = m_inputMap.GetCount();
         // Channels that neither the chain's outputs nor a later sub-filter read are left as they are. A slot Init
         // did not see may read any.
         const int outputsCount =
             index < m_channelsReadAfter.GetCount() && GetItemsCount() == m_channelsReadAfter.GetCount()
-                ? std::min(m_outputMap.GetCount(), m_channelsReadAfter[index])
-                : m_outputMap.GetCount();
+                ? std::min(capacity, m_channelsReadAfter[index])
+                : capacity;
         // The counts read above stand for GetSubFilterOutputsCount (index), which would read them again.
-        for (int k = std::max(0, std::min(subOutputs, GetOutputsCount())); k < outputsCount; ++k)
+        const int first = std::max(0, std::min(subOutputs, GetOutputsCount()));
+        // Nothing to pass on: the views keep the sub-filter's counts, which its next block sets again.
+        if (first >= outputsCount)
+            return;
+        SetMapCount(m_inputMap, capacity);
+        SetMapCount(m_outputMap, capacity);
+        const int inputsCount = capacity;
+        for (int k = first; k < outputsCount; ++k)
         {
             if (k < inputsCount)
                 CopyAudioStream(m_inputMap.GetItem(k), m_outputMap.GetItem(k), samplesCount);

@@ -99,8 +99,26 @@ namespace Pellam::Audio::DSP
         bool SkipsItemAtRest(int index, CFilterBypassManager& manager, const CProcessContext& context);
         // A context whose outputs cannot hold the chain's channels is refused: its outputs are cleared.
         bool AcceptsContext(const CProcessContext& context);
-        // Whether the block's vectors can go to sub-filters as they are (m_directOutputs, m_directInputs).
+        // Whether the block's vectors can go to sub-filters as they are (m_directOutputs, m_directInputs,
+        // m_directInPlace).
         void CheckDirectVectors(const CProcessContext& context);
+        // A sub-filter working in place on exactly the chain's outputs gets the block's output vector for both
+        // sides, a sink (no outputs) for its inputs and an empty vector for its outputs: the views would name the
+        // same streams one for one. Null when it gets views.
+        Containers::IVector<IAudioStream>* GetOutputsInPlace(const CProcessContext& context, int subInputs,
+                                                             int subOutputs)
+        {
+            if (!m_mapsInPlace || !m_directInPlace || subInputs != m_layoutOutputsCount)
+                return nullptr;
+            if (subOutputs == m_layoutOutputsCount)
+                return context.outputs;
+            if (subOutputs != 0)
+                return nullptr;
+            SetEmptyOutputMap();
+            return &m_outputMap;
+        }
+        // The output view without entries (whoever uses it next sets its own count).
+        void SetEmptyOutputMap();
         // The channel counts of sub-filter index's current configuration: as Init read them, or read now for a
         // slot Init did not see.
         void GetSubFilterChannelsCounts(int index, int& inputsCount, int& outputsCount) const
@@ -144,6 +162,11 @@ namespace Pellam::Audio::DSP
         // sub-filter as wide as the chain gets the vector itself instead of a view naming each of its streams.
         bool m_directOutputs = false;
         bool m_directInputs = false;
+        // Set by Init: no sub-filter after the first reaches beyond the chain's outputs, so that in place the chain
+        // works on its output channels only (the views of a wider layout stay for all of them).
+        bool m_inPlaceWithinOutputs = false;
+        // For the block: m_inPlaceWithinOutputs, and the output vector holds exactly the chain's outputs.
+        bool m_directInPlace = false;
         // Inputs and outputs of each sub-filter's configuration (entries 2i and 2i + 1), read by Init after the
         // sub-filters' own Init, the only place their configurations change: blocks do not ask them again.
         Core::TDynamicVector<int, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_subFilterChannels;

@@ -37,15 +37,18 @@ namespace Pellam::Audio::DSP
                 return;
             const int start = first & mask;
             const int head = std::min(count, mask + 1 - start);
+            // The run wraps round the end of the ring only now and then: the second part is usually empty.
             if (source != nullptr)
             {
                 std::memcpy(ring + start, source, static_cast<std::size_t>(head) * sizeof(float));
-                std::memcpy(ring, source + head, static_cast<std::size_t>(count - head) * sizeof(float));
+                if (count > head)
+                    std::memcpy(ring, source + head, static_cast<std::size_t>(count - head) * sizeof(float));
             }
             else
             {
                 std::memset(ring + start, 0, static_cast<std::size_t>(head) * sizeof(float));
-                std::memset(ring, 0, static_cast<std::size_t>(count - head) * sizeof(float));
+                if (count > head)
+                    std::memset(ring, 0, static_cast<std::size_t>(count - head) * sizeof(float));
             }
         }
 

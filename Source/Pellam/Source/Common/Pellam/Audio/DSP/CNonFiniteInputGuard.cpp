@@ -80,21 +80,47 @@ namespace Pellam::Audio::DSP
             return false;
         }
 
-        // A contiguous source with samples into a contiguous destination of its own: copied and checked in one
-        // pass. Anything else goes through the stream operations' copy, which knows every other case.
-        bool IsPlainCopy(const IAudioStream& source, const IAudioStream& destination, int samplesCount)
-        {
-            return samplesCount > 0 && source.GetData() != nullptr && !source.IsSilent() && source.GetStride() == 1 &&
-                   destination.GetData() != nullptr && destination.GetStride() == 1 &&
-                   source.GetData() != destination.GetData() && source.GetSamplesCount() >= samplesCount &&
-                   destination.GetSamplesCount() >= samplesCount;
-        }
-
         // A stride-0 source (an unconnected input) stands for every sample with one value: when that value is
         // finite, so is every sample copied from it.
         bool IsFiniteConstant(const IAudioStream& source)
         {
             return source.GetStride() == 0 && source.GetData() != nullptr && IsFinite(*source.GetData());
+        }
+
+        // count copies of value, as the stream operations' copy from a stride-0 source writes them.
+        void Fill(float* to, int count, float value)
+        {
+            if (std::bit_cast<std::uint32_t>(value) == 0)
+                std::memset(to, 0, static_cast<std::size_t>(count) * sizeof(float));
+            else
+                std::fill_n(to, count, value);
+        }
+
+        // Copies a source with samples into a contiguous destination of its own, other than the source, when the
+        // source is contiguous (checked in the same pass) or one finite value for every sample: true when that was
+        // done and every sample copied is finite. False with copied set when a contiguous copy may hold a sample
+        // that is not finite; false with nothing done otherwise, for the stream operations' copy, which knows every
+        // other case. Each stream is asked for its layout once.
+        bool CopyPlain(const IAudioStream& source, IAudioStream& destination, int samplesCount, bool& copied)
+        {
+            copied = false;
+            if (samplesCount <= 0 || source.IsSilent())
+                return false;
+            const float* from = source.GetData();
+            const float* to = destination.GetData();
+            if (from == nullptr || to == nullptr || from == to || destination.GetStride() != 1 ||
+                destination.GetSamplesCount() < samplesCount)
+                return false;
+            const int stride = source.GetStride();
+            if (stride == 1 && source.GetSamplesCount() >= samplesCount)
+            {
+                copied = true;
+                return !SumIsNotFinite<true>(from, destination.GetWritableData(), samplesCount);
+            }
+            if (stride != 0 || !IsFinite(*from))
+                return false;
+            Fill(destination.GetWritableData(), samplesCount, *from);
+            return true;
         }
     } // namespace NonFiniteInputGuardDetail
 
@@ -134,12 +160,10 @@ namespace Pellam::Audio::DSP
             // Destinations beyond the last source receive the last source, as CopyAudioStreams gives them.
             const IAudioStream& source = sources.GetItem(std::min(c, sourcesCount - 1));
             IAudioStream& destination = destinations.GetItem(c);
-            if (Detail::IsPlainCopy(source, destination, samplesCount))
-            {
-                if (!Detail::SumIsNotFinite<true>(source.GetData(), destination.GetWritableData(), samplesCount))
-                    continue;
-            }
-            else
+            bool copied = false;
+            if (Detail::CopyPlain(source, destination, samplesCount, copied))
+                continue;
+            if (!copied)
             {
                 CopyAudioStream(source, destination, samplesCount);
                 if (Detail::IsFiniteConstant(source))
