@@ -108,7 +108,9 @@ namespace Pellam::Audio::DSP
         Containers::IVector<IAudioStream>* GetOutputsInPlace(const CProcessContext& context, int subInputs,
                                                              int subOutputs)
         {
-            if (!m_mapsInPlace || !m_directInPlace || subInputs != m_layoutOutputsCount)
+            // A sub-filter added since Init is not in m_inPlaceWithinOutputs: the views stay.
+            if (!m_mapsInPlace || !m_directInPlace || subInputs != m_layoutOutputsCount ||
+                m_subFilterChannels.GetCount() != 2 * GetItemsCount())
                 return nullptr;
             if (subOutputs == m_layoutOutputsCount)
                 return context.outputs;
