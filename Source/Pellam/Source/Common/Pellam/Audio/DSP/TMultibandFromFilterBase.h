@@ -580,8 +580,8 @@ namespace Pellam::Audio::DSP
         // Mute fade and alignment delay of band's output: latency is the block's, bandLatency the band filter's
         // once it ran.
         void FinishBand(int band, int samplesCount, int latency, int bandLatency);
-        // Asks the first bands band filters for their latencies once, keeping each for its bypass manager and
-        // the band's alignment: the largest of them, at least 0, as GetLatency answers.
+        // Asks band filters 0 to bands - 1 for their latencies once, keeping each for the band's bypass manager
+        // and alignment; answers the largest of them and 0, as GetLatency does.
         int ReadBandLatencies(int bands);
         // Band's output into a sum: band 0 starts it, the others are added through the compensation.
         void AddBand(int band, Containers::IVector<IAudioStream>& sum, int samplesCount,
