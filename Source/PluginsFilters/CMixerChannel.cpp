@@ -369,11 +369,6 @@ namespace PluginsFilters
         return MixerChannelSupport::ShouldProcessWhileSilent(m_Slots);
     }
 
-    int CMixerChannel::GetLatency() const
-    {
-        return MixerChannelSupport::GetLatency(m_Slots);
-    }
-
     int CMixerChannel::GetTailSize() const
     {
         const int meters = std::max(m_PeakFollower.GetFallLength(), m_PeakHoldFollower.GetFallLength());

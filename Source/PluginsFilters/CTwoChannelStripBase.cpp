@@ -367,11 +367,6 @@ namespace PluginsFilters
         return MixerChannelSupport::ShouldProcessWhileSilent(m_Slots);
     }
 
-    int CTwoChannelStripBase::GetLatency() const
-    {
-        return MixerChannelSupport::GetLatency(m_Slots);
-    }
-
     int CTwoChannelStripBase::GetTailSize() const
     {
         int meters = 0;

@@ -13,6 +13,7 @@
 #include "Pellam/Math/CConstantFunction.h"
 #include "PluginsFilters/CPeakFollower.h"
 #include "PluginsFilters/CPluginSlot.h"
+#include "PluginsFilters/MixerChannelSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,8 +75,9 @@ namespace PluginsFilters
         const Pellam::Audio::DSP::IProcessInfo& GetProcessInfo() const override;
         // The slots' tails plus the longer meter fall; -1 when a slot's is unbounded.
         int GetTailSize() const override;
-        // The sum of the loaded slots' latencies, read afresh.
-        int GetLatency() const override;
+        // The sum of the loaded slots' latencies, read afresh; inline, as the multiband core asks every band
+        // several times per block.
+        int GetLatency() const override { return MixerChannelSupport::GetLatency(m_Slots); }
         void UpdateOutputs() override;
         void UpdateOutputObjects() override;
         const Pellam::Containers::IConstValueVector<double>& GetOutputParamsValues() const override;

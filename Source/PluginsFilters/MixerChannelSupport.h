@@ -39,10 +39,12 @@ namespace PluginsFilters::MixerChannelSupport
     // query after a slot is emptied): the strips ask several times per block.
     inline int GetLatency(CPluginSlots& slots)
     {
-        for (const CPluginSlot& slot : slots)
-            if (slot.IsLoaded() || slot.GetLatency() != 0)
-                return GetLoadedSlotsLatency(slots);
-        return 0;
+        // The four slots looked at in one test, without a branch per slot.
+        static_assert(kPluginSlotsCount == 4, "one term per slot");
+        const auto holds = [](const CPluginSlot& slot) { return slot.IsLoaded() | (slot.GetLatency() != 0); };
+        if (!(holds(slots[0]) | holds(slots[1]) | holds(slots[2]) | holds(slots[3])))
+            return 0;
+        return GetLoadedSlotsLatency(slots);
     }
     // The loaded slots' tails summed and, when the sum is not negative, the meters' fall added, saturated; -1
     // when a slot's tail has no end.

@@ -718,6 +718,64 @@ namespace CFilterBypassManagerTests
         EXPECT_EQ(m_manager->GetIncrement(), -1.0f / 2000.0f);
     }
 
+    // An owner that read the module's latency for the block may hand it over: the blocks come out as when the
+    // manager reads it itself, through a bypass, a latency change while bypassed, the fades back and silent
+    // blocks among them; and the value handed over is the one the dry path takes.
+    TEST_F(BypassManagerTest, ALatencyHandedOverIsTakenAsTheModulesOwn)
+    {
+        constexpr int kLength = 1024;
+        constexpr int kBlock = 64;
+        for (const bool silent : {false, true})
+        {
+            SCOPED_TRACE(silent ? "with silent blocks" : "with sound only");
+            std::vector<float> results[2];
+            for (const bool handOver : {false, true})
+            {
+                SetUpRig(1, 1, 2, 44100.0, 1.0, kLength);
+                FillInputs(41);
+                // The blocks from 512 to 768 are silent.
+                const auto silentBlock = [&](int first) { return silent && first >= 512 && first < 768; };
+                for (int first = 512; first < 768; ++first)
+                    if (silentBlock(first))
+                        (*m_inputs)[0][first] = 0.0f;
+                for (int first = 0; first < kLength; first += kBlock)
+                {
+                    if (first == 256)
+                        m_manager->SetBypassed(true);
+                    if (first == 384)
+                        m_module->SetLatency(5);
+                    if (first == 640)
+                        m_manager->SetBypassed(false);
+                    if (first == 832)
+                        m_module->SetLatency(0);
+                    const DSP::CProcessContext context = Context(first, kBlock);
+                    const int latency = m_module->GetLatency();
+                    if (silentBlock(first))
+                        handOver ? m_manager->ProcessSilentInput(context, latency)
+                                 : m_manager->ProcessSilentInput(context);
+                    else if (handOver)
+                        m_manager->Process(context, latency);
+                    else
+                        m_manager->Process(context);
+                }
+                EXPECT_EQ(m_manager->GetLatency(), 0);
+                results[handOver ? 1 : 0] = (*m_outputs)[0];
+            }
+            for (int i = 0; i < kLength; ++i)
+                ASSERT_EQ(results[1][i], results[0][i]) << i;
+        }
+
+        // The module says 2; its owner read 7 for these blocks.
+        SetUpRig(1, 1, 2, 44100.0, 0.0, 512);
+        FillInputs(43);
+        m_manager->SetBypassed(true);
+        for (int first = 0; first < 512; first += kBlock)
+            m_manager->Process(Context(first, kBlock), 7);
+        EXPECT_EQ(m_manager->GetLatency(), 7);
+        for (int i = 7; i < 512; ++i)
+            ASSERT_EQ((*m_outputs)[0][i], (*m_inputs)[0][i - 7]) << i;
+    }
+
     // In place without latency the bypassed blocks leave the outputs alone; a latency that appears later, and a
     // switch back on, take effect at the next block.
     TEST_F(BypassManagerTest, InPlaceBypassFollowsALatencyChangeAndASwitchOn)

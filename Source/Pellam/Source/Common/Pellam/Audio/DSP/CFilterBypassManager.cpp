@@ -318,9 +318,14 @@ namespace Pellam::Audio::DSP
 
     void CFilterBypassManager::CheckLatency()
     {
+        TakeLatency(nullptr);
+    }
+
+    void CFilterBypassManager::TakeLatency(const int* moduleLatency)
+    {
         if (m_filter == nullptr)
             return;
-        const int latency = m_filter->GetLatency();
+        const int latency = moduleLatency != nullptr ? *moduleLatency : m_filter->GetLatency();
         if (latency == m_latency)
             return;
         m_latency = latency;
@@ -435,7 +440,7 @@ namespace Pellam::Audio::DSP
         }
     } // namespace
 
-    void CFilterBypassManager::Process(const CProcessContext& context)
+    void CFilterBypassManager::ProcessBlock(const CProcessContext& context, const int* moduleLatency)
     {
         const int samplesCount = std::max(context.samplesCount, 0);
         if (samplesCount > 0)
@@ -448,7 +453,7 @@ namespace Pellam::Audio::DSP
             m_filter->Process(context);
             return;
         }
-        CheckLatency();
+        TakeLatency(moduleLatency);
 
         if (m_state == kSteady && m_active && m_latency <= 0)
         {
@@ -593,14 +598,14 @@ namespace Pellam::Audio::DSP
         return true;
     }
 
-    bool CFilterBypassManager::ProcessSilentInput(const CProcessContext& context)
+    bool CFilterBypassManager::ProcessSilentBlock(const CProcessContext& context, const int* moduleLatency)
     {
         m_atRest = false;
         if (m_filter == nullptr)
             return false;
         if (m_filter->HandlesBypass())
             return m_filter->ProcessSilentInput(context);
-        CheckLatency();
+        TakeLatency(moduleLatency);
 
         const int samplesCount = std::max(context.samplesCount, 0);
         if (m_state == kSteady && m_active && m_latency <= 0)

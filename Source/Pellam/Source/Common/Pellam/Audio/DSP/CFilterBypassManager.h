@@ -76,10 +76,17 @@ namespace Pellam::Audio::DSP
         int GetLatency() const;
         void UpdateLatency();
 
-        void Process(const CProcessContext& context);
+        void Process(const CProcessContext& context) { ProcessBlock(context, nullptr); }
         // A block whose inputs are all silent. True while the outputs carry sound: the module's result, or the
         // delayed dry signal still draining from the dry path.
-        bool ProcessSilentInput(const CProcessContext& context);
+        bool ProcessSilentInput(const CProcessContext& context) { return ProcessSilentBlock(context, nullptr); }
+        // The same, given the module's latency as its owner read it for this block, with nothing run since that
+        // could change it: the owner that needs every band's latency before the block asks each module once.
+        void Process(const CProcessContext& context, int moduleLatency) { ProcessBlock(context, &moduleLatency); }
+        bool ProcessSilentInput(const CProcessContext& context, int moduleLatency)
+        {
+            return ProcessSilentBlock(context, &moduleLatency);
+        }
 
         // For an owner that hands the block inputs and outputs (one vector for both when it runs the module in
         // place; inputsCount channels of input) with the rest of context: true when the block was done as Process
@@ -122,6 +129,10 @@ namespace Pellam::Audio::DSP
         const CModuleLayout& ReadLayout();
         void ComputeIncrement();
         void CheckLatency();
+        // Takes the module's latency: the one given, or read from the module when none is.
+        void TakeLatency(const int* moduleLatency);
+        void ProcessBlock(const CProcessContext& context, const int* moduleLatency);
+        bool ProcessSilentBlock(const CProcessContext& context, const int* moduleLatency);
         Containers::IVector<IAudioStream>& PrepareDryStreams(Containers::IVector<IAudioStream>* inputs,
                                                              int samplesCount);
         void SizeWetStreams(int channelsCount, int samplesCount);

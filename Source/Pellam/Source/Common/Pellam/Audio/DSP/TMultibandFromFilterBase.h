@@ -438,6 +438,8 @@ namespace Pellam::Audio::DSP
         CMultibandResponseCurves m_ResponseCurves;
         std::deque<CFilterBypassManager> m_BypassManagers;
         Core::Array<CCrossFader> m_MuteFaders;
+        // Each band filter's latency as the block's one reading found it.
+        Core::Array<int> m_BandLatencies;
 
         CParamsInfoCollection m_ParamsInfo;
         CStringsInfoCollection m_StringsInfo;
@@ -575,8 +577,12 @@ namespace Pellam::Audio::DSP
         void ProcessLayoutFade(const CProcessContext& context, int samplesCount);
         void SizeFadeStreams(int samplesCount);
         void ClearMainChannels(Containers::IVector<IAudioStream>& streams, int samplesCount);
-        // Mute fade and alignment delay of band's output.
-        void FinishBand(int band, int samplesCount, int latency);
+        // Mute fade and alignment delay of band's output: latency is the block's, bandLatency the band filter's
+        // once it ran.
+        void FinishBand(int band, int samplesCount, int latency, int bandLatency);
+        // Asks band filters 0 to bands - 1 for their latencies once, keeping each for the band's bypass manager
+        // and alignment; answers the largest of them and 0, as GetLatency does.
+        int ReadBandLatencies(int bands);
         // Band's output into a sum: band 0 starts it, the others are added through the compensation.
         void AddBand(int band, Containers::IVector<IAudioStream>& sum, int samplesCount,
                      const IConstFilterPropertiesVariations* variations);
@@ -617,6 +623,7 @@ namespace Pellam::Audio::DSP
         for (int b = 0; b < maxBands; ++b)
             m_BypassManagers.emplace_back();
         m_MuteFaders.SetCount(maxBands, CCrossFader());
+        m_BandLatencies.SetCount(maxBands, 0);
 
         const TFilter& filter = m_Filters[0];
         CMultibandParamsOptions options;
@@ -687,6 +694,7 @@ namespace Pellam::Audio::DSP
         m_MuteFaders.SetCount(maxBands, CCrossFader());
         for (int b = 0; b < maxBands; ++b)
             m_MuteFaders[b] = source.m_MuteFaders[b];
+        m_BandLatencies.SetCount(maxBands, 0);
         SetUp();
         for (int row = 0; row < kAngleRows; ++row)
             for (int k = 0; k < maxBands; ++k)
@@ -1182,10 +1190,25 @@ namespace Pellam::Audio::DSP
 
     template <class TFilter> int TMultibandFromFilterBase<TFilter>::GetLatency() const
     {
+        // The deque holds the band filters themselves: their own GetLatency is the one a virtual call reaches.
         int latency = 0;
+        auto filter = m_Filters.begin();
         const int bands = GetProcessedBandsCount();
-        for (int b = 0; b < bands; ++b)
-            latency = std::max(latency, m_Filters[b].GetLatency());
+        for (int b = 0; b < bands; ++b, ++filter)
+            latency = std::max(latency, filter->TFilter::GetLatency());
+        return latency;
+    }
+
+    template <class TFilter> int TMultibandFromFilterBase<TFilter>::ReadBandLatencies(int bands)
+    {
+        int latency = 0;
+        int* latencies = m_BandLatencies.GetItems();
+        auto filter = m_Filters.begin();
+        for (int b = 0; b < bands; ++b, ++filter)
+        {
+            latencies[b] = filter->TFilter::GetLatency();
+            latency = std::max(latency, latencies[b]);
+        }
         return latency;
     }
 
@@ -1265,7 +1288,8 @@ namespace Pellam::Audio::DSP
         return bandContext;
     }
 
-    template <class TFilter> void TMultibandFromFilterBase<TFilter>::FinishBand(int band, int samplesCount, int latency)
+    template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::FinishBand(int band, int samplesCount, int latency, int bandLatency)
     {
         CDynamicAudioStreams& outputs = m_BandOutputs[band];
         // A fader at rest on the band itself would copy the outputs onto themselves.
@@ -1277,7 +1301,7 @@ namespace Pellam::Audio::DSP
         }
 
         // A delay beyond the lines' room is cut to it; the next Init makes the room.
-        int delay = std::max(latency - m_Filters[band].GetLatency(), 0);
+        int delay = std::max(latency - bandLatency, 0);
         if (delay > m_DelayCapacity)
         {
             m_DelayShortfall = true;
@@ -1398,16 +1422,24 @@ namespace Pellam::Audio::DSP
         // A hosted plug-in may set its latency only when it first processes: in the first block after Init or
         // Reset every band is aligned on the latencies the band filters have once they all ran, so that it is
         // aligned from the first sample on.
+        // Otherwise each band filter is asked once before the block: its bypass manager takes the answer, as
+        // nothing before the band's own block can change it; the alignment asks again once the band ran.
         const bool first = !m_HasProcessed;
-        int latency = first ? 0 : GetLatency();
+        int latency = first ? 0 : ReadBandLatencies(m_BandsCount);
         SplitBands(samplesCount, context.variations);
         for (int i = 0; i < m_BandsCount; ++i)
-            m_BypassManagers[i].Process(MakeBandContext(i, GetBandInputs(i), context, samplesCount));
+        {
+            const CProcessContext bandContext = MakeBandContext(i, GetBandInputs(i), context, samplesCount);
+            if (first)
+                m_BypassManagers[i].Process(bandContext);
+            else
+                m_BypassManagers[i].Process(bandContext, m_BandLatencies[i]);
+        }
         if (first)
-            latency = GetLatency();
+            latency = ReadBandLatencies(m_BandsCount);
         m_AlignmentTail = latency;
         for (int i = 0; i < m_BandsCount; ++i)
-            FinishBand(i, samplesCount, latency);
+            FinishBand(i, samplesCount, latency, first ? m_BandLatencies[i] : m_Filters[i].TFilter::GetLatency());
         SumBands(context, samplesCount);
     }
 
@@ -1458,7 +1490,7 @@ namespace Pellam::Audio::DSP
         const float* weights = m_LayoutFade.NextWeights(samplesCount);
         SizeFadeStreams(samplesCount);
         CopyAudioStreams(m_RestStreams, m_FadeRestStreams, samplesCount);
-        const int latency = GetLatency();
+        const int latency = ReadBandLatencies(bands);
         m_AlignmentTail = latency;
         for (int i = 0; i < bands; ++i)
         {
@@ -1486,8 +1518,8 @@ namespace Pellam::Audio::DSP
             }
             MultibandDetail::CrossFade(m_FadeBandInputStreams, bandInputs, weights, samplesCount, m_SplitChannels);
 
-            m_BypassManagers[i].Process(MakeBandContext(i, bandInputs, context, samplesCount));
-            FinishBand(i, samplesCount, latency);
+            m_BypassManagers[i].Process(MakeBandContext(i, bandInputs, context, samplesCount), m_BandLatencies[i]);
+            FinishBand(i, samplesCount, latency, m_Filters[i].TFilter::GetLatency());
 
             if (i < m_BandsCount)
                 AddBand(i, *context.outputs, samplesCount, context.variations);
@@ -1580,7 +1612,8 @@ namespace Pellam::Audio::DSP
                 ReleaseBandWindow();
                 return true;
             }
-            const int latency = GetLatency();
+            // Each band filter asked once before the block, as in ProcessBands.
+            const int latency = ReadBandLatencies(m_BandsCount);
             bool bandsSounding = false;
             SplitBands(samplesCount, context.variations);
             for (int i = 0; i < m_BandsCount; ++i)
@@ -1590,18 +1623,18 @@ namespace Pellam::Audio::DSP
                 // filter's silent path.
                 if (AreAudioStreamsSilent(*bandContext.inputs, kSilenceThreshold))
                 {
-                    if (m_BypassManagers[i].ProcessSilentInput(bandContext))
+                    if (m_BypassManagers[i].ProcessSilentInput(bandContext, m_BandLatencies[i]))
                         active = true;
                 }
                 else
                 {
                     active = true;
-                    m_BypassManagers[i].Process(bandContext);
+                    m_BypassManagers[i].Process(bandContext, m_BandLatencies[i]);
                 }
                 if (!AreAudioStreamsSilent(m_BandOutputs[i], kSilenceThreshold))
                     bandsSounding = true;
                 // The ringing tails stay aligned as the sound was.
-                FinishBand(i, samplesCount, latency);
+                FinishBand(i, samplesCount, latency, m_Filters[i].TFilter::GetLatency());
             }
             SumBands(context, samplesCount);
             RecoverNonFiniteMemories();
