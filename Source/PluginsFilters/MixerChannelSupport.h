@@ -41,8 +41,10 @@ namespace PluginsFilters::MixerChannelSupport
     {
         // The four slots looked at in one test, without a branch per slot.
         static_assert(kPluginSlotsCount == 4, "one term per slot");
-        const auto holds = [](const CPluginSlot& slot) { return slot.IsLoaded() | (slot.GetLatency() != 0); };
-        if (!(holds(slots[0]) | holds(slots[1]) | holds(slots[2]) | holds(slots[3])))
+        const auto holds = [](const CPluginSlot& slot) {
+            return static_cast<unsigned>(slot.IsLoaded()) | static_cast<unsigned>(slot.GetLatency() != 0);
+        };
+        if ((holds(slots[0]) | holds(slots[1]) | holds(slots[2]) | holds(slots[3])) == 0u)
             return 0;
         return GetLoadedSlotsLatency(slots);
     }
