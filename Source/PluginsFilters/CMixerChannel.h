@@ -4,6 +4,7 @@
 #include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Pellam/Audio/DSP/CDynamicAudioStream.h"
 #include "Pellam/Audio/DSP/CFilterBypassManager.h"
+#include "Pellam/Audio/DSP/CFilterProperties.h"
 #include "Pellam/Audio/DSP/CParamsValues.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
 #include "Pellam/Containers/TPointersValueVector.h"
@@ -84,6 +85,8 @@ namespace PluginsFilters
         const Pellam::Containers::IConstValueVector<double>& GetOutputParamsValues() const override;
         const Pellam::Containers::IConstValueVector<const Pellam::Math::IFunction&>& GetOutputCurves() const override;
         Pellam::Containers::IVector<Pellam::Core::IDirty>& GetOutputCurvesDirtyFlags() override;
+        // The same flags by their own type, for the multiband core's refresh.
+        Pellam::Audio::DSP::CPropertyDirtyFlags& GetOwnOutputCurvesDirtyFlags() { return m_OutputCurveDirtyFlags; }
 
         // Slot 0 to 3.
         CPluginSlot& GetSlot(int index) { return m_Slots[index]; }

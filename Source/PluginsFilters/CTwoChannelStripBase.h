@@ -1,8 +1,9 @@
 #pragma once
 
 #include "Pellam/Audio/DSP/CBaseCoreDSPFilter.h"
-#include "Pellam/Audio/DSP/CFilterBypassManager.h"
 #include "Pellam/Audio/DSP/CDynamicAudioStream.h"
+#include "Pellam/Audio/DSP/CFilterBypassManager.h"
+#include "Pellam/Audio/DSP/CFilterProperties.h"
 #include "Pellam/Audio/DSP/CMultiChannelDelay.h"
 #include "Pellam/Audio/DSP/CParamsValues.h"
 #include "Pellam/Audio/DSP/TFrameProcessor.h"
@@ -83,6 +84,8 @@ namespace PluginsFilters
         const Pellam::Containers::IConstValueVector<double>& GetOutputParamsValues() const override;
         const Pellam::Containers::IConstValueVector<const Pellam::Math::IFunction&>& GetOutputCurves() const override;
         Pellam::Containers::IVector<Pellam::Core::IDirty>& GetOutputCurvesDirtyFlags() override;
+        // The same flags by their own type, for the multiband core's refresh.
+        Pellam::Audio::DSP::CPropertyDirtyFlags& GetOwnOutputCurvesDirtyFlags() { return m_CurveDirtyFlags; }
 
         // Slot 0 to 3.
         CPluginSlot& GetSlot(int index) { return m_Slots[index]; }

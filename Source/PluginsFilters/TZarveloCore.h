@@ -22,6 +22,14 @@ namespace PluginsFilters
         // that is muted or beyond the band count. Never destroyed, since curves handed out may refer to them.
         const Pellam::Math::IFunction& One();
         const Pellam::Math::IFunction& Zero();
+
+        inline bool AnyDirty(const Pellam::Audio::DSP::CPropertyDirtyFlags& flags)
+        {
+            for (int i = 0; i < flags.m_Elements.GetCount(); ++i)
+                if (flags.m_Elements[i].Pellam::Core::CDirty::IsDirty())
+                    return true;
+            return false;
+        }
     } // namespace ZarveloCoreDetail
 
     // The multiband core of the product: the multiband module over channel strips, with its product record and
@@ -271,38 +279,39 @@ namespace PluginsFilters
     {
         const int maxBands = this->m_Settings.maxBands;
         const bool changed = this->RebuildResponsesIfNeeded();
+        // The strips are held by their own type, so their refresh needs no table.
         for (int b = 0; b < maxBands; ++b)
-            this->m_Filters[b].UpdateOutputObjects();
+            this->m_Filters[b].TFilter::UpdateOutputObjects();
         this->CollectOutputStrings();
         if (changed)
             WireTerms();
 
         // Band by band, each strip's flags asked for once: a band's curves follow its own flags, a total curve
-        // any band's, and the flags are clean once read.
+        // any band's, and the flags are clean once read. A strip whose flags are all clean leaves every curve
+        // and flag as it is, so it is passed over after one look at its flags.
         const int bandCurves = m_BandCurveIndexes.GetCount();
         const int totalCurves = m_TotalCurveIndexes.GetCount();
         for (int b = 0; b < maxBands; ++b)
         {
-            Pellam::Containers::IVector<Pellam::Core::IDirty>& flags = this->m_Filters[b].GetOutputCurvesDirtyFlags();
-            const int flagsCount = flags.GetCount();
+            typename Base::CDirtyFlags& flags = this->m_Filters[b].GetOwnOutputCurvesDirtyFlags();
+            const int flagsCount = flags.m_Elements.GetCount();
+            if (!changed && !ZarveloCoreDetail::AnyDirty(flags))
+                continue;
+            const auto isDirty = [&flags, flagsCount](int index) {
+                return index >= 0 && index < flagsCount && flags.m_Elements[index].Pellam::Core::CDirty::IsDirty();
+            };
             for (int k = 0; k < bandCurves; ++k)
-            {
-                const int index = m_BandCurveIndexes[k];
-                if (changed || (index >= 0 && index < flagsCount && flags.GetItem(index).IsDirty()))
-                    m_CurveDirtyFlags.GetItem(GetBandCurveIndex(k, b)).SetDirty();
-            }
+                if (changed || isDirty(m_BandCurveIndexes[k]))
+                    m_CurveDirtyFlags.m_Elements[GetBandCurveIndex(k, b)].Pellam::Core::CDirty::SetDirty();
             for (int t = 0; t < totalCurves; ++t)
-            {
-                const int index = m_TotalCurveIndexes[t];
-                if (changed || (index >= 0 && index < flagsCount && flags.GetItem(index).IsDirty()))
-                    m_CurveDirtyFlags.GetItem(t).SetDirty();
-            }
+                if (changed || isDirty(m_TotalCurveIndexes[t]))
+                    m_CurveDirtyFlags.m_Elements[t].Pellam::Core::CDirty::SetDirty();
             for (int k = 0; k < bandCurves; ++k)
                 if (m_BandCurveIndexes[k] >= 0 && m_BandCurveIndexes[k] < flagsCount)
-                    flags.GetItem(m_BandCurveIndexes[k]).SetClean();
+                    flags.m_Elements[m_BandCurveIndexes[k]].Pellam::Core::CDirty::SetClean();
             for (int t = 0; t < totalCurves; ++t)
                 if (m_TotalCurveIndexes[t] >= 0 && m_TotalCurveIndexes[t] < flagsCount)
-                    flags.GetItem(m_TotalCurveIndexes[t]).SetClean();
+                    flags.m_Elements[m_TotalCurveIndexes[t]].Pellam::Core::CDirty::SetClean();
         }
     }
 

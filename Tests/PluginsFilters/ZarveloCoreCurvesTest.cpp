@@ -101,6 +101,48 @@ namespace ZarveloCoreCurvesTest
             EXPECT_FALSE(flag);
     }
 
+    // Whatever strip changes, sounding or not, and whether its gain moved or its curve flag was raised from
+    // outside, its band's curve and the total are flagged at the next update and nothing else; the strip's flag
+    // is clean afterwards, and an update after that flags nothing.
+    TEST_F(ZarveloCoreCurvesFixture, EveryStripsChangeReachesItsCurvesAtTheNextUpdate)
+    {
+        struct SCase
+        {
+            int bands;
+            int band;
+            bool raiseFlag;
+        };
+        const SCase cases[] = {{1, 0, false}, {1, 6, false}, {3, 1, true},  {3, 5, true},
+                               {7, 6, false}, {7, 0, true},  {2, 3, false}, {4, 3, true}};
+        double dB = 1.0;
+        for (const SCase& c : cases)
+        {
+            SCOPED_TRACE(::testing::Message() << c.bands << " bands, band " << c.band << ", flag " << c.raiseFlag);
+            m_fixture.SetBands(c.bands);
+            m_fixture.Apply();
+            Update();
+            for (bool flag : Update())
+                EXPECT_FALSE(flag);
+            if (c.raiseFlag)
+            {
+                Core().GetBandFilter(c.band).GetOutputCurvesDirtyFlags().GetItem(0).SetDirty();
+            }
+            else
+            {
+                dB += 1.0;
+                m_fixture.SetGain(c.band, dB);
+                m_fixture.Apply();
+            }
+            const std::vector<bool> flags = Update();
+            ASSERT_EQ(flags.size(), 8u);
+            for (int i = 0; i < 8; ++i)
+                EXPECT_EQ(flags[i], i == kTotal || i == BandCurve(c.band)) << i;
+            EXPECT_FALSE(Core().GetBandFilter(c.band).GetOutputCurvesDirtyFlags().GetItem(0).IsDirty());
+            for (bool flag : Update())
+                EXPECT_FALSE(flag);
+        }
+    }
+
     TEST_F(ZarveloCoreCurvesFixture, LayoutChangesFlagEveryCurve)
     {
         Update();

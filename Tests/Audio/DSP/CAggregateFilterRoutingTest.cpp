@@ -477,6 +477,106 @@ namespace CAggregateFilterRoutingTest
         EXPECT_TRUE(aggregate.GetOutputCurvesDirtyFlags().GetItem(0).IsDirty());
     }
 
+    // A change of any output object of either sub-filter reaches its own public object at the next update and
+    // no other: the public flag is set, the sub-filter's cleared, and the public object is the sub-filter's.
+    TEST(CAggregateFilterOutputs, EachSubFiltersChangeReachesItsPublicObjectAtTheNextUpdate)
+    {
+        enum EKind
+        {
+            kStrings,
+            kCurves,
+            kSurfaces,
+            kProperties,
+            kKinds
+        };
+        CTestAggregate aggregate(2);
+        CProbeFilter* probes[2] = {new CProbeFilter(), new CProbeFilter()};
+        for (int p = 0; p < 2; ++p)
+        {
+            probes[p]->AddOutputString("A", "a").AddOutputString("B", "b").AddOutputCurve("A", 1.0);
+            probes[p]->AddOutputCurve("B", 2.0).AddOutputSurface("A").AddOutputSurface("B");
+            probes[p]->AddOutputCustomProperty("A").AddOutputCustomProperty("B");
+            aggregate.AddFilter(probes[p], 1);
+            aggregate.MapAll(nullptr, nullptr);
+        }
+        const auto publicFlags = [&aggregate](int kind) -> Pellam::Containers::IVector<Pellam::Core::IDirty>& {
+            switch (kind)
+            {
+            case kStrings:
+                return aggregate.GetOutputStringsDirtyFlags();
+            case kCurves:
+                return aggregate.GetOutputCurvesDirtyFlags();
+            case kSurfaces:
+                return aggregate.GetOutputSurfacesDirtyFlags();
+            default:
+                return aggregate.GetOutputCustomPropertiesDirtyFlags();
+            }
+        };
+        const auto subFlags = [&probes](int kind, int p) -> Pellam::Containers::IVector<Pellam::Core::IDirty>& {
+            switch (kind)
+            {
+            case kStrings:
+                return probes[p]->GetOutputStringsDirtyFlags();
+            case kCurves:
+                return probes[p]->GetOutputCurvesDirtyFlags();
+            case kSurfaces:
+                return probes[p]->GetOutputSurfacesDirtyFlags();
+            default:
+                return probes[p]->GetOutputCustomPropertiesDirtyFlags();
+            }
+        };
+        const auto cleanAll = [&] {
+            for (int kind = 0; kind < kKinds; ++kind)
+            {
+                for (int i = 0; i < publicFlags(kind).GetCount(); ++i)
+                    publicFlags(kind).GetItem(i).SetClean();
+                for (int p = 0; p < 2; ++p)
+                    for (int i = 0; i < subFlags(kind, p).GetCount(); ++i)
+                        subFlags(kind, p).GetItem(i).SetClean();
+            }
+        };
+        aggregate.UpdateOutputObjects();
+        cleanAll();
+
+        const char* const texts[2][2] = {{"p0 a", "p0 b"}, {"p1 a", "p1 b"}};
+        for (int kind = 0; kind < kKinds; ++kind)
+        {
+            ASSERT_EQ(publicFlags(kind).GetCount(), 4);
+            for (int p = 0; p < 2; ++p)
+            {
+                for (int sub = 0; sub < 2; ++sub)
+                {
+                    SCOPED_TRACE(::testing::Message() << "kind " << kind << ", filter " << p << ", object " << sub);
+                    // Objects of the first sub-filter come first, each in its own order.
+                    const int index = p * 2 + sub;
+                    if (kind == kStrings)
+                        probes[p]->SetOutputString(sub, texts[p][sub]);
+                    else if (kind == kCurves)
+                        probes[p]->ReplaceOutputCurve(sub, 10.0 * p + sub);
+                    else
+                        subFlags(kind, p).GetItem(sub).SetDirty();
+                    aggregate.UpdateOutputObjects();
+                    for (int other = 0; other < kKinds; ++other)
+                        for (int i = 0; i < publicFlags(other).GetCount(); ++i)
+                            EXPECT_EQ(publicFlags(other).GetItem(i).IsDirty(), other == kind && i == index)
+                                << other << " " << i;
+                    EXPECT_FALSE(subFlags(kind, p).GetItem(sub).IsDirty());
+                    if (kind == kStrings)
+                        EXPECT_STREQ(aggregate.GetOutputStrings().GetValue(index), texts[p][sub]);
+                    if (kind == kCurves)
+                        EXPECT_EQ(&aggregate.GetOutputCurves().GetValue(index), &probes[p]->GetOutputCurveObject(sub));
+                    if (kind == kSurfaces)
+                        EXPECT_EQ(&aggregate.GetOutputSurfaces().GetValue(index),
+                                  &probes[p]->GetOutputSurfaces().GetValue(sub));
+                    if (kind == kProperties)
+                        EXPECT_EQ(&aggregate.GetOutputCustomProperties().GetValue(index),
+                                  &probes[p]->GetOutputCustomProperties().GetValue(sub));
+                    cleanAll();
+                }
+            }
+        }
+    }
+
     // Blocks allocate nothing once Init has run: input routing across sub-filters of different sizes, in-block
     // variations, bypass switches with their cross-fades, and output gathering.
     TEST(CAggregateFilterRealTime, BlocksAllocateNothing)

@@ -22,6 +22,8 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Pellam::Audio::DSP
@@ -849,11 +851,76 @@ namespace Pellam::Audio::DSP
             if (IFilter* filter = m_items[i].GetFilter())
                 filter->UpdateOutputObjects();
         }
-        for (int kind : {kOutputStrings, kOutputCurves, kOutputSurfaces, kOutputCustomProperties})
+        // What TakeOutputObject does for each public object with its flag, with a sub-filter's vectors asked for
+        // once for each run of objects it is the source of.
+        TakeOutputObjects(
+            m_outputStringsSources, m_outputStringsDirtyFlags,
+            [](IFilter & filter) -> auto& { return filter.GetOutputStrings(); },
+            [](IFilter & filter) -> auto& { return filter.GetOutputStringsDirtyFlags(); },
+            [this](int k, const Containers::IConstValueVector<const char*>& values, int subIndex, bool present) {
+                const char* text = present ? values.GetValue(subIndex) : nullptr;
+                m_outputStrings.SetValue(k, text != nullptr ? text : NoString());
+            });
+        TakeOutputObjects(
+            m_outputCurvesSources, m_outputCurvesDirtyFlags,
+            [](IFilter & filter) -> auto& { return filter.GetOutputCurves(); },
+            [](IFilter & filter) -> auto& { return filter.GetOutputCurvesDirtyFlags(); },
+            [this](int k, const Containers::IConstValueVector<const IFunction&>& values, int subIndex, bool present) {
+                m_outputCurves.m_Pointers[k] = present ? &values.GetValue(subIndex) : &NoCurve();
+            });
+        TakeOutputObjects(
+            m_outputSurfacesSources, m_outputSurfacesDirtyFlags,
+            [](IFilter & filter) -> auto& { return filter.GetOutputSurfaces(); },
+            [](IFilter & filter) -> auto& { return filter.GetOutputSurfacesDirtyFlags(); },
+            [this](int k, const Containers::IConstValueVector<const IBinaryFunction&>& values, int subIndex,
+                   bool present) {
+                m_outputSurfaces.m_Pointers[k] = present ? &values.GetValue(subIndex) : &NoSurface();
+            });
+        TakeOutputObjects(
+            m_outputCustomPropertiesSources, m_outputCustomPropertiesDirtyFlags,
+            [](IFilter & filter) -> auto& { return filter.GetOutputCustomProperties(); },
+            [](IFilter & filter) -> auto& { return filter.GetOutputCustomPropertiesDirtyFlags(); },
+            [this](int k, const Containers::IConstValueVector<const IDynamicPropertyValue&>& values, int subIndex,
+                   bool present) {
+                m_outputCustomProperties.m_Pointers[k] = present ? &values.GetValue(subIndex) : &NoCustomProperty();
+            });
+    }
+
+    template <class TGetValues, class TGetFlags, class TStore>
+    void CAggregateFilter::TakeOutputObjects(const CSources& sources, CPropertyDirtyFlags& flags, TGetValues getValues,
+                                             TGetFlags getFlags, TStore store)
+    {
+        using TValues = std::remove_reference_t<decltype(getValues(std::declval<IFilter&>()))>;
+        int runFilter = -1;
+        IFilter* filter = nullptr;
+        TValues* values = nullptr;
+        int valuesCount = 0;
+        Containers::IVector<Core::IDirty>* subFlags = nullptr;
+        int subFlagsCount = 0;
+        for (int k = 0; k < sources.GetCount(); ++k)
         {
-            const CSources& sources = GetSources(kind);
-            for (int k = 0; k < sources.GetCount(); ++k)
-                TakeOutputObject(kind, k, true);
+            const MappedFilterItem& source = sources[k];
+            if (source.m_filterIndex != runFilter || k == 0)
+            {
+                runFilter = source.m_filterIndex;
+                filter = IsIndexIn(runFilter, m_items.GetCount()) ? m_items[runFilter].GetFilter() : nullptr;
+                if (filter != nullptr)
+                {
+                    values = &getValues(*filter);
+                    valuesCount = values->GetCount();
+                    subFlags = &getFlags(*filter);
+                    subFlagsCount = subFlags->GetCount();
+                }
+            }
+            if (filter == nullptr)
+                continue;
+            const int subIndex = source.m_subIndex;
+            store(k, *values, subIndex, IsIndexIn(subIndex, valuesCount));
+            if (IsIndexIn(subIndex, subFlagsCount) && subFlags->GetItem(subIndex).IsDirty())
+            {
+                flags.GetItem(k).SetDirty();
+                subFlags->GetItem(subIndex).SetClean();
+            }
         }
     }
 

@@ -403,6 +403,11 @@ namespace Pellam::Audio::DSP
         // Points the public object at its sub-filter's current one; with takeFlags a set sub-filter flag moves to
         // the public flag.
         void TakeOutputObject(int kind, int publicIndex, bool takeFlags);
+        // TakeOutputObject with its flag for every object of one kind, from getValues and getFlags of each source
+        // filter; store(k, values, subIndex, present) sets public object k.
+        template <class TGetValues, class TGetFlags, class TStore>
+        void TakeOutputObjects(const CSources& sources, CPropertyDirtyFlags& flags, TGetValues getValues,
+                               TGetFlags getFlags, TStore store);
         // Own output curves show their description's default, which moves when the own descriptions grow.
         void RefreshOwnOutputCurves();
         void RepointLists(const CAggregateFilter& source);

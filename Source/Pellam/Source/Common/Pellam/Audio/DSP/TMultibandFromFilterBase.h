@@ -1721,7 +1721,8 @@ namespace Pellam::Audio::DSP
         const int maxBands = m_Settings.maxBands;
         for (int b = 0; b < maxBands; ++b)
         {
-            const Containers::IConstValueVector<const char*>& strings = m_Filters[b].GetOutputStrings();
+            // The band filters are held by their own type: no table is needed to ask them.
+            const Containers::IConstValueVector<const char*>& strings = m_Filters[b].TFilter::GetOutputStrings();
             const int n = strings.GetCount();
             for (int i = 0; i < n && b * n + i < m_OutputStrings.GetCount(); ++i)
                 m_OutputStrings.SetValue(b * n + i, strings.GetValue(i));
@@ -1732,7 +1733,7 @@ namespace Pellam::Audio::DSP
     {
         RebuildResponsesIfNeeded();
         for (int b = 0; b < m_Settings.maxBands; ++b)
-            m_Filters[b].UpdateOutputObjects();
+            m_Filters[b].TFilter::UpdateOutputObjects();
         CollectOutputStrings();
     }
 } // namespace Pellam::Audio::DSP
