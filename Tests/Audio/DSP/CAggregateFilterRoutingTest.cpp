@@ -562,15 +562,23 @@ namespace CAggregateFilterRoutingTest
                                 << other << " " << i;
                     EXPECT_FALSE(subFlags(kind, p).GetItem(sub).IsDirty());
                     if (kind == kStrings)
+                    {
                         EXPECT_STREQ(aggregate.GetOutputStrings().GetValue(index), texts[p][sub]);
+                    }
                     if (kind == kCurves)
+                    {
                         EXPECT_EQ(&aggregate.GetOutputCurves().GetValue(index), &probes[p]->GetOutputCurveObject(sub));
+                    }
                     if (kind == kSurfaces)
+                    {
                         EXPECT_EQ(&aggregate.GetOutputSurfaces().GetValue(index),
                                   &probes[p]->GetOutputSurfaces().GetValue(sub));
+                    }
                     if (kind == kProperties)
+                    {
                         EXPECT_EQ(&aggregate.GetOutputCustomProperties().GetValue(index),
                                   &probes[p]->GetOutputCustomProperties().GetValue(sub));
+                    }
                     cleanAll();
                 }
             }
