@@ -105,8 +105,8 @@ namespace PluginsFilters
     } // namespace MixerChannelDetail
 
     CMixerChannel::CMixerChannel()
-        : m_FrameProcessor({1, 1, 0}), m_Gain(1.0f), m_GainStep(1.0f), m_Ramping(false), m_MaxPeak(0.0),
-          m_ResetMaxState(false), m_Levels(MixerChannelSupport::kDefaultBlockSize), m_GainCurve(0.0), m_OutputCurves(1),
+        : m_Gain(1.0f), m_GainStep(1.0f), m_Ramping(false), m_MaxPeak(0.0), m_ResetMaxState(false),
+          m_Levels(MixerChannelSupport::kDefaultBlockSize), m_GainCurve(0.0), m_OutputCurves(1),
           m_OutputCurveDirtyFlags(1), m_OutputValues(kOutputParamsCount, nullptr)
     {
         SetInputParamsInfo(MixerChannelDetail::GetInputParams());
@@ -116,12 +116,11 @@ namespace PluginsFilters
     }
 
     CMixerChannel::CMixerChannel(const CMixerChannel& source)
-        : IFilter(source), CBaseCoreDSPFilter(source), m_FrameProcessor(source.m_FrameProcessor), m_Gain(1.0f),
-          m_GainStep(1.0f), m_Ramping(false), m_MaxPeak(0.0), m_ResetMaxState(source.m_ResetMaxState),
-          m_Levels(source.m_Levels.size()), m_ScratchStreams(source.m_ScratchStreams),
-          m_SideChainBuffers(source.m_SideChainBuffers), m_StreamMap(source.m_StreamMap), m_GainCurve(0.0),
-          m_OutputCurves(1), m_OutputCurveDirtyFlags(source.m_OutputCurveDirtyFlags),
-          m_OutputValues(source.m_OutputValues)
+        : IFilter(source), CBaseCoreDSPFilter(source), m_Gain(1.0f), m_GainStep(1.0f), m_Ramping(false), m_MaxPeak(0.0),
+          m_ResetMaxState(source.m_ResetMaxState), m_Levels(source.m_Levels.size()),
+          m_ScratchStreams(source.m_ScratchStreams), m_SideChainBuffers(source.m_SideChainBuffers),
+          m_StreamMap(source.m_StreamMap), m_GainCurve(0.0), m_OutputCurves(1),
+          m_OutputCurveDirtyFlags(source.m_OutputCurveDirtyFlags), m_OutputValues(source.m_OutputValues)
     {
         m_OutputCurves.m_Pointers[0] = &m_GainCurve;
         // The copied map still names the source's streams: the side chain goes through the copy's own buffers,
@@ -256,13 +255,24 @@ namespace PluginsFilters
     void CMixerChannel::ProcessGainStage(const Pellam::Audio::DSP::CProcessContext& context)
     {
         namespace DSP = Pellam::Audio::DSP;
-        // The frame processor checks the streams and applies the block's start values and first ramp segment.
+        // One channel in, one out: without both the block leaves the output alone.
         m_Ramping = false;
-        if (!m_FrameProcessor.Prepare(*this, context))
+        if (context.inputs == nullptr || context.inputs->GetCount() < 1 || context.outputs == nullptr ||
+            context.outputs->GetCount() < 1)
             return;
+        // The block's start values, then its first ramp segment.
+        if (context.variations != nullptr)
+        {
+            SetInputProperties(context.variations->GetStartProperties());
+            const Pellam::Containers::IConstVector<Pellam::Containers::IConstValueVector<double>>& entries =
+                context.variations->GetVariations(DSP::kParams);
+            const int count = entries.GetCount();
+            for (int i = 0; i < count; ++i)
+                SetParamsVariation(entries.GetItem(i), i + 1);
+        }
 
-        // One channel in, one out: the gain kernel writes the band and the levels, which the meters follow here,
-        // or in the bank with the other strips' after the block.
+        // The gain kernel writes the band and the levels, which the meters follow here, or in the bank with the
+        // other strips' after the block.
         const DSP::IAudioStream& input = context.inputs->GetItem(0);
         DSP::IAudioStream& output = context.outputs->GetItem(0);
         static const float kSilence = 0.0f;
@@ -274,16 +284,23 @@ namespace PluginsFilters
             x = &kSilence;
             inputStride = 0;
         }
-        float* y = output.GetData() != nullptr ? output.GetWritableData() : &discarded;
-        const int outputStride = output.GetData() != nullptr ? output.GetStride() : 0;
+        // Writing clears the output's silent flag, also where it has no memory.
+        float* y = output.GetWritableData();
+        int outputStride = output.GetStride();
+        if (y == nullptr)
+        {
+            y = &discarded;
+            outputStride = 0;
+        }
 
         const Pellam::Audio::DSP::CMeterKernels& kernels = Pellam::Audio::DSP::GetMeterKernels();
         const int samplesCount = context.samplesCount;
         const Pellam::Audio::DSP::CMeterLane meters{&m_PeakFollower, &m_PeakHoldFollower, &m_MaxPeak};
         if (double* levels = m_MeterBank != nullptr ? m_MeterBank->GetLevels(m_MeterLane, samplesCount) : nullptr)
         {
-            m_Gain = kernels.gain(x, inputStride, y, outputStride, levels, Pellam::Audio::DSP::CMeterBank::kLevelsStride,
-                                  samplesCount, m_Gain, m_GainStep, m_Ramping);
+            m_Gain =
+                kernels.gain(x, inputStride, y, outputStride, levels, Pellam::Audio::DSP::CMeterBank::kLevelsStride,
+                             samplesCount, m_Gain, m_GainStep, m_Ramping);
             m_MeterBank->SetPending(m_MeterLane, meters, samplesCount);
         }
         else
@@ -319,6 +336,16 @@ namespace PluginsFilters
             m_SideChainBuffers.m_Elements[0].m_samples.GetCount() != samplesCount)
             m_SideChainBuffers.m_Elements[0].SetSamplesCount(samplesCount, false);
 
+        if (!(m_Slots[0].IsLoaded() || m_Slots[1].IsLoaded() || m_Slots[2].IsLoaded() || m_Slots[3].IsLoaded()) &&
+            context.samplesCount >= 0)
+        {
+            // No slot: the gain stage runs straight from the band's input to its output, as the map would lead it.
+            ProcessGainStage(context);
+            MixerChannelSupport::ClearNonFiniteMeters(m_PeakFollower, m_PeakHoldFollower, m_MaxPeak);
+            CarrySideChain(context, samplesCount);
+            return;
+        }
+
         m_StreamMap.m_Map[0].m_Source = context.outputs;
         m_StreamMap.m_Map[0].m_Index = 0;
 
@@ -343,17 +370,9 @@ namespace PluginsFilters
         ProcessGainStage(gain);
         MixerChannelSupport::ClearNonFiniteMeters(m_PeakFollower, m_PeakHoldFollower, m_MaxPeak);
 
+        // No slot before the gain carried the side chain into its buffer: carry it here.
         if (local.inputs == context.inputs)
-        {
-            // No slot before the gain carried the side chain into its buffer: carry it here.
-            for (int i = 1; i < m_StreamMap.GetCount(); ++i)
-            {
-                if (context.inputs != nullptr && i < context.inputs->GetCount())
-                    DSP::CopyAudioStream(context.inputs->GetItem(i), m_StreamMap.GetItem(i), samplesCount);
-                else
-                    DSP::ClearAudioStream(m_StreamMap.GetItem(i));
-            }
-        }
+            CarrySideChain(context, samplesCount);
 
         local.inputs = &m_StreamMap;
         local.outputs = &m_StreamMap;
@@ -362,6 +381,18 @@ namespace PluginsFilters
                 m_Slots[k].Process(local, m_ScratchStreams);
 
         m_StreamMap.m_Map[0] = CStreamMap::CDataMapItem();
+    }
+
+    void CMixerChannel::CarrySideChain(const Pellam::Audio::DSP::CProcessContext& context, int samplesCount)
+    {
+        namespace DSP = Pellam::Audio::DSP;
+        for (int i = 1; i < m_StreamMap.GetCount(); ++i)
+        {
+            if (context.inputs != nullptr && i < context.inputs->GetCount())
+                DSP::CopyAudioStream(context.inputs->GetItem(i), m_StreamMap.GetItem(i), samplesCount);
+            else
+                DSP::ClearAudioStream(m_StreamMap.GetItem(i));
+        }
     }
 
     bool CMixerChannel::ShouldProcessWhileSilent()

@@ -102,7 +102,7 @@ namespace PluginsFilters
         }
         const Pellam::Audio::DSP::CDynamicAudioStreams& GetSideChainBuffers() const { return m_SideChainBuffers; }
 
-        // Frame processor hook of the gain stage: a block's first ramp segment sets the per-sample gain factor.
+        // Ramp hook of the gain stage: a block's first ramp segment sets the per-sample gain factor.
         void SetParamsVariation(const Pellam::Containers::IConstValueVector<double>& values, int level);
 
         // From now on the gain stage leaves its meters to the bank's lane, which its owner runs after every block
@@ -123,10 +123,11 @@ namespace PluginsFilters
 
         // The gain and the meters over the local context of a block.
         void ProcessGainStage(const Pellam::Audio::DSP::CProcessContext& context);
+        // The side chain into its buffer, for the slots after the gain; silence where the block has none.
+        void CarrySideChain(const Pellam::Audio::DSP::CProcessContext& context, int samplesCount);
         // A block the bank still holds for the meters is run before they are read or changed.
         void RunPendingMeters();
 
-        Pellam::Audio::DSP::TFrameProcessor<double> m_FrameProcessor;
         float m_Gain;
         float m_GainStep;
         // The block has a ramp segment: the gain moves by the step after every sample.
