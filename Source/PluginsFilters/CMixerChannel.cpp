@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <type_traits>
 
 namespace PluginsFilters
@@ -386,7 +388,40 @@ namespace PluginsFilters
     void CMixerChannel::CarrySideChain(const Pellam::Audio::DSP::CProcessContext& context, int samplesCount)
     {
         namespace DSP = Pellam::Audio::DSP;
-        for (int i = 1; i < m_StreamMap.GetCount(); ++i)
+        const int count = m_StreamMap.GetCount();
+        if (count < 2)
+            return;
+        const CStreamMap::CDataMapItem& item = m_StreamMap.m_Map[1];
+        if (count == 2 && item.m_Source == &m_SideChainBuffers && item.m_Index == 0 &&
+            m_SideChainBuffers.m_Elements.GetCount() > 0 && context.inputs != nullptr && context.inputs->GetCount() > 1)
+        {
+            // The one side chain into the strip's own buffer, as CopyAudioStream would do it, without asking the
+            // buffer through its interface.
+            const DSP::IAudioStream& source = context.inputs->GetItem(1);
+            DSP::CDynamicAudioStream& destination = m_SideChainBuffers.m_Elements[0];
+            const float* sourceData = source.GetData();
+            if (source.GetStride() == 1)
+            {
+                float* destinationData = destination.m_samples.GetData();
+                if (sourceData == destinationData)
+                    return;
+                if (source.IsSilent() && source.GetSamplesCount() >= samplesCount &&
+                    destination.m_samples.GetCount() == samplesCount)
+                {
+                    destination.SetSilent(true);
+                    return;
+                }
+                if (samplesCount <= 0 || destinationData == nullptr)
+                    return;
+                destination.m_silent = false;
+                if (sourceData == nullptr)
+                    std::memset(destinationData, 0, static_cast<std::size_t>(samplesCount) * sizeof(float));
+                else
+                    std::memmove(destinationData, sourceData, static_cast<std::size_t>(samplesCount) * sizeof(float));
+                return;
+            }
+        }
+        for (int i = 1; i < count; ++i)
         {
             if (context.inputs != nullptr && i < context.inputs->GetCount())
                 DSP::CopyAudioStream(context.inputs->GetItem(i), m_StreamMap.GetItem(i), samplesCount);

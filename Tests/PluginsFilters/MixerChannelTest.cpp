@@ -2,6 +2,8 @@
 
 #include "Audio/DSP/RampModuleTestSupport.h"
 
+#include "Pellam/Audio/DSP/AudioStreamOperations.h"
+#include "Pellam/Audio/DSP/CDynamicAudioStream.h"
 #include "Pellam/Audio/DSP/IIOConfiguration.h"
 #include "Pellam/Audio/DSP/IProcessInfo.h"
 #include "Pellam/DataModel/IConstCurveInfo.h"
@@ -352,5 +354,84 @@ namespace MixerChannelTest
         strip.UpdateOutputObjects();
         EXPECT_TRUE(flag.IsDirty());
         EXPECT_EQ(strip.GetOutputCurves().GetValue(0).Evaluate(50.0), static_cast<float>(FromdB(6.0)));
+    }
+
+    // The side chain as the strip carries it to the slots after the gain, against a copy made the general way into
+    // a buffer with the same history: whatever the side chain stream is, the buffer ends with the same samples and
+    // silent flag.
+    TEST(MixerChannelLifecycleTest, TheSideChainBufferTakesEveryKindOfSideChainAsACopyWould)
+    {
+        namespace DSP = Pellam::Audio::DSP;
+        enum EKind
+        {
+            kPlain,
+            kSilent,
+            kOneValue,
+            kStrided,
+            kNoMemory,
+            kMissing,
+            kShorter
+        };
+        struct CCase
+        {
+            const char* name;
+            EKind kind;
+        };
+        const CCase cases[] = {{"plain", kPlain},
+                               {"flagged silent", kSilent},
+                               {"stride 0", kOneValue},
+                               {"stride 2", kStrided},
+                               {"no memory", kNoMemory},
+                               {"no side chain stream", kMissing},
+                               {"silent but short", kShorter}};
+        constexpr int kBlock = 32;
+        for (const CCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            CMixerChannel strip;
+            strip.Init(48000.0, Settings(CMixerChannel::kMonoSideChain, 256, true));
+            std::vector<float> main(kBlock, 0.25f), output(kBlock, 0.0f), side(2 * kBlock, 0.0f);
+            for (int i = 0; i < 2 * kBlock; ++i)
+                side[i] = 0.001f * static_cast<float>(i + 1);
+            DSP::CDynamicAudioStream reference;
+            reference.SetSamplesCount(kBlock, false);
+
+            // A first block leaves a plain side chain in the buffer, then the case's stream follows.
+            for (int block = 0; block < 2; ++block)
+            {
+                DSP::CAudioStream inputStreams[2] = {DSP::CAudioStream(main.data(), kBlock),
+                                                     DSP::CAudioStream(side.data(), kBlock)};
+                const EKind kind = block == 0 ? kPlain : c.kind;
+                if (kind == kSilent || kind == kShorter)
+                    inputStreams[1].m_silent = true;
+                if (kind == kShorter)
+                    inputStreams[1].m_samplesCount = kBlock - 1;
+                if (kind == kOneValue)
+                    inputStreams[1].m_stride = 0;
+                if (kind == kStrided)
+                    inputStreams[1].m_stride = 2;
+                if (kind == kNoMemory)
+                    inputStreams[1].m_buffer = nullptr;
+                DSP::CAudioStreams inputs(kind == kMissing ? 1 : 2, inputStreams, false);
+                DSP::CAudioStream outputStream(output.data(), kBlock);
+                DSP::CAudioStreams outputs(1, &outputStream, false);
+                DSP::CProcessContext context;
+                context.inputs = &inputs;
+                context.outputs = &outputs;
+                context.samplesCount = kBlock;
+                strip.Process(context);
+                if (kind == kMissing)
+                    DSP::ClearAudioStream(reference);
+                else
+                    DSP::CopyAudioStream(inputStreams[1], reference, kBlock);
+            }
+
+            const DSP::IAudioStream& buffer = strip.GetSideChainBuffers().GetItem(0);
+            ASSERT_EQ(buffer.GetSamplesCount(), kBlock);
+            EXPECT_EQ(buffer.IsSilent(), reference.IsSilent());
+            for (int i = 0; i < kBlock; ++i)
+                ASSERT_EQ(buffer.GetData()[i], reference.GetData()[i]) << i;
+            EXPECT_EQ(output[5], 0.25f);
+        }
     }
 } // namespace MixerChannelTest
