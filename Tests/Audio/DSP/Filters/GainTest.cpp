@@ -188,23 +188,35 @@ namespace GainTest
     }
 
     // Every sample is the float product, a zero or denormal product written as +0.0, wherever it falls in a block
-    // (the blocks are processed four samples at a time with the rest one by one).
+    // (the blocks are processed sixteen, eight or four samples at a time with the rest one by one), infinities and
+    // not-a-numbers included.
     TEST(GainTest, EverySampleOfABlockIsTheFlushedProduct)
     {
         const float denormal = std::numeric_limits<float>::denorm_min() * 8.0f;
         const float tiny = std::numeric_limits<float>::min();
         for (const double dB : {0.0, -6.0, 12.5})
-            for (int size : {1, 3, 4, 5, 8, 13})
+            for (int size : {1, 3, 4, 5, 8, 13, 16, 23, 24, 31, 40, 64})
             {
                 SCOPED_TRACE(testing::Message() << dB << " dB, " << size << " samples");
                 CGain gain;
                 ModuleTest::CModuleHarness harness(gain);
-                harness.Init(44100.0, 16);
+                harness.Init(44100.0, 64);
                 SetGain(gain, dB);
                 ModuleTest::CSignal in(static_cast<std::size_t>(size));
-                const float values[] = {0.25f, -0.0f, denormal, -tiny, 0.75f, -denormal, tiny * 0.5f, -1.5f};
+                const float values[] = {0.25f,
+                                        -0.0f,
+                                        denormal,
+                                        -tiny,
+                                        0.75f,
+                                        -denormal,
+                                        tiny * 0.5f,
+                                        -1.5f,
+                                        std::numeric_limits<float>::infinity(),
+                                        std::numeric_limits<float>::quiet_NaN(),
+                                        std::numeric_limits<float>::max()};
+                constexpr int kValues = static_cast<int>(sizeof values / sizeof values[0]);
                 for (int i = 0; i < size; ++i)
-                    in[static_cast<std::size_t>(i)] = values[(i * 3) % 8];
+                    in[static_cast<std::size_t>(i)] = values[(i * 3) % kValues];
                 const ModuleTest::CSignal out = harness.Process({in})[0];
                 const float factor = static_cast<float>(std::pow(10.0, dB * 0.05));
                 for (int i = 0; i < size; ++i)

@@ -8,10 +8,15 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define PELLAM_GAIN_AVX2 1
 #endif
 
 namespace Pellam::Audio::DSP::Filters
@@ -137,13 +142,51 @@ namespace Pellam::Audio::DSP::Filters
 
     namespace GainModule
     {
-        // out[i] = FlushFloat(in[i] · gain), four samples at a time where in and out are the same buffer or do not
-        // overlap within four samples (the products and flushes are those of the scalar loop, bit for bit).
+#if defined(PELLAM_GAIN_AVX2)
+        // Chosen once, when the library loads.
+        const bool kHasAVX2 = __builtin_cpu_supports("avx2");
+
+        // The loop below eight samples a step, sixteen while they last; returns how many it did.
+        __attribute__((target("avx2"))) int ScaleAndFlushAVX2(const float* in, float* out, int count, float gain)
+        {
+            const __m256 g = _mm256_set1_ps(gain);
+            const __m256i exponent = _mm256_set1_epi32(0x7F800000);
+            const __m256i zero = _mm256_setzero_si256();
+            int i = 0;
+            for (; i + 16 <= count; i += 16)
+            {
+                const __m256 a = _mm256_mul_ps(_mm256_loadu_ps(in + i), g);
+                const __m256 b = _mm256_mul_ps(_mm256_loadu_ps(in + i + 8), g);
+                const __m256i aZero = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_castps_si256(a), exponent), zero);
+                const __m256i bZero = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_castps_si256(b), exponent), zero);
+                _mm256_storeu_ps(out + i, _mm256_andnot_ps(_mm256_castsi256_ps(aZero), a));
+                _mm256_storeu_ps(out + i + 8, _mm256_andnot_ps(_mm256_castsi256_ps(bZero), b));
+            }
+            for (; i + 8 <= count; i += 8)
+            {
+                const __m256 a = _mm256_mul_ps(_mm256_loadu_ps(in + i), g);
+                const __m256i aZero = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_castps_si256(a), exponent), zero);
+                _mm256_storeu_ps(out + i, _mm256_andnot_ps(_mm256_castsi256_ps(aZero), a));
+            }
+            return i;
+        }
+#endif
+
+        // out[i] = FlushFloat(in[i] · gain), eight or four samples at a time where in and out are the same buffer
+        // or do not overlap within that many samples (the products and flushes are those of the scalar loop, bit
+        // for bit).
         void ScaleAndFlush(const float* in, float* out, int count, float gain)
         {
             int i = 0;
+            // In floats, rounded towards zero: the buffers need not belong to one array.
+            const std::ptrdiff_t distance =
+                (reinterpret_cast<std::intptr_t>(out) - reinterpret_cast<std::intptr_t>(in)) /
+                static_cast<std::ptrdiff_t>(sizeof(float));
+#if defined(PELLAM_GAIN_AVX2)
+            if (kHasAVX2 && (distance == 0 || distance >= 8 || distance <= -8))
+                i = ScaleAndFlushAVX2(in, out, count, gain);
+#endif
 #if defined(__SSE2__)
-            const std::ptrdiff_t distance = out - in;
             if (distance == 0 || distance >= 4 || distance <= -4)
             {
                 const __m128 g = _mm_set1_ps(gain);
@@ -151,8 +194,8 @@ namespace Pellam::Audio::DSP::Filters
                 for (; i + 4 <= count; i += 4)
                 {
                     const __m128 y = _mm_mul_ps(_mm_loadu_ps(in + i), g);
-                    const __m128i zero = _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(y), exponent),
-                                                         _mm_setzero_si128());
+                    const __m128i zero =
+                        _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(y), exponent), _mm_setzero_si128());
                     _mm_storeu_ps(out + i, _mm_andnot_ps(_mm_castsi128_ps(zero), y));
                 }
             }
