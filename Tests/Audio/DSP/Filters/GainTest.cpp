@@ -275,4 +275,77 @@ namespace GainTest
         EXPECT_FLOAT_EQ(static_cast<float>(gain.GetOutputCurves().GetValue(0).Evaluate(0.0)),
                         static_cast<float>(std::pow(10.0, 0.6)));
     }
+
+    // A block in place (one vector for inputs and outputs) comes out bit for bit as the same block on separate
+    // buffers, on the plain path and, for streams with a stride, on the frame path; the written streams are no
+    // longer flagged silent.
+    TEST(GainTest, InPlaceBlocksComeOutAsSeparateOnes)
+    {
+        const float denormal = std::numeric_limits<float>::denorm_min() * 8.0f;
+        struct CCase
+        {
+            const char* name;
+            int channels;
+            int stride;
+            int samples;
+        };
+        const CCase cases[] = {{"one channel", 1, 1, 37},
+                               {"two channels", 2, 1, 64},
+                               {"one channel, stride 2", 1, 2, 21},
+                               {"two channels, stride 2", 2, 2, 16}};
+        for (const CCase& c : cases)
+            for (const double dB : {0.0, -9.5})
+            {
+                SCOPED_TRACE(testing::Message() << c.name << ", " << dB << " dB");
+                auto sample = [&](int channel, int i) {
+                    const float values[] = {0.5f, denormal, -0.0f, -0.75f, 1e-30f, 3.0f, -denormal};
+                    return values[(i + 3 * channel) % 7] * (channel == 0 ? 1.0f : -2.0f);
+                };
+
+                CGain inPlace(Record(c.channels));
+                ModuleTest::CModuleHarness inPlaceHarness(inPlace);
+                inPlaceHarness.Init(44100.0, 64);
+                SetGain(inPlace, dB);
+                std::vector<float> shared(static_cast<std::size_t>(c.channels * c.samples * c.stride), 9.0f);
+                DSP::CAudioStream sharedStreams[2];
+                for (int ch = 0; ch < c.channels; ++ch)
+                {
+                    sharedStreams[ch] =
+                        DSP::CAudioStream(shared.data() + ch * c.samples * c.stride, c.samples, 0, c.stride);
+                    sharedStreams[ch].m_silent = true;
+                    for (int i = 0; i < c.samples; ++i)
+                        shared[static_cast<std::size_t>((ch * c.samples + i) * c.stride)] = sample(ch, i);
+                }
+                DSP::CAudioStreams both(c.channels, sharedStreams, false);
+                DSP::CProcessContext context;
+                context.inputs = &both;
+                context.outputs = &both;
+                context.samplesCount = c.samples;
+                inPlace.Process(context);
+
+                CGain separate(Record(c.channels));
+                ModuleTest::CModuleHarness separateHarness(separate);
+                separateHarness.Init(44100.0, 64);
+                SetGain(separate, dB);
+                PellamTest::CTestChannels in(c.channels, c.samples);
+                PellamTest::CTestChannels out(c.channels, c.samples);
+                for (int ch = 0; ch < c.channels; ++ch)
+                    for (int i = 0; i < c.samples; ++i)
+                        in[ch][i] = sample(ch, i);
+                DSP::CProcessContext separateContext;
+                separateContext.inputs = &in.GetStreams();
+                separateContext.outputs = &out.GetStreams();
+                separateContext.samplesCount = c.samples;
+                separate.Process(separateContext);
+
+                for (int ch = 0; ch < c.channels; ++ch)
+                {
+                    EXPECT_FALSE(sharedStreams[ch].IsSilent()) << ch;
+                    for (int i = 0; i < c.samples; ++i)
+                        ASSERT_EQ(Bits(shared[static_cast<std::size_t>((ch * c.samples + i) * c.stride)]),
+                                  Bits(out[ch][i]))
+                            << ch << ", " << i;
+                }
+            }
+    }
 } // namespace GainTest

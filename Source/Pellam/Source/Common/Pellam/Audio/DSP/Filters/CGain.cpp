@@ -146,8 +146,8 @@ namespace Pellam::Audio::DSP::Filters
         // Chosen once, when the library loads.
         const bool kHasAVX2 = __builtin_cpu_supports("avx2");
 
-        // The loop below eight samples a step, sixteen while they last; returns how many it did.
-        __attribute__((target("avx2"))) int ScaleAndFlushAVX2(const float* in, float* out, int count, float gain)
+        // The loop below eight samples a step, sixteen while they last, the rest one by one.
+        __attribute__((target("avx2"))) void ScaleAndFlushAVX2(const float* in, float* out, int count, float gain)
         {
             const __m256 g = _mm256_set1_ps(gain);
             const __m256i exponent = _mm256_set1_epi32(0x7F800000);
@@ -168,7 +168,8 @@ namespace Pellam::Audio::DSP::Filters
                 const __m256i aZero = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_castps_si256(a), exponent), zero);
                 _mm256_storeu_ps(out + i, _mm256_andnot_ps(_mm256_castsi256_ps(aZero), a));
             }
-            return i;
+            for (; i < count; ++i)
+                out[i] = FlushFloat(in[i] * gain);
         }
 #endif
 
@@ -184,7 +185,10 @@ namespace Pellam::Audio::DSP::Filters
                 static_cast<std::ptrdiff_t>(sizeof(float));
 #if defined(PELLAM_GAIN_AVX2)
             if (kHasAVX2 && (distance == 0 || distance >= 8 || distance <= -8))
-                i = ScaleAndFlushAVX2(in, out, count, gain);
+            {
+                ScaleAndFlushAVX2(in, out, count, gain);
+                return;
+            }
 #endif
 #if defined(__SSE2__)
             if (distance == 0 || distance >= 4 || distance <= -4)

@@ -41,6 +41,23 @@ namespace Pellam::Audio::DSP::Filters
             if (context.inputs == nullptr || context.outputs == nullptr || context.inputs->GetCount() < inputsCount ||
                 context.outputs->GetCount() < outputsCount)
                 return false;
+            if (context.inputs == context.outputs)
+            {
+                // In place: each channel is one stream, whose writable address is the one it reads from.
+                for (int c = 0; c < inputsCount; ++c)
+                {
+                    IAudioStream& stream = context.outputs->GetItem(c);
+                    if (stream.GetStride() != 1)
+                        return false;
+                    out[c] = stream.GetWritableData();
+                    in[c] = out[c];
+                    if (out[c] == nullptr)
+                        return false;
+                }
+                count = inputsCount;
+                samplesCount = context.samplesCount;
+                return true;
+            }
             for (int c = 0; c < inputsCount; ++c)
             {
                 const IAudioStream& input = context.inputs->GetItem(c);
