@@ -30,7 +30,7 @@ namespace PluginsFilters
     // and the highest peak measured after the gain ("Peak", "Peak Hold", "Max Peak", in dB); and the gain as a
     // flat response curve. In "Mono SC" the side chain arrives as a second input and is carried from slot to
     // slot without gain; the strip writes the band's output only.
-    class CMixerChannel : public Pellam::Audio::DSP::CBaseCoreDSPFilter
+    class CMixerChannel final : public Pellam::Audio::DSP::CBaseCoreDSPFilter
     {
     public:
         enum
@@ -75,6 +75,12 @@ namespace PluginsFilters
         // the highest peak.
         void SetInputProperties(const Pellam::Audio::DSP::IConstFilterProperties& values) override;
         const Pellam::Audio::DSP::IProcessInfo& GetProcessInfo() const override;
+        // As the base's, with the strip's own block run directly: it has nothing to do before it.
+        void Process(const Pellam::Audio::DSP::CProcessContext& context) override
+        {
+            NoteProcessedBlock(context.samplesCount);
+            CoreProcess(context);
+        }
         // The slots' tails plus the meters' fall; -1 when a slot's is unbounded.
         int GetTailSize() const override;
         // The sum of the loaded slots' latencies, read afresh; inline, as the multiband core asks every band

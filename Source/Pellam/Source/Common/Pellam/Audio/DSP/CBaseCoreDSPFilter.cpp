@@ -156,10 +156,7 @@ namespace Pellam::Audio::DSP
 
     void CBaseCoreDSPFilter::Process(const CProcessContext& context)
     {
-        m_idleOnSilence = false;
-        m_silentSamplesCount = 0;
-        if (context.samplesCount > 0)
-            m_hasProcessed = true;
+        NoteProcessedBlock(context.samplesCount);
         if (context.inputs != nullptr && context.outputs != nullptr)
             PreProcess(context.inputs, context.outputs, context.samplesCount, context.variations);
         CoreProcess(context);

@@ -136,6 +136,15 @@ namespace Pellam::Audio::DSP
         // tail, latency and silence handling stay as they are). The default answers false: such a module's
         // silent blocks always run.
         virtual bool IsIdleAfterSilence();
+        // What Process notes of a block of input before the module runs it, for a module that runs its blocks
+        // itself rather than through Process's hooks.
+        void NoteProcessedBlock(int samplesCount)
+        {
+            m_idleOnSilence = false;
+            m_silentSamplesCount = 0;
+            if (samplesCount > 0)
+                m_hasProcessed = true;
+        }
         // Runs before CoreProcess when the block has both input and output vectors.
         virtual void PreProcess(Containers::IVector<IAudioStream>* inputs, Containers::IVector<IAudioStream>* outputs,
                                 int samplesCount, const IConstFilterPropertiesVariations* variations);

@@ -453,7 +453,10 @@ namespace Pellam::Audio::DSP
             m_filter->Process(context);
             return;
         }
-        TakeLatency(moduleLatency);
+        // Mostly the latency of the last block: only a change goes through TakeLatency.
+        const int latency = moduleLatency != nullptr ? *moduleLatency : m_filter->GetLatency();
+        if (latency != m_latency)
+            TakeLatency(&latency);
 
         if (m_state == kSteady && m_active && m_latency <= 0)
         {
