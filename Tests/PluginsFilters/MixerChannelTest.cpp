@@ -434,4 +434,71 @@ namespace MixerChannelTest
             EXPECT_EQ(output[5], 0.25f);
         }
     }
+
+    // Slots loaded and unloaded between blocks of changing lengths while the gain is automated: a strip whose slots
+    // pass their channels through gives, block for block, the output and side chain buffer of a strip that never had a
+    // slot, whichever slots hold a plug-in.
+    TEST(MixerChannelLifecycleTest, SlotsLoadedAndUnloadedWhileSoundRunsChangeNothingWhenTheyPassThrough)
+    {
+        namespace DSP = Pellam::Audio::DSP;
+        // Per block: a bit per slot that holds the pass-through, and the gain set before the block.
+        struct CStep
+        {
+            unsigned slots;
+            double gain;
+            int length;
+        };
+        const CStep steps[] = {{0u, 0.0, 64},   {1u, 0.0, 64},  {0u, -6.0, 17}, {4u, -6.0, 64},  {6u, 3.0, 1},
+                               {15u, 3.0, 256}, {8u, 12.0, 64}, {0u, 12.0, 0},  {2u, -20.0, 33}, {0u, -20.0, 64}};
+        constexpr int kMaxBlock = 256;
+        for (const int configuration : {CMixerChannel::kMonoSideChain, CMixerChannel::kMono})
+        {
+            SCOPED_TRACE(configuration);
+            CMixerChannel hosting, plain;
+            hosting.Init(44100.0, Settings(configuration, kMaxBlock, true));
+            plain.Init(44100.0, Settings(configuration, kMaxBlock, true));
+            CValuesHost hostingValues(hosting), plainValues(plain);
+            const int inputsCount = configuration == CMixerChannel::kMonoSideChain ? 2 : 1;
+            unsigned loaded = 0u;
+            int position = 0;
+            for (const CStep& step : steps)
+            {
+                SCOPED_TRACE(position);
+                for (int k = 0; k < PluginsFilters::kPluginSlotsCount; ++k)
+                {
+                    const bool wanted = (step.slots >> k & 1u) != 0u;
+                    if (wanted != ((loaded >> k & 1u) != 0u))
+                        hostingValues.SetPlugin(k, wanted ? std::make_shared<CFakePlugin>(2, 2) : nullptr);
+                }
+                loaded = step.slots;
+                hostingValues.SetParam(CMixerChannel::kGain, step.gain);
+                plainValues.SetParam(CMixerChannel::kGain, step.gain);
+                hostingValues.Apply();
+                plainValues.Apply();
+
+                CChannels inputs(inputsCount, kMaxBlock), hostingOut(1, kMaxBlock), plainOut(1, kMaxBlock);
+                for (int i = 0; i < kMaxBlock; ++i)
+                {
+                    inputs[0][i] = 0.5f * std::sin(0.01f * static_cast<float>(position + i));
+                    if (inputsCount > 1)
+                        inputs[1][i] = 0.25f * std::cos(0.03f * static_cast<float>(position + i));
+                }
+                RunBlockLengths(hosting, inputs, hostingOut, 0, step.length, std::span(&step.length, 1));
+                RunBlockLengths(plain, inputs, plainOut, 0, step.length, std::span(&step.length, 1));
+                for (int i = 0; i < step.length; ++i)
+                    ASSERT_EQ(hostingOut[0][i], plainOut[0][i]) << i;
+                if (inputsCount > 1)
+                {
+                    const DSP::IAudioStream& hostingSide = hosting.GetSideChainBuffers().GetItem(0);
+                    const DSP::IAudioStream& plainSide = plain.GetSideChainBuffers().GetItem(0);
+                    ASSERT_EQ(hostingSide.GetSamplesCount(), plainSide.GetSamplesCount());
+                    for (int i = 0; i < step.length; ++i)
+                        ASSERT_EQ(hostingSide.GetData()[i], plainSide.GetData()[i]) << i;
+                }
+                EXPECT_EQ(hosting.GetGain(), plain.GetGain());
+                EXPECT_EQ(hosting.GetMaxPeak(), plain.GetMaxPeak());
+                position += step.length;
+            }
+        }
+    }
 } // namespace MixerChannelTest

@@ -596,7 +596,8 @@ namespace Pellam::Audio::DSP
         if (samplesCount > 0)
             m_hasProcessed = true;
         m_drySilentSamples = 0;
-        if (m_restCopies)
+        // A sink's outputs are an empty vector: nothing to copy into.
+        if (m_restCopies && outputs->GetCount() > 0)
             CopyAudioStreamsAndClearRest(*inputs, *outputs, samplesCount);
         return true;
     }
