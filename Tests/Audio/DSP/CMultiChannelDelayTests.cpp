@@ -337,6 +337,45 @@ namespace CMultiChannelDelayTests
         EXPECT_EQ(delay.m_lines[0].m_position, position);
     }
 
+    // Whatever the blocks' lengths and where they fall in the ring (whole, round its end, longer than it), the
+    // samples Write keeps come out of the delay exactly when it is asked for.
+    TEST(MultiChannelDelayTest, WrittenBlocksOfEveryShapeComeOutDelayed)
+    {
+        struct CCase
+        {
+            const char* what;
+            std::vector<int> lengths;
+        };
+        const CCase cases[] = {
+            {"one block", {40}},
+            {"blocks that fill the ring", {64, 64}},
+            {"blocks that end past the ring", {30, 30, 30}},
+            {"single samples and a long block", {1, 1, 61, 5}},
+            {"a block longer than the ring", {100}},
+            {"empty blocks between", {0, 20, 0, 50}},
+        };
+        constexpr int kDelay = 17;
+        for (const CCase& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            CMultiChannelDelay delay(1);
+            delay.SetMaxDelay(64, 1);
+            delay.SetDelay(kDelay);
+            CTestChannels inputs(1, 400);
+            CTestChannels outputs(1, 400);
+            inputs[0] = Noise(400, 11);
+            int first = 0;
+            for (const int length : c.lengths)
+            {
+                delay.Write(Context(&inputs, &outputs, first, length));
+                first += length;
+            }
+            delay.Process(Context(&inputs, &outputs, first, 32));
+            for (int t = first; t < first + 32; ++t)
+                ASSERT_TRUE(SameBits(outputs[0][t], t - kDelay >= 0 ? inputs[0][t - kDelay] : 0.0f)) << t;
+        }
+    }
+
     TEST(MultiChannelDelayTest, ProcessingAllocatesNothing)
     {
         CMultiChannelDelay delay(2);

@@ -242,14 +242,23 @@ namespace Pellam::Audio::DSP
             return;
         m_flushedSamples = 0;
         const int samplesCount = std::max(context.samplesCount, 0);
-        const int count = std::min({context.inputs->GetCount(), context.outputs->GetCount(), m_lines.GetCount()});
+        Containers::IVector<IAudioStream>& inputs = *context.inputs;
+        const int count = std::min({inputs.GetCount(), context.outputs->GetCount(), m_lines.GetCount()});
         for (int c = 0; c < count; ++c)
         {
-            const CChannel in = ReadableChannel(context.inputs->GetItem(c), samplesCount);
+            const CChannel in = ReadableChannel(inputs.GetItem(c), samplesCount);
             Line& line = m_lines[c];
             float* const data = line.m_data;
             const int mask = line.m_mask;
             int position = line.m_position;
+            const int first = (position + 1) & mask;
+            if (samplesCount > 0 && in.stride == 1 && in.count == samplesCount && first + samplesCount <= mask + 1)
+            {
+                // The usual block: whole, and short of the ring's end.
+                std::memcpy(data + first, in.data, static_cast<std::size_t>(samplesCount) * sizeof(float));
+                line.m_position = (position + samplesCount) & mask;
+                continue;
+            }
             if (in.stride == 1 && samplesCount <= mask + 1)
             {
                 // Contiguous samples that fit the line: at most two runs of the ring, then zeros for any missing.

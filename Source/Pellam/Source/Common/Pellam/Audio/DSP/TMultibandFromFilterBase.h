@@ -208,6 +208,10 @@ namespace Pellam::Audio::DSP
             int m_PreviousBandsCount = 0;
             bool m_Active = false;
         };
+
+        // The most channels for which the multiband module uses the block's own streams in place of its work
+        // streams.
+        constexpr int kInPlaceChannels = 8;
     } // namespace MultibandDetail
 
     // A DSP module that splits its main input into up to maxBands adjacent frequency bands with a bank of
@@ -518,6 +522,12 @@ namespace Pellam::Audio::DSP
         double m_SampleRate = 0.0;
         float m_DiscardedSample = 0.0f;
         CNonFiniteInputGuard m_InputGuard;
+        // Set by Process for its block only, null otherwise. Band 0 writes straight into the outputs when they are
+        // its own count of separate contiguous streams of the block's length: the sum starts there without a
+        // copy. With one band the band reads the inputs themselves when they hold nothing to replace and the
+        // band does not write over them: the rest streams are not filled.
+        Containers::IVector<IAudioStream>* m_InPlaceInputs = nullptr;
+        Containers::IVector<IAudioStream>* m_InPlaceOutputs = nullptr;
 
     private:
         // The band filter's largest main input bus.
@@ -549,8 +559,17 @@ namespace Pellam::Audio::DSP
         void SplitBands(int samplesCount, const IConstFilterPropertiesVariations* variations);
         Containers::IVector<IAudioStream>& GetBandInputs(int band)
         {
-            return band < m_BandsCount - 1 ? m_BandInputs[band] : m_RestStreams;
+            if (band < m_BandsCount - 1)
+                return m_BandInputs[band];
+            return m_InPlaceInputs != nullptr ? *m_InPlaceInputs : m_RestStreams;
         }
+        Containers::IVector<IAudioStream>& GetBandOutputs(int band)
+        {
+            return band == 0 && m_InPlaceOutputs != nullptr ? *m_InPlaceOutputs : m_BandOutputs[band];
+        }
+        // Which of the block's own streams the bands may use in place of the work streams (see
+        // m_InPlaceOutputs); before the inputs are taken.
+        void ChooseInPlaceStreams(const CProcessContext& context, int samplesCount);
         // The band's context of the block on the given input, its filter's outputs in the band's output streams.
         CProcessContext MakeBandContext(int band, Containers::IVector<IAudioStream>& inputs,
                                         const CProcessContext& context, int samplesCount);
@@ -1282,7 +1301,7 @@ namespace Pellam::Audio::DSP
     {
         CProcessContext bandContext = context;
         bandContext.inputs = &inputs;
-        bandContext.outputs = &m_BandOutputs[band];
+        bandContext.outputs = &GetBandOutputs(band);
         bandContext.samplesCount = samplesCount;
         bandContext.variations = GetBandVariations(band, context.variations);
         return bandContext;
@@ -1291,7 +1310,7 @@ namespace Pellam::Audio::DSP
     template <class TFilter>
     void TMultibandFromFilterBase<TFilter>::FinishBand(int band, int samplesCount, int latency, int bandLatency)
     {
-        CDynamicAudioStreams& outputs = m_BandOutputs[band];
+        Containers::IVector<IAudioStream>& outputs = GetBandOutputs(band);
         // A fader at rest on the band itself would copy the outputs onto themselves.
         CCrossFader& mute = m_MuteFaders[band];
         if (mute.IsFading() || mute.IsSecondSelected())
@@ -1340,7 +1359,9 @@ namespace Pellam::Audio::DSP
     {
         Containers::IVector<IAudioStream>& outputs = *context.outputs;
         const int bands = m_BandsCount;
-        CopyAudioStreams(m_BandOutputs[0], outputs, samplesCount);
+        // Nothing to copy when band 0 wrote into the outputs.
+        if (m_InPlaceOutputs != &outputs)
+            CopyAudioStreams(m_BandOutputs[0], outputs, samplesCount);
         if (bands < 2 || samplesCount <= 0)
             return;
 
@@ -1401,9 +1422,61 @@ namespace Pellam::Audio::DSP
     }
 
     template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::ChooseInPlaceStreams(const CProcessContext& context, int samplesCount)
+    {
+        m_InPlaceInputs = nullptr;
+        m_InPlaceOutputs = nullptr;
+        Containers::IVector<IAudioStream>& outputs = *context.outputs;
+        if (samplesCount <= 0 || m_LayoutFade.IsActive() || outputs.GetCount() != m_OutputsCount ||
+            m_OutputsCount > MultibandDetail::kInPlaceChannels)
+            return;
+        // Each stream is asked for its layout once; the samples of the outputs, as addresses.
+        std::uintptr_t low[MultibandDetail::kInPlaceChannels];
+        std::uintptr_t high[MultibandDetail::kInPlaceChannels];
+        const std::uintptr_t bytes = static_cast<std::uintptr_t>(samplesCount) * sizeof(float);
+        for (int c = 0; c < m_OutputsCount; ++c)
+        {
+            const IAudioStream& output = outputs.GetItem(c);
+            const float* data = output.GetData();
+            if (data == nullptr || output.GetStride() != 1 || output.GetSamplesCount() != samplesCount)
+                return;
+            low[c] = reinterpret_cast<std::uintptr_t>(data);
+            high[c] = low[c] + bytes;
+            for (int d = 0; d < c; ++d)
+                if (low[c] < high[d] && low[d] < high[c])
+                    return;
+        }
+        m_InPlaceOutputs = &outputs;
+
+        Containers::IVector<IAudioStream>& inputs = *context.inputs;
+        if (m_BandsCount != 1 || inputs.GetCount() != m_InputsCount)
+            return;
+        for (int c = 0; c < m_InputsCount; ++c)
+        {
+            const IAudioStream& input = inputs.GetItem(c);
+            const float* data = input.GetData();
+            const int stride = input.GetStride();
+            if (data == nullptr || input.IsSilent() || stride < 0 || stride > 1 ||
+                (stride == 1 && input.GetSamplesCount() < samplesCount))
+                return;
+            const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(data);
+            const std::uintptr_t last = first + (stride == 0 ? sizeof(float) : bytes);
+            for (int d = 0; d < m_OutputsCount; ++d)
+                if (first < high[d] && low[d] < last)
+                    return;
+            // Without the guard the rest is a plain copy of whatever the inputs hold.
+            if (m_Settings.recoverNonFinite && !CNonFiniteInputGuard::IsReadableAsItIs(data, stride, samplesCount))
+                return;
+        }
+        m_InPlaceInputs = &inputs;
+    }
+
+    template <class TFilter>
     void TMultibandFromFilterBase<TFilter>::TakeInputs(const Containers::IConstVector<IAudioStream>& inputs,
                                                        int samplesCount)
     {
+        if (m_InPlaceInputs != nullptr)
+            return;
         if (m_Settings.recoverNonFinite)
             m_InputGuard.Copy(inputs, m_RestStreams, samplesCount);
         else
@@ -1548,12 +1621,15 @@ namespace Pellam::Audio::DSP
             SetInactiveBandsProperties(context.variations->GetStartProperties());
         }
         SizeWorkStreams(samplesCount, GetProcessedBandsCount());
+        ChooseInPlaceStreams(context, samplesCount);
         TakeInputs(*context.inputs, samplesCount);
 
         if (m_LayoutFade.IsActive())
             ProcessLayoutFade(context, samplesCount);
         else
             ProcessBands(context, samplesCount);
+        m_InPlaceInputs = nullptr;
+        m_InPlaceOutputs = nullptr;
         RecoverNonFiniteMemories();
         // The block's end values fade as any later change does.
         if (samplesCount > 0)
