@@ -39,8 +39,8 @@ namespace ZarveloCoreStreamsTest
     class CBuffers
     {
     public:
-        CBuffers(ELayout layout, int inputsCount, const std::vector<float>& signal)
-            : m_layout(layout), m_stride(layout == ELayout::kInterleaved ? 2 : 1),
+        CBuffers(ELayout layout, int inputsCount, const std::vector<float>& signal, bool sideChainSound)
+            : m_layout(layout), m_sideChainSound(sideChainSound), m_stride(layout == ELayout::kInterleaved ? 2 : 1),
               m_input(signal.size() * static_cast<std::size_t>(m_stride), -7.0f),
               m_output(signal.size() * static_cast<std::size_t>(m_stride), -7.0f), m_inputStreams(inputsCount),
               m_outputStreams(1)
@@ -61,7 +61,10 @@ namespace ZarveloCoreStreamsTest
             Point(m_inputStreams[0], input, count, m_stride);
             for (std::size_t c = 1; c < m_inputStreams.size(); ++c)
             {
-                if (m_layout == ELayout::kInterleaved)
+                // A connected side chain hears the main input's buffer.
+                if (m_sideChainSound)
+                    Point(m_inputStreams[c], input, count, m_stride);
+                else if (m_layout == ELayout::kInterleaved)
                     Point(m_inputStreams[c], m_zeros.data(), count, 1);
                 else
                     Point(m_inputStreams[c], &m_zero, count, 0);
@@ -96,6 +99,7 @@ namespace ZarveloCoreStreamsTest
         }
 
         ELayout m_layout;
+        bool m_sideChainSound;
         int m_stride;
         std::vector<float> m_input;
         std::vector<float> m_output;
@@ -142,6 +146,7 @@ namespace ZarveloCoreStreamsTest
         std::vector<int> lengths;
         bool badSamples;
         ChangeFunction change;
+        bool sideChainSound = false;
     };
 
     void PrintTo(const CStreamsCase& c, std::ostream* os)
@@ -175,6 +180,15 @@ namespace ZarveloCoreStreamsTest
         fixture.Apply();
     }
 
+    // Every band filter bypassed and back, as the core's bypass does it.
+    void BypassChanges(CCoreFixture& fixture, int block)
+    {
+        if (block == 5)
+            fixture.m_core->SetBypassed(true);
+        if (block == 15)
+            fixture.m_core->SetBypassed(false);
+    }
+
     // A new set-up while the sound goes on, and one after an Uninit.
     void SetUps(CCoreFixture& fixture, int block)
     {
@@ -196,7 +210,7 @@ namespace ZarveloCoreStreamsTest
         fixture.SetGain(0, -3.0);
         fixture.SetGain(1, 4.0);
         fixture.Apply();
-        CBuffers buffers(layout, fixture.InputsCount(), Signal(c.badSamples));
+        CBuffers buffers(layout, fixture.InputsCount(), Signal(c.badSamples), c.sideChainSound);
         int block = 0;
         for (int first = 0; first < kLength; ++block)
         {
@@ -219,6 +233,9 @@ namespace ZarveloCoreStreamsTest
         {"SwitchesOfOneBand", CMixerChannel::kMonoSideChain, 1, {256}, false, &SwitchChanges},
         {"SwitchesOfTwoBands", CMixerChannel::kMono, 2, {256}, false, &SwitchChanges},
         {"SetUpsAndUninit", CMixerChannel::kMonoSideChain, 1, {64, 300}, true, &SetUps},
+        {"Bypass", CMixerChannel::kMonoSideChain, 1, {128}, false, &BypassChanges},
+        {"SideChainConnected", CMixerChannel::kMonoSideChain, 1, {64, 200}, true, &NoChange, true},
+        {"SideChainConnectedTwoBands", CMixerChannel::kMonoSideChain, 2, {64}, false, &NoChange, true},
     };
 
     class ZarveloCoreStreamsTest : public ::testing::TestWithParam<CStreamsCase>
