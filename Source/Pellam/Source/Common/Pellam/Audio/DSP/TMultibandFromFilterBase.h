@@ -23,6 +23,7 @@
 #include "Pellam/Audio/DSP/MultibandParams.h"
 #include "Pellam/Audio/DSP/ProcessInfoUtils.h"
 #include "Pellam/Containers/TPointersValueVector.h"
+#include "Pellam/Containers/TVectorMapper.h"
 #include "Pellam/Containers/ValueVector.h"
 #include "Pellam/Core/Array.h"
 #include "Pellam/Core/CCharString.h"
@@ -489,6 +490,9 @@ namespace Pellam::Audio::DSP
         // run, and summed after them.
         std::deque<CDynamicAudioStreams> m_BandInputs;
         std::deque<CDynamicAudioStreams> m_BandOutputs;
+        // What a split band filter reads: its main channels from its input streams, every other channel (a side
+        // chain) from the rest streams, which the split leaves as they are, so that these are not copied.
+        std::deque<Containers::TVectorMapper<IAudioStream>> m_BandInputViews;
         // The running sum of a main channel whose output stream is not contiguous.
         CDynamicAudioStreams m_SumStreams;
         // The network kernels' stages of one channel, rebuilt for each block.
@@ -560,7 +564,7 @@ namespace Pellam::Audio::DSP
         Containers::IVector<IAudioStream>& GetBandInputs(int band)
         {
             if (band < m_BandsCount - 1)
-                return m_BandInputs[band];
+                return m_BandInputViews[band];
             return m_InPlaceInputs != nullptr ? *m_InPlaceInputs : m_RestStreams;
         }
         Containers::IVector<IAudioStream>& GetBandOutputs(int band)
@@ -740,6 +744,7 @@ namespace Pellam::Audio::DSP
         {
             m_BandInputs.emplace_back();
             m_BandOutputs.emplace_back();
+            m_BandInputViews.emplace_back();
         }
         m_SplitStages.SetCount(maxBands, Algorithm::CSplitStage{});
         m_RampRows.SetCount(maxBands, 0);
@@ -777,6 +782,13 @@ namespace Pellam::Audio::DSP
         {
             m_BandInputs[b].m_Elements.SetCount(m_InputsCount, true);
             m_BandOutputs[b].m_Elements.SetCount(m_OutputsCount, true);
+            auto& view = m_BandInputViews[b].m_Map;
+            view.SetCount(m_InputsCount, true);
+            for (int c = 0; c < m_InputsCount; ++c)
+            {
+                view[c].m_Source = c < m_SplitChannels ? &m_BandInputs[b] : &m_RestStreams;
+                view[c].m_Index = c;
+            }
         }
         m_SumStreams.m_Elements.SetCount(std::min(m_MainChannels, m_OutputsCount), true);
         m_FadeRestStreams.m_Elements.SetCount(m_InputsCount, true);
@@ -847,6 +859,7 @@ namespace Pellam::Audio::DSP
         {
             m_BandInputs[b].m_Elements.SetCount(0, true);
             m_BandOutputs[b].m_Elements.SetCount(0, true);
+            m_BandInputViews[b].m_Map.SetCount(0, true);
         }
         m_SumStreams.m_Elements.SetCount(0, true);
         m_FadeRestStreams.m_Elements.SetCount(0, true);
@@ -1287,11 +1300,8 @@ namespace Pellam::Audio::DSP
             }
             kernels.split(stages, splits, signal, samplesCount);
         }
-
-        // The side chain and any other channel beyond the main bus reaches every band as it is.
-        for (int k = 0; k < splits; ++k)
-            for (int c = channels; c < m_RestStreams.GetCount(); ++c)
-                CopyAudioStream(m_RestStreams.GetItem(c), m_BandInputs[k].GetItem(c), samplesCount);
+        // The side chain and any other channel beyond the main bus reaches every band as it is: from the rest
+        // streams, through the bands' input views.
     }
 
     template <class TFilter>
