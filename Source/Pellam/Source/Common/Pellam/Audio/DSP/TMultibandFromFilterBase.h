@@ -1422,10 +1422,10 @@ namespace Pellam::Audio::DSP
                 CopyAudioStream(m_SumStreams.GetItem(c), output, samplesCount);
         }
 
-        // Channels beyond the main bus are added as they are.
-        for (int i = 1; i < bands; ++i)
+        // Channels beyond the main bus are added as they are; every band has as many outputs.
+        const int others = std::min(outputs.GetCount(), m_OutputsCount);
+        for (int i = 1; i < bands && channels < others; ++i)
         {
-            const int others = std::min(outputs.GetCount(), m_BandOutputs[i].GetCount());
             for (int c = channels; c < others; ++c)
                 MixAudioStream(m_BandOutputs[i].GetItem(c), outputs.GetItem(c), samplesCount);
         }
