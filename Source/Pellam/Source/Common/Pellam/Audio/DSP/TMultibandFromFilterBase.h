@@ -1269,7 +1269,8 @@ namespace Pellam::Audio::DSP
         // band filters, so every split can run before them.
         int* rows = m_RampRows.GetItems();
         bool ramped = false;
-        for (int k = 0; k < splits; ++k)
+        // Without variations no crossover moves: the rows are read only on the ramps' path.
+        for (int k = 0; k < splits && variations != nullptr; ++k)
         {
             rows[k] = BeginFrequencyRamp(k, variations);
             ramped = ramped || rows[k] >= 2;
@@ -1313,7 +1314,7 @@ namespace Pellam::Audio::DSP
         bandContext.inputs = &inputs;
         bandContext.outputs = &GetBandOutputs(band);
         bandContext.samplesCount = samplesCount;
-        bandContext.variations = GetBandVariations(band, context.variations);
+        bandContext.variations = context.variations != nullptr ? GetBandVariations(band, context.variations) : nullptr;
         return bandContext;
     }
 
@@ -1380,7 +1381,7 @@ namespace Pellam::Audio::DSP
         bool ramped = false;
         for (int i = 1; i < bands; ++i)
         {
-            rows[i] = i < crossovers ? BeginFrequencyRamp(i, context.variations) : 0;
+            rows[i] = i < crossovers && context.variations != nullptr ? BeginFrequencyRamp(i, context.variations) : 0;
             ramped = ramped || rows[i] >= 2;
         }
         const int channels = std::min({std::min(m_MainChannels, m_Crossovers.GetChannelsCount()), outputs.GetCount(),
