@@ -1349,9 +1349,25 @@ namespace Pellam::Audio::DSP
             line.SetDelay(delay);
             line.Process(aligned);
         }
+        else if (&outputs == &m_BandOutputs[band])
+        {
+            // The band's own streams, asked without a virtual call: contiguous, of the block's length.
+            CDynamicAudioStreams& own = m_BandOutputs[band];
+            const int channels = std::min(own.m_Elements.GetCount(), line.GetChannelsCount());
+            for (int c = 0; c < channels; ++c)
+            {
+                const CDynamicAudioStream& stream = own.m_Elements[c];
+                line.WriteChannel(c, stream.CDynamicAudioStream::GetData(),
+                                  stream.CDynamicAudioStream::GetSamplesCount(), samplesCount);
+            }
+        }
         else
         {
-            line.Write(aligned);
+            // The block's outputs, which band 0 wrote into: contiguous streams of the block's length, as
+            // ChooseInPlaceStreams found them.
+            const int channels = std::min(outputs.GetCount(), line.GetChannelsCount());
+            for (int c = 0; c < channels; ++c)
+                line.WriteChannel(c, outputs.GetItem(c).GetData(), samplesCount, samplesCount);
         }
     }
 
