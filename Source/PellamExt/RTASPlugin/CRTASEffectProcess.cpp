@@ -302,7 +302,8 @@ namespace PellamExt::RTASPlugin
 
         const DSP::IIOConfiguration& configuration = dsp->GetCurrentIOConfiguration();
         const int inputCount = std::min(Detail::Count(configuration.GetInputsInfo()), m_InputStreamsCount);
-        const int outputCount = std::min(Detail::Count(configuration.GetOutputsInfo()), m_OutputStreamsCount);
+        const int configuredOutputs = Detail::Count(configuration.GetOutputsInfo());
+        const int outputCount = std::min(configuredOutputs, m_OutputStreamsCount);
         const auto& inputBuses = configuration.GetInputBuses();
         const int sideChainChannels = inputBuses.GetCount() >= 2 ? inputBuses.GetItem(1).GetChannelsCount() : 0;
 
@@ -363,7 +364,7 @@ namespace PellamExt::RTASPlugin
             variations->EndBlock(true);
 
         // A DSP object without outputs passes its input on.
-        if (Detail::Count(configuration.GetOutputsInfo()) == 0)
+        if (configuredOutputs == 0)
         {
             for (int i = 0; i < hostOutputs; ++i)
             {

@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace CMultiChannelDelayTests
@@ -335,6 +336,60 @@ namespace CMultiChannelDelayTests
         delay.Write(Context(&inputs, nullptr, 0, 100));
         delay.Write(Context(nullptr, &outputs, 0, 100));
         EXPECT_EQ(delay.m_lines[0].m_position, position);
+    }
+
+    // Whatever the blocks' lengths and where they fall in the ring (whole, round its end, longer than it), the
+    // samples Write keeps come out of the delay exactly when it is asked for; so do those WriteChannel keeps, and
+    // the zeros it writes for samples it is not given.
+    TEST(MultiChannelDelayTest, WrittenBlocksOfEveryShapeComeOutDelayed)
+    {
+        struct CCase
+        {
+            const char* what;
+            std::vector<int> lengths;
+            // WriteChannel is given this many samples fewer than each block's length.
+            int missing;
+        };
+        const CCase cases[] = {
+            {"one block", {40}, 0},
+            {"blocks that fill the ring", {64, 64}, 0},
+            {"blocks that end past the ring", {30, 30, 30}, 0},
+            {"single samples and a long block", {1, 1, 61, 5}, 0},
+            {"a block longer than the ring", {100}, 0},
+            {"empty blocks between", {0, 20, 0, 50}, 0},
+            {"blocks short of samples", {30, 30, 30}, 7},
+        };
+        constexpr int kDelay = 17;
+        for (const CCase& c : cases)
+        {
+            for (const bool byChannel : {false, true})
+            {
+                if (c.missing != 0 && !byChannel)
+                    continue;
+                SCOPED_TRACE(std::string(c.what) + (byChannel ? ", by channel" : ""));
+                CMultiChannelDelay delay(1);
+                delay.SetMaxDelay(64, 1);
+                delay.SetDelay(kDelay);
+                CTestChannels inputs(1, 400);
+                CTestChannels outputs(1, 400);
+                inputs[0] = Noise(400, 11);
+                std::vector<float> expected = inputs[0];
+                int first = 0;
+                for (const int length : c.lengths)
+                {
+                    if (byChannel)
+                        delay.WriteChannel(0, inputs[0].data() + first, length - c.missing, length);
+                    else
+                        delay.Write(Context(&inputs, &outputs, first, length));
+                    for (int i = std::max(length - c.missing, 0); i < length; ++i)
+                        expected[static_cast<std::size_t>(first + i)] = 0.0f;
+                    first += length;
+                }
+                delay.Process(Context(&inputs, &outputs, first, 32));
+                for (int t = first; t < first + 32; ++t)
+                    ASSERT_TRUE(SameBits(outputs[0][t], t - kDelay >= 0 ? expected[t - kDelay] : 0.0f)) << t;
+            }
+        }
     }
 
     TEST(MultiChannelDelayTest, ProcessingAllocatesNothing)

@@ -195,6 +195,33 @@ namespace NonFiniteInputGuardTest
         EXPECT_EQ(guard.GetReplacedCount(), 0);
     }
 
+    // A block may be read where it lies only when none of its samples is bad; a sum beyond the float range
+    // answers no as well (the copy then settles it).
+    TEST(NonFiniteInputGuardTest, OnlyBlocksWithoutBadSamplesAreReadableAsTheyAre)
+    {
+        struct CCase
+        {
+            const char* what;
+            std::vector<float> samples;
+            int stride;
+            bool expected;
+        };
+        const float large = std::numeric_limits<float>::max();
+        const CCase cases[] = {
+            {"finite samples", {0.5f, -1.0f, 0.0f, 3.0f, 1e-30f, -2.0f, 7.0f, 8.0f, 9.0f}, 1, true},
+            {"a NaN in the vector part", {0.5f, kNaN, 0.0f, 3.0f, 1.0f, 2.0f, 7.0f, 8.0f, 9.0f}, 1, false},
+            {"an infinity in the tail", {0.5f, 1.0f, 0.0f, 3.0f, 1.0f, 2.0f, 7.0f, 8.0f, -kInf}, 1, false},
+            {"a sum beyond the range", {large, large, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, 1, false},
+            {"one finite value for all", {2.0f}, 0, true},
+            {"one NaN for all", {kNaN}, 0, false},
+        };
+        for (const CCase& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(DSP::CNonFiniteInputGuard::IsReadableAsItIs(c.samples.data(), c.stride, 9), c.expected);
+        }
+    }
+
     TEST(NonFiniteInputGuardTest, CopyingAllocatesNothing)
     {
         std::vector<float> left(512, kNaN), right(512, 0.5f);

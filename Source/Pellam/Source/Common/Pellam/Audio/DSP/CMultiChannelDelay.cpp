@@ -103,6 +103,36 @@ namespace Pellam::Audio::DSP
             }
             line.m_position = position;
         }
+
+        // Pushes the channel's samples (zeros for those it lacks) into the line, nothing read.
+        void WriteLine(Line& line, const CChannel& in, int samplesCount)
+        {
+            float* const data = line.m_data;
+            const int mask = line.m_mask;
+            int position = line.m_position;
+            const int first = (position + 1) & mask;
+            if (samplesCount > 0 && in.stride == 1 && in.count == samplesCount && first + samplesCount <= mask + 1)
+            {
+                // The usual block: whole, and short of the ring's end.
+                std::memcpy(data + first, in.data, static_cast<std::size_t>(samplesCount) * sizeof(float));
+                line.m_position = (position + samplesCount) & mask;
+                return;
+            }
+            if (in.stride == 1 && samplesCount <= mask + 1)
+            {
+                // Contiguous samples that fit the line: at most two runs of the ring, then zeros for any missing.
+                WriteRun(data, mask, position + 1, in.data, in.count);
+                WriteRun(data, mask, position + 1 + in.count, nullptr, samplesCount - in.count);
+                line.m_position = (position + samplesCount) & mask;
+                return;
+            }
+            for (int i = 0; i < samplesCount; ++i)
+            {
+                position = (position + 1) & mask;
+                data[position] = i < in.count ? in.data[i * in.stride] : 0.0f;
+            }
+            line.m_position = position;
+        }
     } // namespace
 
     CMultiChannelDelay::CMultiChannelDelay(int channelsCount) : m_maxDelay(0), m_flushedSamples(0)
@@ -242,28 +272,26 @@ namespace Pellam::Audio::DSP
             return;
         m_flushedSamples = 0;
         const int samplesCount = std::max(context.samplesCount, 0);
-        const int count = std::min({context.inputs->GetCount(), context.outputs->GetCount(), m_lines.GetCount()});
+        Containers::IVector<IAudioStream>& inputs = *context.inputs;
+        const int count = std::min({inputs.GetCount(), context.outputs->GetCount(), m_lines.GetCount()});
         for (int c = 0; c < count; ++c)
+            WriteLine(m_lines[c], ReadableChannel(inputs.GetItem(c), samplesCount), samplesCount);
+    }
+
+    void CMultiChannelDelay::WriteChannel(int channel, const float* samples, int count, int samplesCount)
+    {
+        if (channel < 0 || channel >= m_lines.GetCount())
+            return;
+        m_flushedSamples = 0;
+        samplesCount = std::max(samplesCount, 0);
+        CChannel in;
+        if (samples != nullptr)
         {
-            const CChannel in = ReadableChannel(context.inputs->GetItem(c), samplesCount);
-            Line& line = m_lines[c];
-            float* const data = line.m_data;
-            const int mask = line.m_mask;
-            int position = line.m_position;
-            if (in.stride == 1 && samplesCount <= mask + 1)
-            {
-                // Contiguous samples that fit the line: at most two runs of the ring, then zeros for any missing.
-                WriteRun(data, mask, position + 1, in.data, in.count);
-                WriteRun(data, mask, position + 1 + in.count, nullptr, samplesCount - in.count);
-                line.m_position = (position + samplesCount) & mask;
-                continue;
-            }
-            for (int i = 0; i < samplesCount; ++i)
-            {
-                position = (position + 1) & mask;
-                data[position] = i < in.count ? in.data[i * in.stride] : 0.0f;
-            }
-            line.m_position = position;
+            // Only read through this pointer.
+            in.data = const_cast<float*>(samples);
+            in.stride = 1;
+            in.count = std::clamp(count, 0, samplesCount);
         }
+        WriteLine(m_lines[channel], in, samplesCount);
     }
 } // namespace Pellam::Audio::DSP

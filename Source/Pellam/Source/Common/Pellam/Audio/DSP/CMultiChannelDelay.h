@@ -41,6 +41,9 @@ namespace Pellam::Audio::DSP
         // Keeps the lines primed with the input while the delayed signal is not wanted: nothing is read or
         // written to the outputs.
         void Write(const CProcessContext& context);
+        // Write for one channel without asking a stream: samplesCount samples, the first count of them contiguous
+        // from samples, zeros for the others.
+        void WriteChannel(int channel, const float* samples, int count, int samplesCount);
 
         Core::Array<Core::TCircularBuffer<float>> m_lines;
         // In samples, never negative.

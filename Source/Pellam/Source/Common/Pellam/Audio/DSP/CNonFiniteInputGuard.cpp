@@ -176,6 +176,14 @@ namespace Pellam::Audio::DSP
         return replaced;
     }
 
+    bool CNonFiniteInputGuard::IsReadableAsItIs(const float* data, int stride, int samplesCount)
+    {
+        namespace Detail = NonFiniteInputGuardDetail;
+        if (stride == 0)
+            return Detail::IsFinite(*data);
+        return !Detail::SumIsNotFinite<false>(data, nullptr, samplesCount);
+    }
+
     bool CNonFiniteInputGuard::Report(Core::IMessageLog& log)
     {
         const std::int64_t replaced = GetReplacedCount();

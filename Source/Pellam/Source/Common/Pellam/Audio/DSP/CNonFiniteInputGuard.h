@@ -47,6 +47,10 @@ namespace Pellam::Audio::DSP
 
         // Answers the samples replaced in this call.
         int Copy(const ConstAudioStreams& sources, AudioStreams& destinations, int samplesCount);
+        // Whether samplesCount samples side by side (stride 1), or one value for all (stride 0), can be read as they
+        // are in place of a copy: none is a NaN or an infinity. It may answer false for finite samples (a sum beyond
+        // the float range): Copy settles such blocks.
+        static bool IsReadableAsItIs(const float* data, int stride, int samplesCount);
 
         // Samples replaced since construction.
         std::int64_t GetReplacedCount() const { return m_Replaced.load(std::memory_order_relaxed); }

@@ -23,6 +23,7 @@
 #include "Pellam/Audio/DSP/MultibandParams.h"
 #include "Pellam/Audio/DSP/ProcessInfoUtils.h"
 #include "Pellam/Containers/TPointersValueVector.h"
+#include "Pellam/Containers/TVectorMapper.h"
 #include "Pellam/Containers/ValueVector.h"
 #include "Pellam/Core/Array.h"
 #include "Pellam/Core/CCharString.h"
@@ -208,6 +209,10 @@ namespace Pellam::Audio::DSP
             int m_PreviousBandsCount = 0;
             bool m_Active = false;
         };
+
+        // The most channels for which the multiband module uses the block's own streams in place of its work
+        // streams.
+        constexpr int kInPlaceChannels = 8;
     } // namespace MultibandDetail
 
     // A DSP module that splits its main input into up to maxBands adjacent frequency bands with a bank of
@@ -485,6 +490,9 @@ namespace Pellam::Audio::DSP
         // run, and summed after them.
         std::deque<CDynamicAudioStreams> m_BandInputs;
         std::deque<CDynamicAudioStreams> m_BandOutputs;
+        // What a split band filter reads: its main channels from its input streams, every other channel (a side
+        // chain) from the rest streams, which the split leaves as they are, so that these are not copied.
+        std::deque<Containers::TVectorMapper<IAudioStream>> m_BandInputViews;
         // The running sum of a main channel whose output stream is not contiguous.
         CDynamicAudioStreams m_SumStreams;
         // The network kernels' stages of one channel, rebuilt for each block.
@@ -518,6 +526,12 @@ namespace Pellam::Audio::DSP
         double m_SampleRate = 0.0;
         float m_DiscardedSample = 0.0f;
         CNonFiniteInputGuard m_InputGuard;
+        // Set by Process for its block only, null otherwise. Band 0 writes straight into the outputs when they are
+        // its own count of separate contiguous streams of the block's length: the sum starts there without a
+        // copy. With one band the band reads the inputs themselves when they hold nothing to replace and the
+        // band does not write over them: the rest streams are not filled.
+        Containers::IVector<IAudioStream>* m_InPlaceInputs = nullptr;
+        Containers::IVector<IAudioStream>* m_InPlaceOutputs = nullptr;
 
     private:
         // The band filter's largest main input bus.
@@ -549,8 +563,17 @@ namespace Pellam::Audio::DSP
         void SplitBands(int samplesCount, const IConstFilterPropertiesVariations* variations);
         Containers::IVector<IAudioStream>& GetBandInputs(int band)
         {
-            return band < m_BandsCount - 1 ? m_BandInputs[band] : m_RestStreams;
+            if (band < m_BandsCount - 1)
+                return m_BandInputViews[band];
+            return m_InPlaceInputs != nullptr ? *m_InPlaceInputs : m_RestStreams;
         }
+        Containers::IVector<IAudioStream>& GetBandOutputs(int band)
+        {
+            return band == 0 && m_InPlaceOutputs != nullptr ? *m_InPlaceOutputs : m_BandOutputs[band];
+        }
+        // Which of the block's own streams the bands may use in place of the work streams (see
+        // m_InPlaceOutputs); before the inputs are taken.
+        void ChooseInPlaceStreams(const CProcessContext& context, int samplesCount);
         // The band's context of the block on the given input, its filter's outputs in the band's output streams.
         CProcessContext MakeBandContext(int band, Containers::IVector<IAudioStream>& inputs,
                                         const CProcessContext& context, int samplesCount);
@@ -721,6 +744,7 @@ namespace Pellam::Audio::DSP
         {
             m_BandInputs.emplace_back();
             m_BandOutputs.emplace_back();
+            m_BandInputViews.emplace_back();
         }
         m_SplitStages.SetCount(maxBands, Algorithm::CSplitStage{});
         m_RampRows.SetCount(maxBands, 0);
@@ -758,6 +782,13 @@ namespace Pellam::Audio::DSP
         {
             m_BandInputs[b].m_Elements.SetCount(m_InputsCount, true);
             m_BandOutputs[b].m_Elements.SetCount(m_OutputsCount, true);
+            auto& view = m_BandInputViews[b].m_Map;
+            view.SetCount(m_InputsCount, true);
+            for (int c = 0; c < m_InputsCount; ++c)
+            {
+                view[c].m_Source = c < m_SplitChannels ? &m_BandInputs[b] : &m_RestStreams;
+                view[c].m_Index = c;
+            }
         }
         m_SumStreams.m_Elements.SetCount(std::min(m_MainChannels, m_OutputsCount), true);
         m_FadeRestStreams.m_Elements.SetCount(m_InputsCount, true);
@@ -828,6 +859,7 @@ namespace Pellam::Audio::DSP
         {
             m_BandInputs[b].m_Elements.SetCount(0, true);
             m_BandOutputs[b].m_Elements.SetCount(0, true);
+            m_BandInputViews[b].m_Map.SetCount(0, true);
         }
         m_SumStreams.m_Elements.SetCount(0, true);
         m_FadeRestStreams.m_Elements.SetCount(0, true);
@@ -1237,7 +1269,8 @@ namespace Pellam::Audio::DSP
         // band filters, so every split can run before them.
         int* rows = m_RampRows.GetItems();
         bool ramped = false;
-        for (int k = 0; k < splits; ++k)
+        // Without variations no crossover moves: the rows are read only on the ramps' path.
+        for (int k = 0; k < splits && variations != nullptr; ++k)
         {
             rows[k] = BeginFrequencyRamp(k, variations);
             ramped = ramped || rows[k] >= 2;
@@ -1268,11 +1301,8 @@ namespace Pellam::Audio::DSP
             }
             kernels.split(stages, splits, signal, samplesCount);
         }
-
-        // The side chain and any other channel beyond the main bus reaches every band as it is.
-        for (int k = 0; k < splits; ++k)
-            for (int c = channels; c < m_RestStreams.GetCount(); ++c)
-                CopyAudioStream(m_RestStreams.GetItem(c), m_BandInputs[k].GetItem(c), samplesCount);
+        // The side chain and any other channel beyond the main bus reaches every band as it is: from the rest
+        // streams, through the bands' input views.
     }
 
     template <class TFilter>
@@ -1282,16 +1312,16 @@ namespace Pellam::Audio::DSP
     {
         CProcessContext bandContext = context;
         bandContext.inputs = &inputs;
-        bandContext.outputs = &m_BandOutputs[band];
+        bandContext.outputs = &GetBandOutputs(band);
         bandContext.samplesCount = samplesCount;
-        bandContext.variations = GetBandVariations(band, context.variations);
+        bandContext.variations = context.variations != nullptr ? GetBandVariations(band, context.variations) : nullptr;
         return bandContext;
     }
 
     template <class TFilter>
     void TMultibandFromFilterBase<TFilter>::FinishBand(int band, int samplesCount, int latency, int bandLatency)
     {
-        CDynamicAudioStreams& outputs = m_BandOutputs[band];
+        Containers::IVector<IAudioStream>& outputs = GetBandOutputs(band);
         // A fader at rest on the band itself would copy the outputs onto themselves.
         CCrossFader& mute = m_MuteFaders[band];
         if (mute.IsFading() || mute.IsSecondSelected())
@@ -1319,9 +1349,25 @@ namespace Pellam::Audio::DSP
             line.SetDelay(delay);
             line.Process(aligned);
         }
+        else if (&outputs == &m_BandOutputs[band])
+        {
+            // The band's own streams, asked without a virtual call: contiguous, of the block's length.
+            CDynamicAudioStreams& own = m_BandOutputs[band];
+            const int channels = std::min(own.m_Elements.GetCount(), line.GetChannelsCount());
+            for (int c = 0; c < channels; ++c)
+            {
+                const CDynamicAudioStream& stream = own.m_Elements[c];
+                line.WriteChannel(c, stream.CDynamicAudioStream::GetData(),
+                                  stream.CDynamicAudioStream::GetSamplesCount(), samplesCount);
+            }
+        }
         else
         {
-            line.Write(aligned);
+            // The block's outputs, which band 0 wrote into: contiguous streams of the block's length, as
+            // ChooseInPlaceStreams found them.
+            const int channels = std::min(outputs.GetCount(), line.GetChannelsCount());
+            for (int c = 0; c < channels; ++c)
+                line.WriteChannel(c, outputs.GetItem(c).GetData(), samplesCount, samplesCount);
         }
     }
 
@@ -1340,7 +1386,9 @@ namespace Pellam::Audio::DSP
     {
         Containers::IVector<IAudioStream>& outputs = *context.outputs;
         const int bands = m_BandsCount;
-        CopyAudioStreams(m_BandOutputs[0], outputs, samplesCount);
+        // Nothing to copy when band 0 wrote into the outputs.
+        if (m_InPlaceOutputs != &outputs)
+            CopyAudioStreams(m_BandOutputs[0], outputs, samplesCount);
         if (bands < 2 || samplesCount <= 0)
             return;
 
@@ -1349,7 +1397,7 @@ namespace Pellam::Audio::DSP
         bool ramped = false;
         for (int i = 1; i < bands; ++i)
         {
-            rows[i] = i < crossovers ? BeginFrequencyRamp(i, context.variations) : 0;
+            rows[i] = i < crossovers && context.variations != nullptr ? BeginFrequencyRamp(i, context.variations) : 0;
             ramped = ramped || rows[i] >= 2;
         }
         const int channels = std::min({std::min(m_MainChannels, m_Crossovers.GetChannelsCount()), outputs.GetCount(),
@@ -1391,19 +1439,71 @@ namespace Pellam::Audio::DSP
                 CopyAudioStream(m_SumStreams.GetItem(c), output, samplesCount);
         }
 
-        // Channels beyond the main bus are added as they are.
-        for (int i = 1; i < bands; ++i)
+        // Channels beyond the main bus are added as they are; every band has as many outputs.
+        const int others = std::min(outputs.GetCount(), m_OutputsCount);
+        for (int i = 1; i < bands && channels < others; ++i)
         {
-            const int others = std::min(outputs.GetCount(), m_BandOutputs[i].GetCount());
             for (int c = channels; c < others; ++c)
                 MixAudioStream(m_BandOutputs[i].GetItem(c), outputs.GetItem(c), samplesCount);
         }
     }
 
     template <class TFilter>
+    void TMultibandFromFilterBase<TFilter>::ChooseInPlaceStreams(const CProcessContext& context, int samplesCount)
+    {
+        m_InPlaceInputs = nullptr;
+        m_InPlaceOutputs = nullptr;
+        Containers::IVector<IAudioStream>& outputs = *context.outputs;
+        if (samplesCount <= 0 || m_LayoutFade.IsActive() || outputs.GetCount() != m_OutputsCount ||
+            m_OutputsCount > MultibandDetail::kInPlaceChannels)
+            return;
+        // Each stream is asked for its layout once; the samples of the outputs, as addresses.
+        std::uintptr_t low[MultibandDetail::kInPlaceChannels];
+        std::uintptr_t high[MultibandDetail::kInPlaceChannels];
+        const std::uintptr_t bytes = static_cast<std::uintptr_t>(samplesCount) * sizeof(float);
+        for (int c = 0; c < m_OutputsCount; ++c)
+        {
+            const IAudioStream& output = outputs.GetItem(c);
+            const float* data = output.GetData();
+            if (data == nullptr || output.GetStride() != 1 || output.GetSamplesCount() != samplesCount)
+                return;
+            low[c] = reinterpret_cast<std::uintptr_t>(data);
+            high[c] = low[c] + bytes;
+            for (int d = 0; d < c; ++d)
+                if (low[c] < high[d] && low[d] < high[c])
+                    return;
+        }
+        m_InPlaceOutputs = &outputs;
+
+        Containers::IVector<IAudioStream>& inputs = *context.inputs;
+        if (m_BandsCount != 1 || inputs.GetCount() != m_InputsCount)
+            return;
+        for (int c = 0; c < m_InputsCount; ++c)
+        {
+            const IAudioStream& input = inputs.GetItem(c);
+            const float* data = input.GetData();
+            const int stride = input.GetStride();
+            if (data == nullptr || input.IsSilent() || stride < 0 || stride > 1 ||
+                (stride == 1 && input.GetSamplesCount() < samplesCount))
+                return;
+            const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(data);
+            const std::uintptr_t last = first + (stride == 0 ? sizeof(float) : bytes);
+            for (int d = 0; d < m_OutputsCount; ++d)
+                if (first < high[d] && low[d] < last)
+                    return;
+            // Without the guard the rest is a plain copy of whatever the inputs hold.
+            if (m_Settings.recoverNonFinite && !CNonFiniteInputGuard::IsReadableAsItIs(data, stride, samplesCount))
+                return;
+        }
+        m_InPlaceInputs = &inputs;
+    }
+
+    template <class TFilter>
     void TMultibandFromFilterBase<TFilter>::TakeInputs(const Containers::IConstVector<IAudioStream>& inputs,
                                                        int samplesCount)
     {
+        if (m_InPlaceInputs != nullptr)
+            return;
         if (m_Settings.recoverNonFinite)
             m_InputGuard.Copy(inputs, m_RestStreams, samplesCount);
         else
@@ -1548,12 +1648,15 @@ namespace Pellam::Audio::DSP
             SetInactiveBandsProperties(context.variations->GetStartProperties());
         }
         SizeWorkStreams(samplesCount, GetProcessedBandsCount());
+        ChooseInPlaceStreams(context, samplesCount);
         TakeInputs(*context.inputs, samplesCount);
 
         if (m_LayoutFade.IsActive())
             ProcessLayoutFade(context, samplesCount);
         else
             ProcessBands(context, samplesCount);
+        m_InPlaceInputs = nullptr;
+        m_InPlaceOutputs = nullptr;
         RecoverNonFiniteMemories();
         // The block's end values fade as any later change does.
         if (samplesCount > 0)
