@@ -21,13 +21,6 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
     {
         constexpr int kLanes = 4;
 
-        // Doubles whose biased exponent is 0 or 1 become +0.0 (a NaN stays).
-        PELLAM_METER_AVX2_INLINE __m256d FlushDoubles(__m256d y)
-        {
-            const __m256d magnitude = _mm256_and_pd(y, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFLL)));
-            return _mm256_andnot_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(0x1p-1021), _CMP_LT_OQ), y);
-        }
-
         // Floats whose exponent field is 0 become +0.0.
         PELLAM_METER_AVX2_INLINE __m128 ToStreamSamples(__m256d x)
         {
@@ -152,7 +145,7 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
         };
 
         // Or a column per lane (lane l's level j at columns[l][j]), as a plan packs them (never folded: the plan
-        // packs the lanes already). Past the first Lanes lanes a register reads zeros.
+        // packs the lanes already). Past the first Lanes lanes a register's lanes hold nothing that is read back.
         template <int Lanes> struct CSlotColumns
         {
             const double* columns[2 * kLanes];
@@ -164,7 +157,9 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
                 if constexpr (kLive == 4)
                     return _mm256_set_pd(columns[kFirst + 3][j], columns[kFirst + 2][j], columns[kFirst + 1][j],
                                          columns[kFirst][j]);
-                const __m256d low = _mm256_zextpd128_pd256(
+                // The upper lanes of the narrow load are left as the load leaves them: no lane outside a
+                // register's bits is read back.
+                const __m256d low = _mm256_castpd128_pd256(
                     _mm_loadh_pd(_mm_load_sd(columns[kFirst] + j), kLive > 1 ? columns[kFirst + 1] + j : &kZero));
                 if constexpr (kLive == 3)
                     return _mm256_insertf128_pd(low, _mm_load_sd(columns[kFirst + 2] + j), 1);
@@ -217,6 +212,39 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
             kLow
         };
 
+        // One sample of the holding form: the detectors' next envelopes, kept at step j of the stretch from start;
+        // the stretch's highest envelopes and the block's lowest levels.
+        template <int Registers, bool Folded, class Source>
+        PELLAM_METER_AVX2_INLINE void HoldingStep(CRegister& x, CRegister& y, int firstBits, int secondBits,
+                                                  const Source& source, int start, int j, __m256d* chunkHighest,
+                                                  __m256d* lowestLevel, double (*envelopes)[kChunk * kLanes])
+        {
+            const __m256d a = source.template Load<0, Folded>(start + j);
+            int resets = 0;
+            __m256d e = Fall(x, a, resets);
+            lowestLevel[0] = _mm256_min_pd(a, lowestLevel[0]);
+            if constexpr (Registers == 2)
+            {
+                const __m256d b = source.template Load<1, false>(start + j);
+                int secondResets = 0;
+                __m256d f = Fall(y, b, secondResets);
+                lowestLevel[1] = _mm256_min_pd(b, lowestLevel[1]);
+                if (__builtin_expect(((resets & firstBits) | (secondResets & secondBits)) != 0, 0))
+                {
+                    e = _mm256_max_pd(a, e);
+                    f = _mm256_max_pd(b, f);
+                }
+                y.e = f;
+                chunkHighest[1] = _mm256_max_pd(f, chunkHighest[1]);
+                _mm256_store_pd(envelopes[Registers - 1] + j * kLanes, f);
+            }
+            else if (__builtin_expect((resets & firstBits) != 0, 0))
+                e = _mm256_max_pd(a, e);
+            x.e = e;
+            chunkHighest[0] = _mm256_max_pd(e, chunkHighest[0]);
+            _mm256_store_pd(envelopes[0] + j * kLanes, e);
+        }
+
         template <int Registers, bool Folded, class Source>
         PELLAM_METER_AVX2 EHolding RunHolding(CRegister& first, CRegister& second, int firstBits, int secondBits,
                                               bool aboveFlush, const Source& source, int samplesCount)
@@ -235,33 +263,18 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
             {
                 const int length = std::min(kChunk, samplesCount - start);
                 __m256d chunkHighest[2] = {_mm256_set1_pd(-__builtin_inf()), _mm256_set1_pd(-__builtin_inf())};
-                for (int j = 0; j < length; ++j)
+                // Two samples a step, the loop's own count and test shared.
+                int j = 0;
+                for (; j + 1 < length; j += 2)
                 {
-                    const __m256d a = source.template Load<0, Folded>(start + j);
-                    int resets = 0;
-                    __m256d e = Fall(x, a, resets);
-                    lowestLevel[0] = _mm256_min_pd(a, lowestLevel[0]);
-                    if constexpr (Registers == 2)
-                    {
-                        const __m256d b = source.template Load<1, false>(start + j);
-                        int secondResets = 0;
-                        __m256d f = Fall(y, b, secondResets);
-                        lowestLevel[1] = _mm256_min_pd(b, lowestLevel[1]);
-                        if (__builtin_expect(((resets & firstBits) | (secondResets & secondBits)) != 0, 0))
-                        {
-                            e = _mm256_max_pd(a, e);
-                            f = _mm256_max_pd(b, f);
-                        }
-                        y.e = f;
-                        chunkHighest[1] = _mm256_max_pd(f, chunkHighest[1]);
-                        _mm256_store_pd(envelopes[Registers - 1] + j * kLanes, f);
-                    }
-                    else if (__builtin_expect((resets & firstBits) != 0, 0))
-                        e = _mm256_max_pd(a, e);
-                    x.e = e;
-                    chunkHighest[0] = _mm256_max_pd(e, chunkHighest[0]);
-                    _mm256_store_pd(envelopes[0] + j * kLanes, e);
+                    HoldingStep<Registers, Folded>(x, y, firstBits, secondBits, source, start, j, chunkHighest,
+                                                   lowestLevel, envelopes);
+                    HoldingStep<Registers, Folded>(x, y, firstBits, secondBits, source, start, j + 1, chunkHighest,
+                                                   lowestLevel, envelopes);
                 }
+                if (j < length)
+                    HoldingStep<Registers, Folded>(x, y, firstBits, secondBits, source, start, j, chunkHighest,
+                                                   lowestLevel, envelopes);
                 CRegister* registers[2] = {&x, &y};
                 for (int k = 0; k < Registers; ++k)
                 {
@@ -514,7 +527,10 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
         // a number: y < 0 ? -y : y.
         PELLAM_METER_AVX2_INLINE __m256d Gain(__m256d g, const float* input, float* output)
         {
-            const __m256d y = FlushDoubles(_mm256_mul_pd(g, _mm256_cvtps_pd(_mm_loadu_ps(input))));
+            // The product of two floats is exact in a double and far above the flush threshold unless it is 0:
+            // the flush only turns -0.0 into +0.0.
+            const __m256d product = _mm256_mul_pd(g, _mm256_cvtps_pd(_mm_loadu_ps(input)));
+            const __m256d y = _mm256_andnot_pd(_mm256_cmp_pd(product, _mm256_setzero_pd(), _CMP_EQ_OQ), product);
             _mm_storeu_ps(output, ToStreamSamples(y));
             return _mm256_max_pd(_mm256_sub_pd(_mm256_setzero_pd(), y), y);
         }
@@ -661,6 +677,18 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
         // One pass gathers the followers and sorts the meters: a slow attack or a detector hold takes the
         // reference; a held peak that holds through the block, the holding form; any other, the releasing form.
         Detail::CGathered g;
+        // The lanes past the meters at rest.
+        for (int k = 0; k < registers * Detail::kLanes; k += Detail::kLanes)
+        {
+            const __m256d zero = _mm256_setzero_pd();
+            _mm256_store_pd(g.release + k, zero);
+            _mm256_store_pd(g.envelope + k, zero);
+            _mm256_store_pd(g.held + k, zero);
+            _mm256_store_pd(g.maxima + k, zero);
+            _mm256_store_pd(g.fall + k, zero);
+            _mm256_store_pd(g.holdLength + k, zero);
+            _mm256_store_pd(g.counter + k, zero);
+        }
         int vectorBits = 0;
         int holdBits = 0;
         for (int s = 0; s < plan.slotsCount; ++s)
@@ -682,17 +710,6 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
                 (hold.holdCounter >= 0) & (static_cast<long long>(hold.holdCounter) + samplesCount <= hold.holdLength);
             vectorBits |= static_cast<int>(vector) << s;
             holdBits |= static_cast<int>(holds) << s;
-        }
-        // The rest of the registers at rest, reading nothing that matters.
-        for (int s = plan.slotsCount; s < registers * Detail::kLanes; ++s)
-        {
-            g.release[s] = 0.0;
-            g.envelope[s] = 0.0;
-            g.held[s] = 0.0;
-            g.maxima[s] = 0.0;
-            g.fall[s] = 0.0;
-            g.holdLength[s] = 0.0;
-            g.counter[s] = 0.0;
         }
         int present = vectorBits;
         if (present != 0)
