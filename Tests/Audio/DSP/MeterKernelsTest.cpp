@@ -798,6 +798,18 @@ namespace MeterKernelsTest
                          meters.peak.holdCounter = 0;
                  });
              }},
+            {"a detector's release changed to one that falls below the flush threshold within a block",
+             [](CBankScene& scene, int block) {
+                 if (block < 3)
+                     return;
+                 scene.m_Scale[1] = 0.0f;
+                 if (block == 3)
+                     scene.Change(1, [](CMeters& meters) {
+                         meters.peak.releaseCoefficient = 0.5;
+                         meters.peak.envelope = 1e-295;
+                         meters.peakHold.envelope = 0.25;
+                     });
+             }},
             {"a sample-rate change",
              [](CBankScene& scene, int block) {
                  if (block != 3)

@@ -49,8 +49,8 @@ namespace Pellam::Audio::DSP
         const double* columns[kSlots];
         int slotsCount = 0;
         // Kept by the kernel that runs the plan: release coefficients and the block length they were raised to.
-        alignas(32) double release[kSlots] = {};
-        alignas(32) double releasePower[kSlots] = {};
+        double release[kSlots] = {};
+        double releasePower[kSlots] = {};
         int powerLength = -1;
     };
 

@@ -636,7 +636,7 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
                 {
                     const __m256i release = _mm256_load_si256(reinterpret_cast<const __m256i*>(g.release + k * kLanes));
                     const __m256i known =
-                        _mm256_load_si256(reinterpret_cast<const __m256i*>(plan.release + k * kLanes));
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.release + k * kLanes));
                     kept = kept && _mm256_movemask_epi8(_mm256_cmpeq_epi64(release, known)) == -1;
                 }
                 if (!kept)
@@ -644,14 +644,14 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
                     for (int k = 0; k < Registers; ++k)
                     {
                         const __m256d release = _mm256_load_pd(g.release + k * kLanes);
-                        _mm256_store_pd(plan.release + k * kLanes, release);
-                        _mm256_store_pd(plan.releasePower + k * kLanes, PowerOf(release, samplesCount));
+                        _mm256_storeu_pd(plan.release + k * kLanes, release);
+                        _mm256_storeu_pd(plan.releasePower + k * kLanes, PowerOf(release, samplesCount));
                     }
                     // A plan's slots, and so its registers, stay as they were made.
                     plan.powerLength = samplesCount;
                 }
                 for (int k = 0; k < Registers; ++k)
-                    _mm256_store_pd(g.power + k * kLanes, _mm256_load_pd(plan.releasePower + k * kLanes));
+                    _mm256_store_pd(g.power + k * kLanes, _mm256_loadu_pd(plan.releasePower + k * kLanes));
             }
             CSlotColumns<Lanes> source;
             for (int s = 0; s < Registers * kLanes; ++s)
