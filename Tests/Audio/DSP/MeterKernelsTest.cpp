@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -644,6 +645,43 @@ namespace MeterKernelsTest
         EXPECT_EQ(bank.GetLevels(2, 33), nullptr);
         EXPECT_EQ(bank.GetLevels(CMeterBank::kLanes, 8), nullptr);
     }
+    TEST(MeterBankTest, ACopyRunsItsOwnColumnsAfterTheSourceIsGone)
+    {
+        CMeters first = MetersFor(0);
+        auto bank = std::make_unique<CMeterBank>();
+        bank->Init(16);
+        // A block run, so that the source has a set-up, then one left pending.
+        for (int block = 0; block < 2; ++block)
+        {
+            double* column = bank->GetLevels(0, 16);
+            ASSERT_NE(column, nullptr);
+            std::fill(column, column + 16, 0.25 * (block + 1));
+            bank->SetPending(0, first.Lane(), 16);
+            if (block == 0)
+                bank->Run();
+        }
+        CMeterBank copy(*bank);
+        CMeterBank assigned;
+        assigned = *bank;
+        bank->Run();
+        bank.reset();
+        for (CMeterBank* b : {&copy, &assigned})
+        {
+            EXPECT_TRUE(b->IsPending(0));
+            // Asking for the column runs the copied pending block; the column holds the copied levels.
+            double* column = b->GetLevels(0, 16);
+            ASSERT_NE(column, nullptr);
+            EXPECT_FALSE(b->IsPending(0));
+            EXPECT_EQ(column[15], 0.5);
+            CMeters second = MetersFor(0);
+            std::fill(column, column + 16, 0.75);
+            b->SetPending(0, second.Lane(), 16);
+            b->Run();
+            EXPECT_EQ(second.peak.envelope, 0.75);
+            EXPECT_EQ(second.maxPeak, 0.75);
+        }
+    }
+
     // The bank keeps its meters' set-up from block to block. Between blocks, while the levels run, each case
     // changes what that set-up rests on or what the meters hold: the bank's followers must stay those of a fresh
     // run of each meter on its own by the reference.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 namespace Pellam::Audio::DSP
 {
@@ -11,6 +12,30 @@ namespace Pellam::Audio::DSP
     {
         constexpr int kDefaultRows = 256;
     } // namespace MeterBankDetail
+
+    CMeterBank::CMeterBank(const CMeterBank& source)
+        : m_Levels(source.m_Levels), m_Rows(source.m_Rows), m_ColumnStride(source.m_ColumnStride),
+          m_PendingLanes(source.m_PendingLanes), m_Count(source.m_Count)
+    {
+        std::copy(std::begin(source.m_Lanes), std::end(source.m_Lanes), std::begin(m_Lanes));
+        std::copy(std::begin(source.m_Counts), std::end(source.m_Counts), std::begin(m_Counts));
+        SetColumns();
+    }
+
+    CMeterBank& CMeterBank::operator=(const CMeterBank& source)
+    {
+        if (this == &source)
+            return *this;
+        m_Levels = source.m_Levels;
+        m_Rows = source.m_Rows;
+        m_ColumnStride = source.m_ColumnStride;
+        std::copy(std::begin(source.m_Lanes), std::end(source.m_Lanes), std::begin(m_Lanes));
+        std::copy(std::begin(source.m_Counts), std::end(source.m_Counts), std::begin(m_Counts));
+        m_PendingLanes = source.m_PendingLanes;
+        m_Count = source.m_Count;
+        SetColumns();
+        return *this;
+    }
 
     void CMeterBank::Init(int maxBlockSize)
     {

@@ -24,6 +24,11 @@ namespace Pellam::Audio::DSP
         // The step between a lane's levels of two samples.
         static constexpr int kLevelsStride = 1;
 
+        CMeterBank() = default;
+        // A copy has columns of its own, and makes its set-up again.
+        CMeterBank(const CMeterBank& source);
+        CMeterBank& operator=(const CMeterBank& source);
+
         // Room for blocks of up to maxBlockSize samples (a default when it is not positive).
         void Init(int maxBlockSize);
         void Clear();
