@@ -159,14 +159,14 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
                                          columns[kFirst][j]);
                 // The upper lanes of the narrow load are left as the load leaves them: no lane outside a
                 // register's bits is read back.
-                const __m256d low = _mm256_castpd128_pd256(
-                    _mm_loadh_pd(_mm_load_sd(columns[kFirst] + j), kLive > 1 ? columns[kFirst + 1] + j : &kZero));
+                if constexpr (kLive == 1)
+                    return _mm256_castpd128_pd256(_mm_load_sd(columns[kFirst] + j));
+                const __m256d low =
+                    _mm256_castpd128_pd256(_mm_loadh_pd(_mm_load_sd(columns[kFirst] + j), columns[kFirst + 1] + j));
                 if constexpr (kLive == 3)
                     return _mm256_insertf128_pd(low, _mm_load_sd(columns[kFirst + 2] + j), 1);
                 return low;
             }
-
-            static constexpr double kZero = 0.0;
         };
 
         // r^n for each lane by squaring: a few roundings, far inside the margin StaysAboveFlush leaves.
@@ -731,6 +731,18 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
             case 4:
                 ran = releasing ? Detail::RunPlanned<1, true, 4>(plan, g, present, samplesCount)
                                 : Detail::RunPlanned<1, false, 4>(plan, g, present, samplesCount);
+                break;
+            case 5:
+                ran = releasing ? Detail::RunPlanned<2, true, 5>(plan, g, present, samplesCount)
+                                : Detail::RunPlanned<2, false, 5>(plan, g, present, samplesCount);
+                break;
+            case 6:
+                ran = releasing ? Detail::RunPlanned<2, true, 6>(plan, g, present, samplesCount)
+                                : Detail::RunPlanned<2, false, 6>(plan, g, present, samplesCount);
+                break;
+            case 7:
+                ran = releasing ? Detail::RunPlanned<2, true, 7>(plan, g, present, samplesCount)
+                                : Detail::RunPlanned<2, false, 7>(plan, g, present, samplesCount);
                 break;
             default:
                 ran = releasing ? Detail::RunPlanned<2, true, 8>(plan, g, present, samplesCount)
