@@ -1,19 +1,23 @@
 // The meter kernels per sample, each variant beside the scalar reference (the baseline): a gain stage at a steady
-// gain, and one to eight meters at once over noise levels in rows or in columns, their followers at a channel
-// strip's ballistics. Read a
-// variant's time over the reference's, per block size and meter count.
+// gain, a meter's levels, and one to eight meters at once over noise levels in rows or in columns, their followers
+// at a channel strip's ballistics. Read a variant's time over the reference's, per block size and meter count. The
+// meter bank's blocks with their set-up kept from block to block beside the columns kernel making it every block
+// (the baseline).
 
+#include "Pellam/Audio/DSP/CMeterBank.h"
 #include "Pellam/Audio/DSP/MeterKernels.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace MeterKernelsBenchmark
 {
     using Pellam::Audio::DSP::CEnvelopeFollower;
+    using Pellam::Audio::DSP::CMeterBank;
     using Pellam::Audio::DSP::CMeterKernels;
     using Pellam::Audio::DSP::CMeterLane;
 
@@ -122,9 +126,84 @@ namespace MeterKernelsBenchmark
         RunMeters(state, true);
     }
 
+    // Arguments: variant, block size.
+    void BM_Levels(benchmark::State& state)
+    {
+        const CMeterKernels* kernels = Variant(state);
+        if (kernels == nullptr)
+            return;
+        const int block = static_cast<int>(state.range(1));
+        const std::vector<float> input = Noise(block);
+        std::vector<double> levels(static_cast<std::size_t>(block));
+        for (auto _ : state)
+        {
+            benchmark::DoNotOptimize(kernels->levels(input.data(), 1, block, levels.data()));
+            benchmark::DoNotOptimize(levels.data());
+        }
+        state.SetItemsProcessed(state.iterations() * block);
+    }
+
+    // Arguments: kept (0: the columns kernel every block, 1: the bank), meters, block size. The levels are written
+    // once; every block runs the meters over them as the bank runs a block's strips and output meter.
+    void BM_MeterBank(benchmark::State& state)
+    {
+        const bool kept = state.range(0) != 0;
+        const int metersCount = static_cast<int>(state.range(1));
+        const int block = static_cast<int>(state.range(2));
+        state.SetLabel(kept ? "kept" : "every block");
+        CMeterBank bank;
+        bank.Init(block);
+        const std::vector<float> noise = Noise(block * CMeterBank::kLanes);
+        std::vector<float> output(static_cast<std::size_t>(block));
+        std::vector<CEnvelopeFollower> peaks(CMeterBank::kLanes);
+        std::vector<CEnvelopeFollower> holds(CMeterBank::kLanes);
+        std::vector<double> maxima(CMeterBank::kLanes);
+        std::vector<CMeterLane> lanes(CMeterBank::kLanes);
+        // The strips from the first lane, the output meter in the last.
+        for (int m = 0; m < metersCount; ++m)
+        {
+            const int l = m + 1 < metersCount ? m : CMeterBank::kLanes - 1;
+            peaks[static_cast<std::size_t>(l)].releaseCoefficient = std::exp(-std::log(10.0) / (0.6 * 48000.0));
+            holds[static_cast<std::size_t>(l)].holdLength = 72000;
+            holds[static_cast<std::size_t>(l)].releaseCoefficient = std::exp(-std::log(10.0) / (0.8 * 48000.0));
+            lanes[static_cast<std::size_t>(l)] = {&peaks[static_cast<std::size_t>(l)],
+                                                  &holds[static_cast<std::size_t>(l)],
+                                                  &maxima[static_cast<std::size_t>(l)]};
+        }
+        std::vector<double*> columns(CMeterBank::kLanes);
+        for (int l = 0; l < CMeterBank::kLanes; ++l)
+        {
+            columns[static_cast<std::size_t>(l)] = bank.GetLevels(l, block);
+            Pellam::Audio::DSP::GetMeterKernels().gain(noise.data() + l * block, 1, output.data(), 1,
+                                                       columns[static_cast<std::size_t>(l)], 1, block, 0.89125f, 1.0f,
+                                                       false);
+        }
+        const double* levels = columns[0];
+        const std::ptrdiff_t columnStride = columns[1] - columns[0];
+        for (auto _ : state)
+        {
+            for (CEnvelopeFollower& hold : holds)
+                hold.holdCounter = 0;
+            if (kept)
+            {
+                for (int l = 0; l < CMeterBank::kLanes; ++l)
+                    if (lanes[static_cast<std::size_t>(l)].peak != nullptr)
+                        bank.SetPending(l, lanes[static_cast<std::size_t>(l)], block);
+                bank.Run();
+            }
+            else
+                Pellam::Audio::DSP::GetMeterKernels().columns(lanes.data(), CMeterBank::kLanes, levels,
+                                                              static_cast<int>(columnStride), block);
+            benchmark::DoNotOptimize(maxima.data());
+        }
+        state.SetItemsProcessed(state.iterations() * block);
+    }
+
     BENCHMARK(BM_Gain)->ArgNames({"variant", "block"})->ArgsProduct({{0, 1}, {64, 512}});
     BENCHMARK(BM_Meters)->ArgNames({"variant", "meters", "block"})->ArgsProduct({{0, 1}, {1, 2, 4, 8}, {64, 512}});
     BENCHMARK(BM_MetersColumns)
         ->ArgNames({"variant", "meters", "block"})
         ->ArgsProduct({{0, 1}, {1, 2, 4, 8}, {64, 512}});
+    BENCHMARK(BM_Levels)->ArgNames({"variant", "block"})->ArgsProduct({{0, 1}, {64, 512}});
+    BENCHMARK(BM_MeterBank)->ArgNames({"kept", "meters", "block"})->ArgsProduct({{0, 1}, {2, 3, 8}, {64, 512}});
 } // namespace MeterKernelsBenchmark

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -101,6 +102,23 @@ namespace MeterKernelsTest
         return samples;
     }
 
+    // Noise with samples that are not numbers, of either sign, infinite, subnormal and beyond full scale.
+    std::vector<float> OddSignal(int size, std::uint32_t seed)
+    {
+        std::vector<float> samples = Signal(size, seed);
+        const float odd[] = {std::numeric_limits<float>::quiet_NaN(),
+                             -std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(),
+                             -3e-41f,
+                             1.5f,
+                             -1.0f,
+                             1.0000001f};
+        for (int i = 0; i < size; i += 3)
+            samples[static_cast<std::size_t>(i)] = odd[(i / 3 + static_cast<int>(seed)) % 8];
+        return samples;
+    }
+
     const CMeterKernels& Reference()
     {
         int count = 0;
@@ -132,19 +150,21 @@ namespace MeterKernelsTest
             float step;
             bool ramping;
             int levelsStride;
+            // Samples that are not numbers (of either sign), infinite or subnormal among the noise.
+            bool odd;
         };
-        const CCase cases[] = {{1.0f, 1.0f, false, 1},
-                               {0.001f, 1.0f, false, 1},
-                               {1000.0f, 1.0f, false, 8},
-                               {0.5f, 0.9866f, true, 1},
-                               {1.0f, 1.01f, true, 8}};
+        const CCase cases[] = {{1.0f, 1.0f, false, 1, false},    {0.001f, 1.0f, false, 1, false},
+                               {1000.0f, 1.0f, false, 8, false}, {0.5f, 0.9866f, true, 1, false},
+                               {1.0f, 1.01f, true, 8, false},    {1.0f, 1.0f, false, 1, true},
+                               {-0.25f, 1.0f, false, 8, true},   {1e-30f, 1.0f, false, 1, true}};
         for (const CCase& c : cases)
             for (int size : kSizes)
                 for (int offset : {0, 1, 3})
                 {
-                    SCOPED_TRACE(testing::Message() << "gain " << c.gain << " ramp " << c.ramping << " size " << size
-                                                    << " offset " << offset << " stride " << c.levelsStride);
-                    const std::vector<float> input = Signal(size, 7u);
+                    SCOPED_TRACE(testing::Message()
+                                 << "gain " << c.gain << " ramp " << c.ramping << " size " << size << " offset "
+                                 << offset << " stride " << c.levelsStride << " odd " << c.odd);
+                    const std::vector<float> input = c.odd ? OddSignal(size, 7u) : Signal(size, 7u);
                     CGuarded<float> in(size, offset);
                     std::copy(input.begin(), input.end(), in.Data());
                     CGuarded<float> expectedOut(size, offset + 1);
@@ -164,6 +184,51 @@ namespace MeterKernelsTest
                     EXPECT_TRUE(SameBits(expectedLevels.Data(), actualLevels.Data(), levelsSize));
                     EXPECT_TRUE(actualOut.GuardsIntact());
                     EXPECT_TRUE(actualLevels.GuardsIntact());
+                }
+    }
+
+    TEST_P(MeterKernelsTest, LevelsGiveTheReferenceLevelsAndClips)
+    {
+        struct CCase
+        {
+            const char* name;
+            int stride;
+            bool odd;
+            // Below full scale throughout: no clip.
+            float scale;
+        };
+        const CCase cases[] = {{"noise", 1, false, 1.0f},
+                               {"quiet noise", 1, false, 0.5f},
+                               {"odd samples", 1, true, 1.0f},
+                               {"strided", 2, false, 1.0f},
+                               {"strided odd samples", 3, true, 1.0f},
+                               {"one sample repeated", 0, true, 1.0f}};
+        for (const CCase& c : cases)
+            for (int size : kSizes)
+                for (int offset : {0, 1, 3})
+                {
+                    SCOPED_TRACE(testing::Message() << c.name << ", size " << size << " offset " << offset);
+                    const int span = std::max(size * c.stride, 1);
+                    std::vector<float> input = c.odd ? OddSignal(span, 5u + size) : Signal(span, 5u + size);
+                    for (float& sample : input)
+                        sample *= c.scale;
+                    CGuarded<float> in(span, offset);
+                    std::copy(input.begin(), input.end(), in.Data());
+                    CGuarded<double> expected(size, offset);
+                    CGuarded<double> actual(size, offset + 1);
+                    const bool expectedClip = Reference().levels(in.Data(), c.stride, size, expected.Data());
+                    const bool actualClip = m_Variant->levels(in.Data(), c.stride, size, actual.Data());
+                    EXPECT_EQ(expectedClip, actualClip);
+                    EXPECT_TRUE(SameBits(expected.Data(), actual.Data(), size));
+                    EXPECT_TRUE(actual.GuardsIntact());
+                    if (c.scale < 1.0f && !c.odd)
+                    {
+                        EXPECT_FALSE(actualClip);
+                    }
+                    bool beyond = false;
+                    for (int n = 0; n < size; ++n)
+                        beyond = beyond || std::fabs(in.Data()[n * c.stride]) > 1.0f;
+                    EXPECT_EQ(expectedClip, beyond);
                 }
     }
 
@@ -579,5 +644,237 @@ namespace MeterKernelsTest
         EXPECT_EQ(meters.maxPeak, 0.5);
         EXPECT_EQ(bank.GetLevels(2, 33), nullptr);
         EXPECT_EQ(bank.GetLevels(CMeterBank::kLanes, 8), nullptr);
+    }
+    TEST(MeterBankTest, ACopyRunsItsOwnColumnsAfterTheSourceIsGone)
+    {
+        CMeters first = MetersFor(0);
+        auto bank = std::make_unique<CMeterBank>();
+        bank->Init(16);
+        // A block run, so that the source has a set-up, then one left pending.
+        for (int block = 0; block < 2; ++block)
+        {
+            double* column = bank->GetLevels(0, 16);
+            ASSERT_NE(column, nullptr);
+            std::fill(column, column + 16, 0.25 * (block + 1));
+            bank->SetPending(0, first.Lane(), 16);
+            if (block == 0)
+                bank->Run();
+        }
+        CMeterBank copy(*bank);
+        CMeterBank assigned;
+        assigned = *bank;
+        bank->Run();
+        bank.reset();
+        for (CMeterBank* b : {&copy, &assigned})
+        {
+            EXPECT_TRUE(b->IsPending(0));
+            // Asking for the column runs the copied pending block; the column holds the copied levels.
+            double* column = b->GetLevels(0, 16);
+            ASSERT_NE(column, nullptr);
+            EXPECT_FALSE(b->IsPending(0));
+            EXPECT_EQ(column[15], 0.5);
+            CMeters second = MetersFor(0);
+            std::fill(column, column + 16, 0.75);
+            b->SetPending(0, second.Lane(), 16);
+            b->Run();
+            EXPECT_EQ(second.peak.envelope, 0.75);
+            EXPECT_EQ(second.maxPeak, 0.75);
+        }
+    }
+
+    // The bank keeps its meters' set-up from block to block. Between blocks, while the levels run, each case
+    // changes what that set-up rests on or what the meters hold: the bank's followers must stay those of a fresh
+    // run of each meter on its own by the reference.
+    class CBankScene
+    {
+    public:
+        static constexpr int kMeters = 10;
+
+        CBankScene()
+        {
+            for (int m = 0; m < kMeters; ++m)
+            {
+                m_Banked[m] = MetersFor(m % 4 == 2 ? 1 : m % 4);
+                m_Alone[m] = m_Banked[m];
+            }
+            m_Bank.Init(m_MaxBlock);
+        }
+
+        // Meter m, in the bank and on its own alike.
+        template <class TChange> void Change(int m, TChange change)
+        {
+            change(m_Banked[m]);
+            change(m_Alone[m]);
+        }
+        // Which meter lane l runs (-1: none), its block length and its levels' scale.
+        int m_MeterOf[CMeterBank::kLanes] = {0, 1, 2, -1, -1, -1, -1, 3};
+        int m_Length[CMeterBank::kLanes] = {64, 64, 64, 64, 64, 64, 64, 64};
+        float m_Scale[CMeterBank::kLanes] = {0.8f, 0.5f, 1.2f, 0.7f, 0.6f, 0.9f, 0.3f, 0.95f};
+        // A lane whose meter is read (its lane run alone) before the bank runs, or -1.
+        int m_ReadLane = -1;
+        int m_MaxBlock = 512;
+        CMeterBank m_Bank;
+
+        void RunBlock(int block)
+        {
+            for (int l = 0; l < CMeterBank::kLanes; ++l)
+            {
+                const int m = m_MeterOf[l];
+                if (m < 0)
+                    continue;
+                const int count = m_Length[l];
+                std::vector<float> input = Signal(count, static_cast<std::uint32_t>(31 * block + l));
+                for (float& sample : input)
+                    sample *= m_Scale[l];
+                std::vector<float> output(static_cast<std::size_t>(count));
+                double* column = m_Bank.GetLevels(l, count);
+                ASSERT_NE(column, nullptr);
+                GetMeterKernels().gain(input.data(), 1, output.data(), 1, column, CMeterBank::kLevelsStride, count,
+                                       1.0f, 1.0f, false);
+                m_Bank.SetPending(l, m_Banked[m].Lane(), count);
+                std::vector<double> levels(static_cast<std::size_t>(count));
+                Reference().gain(input.data(), 1, output.data(), 1, levels.data(), 1, count, 1.0f, 1.0f, false);
+                const CMeterLane lane = m_Alone[m].Lane();
+                Reference().meters(&lane, 1, levels.data(), 1, count);
+            }
+            if (m_ReadLane >= 0)
+            {
+                m_Bank.RunLane(m_ReadLane);
+                EXPECT_FALSE(m_Bank.IsPending(m_ReadLane));
+            }
+            m_Bank.Run();
+            for (int m = 0; m < kMeters; ++m)
+            {
+                SCOPED_TRACE(testing::Message() << "meter " << m);
+                EXPECT_TRUE(SameFollower(m_Banked[m].peak, m_Alone[m].peak));
+                EXPECT_TRUE(SameFollower(m_Banked[m].peakHold, m_Alone[m].peakHold));
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(m_Banked[m].maxPeak),
+                          std::bit_cast<std::uint64_t>(m_Alone[m].maxPeak));
+            }
+            for (int l = 0; l < CMeterBank::kLanes; ++l)
+                EXPECT_FALSE(m_Bank.IsPending(l)) << "lane " << l;
+        }
+
+    private:
+        static const CMeterKernels& GetMeterKernels() { return Pellam::Audio::DSP::GetMeterKernels(); }
+
+        CMeters m_Banked[kMeters];
+        CMeters m_Alone[kMeters];
+    };
+
+    TEST(MeterBankTest, KeptSetUpFollowsWhatChangesBetweenBlocks)
+    {
+        struct CCase
+        {
+            const char* name;
+            // Applied before each block.
+            void (*change)(CBankScene& scene, int block);
+        };
+        const CCase cases[] = {
+            {"steady", [](CBankScene&, int) {}},
+            {"a meter added, then another in the upper register, then one removed",
+             [](CBankScene& scene, int block) {
+                 if (block == 2)
+                     scene.m_MeterOf[3] = 4;
+                 if (block == 4)
+                     scene.m_MeterOf[5] = 5;
+                 if (block == 6)
+                     scene.m_MeterOf[1] = -1;
+             }},
+            {"a strip's meters switched off and on again",
+             [](CBankScene& scene, int block) { scene.m_MeterOf[0] = block >= 2 && block < 5 ? -1 : 0; }},
+            {"a lane handed to other meters and back",
+             [](CBankScene& scene, int block) { scene.m_MeterOf[2] = block % 3 == 1 ? 8 : 2; }},
+            {"two lanes trading meters",
+             [](CBankScene& scene, int block) {
+                 scene.m_MeterOf[0] = block % 2 == 0 ? 0 : 1;
+                 scene.m_MeterOf[1] = block % 2 == 0 ? 1 : 0;
+             }},
+            {"meters reset",
+             [](CBankScene& scene, int block) {
+                 if (block % 3 == 2)
+                     for (int m = 0; m < 4; ++m)
+                         scene.Change(m, [](CMeters& meters) {
+                             meters.peak.Clear();
+                             meters.peakHold.Clear();
+                             meters.maxPeak = 0.0;
+                         });
+             }},
+            {"block length changes",
+             [](CBankScene& scene, int block) {
+                 const int lengths[] = {64, 31, 1, 64, 511, 0, 64, 8};
+                 for (int& length : scene.m_Length)
+                     length = lengths[block % 8];
+             }},
+            {"lanes of different lengths in one block",
+             [](CBankScene& scene, int block) { scene.m_Length[2] = block % 2 == 0 ? 40 : 64; }},
+            {"silence to sound and back",
+             [](CBankScene& scene, int block) {
+                 for (int l = 0; l < CMeterBank::kLanes; ++l)
+                     scene.m_Scale[l] = block >= 2 && block < 6 ? 0.0f : 0.8f;
+                 // A fast release reaches the flush threshold in the silence.
+                 if (block == 0)
+                     scene.Change(1, [](CMeters& meters) { meters.peak.releaseCoefficient = 0.5; });
+             }},
+            {"held peaks released, then raised again",
+             [](CBankScene& scene, int block) {
+                 if (block == 1)
+                     for (int m = 0; m < 4; ++m)
+                         scene.Change(m, [](CMeters& meters) {
+                             meters.peakHold.holdLength = 100;
+                             meters.peakHold.releaseCoefficient = 0.99;
+                         });
+                 for (int l = 0; l < CMeterBank::kLanes; ++l)
+                     scene.m_Scale[l] = block == 5 ? 1.0f : 0.2f;
+             }},
+            {"a slow attack and a detector hold set and taken back",
+             [](CBankScene& scene, int block) {
+                 scene.Change(0, [block](CMeters& meters) { meters.peak.attackCoefficient = block == 3 ? 0.9 : 0.0; });
+                 scene.Change(1, [block](CMeters& meters) {
+                     meters.peak.holdLength = block == 4 ? 5 : 0;
+                     if (block == 6)
+                         meters.peak.holdCounter = 0;
+                 });
+             }},
+            {"a detector's release changed to one that falls below the flush threshold within a block",
+             [](CBankScene& scene, int block) {
+                 if (block < 3)
+                     return;
+                 scene.m_Scale[1] = 0.0f;
+                 if (block == 3)
+                     scene.Change(1, [](CMeters& meters) {
+                         meters.peak.releaseCoefficient = 0.5;
+                         meters.peak.envelope = 1e-295;
+                         meters.peakHold.envelope = 0.25;
+                     });
+             }},
+            {"a sample-rate change",
+             [](CBankScene& scene, int block) {
+                 if (block != 3)
+                     return;
+                 // New ballistics and room for the new rate's blocks.
+                 for (int m = 0; m < CBankScene::kMeters; ++m)
+                     scene.Change(m, [](CMeters& meters) {
+                         meters.peak.releaseCoefficient = std::exp(-std::log(10.0) / (0.6 * 96000.0));
+                         meters.peakHold.releaseCoefficient = std::exp(-std::log(10.0) / (0.8 * 96000.0));
+                         meters.peakHold.holdLength = 144000;
+                     });
+                 scene.m_MaxBlock = 1024;
+                 scene.m_Bank.Init(scene.m_MaxBlock);
+             }},
+            {"a meter read before the bank runs",
+             [](CBankScene& scene, int block) { scene.m_ReadLane = block % 2 == 0 ? 7 : -1; }},
+        };
+        for (const CCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            CBankScene scene;
+            for (int block = 0; block < 9; ++block)
+            {
+                SCOPED_TRACE(testing::Message() << "block " << block);
+                c.change(scene, block);
+                scene.RunBlock(block);
+            }
+        }
     }
 } // namespace MeterKernelsTest

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 namespace Pellam::Audio::DSP
 {
@@ -11,6 +12,30 @@ namespace Pellam::Audio::DSP
     {
         constexpr int kDefaultRows = 256;
     } // namespace MeterBankDetail
+
+    CMeterBank::CMeterBank(const CMeterBank& source)
+        : m_Levels(source.m_Levels), m_Rows(source.m_Rows), m_ColumnStride(source.m_ColumnStride),
+          m_PendingLanes(source.m_PendingLanes), m_Count(source.m_Count)
+    {
+        std::copy(std::begin(source.m_Lanes), std::end(source.m_Lanes), std::begin(m_Lanes));
+        std::copy(std::begin(source.m_Counts), std::end(source.m_Counts), std::begin(m_Counts));
+        SetColumns();
+    }
+
+    CMeterBank& CMeterBank::operator=(const CMeterBank& source)
+    {
+        if (this == &source)
+            return *this;
+        m_Levels = source.m_Levels;
+        m_Rows = source.m_Rows;
+        m_ColumnStride = source.m_ColumnStride;
+        std::copy(std::begin(source.m_Lanes), std::end(source.m_Lanes), std::begin(m_Lanes));
+        std::copy(std::begin(source.m_Counts), std::end(source.m_Counts), std::begin(m_Counts));
+        m_PendingLanes = source.m_PendingLanes;
+        m_Count = source.m_Count;
+        SetColumns();
+        return *this;
+    }
 
     void CMeterBank::Init(int maxBlockSize)
     {
@@ -20,6 +45,7 @@ namespace Pellam::Audio::DSP
         // would fall into one set of the cache, and the kernel reads them side by side.
         m_ColumnStride = (m_Rows + 7) / 8 * 8 + 8;
         m_Levels.assign(static_cast<std::size_t>(m_ColumnStride) * kLanes, 0.0);
+        SetColumns();
     }
 
     void CMeterBank::Clear()
@@ -29,46 +55,55 @@ namespace Pellam::Audio::DSP
         m_Levels.shrink_to_fit();
         m_Rows = 0;
         m_ColumnStride = 0;
+        SetColumns();
     }
 
-    double* CMeterBank::GetLevels(int lane, int samplesCount)
+    void CMeterBank::SetColumns()
     {
-        if (lane < 0 || lane >= kLanes || samplesCount > m_Rows || m_Levels.empty())
-            return nullptr;
-        // A block still pending in the column is run before the column is written again.
-        if (m_Counts[lane] >= 0)
-            RunLane(lane);
-        return m_Levels.data() + static_cast<std::ptrdiff_t>(lane) * m_ColumnStride;
-    }
-
-    void CMeterBank::SetPending(int lane, const CMeterLane& meters, int samplesCount)
-    {
-        m_Lanes[lane] = meters;
-        m_Counts[lane] = samplesCount;
-        m_Pending = true;
+        for (int l = 0; l < kLanes; ++l)
+            m_Columns[l] =
+                m_Levels.empty() ? nullptr : m_Levels.data() + static_cast<std::ptrdiff_t>(l) * m_ColumnStride;
+        // The plan points into the columns.
+        m_PlannedLanes = 0;
     }
 
     void CMeterBank::RunLane(int lane)
     {
         if (!IsPending(lane))
             return;
-        GetMeterKernels().columns(&m_Lanes[lane], 1,
-                                  m_Levels.data() + static_cast<std::ptrdiff_t>(lane) * m_ColumnStride, m_ColumnStride,
-                                  m_Counts[lane]);
-        m_Counts[lane] = -1;
+        m_PendingLanes &= ~(1u << lane);
+        GetMeterKernels().columns(&m_Lanes[lane], 1, m_Columns[lane], m_ColumnStride, m_Counts[lane]);
     }
 
-    void CMeterBank::Run()
+    void CMeterBank::RunPending()
     {
-        if (!m_Pending)
+        if (m_Count < 0)
+        {
+            RunMixed();
             return;
-        m_Pending = false;
-        // The lanes pending with one block length run together; any other length runs on its own.
+        }
+        if (m_PlannedLanes != m_PendingLanes)
+        {
+            CMeterLane lanes[kLanes];
+            for (int l = 0; l < kLanes; ++l)
+                if ((m_PendingLanes & (1u << l)) != 0)
+                    lanes[l] = m_Lanes[l];
+            MakeMeterPlan(lanes, kLanes, m_Levels.data(), m_ColumnStride, m_Plan);
+            m_PlannedLanes = m_PendingLanes;
+        }
+        m_PendingLanes = 0;
+        if (m_Count > 0)
+            GetMeterKernels().plan(m_Plan, m_Count);
+    }
+
+    void CMeterBank::RunMixed()
+    {
+        // The lanes pending with the first lane's block length run together; any other length runs on its own.
         int samplesCount = -1;
         CMeterLane lanes[kLanes];
         for (int l = 0; l < kLanes; ++l)
         {
-            if (m_Counts[l] < 0)
+            if (!IsPending(l))
                 continue;
             if (samplesCount < 0)
                 samplesCount = m_Counts[l];
@@ -78,8 +113,8 @@ namespace Pellam::Audio::DSP
                 continue;
             }
             lanes[l] = m_Lanes[l];
-            m_Counts[l] = -1;
         }
+        m_PendingLanes = 0;
         if (samplesCount > 0)
             GetMeterKernels().columns(lanes, kLanes, m_Levels.data(), m_ColumnStride, samplesCount);
     }

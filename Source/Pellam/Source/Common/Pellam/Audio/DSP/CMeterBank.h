@@ -12,6 +12,9 @@ namespace Pellam::Audio::DSP
     // calls Run after every block they process, before anything reads them, so that a meter is never seen pending; a
     // meter that reads its own followers runs its lane first.
     //
+    // The lanes' set-up for the kernel (which meters run, where their followers and columns are) is kept from block
+    // to block and made again only when the pending lanes or their meters change, or the columns move.
+    //
     // Init allocates; the rest runs on the audio thread and allocates nothing.
     class CMeterBank
     {
@@ -21,28 +24,75 @@ namespace Pellam::Audio::DSP
         // The step between a lane's levels of two samples.
         static constexpr int kLevelsStride = 1;
 
+        CMeterBank() = default;
+        // A copy has columns of its own, and makes its set-up again.
+        CMeterBank(const CMeterBank& source);
+        CMeterBank& operator=(const CMeterBank& source);
+
         // Room for blocks of up to maxBlockSize samples (a default when it is not positive).
         void Init(int maxBlockSize);
         void Clear();
 
         // Where lane's levels of a block of samplesCount go (stride kLevelsStride); null when the block is longer
         // than the room or lane is not a lane of the bank.
-        double* GetLevels(int lane, int samplesCount);
+        double* GetLevels(int lane, int samplesCount)
+        {
+            if (static_cast<unsigned>(lane) >= static_cast<unsigned>(kLanes) || samplesCount > m_Rows)
+                return nullptr;
+            // A block still pending in the column is run before the column is written again.
+            if ((m_PendingLanes & (1u << lane)) != 0)
+                RunLane(lane);
+            return m_Columns[lane];
+        }
         // The lane's levels of a block are written: its meters wait for Run.
-        void SetPending(int lane, const CMeterLane& meters, int samplesCount);
-        bool IsPending(int lane) const { return lane >= 0 && lane < kLanes && m_Counts[lane] >= 0; }
+        void SetPending(int lane, const CMeterLane& meters, int samplesCount)
+        {
+            CMeterLane& known = m_Lanes[lane];
+            if (known.peak != meters.peak || known.peakHold != meters.peakHold || known.maxPeak != meters.maxPeak)
+            {
+                known = meters;
+                m_PlannedLanes = 0;
+            }
+            m_Counts[lane] = samplesCount;
+            if (m_PendingLanes == 0)
+                m_Count = samplesCount;
+            else if (samplesCount != m_Count)
+                m_Count = -1;
+            m_PendingLanes |= 1u << lane;
+        }
+        bool IsPending(int lane) const
+        {
+            return static_cast<unsigned>(lane) < static_cast<unsigned>(kLanes) && (m_PendingLanes & (1u << lane)) != 0;
+        }
         // Runs the lane's pending block now, on its own.
         void RunLane(int lane);
         // Runs every pending block: none is pending after.
-        void Run();
+        void Run()
+        {
+            if (m_PendingLanes != 0)
+                RunPending();
+        }
 
     private:
+        void RunPending();
+        void RunMixed();
+        void SetColumns();
+
         std::vector<double> m_Levels;
         int m_Rows = 0;
         int m_ColumnStride = 0;
+        // Each lane's column; null without room.
+        double* m_Columns[kLanes] = {};
+        // The meters last pending in each lane.
         CMeterLane m_Lanes[kLanes];
-        // The pending block's sample count, or -1.
-        int m_Counts[kLanes] = {-1, -1, -1, -1, -1, -1, -1, -1};
-        bool m_Pending = false;
+        // The pending lanes' block lengths.
+        int m_Counts[kLanes] = {};
+        // The pending lanes, a bit each.
+        unsigned m_PendingLanes = 0;
+        // The pending lanes' common block length, or -1 when they differ.
+        int m_Count = 0;
+        // The lanes the plan was made for (0: none).
+        unsigned m_PlannedLanes = 0;
+        CMeterPlan m_Plan;
     };
 } // namespace Pellam::Audio::DSP

@@ -1,5 +1,6 @@
 #include "Pellam/Audio/DSP/MeterKernels.h"
 
+#include <cmath>
 #include <cstddef>
 
 namespace Pellam::Audio::DSP
@@ -65,6 +66,24 @@ namespace Pellam::Audio::DSP
                 MetersScalar(lanes + l, 1, levels + static_cast<std::ptrdiff_t>(l) * columnStride, 1, samplesCount);
         }
 
+        bool LevelsScalar(const float* samples, int stride, int count, double* levels)
+        {
+            bool clipped = false;
+            for (int n = 0; n < count; ++n)
+            {
+                const float sample = std::fabs(samples[static_cast<std::ptrdiff_t>(n) * stride]);
+                levels[n] = sample;
+                clipped = clipped || sample > 1.0f;
+            }
+            return clipped;
+        }
+
+        void MetersPlanScalar(CMeterPlan& plan, int samplesCount)
+        {
+            for (int s = 0; s < plan.slotsCount; ++s)
+                MetersScalar(&plan.slots[s], 1, plan.columns[s], 1, samplesCount);
+        }
+
         struct CVariants
         {
             CMeterKernels items[2];
@@ -75,17 +94,40 @@ namespace Pellam::Audio::DSP
         CVariants FindVariants()
         {
             CVariants variants;
-            variants.items[variants.count++] = {"scalar", &GainScalar, &MetersScalar, &MetersColumnsScalar};
+            variants.items[variants.count++] = {"scalar",      &GainScalar,      &MetersScalar, &MetersColumnsScalar,
+                                                &LevelsScalar, &MetersPlanScalar};
 #if defined(PELLAM_METER_KERNELS_AVX2)
             __builtin_cpu_init();
             if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-                variants.items[variants.count++] = {"avx2", &GainAVX2, &MetersAVX2, &MetersColumnsAVX2};
+                variants.items[variants.count++] = {"avx2",      &GainAVX2,      &MetersAVX2, &MetersColumnsAVX2,
+                                                    &LevelsAVX2, &MetersPlanAVX2};
 #endif
             return variants;
         }
 
         const CVariants kVariants = FindVariants();
     } // namespace MeterKernelsDetail
+
+    void MakeMeterPlan(const CMeterLane* lanes, int lanesCount, const double* levels, int columnStride,
+                       CMeterPlan& plan)
+    {
+        int count = 0;
+        for (int l = 0; l < lanesCount && l < CMeterPlan::kSlots; ++l)
+        {
+            if (lanes[l].peak == nullptr)
+                continue;
+            plan.slots[count] = lanes[l];
+            plan.columns[count] = levels + static_cast<std::ptrdiff_t>(l) * columnStride;
+            ++count;
+        }
+        plan.slotsCount = count;
+        for (int s = count; s < CMeterPlan::kSlots; ++s)
+        {
+            plan.slots[s] = count > 0 ? plan.slots[0] : CMeterLane();
+            plan.columns[s] = count > 0 ? plan.columns[0] : levels;
+        }
+        plan.powerLength = -1;
+    }
 
     const CMeterKernels* GetMeterKernelVariants(int& count)
     {

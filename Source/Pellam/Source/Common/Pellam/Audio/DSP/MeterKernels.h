@@ -33,12 +33,41 @@ namespace Pellam::Audio::DSP
     using MetersColumnsKernel = void (*)(const CMeterLane* lanes, int lanesCount, const double* levels,
                                          int columnStride, int samplesCount);
 
+    // A meter's levels of count samples at stride (0 repeats one): the samples' magnitudes as doubles, one after
+    // another. Answers whether one of them is beyond full scale.
+    using MeterLevelsKernel = bool (*)(const float* samples, int stride, int count, double* levels);
+
+    // Up to eight meters whose levels are in columns, set up once for the blocks they run: which hold a detector,
+    // where their followers and columns are, and how they sit side by side. It holds addresses only (the followers'
+    // values are read at every block), so it stays right until a meter or a column moves.
+    struct CMeterPlan
+    {
+        static constexpr int kSlots = 8;
+        // The meters with a detector, packed from slot 0; the slots past slotsCount repeat slot 0 (read, never
+        // written).
+        CMeterLane slots[kSlots];
+        const double* columns[kSlots];
+        int slotsCount = 0;
+        // Kept by the kernel that runs the plan: release coefficients and the block length they were raised to.
+        double release[kSlots] = {};
+        double releasePower[kSlots] = {};
+        int powerLength = -1;
+    };
+
+    // Sets up plan for lanesCount lanes (at most CMeterPlan::kSlots), lane l's levels at levels[l · columnStride].
+    void MakeMeterPlan(const CMeterLane* lanes, int lanesCount, const double* levels, int columnStride,
+                       CMeterPlan& plan);
+    // The meters of a plan over a block of their columns, as the columns kernel runs them.
+    using MetersPlanKernel = void (*)(CMeterPlan& plan, int samplesCount);
+
     struct CMeterKernels
     {
         const char* name;
         MeterGainKernel gain;
         MetersKernel meters;
         MetersColumnsKernel columns;
+        MeterLevelsKernel levels;
+        MetersPlanKernel plan;
     };
 
     // The variants this build holds that the processor runs, the reference first; count receives how many.
@@ -54,6 +83,8 @@ namespace Pellam::Audio::DSP
                           int samplesCount);
         void MetersColumnsScalar(const CMeterLane* lanes, int lanesCount, const double* levels, int columnStride,
                                  int samplesCount);
+        bool LevelsScalar(const float* samples, int stride, int count, double* levels);
+        void MetersPlanScalar(CMeterPlan& plan, int samplesCount);
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define PELLAM_METER_KERNELS_AVX2 1
@@ -65,6 +96,8 @@ namespace Pellam::Audio::DSP
                         int samplesCount);
         void MetersColumnsAVX2(const CMeterLane* lanes, int lanesCount, const double* levels, int columnStride,
                                int samplesCount);
+        bool LevelsAVX2(const float* samples, int stride, int count, double* levels);
+        void MetersPlanAVX2(CMeterPlan& plan, int samplesCount);
 #endif
     } // namespace MeterKernelsDetail
 } // namespace Pellam::Audio::DSP

@@ -15,10 +15,6 @@
 #include <cstddef>
 #include <memory>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace Pellam::Audio::DSP::Filters
 {
     namespace PeakMeterModule
@@ -103,51 +99,6 @@ namespace Pellam::Audio::DSP::Filters
         double TodB(double value, double floor)
         {
             return value > 0.0 ? 20.0 * std::log10(value) : floor;
-        }
-
-        // The meters' levels of count samples at stride (0 repeats one): the magnitudes as doubles. Answers whether
-        // one of them is beyond full scale.
-        bool WriteLevels(const float* data, int stride, int count, double* levels, int levelsStride)
-        {
-            bool clipped = false;
-            int n = 0;
-#if defined(__SSE2__)
-            // Contiguous samples four at a time: the magnitudes widened two by two (exactly, as the scalar loop
-            // widens each), stored at the levels' stride.
-            if (stride == 1)
-            {
-                const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-                const __m128 one = _mm_set1_ps(1.0f);
-                __m128 beyond = _mm_setzero_ps();
-                const std::ptrdiff_t step = levelsStride;
-                for (; n + 4 <= count; n += 4)
-                {
-                    const __m128 samples = _mm_and_ps(_mm_loadu_ps(data + n), magnitude);
-                    beyond = _mm_or_ps(beyond, _mm_cmpgt_ps(samples, one));
-                    const __m128d low = _mm_cvtps_pd(samples);
-                    const __m128d high = _mm_cvtps_pd(_mm_movehl_ps(samples, samples));
-                    double* row = levels + static_cast<std::ptrdiff_t>(n) * step;
-                    if (step == 1)
-                    {
-                        _mm_storeu_pd(row, low);
-                        _mm_storeu_pd(row + 2, high);
-                        continue;
-                    }
-                    _mm_storel_pd(row, low);
-                    _mm_storeh_pd(row + step, low);
-                    _mm_storel_pd(row + 2 * step, high);
-                    _mm_storeh_pd(row + 3 * step, high);
-                }
-                clipped = _mm_movemask_ps(beyond) != 0;
-            }
-#endif
-            for (; n < count; ++n)
-            {
-                const float sample = std::fabs(data[static_cast<std::ptrdiff_t>(n) * stride]);
-                levels[static_cast<std::ptrdiff_t>(n) * levelsStride] = sample;
-                clipped = clipped || sample > 1.0f;
-            }
-            return clipped;
         }
 
         // Levels per pass of a meter that runs on its own.
@@ -343,10 +294,13 @@ namespace Pellam::Audio::DSP::Filters
         const int count = stride != 0 ? std::min(samplesCount, stream.GetSamplesCount()) : samplesCount;
 
         const CMeterLane lane{&meters.detector, &meters.held, &meters.maximum};
+        const CMeterKernels& kernels = GetMeterKernels();
         const int bankLane = m_firstLane + channel;
         if (double* levels = m_meterBank != nullptr ? m_meterBank->GetLevels(bankLane, count) : nullptr)
         {
-            if (PeakMeterModule::WriteLevels(data, stride, count, levels, CMeterBank::kLevelsStride))
+            // The levels kernel writes them one after another.
+            static_assert(CMeterBank::kLevelsStride == 1);
+            if (kernels.levels(data, stride, count, levels))
                 meters.clipped = true;
             m_meterBank->SetPending(bankLane, lane, count);
             return;
@@ -356,10 +310,9 @@ namespace Pellam::Audio::DSP::Filters
         for (int first = 0; first < count; first += PeakMeterModule::kLevelsRoom)
         {
             const int pass = std::min(PeakMeterModule::kLevelsRoom, count - first);
-            if (PeakMeterModule::WriteLevels(data + static_cast<std::ptrdiff_t>(first) * stride, stride, pass, levels,
-                                             1))
+            if (kernels.levels(data + static_cast<std::ptrdiff_t>(first) * stride, stride, pass, levels))
                 meters.clipped = true;
-            GetMeterKernels().meters(&lane, 1, levels, 1, pass);
+            kernels.meters(&lane, 1, levels, 1, pass);
         }
     }
 
