@@ -6,7 +6,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cstddef>
 #include <type_traits>
 #include <utility>
 
@@ -539,6 +539,34 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             return _mm_and_pd(_mm_cmpgt_pd(step, first), _mm_cmpgt_pd(end, step));
         }
 
+        // A section's coefficients and a section's memories are rows of doubles, read and written a row at a time.
+        static_assert(sizeof(BiquadSection<double>) == 5 * sizeof(double) &&
+                      offsetof(BiquadSection<double>, a2) == 4 * sizeof(double));
+        static_assert(sizeof(BiquadSectionState<double>) == 4 * sizeof(double) &&
+                      offsetof(BiquadSectionState<double>, y2) == 3 * sizeof(double));
+        constexpr BiquadSection<double> kIdentitySection{1.0, 0.0, 0.0, 0.0, 0.0};
+        constexpr BiquadSectionState<double> kRestMemory{};
+
+        // Rows to columns (and back: the transpose is its own inverse).
+        PELLAM_AVX2_INLINE void Transpose(__m256d r0, __m256d r1, __m256d r2, __m256d r3, __m256d& c0, __m256d& c1,
+                                          __m256d& c2, __m256d& c3)
+        {
+            const __m256d t0 = _mm256_unpacklo_pd(r0, r1);
+            const __m256d t1 = _mm256_unpackhi_pd(r0, r1);
+            const __m256d t2 = _mm256_unpacklo_pd(r2, r3);
+            const __m256d t3 = _mm256_unpackhi_pd(r2, r3);
+            c0 = _mm256_permute2f128_pd(t0, t2, 0x20);
+            c1 = _mm256_permute2f128_pd(t1, t3, 0x20);
+            c2 = _mm256_permute2f128_pd(t0, t2, 0x31);
+            c3 = _mm256_permute2f128_pd(t1, t3, 0x31);
+        }
+
+        PELLAM_AVX2_INLINE void Transpose(__m128d r0, __m128d r1, __m128d& c0, __m128d& c1)
+        {
+            c0 = _mm_unpacklo_pd(r0, r1);
+            c1 = _mm_unpackhi_pd(r0, r1);
+        }
+
         // A lane's section, or an identity (b0 = 1) on a lane nobody reads.
         struct CPipeLane
         {
@@ -580,44 +608,66 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             V x1, x2, y1, y2;
             V first, end;
 
+            // Each lane's section and memory are read as rows, a load or two a row, and turned into columns.
             PELLAM_AVX2_INLINE CPipe(const CPipeLane (&lanes)[kCount], int samplesCount)
             {
-                alignas(32) double values[11][kCount];
+                const BiquadSection<double>* c[kCount];
+                const BiquadSectionState<double>* m[kCount];
+                double lags[kCount];
                 for (int l = 0; l < kCount; ++l)
                 {
-                    const BiquadSection<double> identity{1.0, 0.0, 0.0, 0.0, 0.0};
-                    const BiquadSection<double>& c = lanes[l].section != nullptr ? *lanes[l].section : identity;
-                    const BiquadSectionState<double> rest{};
-                    const BiquadSectionState<double>& m = lanes[l].memory != nullptr ? *lanes[l].memory : rest;
-                    values[0][l] = c.b0;
-                    values[1][l] = c.b1;
-                    values[2][l] = c.b2;
-                    values[3][l] = c.a1;
-                    values[4][l] = c.a2;
-                    values[5][l] = m.x1;
-                    values[6][l] = m.x2;
-                    values[7][l] = m.y1;
-                    values[8][l] = m.y2;
+                    c[l] = lanes[l].section != nullptr ? lanes[l].section : &kIdentitySection;
+                    m[l] = lanes[l].memory != nullptr ? lanes[l].memory : &kRestMemory;
                     // A lane nobody reads is never inside the block.
-                    const bool used = lanes[l].memory != nullptr;
-                    values[9][l] = used ? lanes[l].lag - 1.0 : 1e300;
-                    values[10][l] = used ? lanes[l].lag + static_cast<double>(samplesCount) : -1e300;
+                    lags[l] = lanes[l].memory != nullptr ? static_cast<double>(lanes[l].lag) : 1e300;
                 }
-                V* targets[11] = {&b0, &b1, &b2, &a1, &a2, &x1, &x2, &y1, &y2, &first, &end};
-                for (int k = 0; k < 11; ++k)
-                    std::memcpy(targets[k], values[k], sizeof(V));
+                if constexpr (N == 4)
+                {
+                    Transpose(_mm256_loadu_pd(&c[0]->b0), _mm256_loadu_pd(&c[1]->b0), _mm256_loadu_pd(&c[2]->b0),
+                              _mm256_loadu_pd(&c[3]->b0), b0, b1, b2, a1);
+                    a2 = _mm256_setr_pd(c[0]->a2, c[1]->a2, c[2]->a2, c[3]->a2);
+                    Transpose(_mm256_loadu_pd(&m[0]->x1), _mm256_loadu_pd(&m[1]->x1), _mm256_loadu_pd(&m[2]->x1),
+                              _mm256_loadu_pd(&m[3]->x1), x1, x2, y1, y2);
+                    const __m256d lag = _mm256_setr_pd(lags[0], lags[1], lags[2], lags[3]);
+                    first = _mm256_sub_pd(lag, _mm256_set1_pd(1.0));
+                    end = _mm256_add_pd(lag, _mm256_set1_pd(static_cast<double>(samplesCount)));
+                }
+                else
+                {
+                    Transpose(_mm_loadu_pd(&c[0]->b0), _mm_loadu_pd(&c[1]->b0), b0, b1);
+                    Transpose(_mm_loadu_pd(&c[0]->b2), _mm_loadu_pd(&c[1]->b2), b2, a1);
+                    a2 = _mm_setr_pd(c[0]->a2, c[1]->a2);
+                    Transpose(_mm_loadu_pd(&m[0]->x1), _mm_loadu_pd(&m[1]->x1), x1, x2);
+                    Transpose(_mm_loadu_pd(&m[0]->y1), _mm_loadu_pd(&m[1]->y1), y1, y2);
+                    const __m128d lag = _mm_setr_pd(lags[0], lags[1]);
+                    first = _mm_sub_pd(lag, _mm_set1_pd(1.0));
+                    end = _mm_add_pd(lag, _mm_set1_pd(static_cast<double>(samplesCount)));
+                }
             }
 
             PELLAM_AVX2_INLINE void Store(const CPipeLane (&lanes)[kCount]) const
             {
-                alignas(32) double values[4][kCount];
-                std::memcpy(values[0], &x1, sizeof(V));
-                std::memcpy(values[1], &x2, sizeof(V));
-                std::memcpy(values[2], &y1, sizeof(V));
-                std::memcpy(values[3], &y2, sizeof(V));
-                for (int l = 0; l < kCount; ++l)
-                    if (lanes[l].memory != nullptr)
-                        *lanes[l].memory = {values[0][l], values[1][l], values[2][l], values[3][l]};
+                if constexpr (N == 4)
+                {
+                    __m256d rows[4];
+                    Transpose(x1, x2, y1, y2, rows[0], rows[1], rows[2], rows[3]);
+                    for (int l = 0; l < kCount; ++l)
+                        if (lanes[l].memory != nullptr)
+                            _mm256_storeu_pd(&lanes[l].memory->x1, rows[l]);
+                }
+                else
+                {
+                    __m128d x[2];
+                    __m128d y[2];
+                    Transpose(x1, x2, x[0], x[1]);
+                    Transpose(y1, y2, y[0], y[1]);
+                    for (int l = 0; l < kCount; ++l)
+                        if (lanes[l].memory != nullptr)
+                        {
+                            _mm_storeu_pd(&lanes[l].memory->x1, x[l]);
+                            _mm_storeu_pd(&lanes[l].memory->y1, y[l]);
+                        }
+                }
             }
 
             // A section in every lane, its terms in the order asked for; in a masked step the lanes outside the
@@ -650,8 +700,9 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_set_sd(low)), _mm_set_sd(high), 1);
         }
 
-        // Steps a pipe stages its outputs for before they go to the buffers; a multiple of every pipe's skew.
-        constexpr int kPipeChunk = 64;
+        // Steps a pipe stages its outputs for before they go to the buffers (a block of 64 samples with the pipe's lag
+        // in one); a multiple of every pipe's skew.
+        constexpr int kPipeChunk = 128;
 
         // A pipe's outputs of one chunk of steps: the band's (or the sum's all-passed) and the all-pass's.
         struct alignas(32) CPipeRows
@@ -887,7 +938,7 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             bool odd = false;
             if (!Lanes::GetShape(stage, sections, odd))
                 return false;
-            constexpr AloneRunner<Stage> runners[2][Lanes::kMaxSections + 1] = {
+            static constexpr AloneRunner<Stage> runners[2][Lanes::kMaxSections + 1] = {
                 {FusedAloneFor<Stage, 0>(false), FusedAloneFor<Stage, 1>(false), FusedAloneFor<Stage, 2>(false),
                  FusedAloneFor<Stage, 3>(false), FusedAloneFor<Stage, 4>(false), FusedAloneFor<Stage, 5>(false),
                  FusedAloneFor<Stage, 6>(false), FusedAloneFor<Stage, 7>(false), FusedAloneFor<Stage, 8>(false)},
