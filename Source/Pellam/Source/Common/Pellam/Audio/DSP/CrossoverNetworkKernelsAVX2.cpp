@@ -841,22 +841,6 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
         {
             return _mm_blendv_pd(previous, next, valid);
         }
-        PELLAM_AVX2_INLINE __m256d Equal(__m256d a, double b)
-        {
-            return _mm256_cmp_pd(a, _mm256_set1_pd(b), _CMP_EQ_OQ);
-        }
-        PELLAM_AVX2_INLINE __m128d Equal(__m128d a, double b)
-        {
-            return _mm_cmpeq_pd(a, _mm_set1_pd(b));
-        }
-        PELLAM_AVX2_INLINE __m256d Less(__m256d a, double b)
-        {
-            return _mm256_cmp_pd(a, _mm256_set1_pd(b), _CMP_LT_OQ);
-        }
-        PELLAM_AVX2_INLINE __m128d Less(__m128d a, double b)
-        {
-            return _mm_cmplt_pd(a, _mm_set1_pd(b));
-        }
         // All ones in the lanes whose sample t - lag lies in the block (first = lag - 1, end = lag + samples).
         PELLAM_AVX2_INLINE __m256d Inside(__m256d first, __m256d end, double t)
         {
@@ -909,11 +893,6 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             V b0, b1, b2, a1, a2;
             V x1, x2, y1, y2;
             V first, end;
-            // The memories the lanes came in with, and those of the lanes that finished before the last step.
-            struct CMemories
-            {
-                V x1, x2, y1, y2;
-            } start, finished;
 
             // Each lane's section and memory are read as rows, a load or two a row, and turned into columns.
             PELLAM_AVX2_INLINE CPipe(const CPipeLane (&lanes)[kCount], int samplesCount)
@@ -950,39 +929,6 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
                     first = _mm_sub_pd(lag, _mm_set1_pd(1.0));
                     end = _mm_add_pd(lag, _mm_set1_pd(static_cast<double>(samplesCount)));
                 }
-                start = {x1, x2, y1, y2};
-                finished = start;
-            }
-
-            // Steps run unmasked before a lane's first sample and after its last give it memories that are not
-            // its own: the lanes whose first sample is step t take back those they came in with...
-            PELLAM_AVX2_INLINE void Restart(int t)
-            {
-                const V lanes = Equal(first, t - 1.0);
-                x1 = Select(x1, start.x1, lanes);
-                x2 = Select(x2, start.x2, lanes);
-                y1 = Select(y1, start.y1, lanes);
-                y2 = Select(y2, start.y2, lanes);
-            }
-
-            // ...the lanes whose last sample was step t - 1 put theirs aside...
-            PELLAM_AVX2_INLINE void Keep(int t)
-            {
-                const V lanes = Equal(end, static_cast<double>(t));
-                finished.x1 = Select(finished.x1, x1, lanes);
-                finished.x2 = Select(finished.x2, x2, lanes);
-                finished.y1 = Select(finished.y1, y1, lanes);
-                finished.y2 = Select(finished.y2, y2, lanes);
-            }
-
-            // ...and take them back after the last of total steps.
-            PELLAM_AVX2_INLINE void Complete(int total)
-            {
-                const V lanes = Less(end, static_cast<double>(total));
-                x1 = Select(x1, finished.x1, lanes);
-                x2 = Select(x2, finished.x2, lanes);
-                y1 = Select(y1, finished.y1, lanes);
-                y2 = Select(y2, finished.y2, lanes);
             }
 
             PELLAM_AVX2_INLINE void Store(const CPipeLane (&lanes)[kCount]) const
@@ -1040,12 +986,6 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_set_sd(low)), _mm_set_sd(high), 1);
         }
 
-        // A pipe's input sample i, or zero where the step may lie outside the block (unless Inside) and does.
-        template <bool Inside> PELLAM_AVX2_INLINE double Read(const float* samples, int i, bool inside)
-        {
-            return Inside || inside ? static_cast<double>(samples[i]) : 0.0;
-        }
-
         // Steps a pipe stages its outputs for before they go to the buffers (a block of 64 samples with the pipe's lag
         // in one); a multiple of every pipe's skew.
         constexpr int kPipeChunk = 128;
@@ -1057,80 +997,45 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             double second[kPipeChunk];
         };
 
-        // How a pipe's steps run: lanes outside the block keeping their memories (Masked); every lane inside it
-        // (Steady); or every lane running, those before their first sample (Head) or after their last (Tail) on
-        // inputs that are not theirs, their memories put right where they start and finish.
-        enum class EPipeStep
-        {
-            Masked,
-            Head,
-            Steady,
-            Tail
-        };
-
         // Steps 0 to samplesCount + kLag - 1 of a pipe whose outputs are kLag samples behind its input, kSkew at a
-        // time so that each of the last kSkew steps' outputs is a register of its own. A block shorter than the lag
-        // runs masked. A longer one runs unmasked: a lane takes back its memories at the step of its first sample
-        // (every lag is a multiple of kSkew, so that is the start of a group of steps) and puts them aside at the
-        // step after its last (in each tail group, the step the block's length leaves over). After each chunk the
-        // samples it finished go to the buffers; every sample the pipe reads later lies beyond them.
+        // time so that each of the last kSkew steps' outputs is a register of its own: the head and the tail
+        // masked, the steps between not. After each chunk the samples it finished go to the buffers; every sample
+        // the pipe reads later lies beyond them.
         template <class Step> struct CPipeSteps
         {
-            template <EPipeStep Mode, int... S>
-            static PELLAM_AVX2_INLINE void Run(Step& step, CPipeRows& rows, int t, int row, int total, int keep,
+            template <bool Masked, int... S>
+            static PELLAM_AVX2_INLINE void Run(Step& step, CPipeRows& rows, int t, int row, int total,
                                                std::integer_sequence<int, S...>)
             {
-                if constexpr (Mode == EPipeStep::Masked)
-                    ((t + S < total ? step.template Run<Mode, S>(t + S, rows, row + S) : void()), ...);
-                else if constexpr (Mode == EPipeStep::Tail)
-                    ((t + S < total
-                          ? ((S == keep ? step.Keep(t + S) : void()), step.template Run<Mode, S>(t + S, rows, row + S))
-                          : void()),
-                     ...);
+                if constexpr (Masked)
+                    ((t + S < total ? step.template Run<true, S>(t + S, rows, row + S) : void()), ...);
                 else
-                    (step.template Run<Mode, S>(t + S, rows, row + S), ...);
+                    (step.template Run<false, S>(t + S, rows, row + S), ...);
             }
 
             static PELLAM_AVX2_INLINE void RunAll(Step& step, int samplesCount)
             {
                 constexpr int kSkew = Step::kSkew;
-                static_assert(kPipeChunk % kSkew == 0 && Step::kLag % kSkew == 0 && Step::kLag < kPipeChunk);
+                static_assert(kPipeChunk % kSkew == 0 && Step::kLag % kSkew == 0);
                 constexpr auto kSteps = std::make_integer_sequence<int, kSkew>{};
                 const int total = samplesCount + Step::kLag;
-                const bool masked = samplesCount < Step::kLag;
-                const int keep = samplesCount % kSkew;
                 CPipeRows rows;
                 for (int chunk = 0; chunk < total; chunk += kPipeChunk)
                 {
                     const int chunkEnd = std::min(chunk + kPipeChunk, total);
+                    // Every lane has its sample from kLag on and until samplesCount.
+                    const int steadyEnd = std::min(chunkEnd, samplesCount);
                     int t = chunk;
-                    if (masked)
-                        for (; t < chunkEnd; t += kSkew)
-                            Run<EPipeStep::Masked>(step, rows, t, t - chunk, total, keep, kSteps);
-                    else
-                    {
-                        // The head lies in the first chunk.
-                        for (; t < std::min(Step::kLag, chunkEnd); t += kSkew)
-                        {
-                            if (t > 0)
-                                step.Restart(t);
-                            Run<EPipeStep::Head>(step, rows, t, t - chunk, total, keep, kSteps);
-                        }
-                        if (t == Step::kLag)
-                            step.Restart(t);
-                        // Every lane has its sample from kLag on and until samplesCount.
-                        const int steadyEnd = std::min(chunkEnd, samplesCount);
-                        for (; t + kSkew <= steadyEnd; t += kSkew)
-                            Run<EPipeStep::Steady>(step, rows, t, t - chunk, total, keep, kSteps);
-                        for (; t < chunkEnd; t += kSkew)
-                            Run<EPipeStep::Tail>(step, rows, t, t - chunk, total, keep, kSteps);
-                    }
+                    for (; t < std::min(Step::kLag, chunkEnd); t += kSkew)
+                        Run<true>(step, rows, t, t - chunk, total, kSteps);
+                    for (; t + kSkew <= steadyEnd; t += kSkew)
+                        Run<false>(step, rows, t, t - chunk, total, kSteps);
+                    for (; t < chunkEnd; t += kSkew)
+                        Run<true>(step, rows, t, t - chunk, total, kSteps);
                     const int from = std::max(chunk, Step::kLag);
                     if (from < chunkEnd)
                         step.Finish(rows, from - chunk, from - Step::kLag, chunkEnd - from);
                 }
-                if (!masked)
-                    step.Complete(total);
             }
         };
 
@@ -1169,13 +1074,11 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             static constexpr int kLag = 3 * kSkew;
             static constexpr int kAllPassLag = 2 * kSkew;
 
-            template <EPipeStep Mode, int S> PELLAM_AVX2_INLINE void Run(int t, CPipeRows& rows, int row)
+            template <bool Masked, int S> PELLAM_AVX2_INLINE void Run(int t, CPipeRows& rows, int row)
             {
-                constexpr bool Masked = Mode == EPipeStep::Masked;
                 const int a = t - kAllPassLag;
-                const double x =
-                    Read < Mode != EPipeStep::Masked && Mode != EPipeStep::Tail > (signal, t, t < samplesCount);
-                const double xAllPass = Read<Mode == EPipeStep::Steady>(signal, a, a >= 0 && a < samplesCount);
+                const double x = !Masked || t < samplesCount ? static_cast<double>(signal[t]) : 0.0;
+                const double xAllPass = !Masked || (a >= 0 && a < samplesCount) ? static_cast<double>(signal[a]) : 0.0;
                 // What the lanes feeding them left kSkew steps ago.
                 const __m256d in = _mm256_unpacklo_pd(Inputs(x, xAllPass), out[S]);
                 const __m128d secondIn = _mm_shuffle_pd(_mm256_castpd256_pd128(out[S]), secondOut[S], 0x1);
@@ -1188,22 +1091,6 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             PELLAM_AVX2_INLINE void Finish(const CPipeRows& rows, int row, int j, int count)
             {
                 FinishSplit(rows, row, band + j, signal + j, count);
-            }
-
-            PELLAM_AVX2_INLINE void Restart(int t)
-            {
-                first.Restart(t);
-                second.Restart(t);
-            }
-            PELLAM_AVX2_INLINE void Keep(int t)
-            {
-                first.Keep(t);
-                second.Keep(t);
-            }
-            PELLAM_AVX2_INLINE void Complete(int total)
-            {
-                first.Complete(total);
-                second.Complete(total);
             }
         };
 
@@ -1219,13 +1106,11 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             __m256d out[kSkew] = {};
             static constexpr int kLag = kSkew;
 
-            template <EPipeStep Mode, int S> PELLAM_AVX2_INLINE void Run(int t, CPipeRows& rows, int row)
+            template <bool Masked, int S> PELLAM_AVX2_INLINE void Run(int t, CPipeRows& rows, int row)
             {
-                constexpr bool Masked = Mode == EPipeStep::Masked;
                 const int a = t - kLag;
-                const double x =
-                    Read < Mode != EPipeStep::Masked && Mode != EPipeStep::Tail > (signal, t, t < samplesCount);
-                const double xAllPass = Read<Mode == EPipeStep::Steady>(signal, a, a >= 0 && a < samplesCount);
+                const double x = !Masked || t < samplesCount ? static_cast<double>(signal[t]) : 0.0;
+                const double xAllPass = !Masked || (a >= 0 && a < samplesCount) ? static_cast<double>(signal[a]) : 0.0;
                 out[S] = pipe.Run<Masked, false>(_mm256_unpacklo_pd(Inputs(x, xAllPass), out[S]), t);
                 _mm_storeh_pd(rows.first + row, _mm256_castpd256_pd128(out[S]));
                 _mm_store_sd(rows.second + row, _mm256_extractf128_pd(out[S], 1));
@@ -1235,10 +1120,6 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             {
                 FinishSplit(rows, row, band + j, signal + j, count);
             }
-
-            PELLAM_AVX2_INLINE void Restart(int t) { pipe.Restart(t); }
-            PELLAM_AVX2_INLINE void Keep(int t) { pipe.Keep(t); }
-            PELLAM_AVX2_INLINE void Complete(int total) { pipe.Complete(total); }
         };
 
         // A lone all-pass of two sections: both in one register.
@@ -1252,11 +1133,9 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             __m128d out[kSkew] = {};
             static constexpr int kLag = kSkew;
 
-            template <EPipeStep Mode, int S> PELLAM_AVX2_INLINE void Run(int t, CPipeRows& rows, int row)
+            template <bool Masked, int S> PELLAM_AVX2_INLINE void Run(int t, CPipeRows& rows, int row)
             {
-                constexpr bool Masked = Mode == EPipeStep::Masked;
-                const double x =
-                    Read < Mode != EPipeStep::Masked && Mode != EPipeStep::Tail > (sum, t, t < samplesCount);
+                const double x = !Masked || t < samplesCount ? static_cast<double>(sum[t]) : 0.0;
                 out[S] = pipe.Run<Masked, false>(_mm_unpacklo_pd(_mm_set_sd(x), out[S]), t);
                 _mm_storeh_pd(rows.first + row, out[S]);
             }
@@ -1274,10 +1153,6 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
                 for (; i < count; ++i)
                     sum[j + i] = ToStreamSample(rows.first[row + i] + static_cast<double>(band[j + i]));
             }
-
-            PELLAM_AVX2_INLINE void Restart(int t) { pipe.Restart(t); }
-            PELLAM_AVX2_INLINE void Keep(int t) { pipe.Keep(t); }
-            PELLAM_AVX2_INLINE void Complete(int total) { pipe.Complete(total); }
         };
 
         PELLAM_AVX2 void SplitAlonePiped2(const CSplitStage& stage, float* signal, int samplesCount)
