@@ -289,45 +289,6 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
                 }
         }
 
-        // Lanes in lanes take back the memories the group was packed with (which stay in memory until the block
-        // ends): the steps before their first sample ran them on inputs that were not theirs.
-        template <int M, bool Odd>
-        PELLAM_AVX2_INLINE void Restart(const CLaneCascadeMemory& memory, CCascadeRegisters<M>& m, __m256d lanes)
-        {
-#pragma GCC unroll 8
-            for (int i = 0; i < M; ++i)
-            {
-                m.sections[i].x1 = _mm256_blendv_pd(m.sections[i].x1, _mm256_load_pd(memory.sections[i].x1), lanes);
-                m.sections[i].x2 = _mm256_blendv_pd(m.sections[i].x2, _mm256_load_pd(memory.sections[i].x2), lanes);
-                m.sections[i].y1 = _mm256_blendv_pd(m.sections[i].y1, _mm256_load_pd(memory.sections[i].y1), lanes);
-                m.sections[i].y2 = _mm256_blendv_pd(m.sections[i].y2, _mm256_load_pd(memory.sections[i].y2), lanes);
-            }
-            if constexpr (Odd)
-            {
-                m.firstOrder.x1 = _mm256_blendv_pd(m.firstOrder.x1, _mm256_load_pd(memory.firstOrder.x1), lanes);
-                m.firstOrder.y1 = _mm256_blendv_pd(m.firstOrder.y1, _mm256_load_pd(memory.firstOrder.y1), lanes);
-            }
-        }
-
-        // Lanes in lanes leave their memories to the group, at the step after their last sample.
-        template <int M, bool Odd>
-        PELLAM_AVX2_INLINE void Keep(const CCascadeRegisters<M>& m, CLaneCascadeMemory& memory, __m256i lanes)
-        {
-#pragma GCC unroll 8
-            for (int i = 0; i < M; ++i)
-            {
-                _mm256_maskstore_pd(memory.sections[i].x1, lanes, m.sections[i].x1);
-                _mm256_maskstore_pd(memory.sections[i].x2, lanes, m.sections[i].x2);
-                _mm256_maskstore_pd(memory.sections[i].y1, lanes, m.sections[i].y1);
-                _mm256_maskstore_pd(memory.sections[i].y2, lanes, m.sections[i].y2);
-            }
-            if constexpr (Odd)
-            {
-                _mm256_maskstore_pd(memory.firstOrder.x1, lanes, m.firstOrder.x1);
-                _mm256_maskstore_pd(memory.firstOrder.y1, lanes, m.firstOrder.y1);
-            }
-        }
-
         // Steps staged between two hand-overs of the lanes' samples to the buffers; a multiple of kSkew.
         constexpr int kChunk = 32 * kSkew;
 
@@ -351,15 +312,6 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
                 const __m256i inside = _mm256_and_si256(_mm256_cmpgt_epi64(step, first), _mm256_cmpgt_epi64(end, step));
                 return _mm256_and_pd(_mm256_castsi256_pd(inside), lanes);
             }
-
-            // The lanes whose first sample is step t.
-            PELLAM_AVX2_INLINE __m256d Starting(int t) const
-            {
-                return _mm256_castsi256_pd(_mm256_cmpeq_epi64(first, _mm256_set1_epi64x(t - 1)));
-            }
-
-            // The lanes whose last sample was step t - 1.
-            PELLAM_AVX2_INLINE __m256i Finishing(int t) const { return _mm256_cmpeq_epi64(end, _mm256_set1_epi64x(t)); }
 
             // first = l·kSkew - 1 and end = l·kSkew + samplesCount, for strict comparisons.
             __m256i first;
@@ -455,22 +407,6 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             CCascadeRegisters<M> allPass;
         };
 
-        template <int M, bool Odd>
-        PELLAM_AVX2_INLINE void RestartLanes(const CSplitGroup& group, CSplitRegisters<M>& r, __m256d lanes)
-        {
-            Restart<M, Odd>(group.lowPass1, r.lowPass1, lanes);
-            Restart<M, Odd>(group.lowPass2, r.lowPass2, lanes);
-            Restart<M, Odd>(group.allPassMemory, r.allPass, lanes);
-        }
-
-        template <int M, bool Odd>
-        PELLAM_AVX2_INLINE void KeepLanes(const CSplitRegisters<M>& r, CSplitGroup& group, __m256i lanes)
-        {
-            Keep<M, Odd>(r.lowPass1, group.lowPass1, lanes);
-            Keep<M, Odd>(r.lowPass2, group.lowPass2, lanes);
-            Keep<M, Odd>(r.allPass, group.allPassMemory, lanes);
-        }
-
         // One step: the lanes' samples through the crossovers; ring holds what each lane left kSkew steps ago and
         // receives the rest it leaves now.
         template <int M, bool Odd, class Masked, bool Fused>
@@ -503,74 +439,37 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             // Every lane has its sample from lag on and until samplesCount, where kSkew steps at a time run
             // without masks.
             const int steadyEnd = samplesCount - samplesCount % kSkew;
-            // A block shorter than the lag runs masked where a lane has no sample. A longer one runs every step
-            // unmasked but the tail's: a lane takes back its memories at the step of its first sample (a lag is a
-            // multiple of kSkew: the start of a group of steps) and leaves them to the group at the step after its
-            // last (in each tail group, the step the block's length leaves over).
-            const bool masked = samplesCount < lag;
-            const int keep = samplesCount % kSkew;
             __m256d ring[kSkew] = {};
             CStage bands;
             CStage rests;
             for (int first = 0; first < steps; first += kChunk)
             {
                 const int end = std::min(first + kChunk, steps);
-                int t = first;
-                if (masked)
-                    for (; t < end; t += kSkew)
+                for (int t = first; t < end; t += kSkew)
+                {
+                    if (t >= lag && t < steadyEnd)
                     {
 #pragma GCC unroll 3
                         for (int s = 0; s < kSkew; ++s)
-                            SplitStep<M, Odd, std::true_type, Fused>(
-                                group, r, ring[s], signal[std::min(t + s, samplesCount - 1)], clock.Valid(t + s),
-                                bands.rows[t + s - first], rests.rows[t + s - first]);
+                            SplitStep<M, Odd, std::false_type, Fused>(group, r, ring[s], signal[t + s], clock.lanes,
+                                                                      bands.rows[t + s - first],
+                                                                      rests.rows[t + s - first]);
+                        continue;
                     }
-                // The head, in the first chunk.
-                for (; !masked && t < std::min(lag, end); t += kSkew)
-                {
-                    if (t > 0)
-                        RestartLanes<M, Odd>(group, r, clock.Starting(t));
 #pragma GCC unroll 3
                     for (int s = 0; s < kSkew; ++s)
-                        SplitStep<M, Odd, std::false_type, Fused>(group, r, ring[s], signal[t + s], clock.lanes,
-                                                                  bands.rows[t + s - first], rests.rows[t + s - first]);
-                }
-                if (!masked && t == lag)
-                    RestartLanes<M, Odd>(group, r, clock.Starting(t));
-                for (; !masked && t < std::min(steadyEnd, end); t += kSkew)
-                {
-#pragma GCC unroll 3
-                    for (int s = 0; s < kSkew; ++s)
-                        SplitStep<M, Odd, std::false_type, Fused>(group, r, ring[s], signal[t + s], clock.lanes,
-                                                                  bands.rows[t + s - first], rests.rows[t + s - first]);
-                }
-                for (; !masked && t < end; t += kSkew)
-                {
-#pragma GCC unroll 3
-                    for (int s = 0; s < kSkew; ++s)
-                        if (t + s < end)
-                        {
-                            if (s == keep)
-                                KeepLanes<M, Odd>(r, group, clock.Finishing(t + s));
-                            SplitStep<M, Odd, std::false_type, Fused>(
-                                group, r, ring[s], signal[std::min(t + s, samplesCount - 1)], clock.lanes,
-                                bands.rows[t + s - first], rests.rows[t + s - first]);
-                        }
+                        SplitStep<M, Odd, std::true_type, Fused>(
+                            group, r, ring[s], signal[std::min(t + s, samplesCount - 1)], clock.Valid(t + s),
+                            bands.rows[t + s - first], rests.rows[t + s - first]);
                 }
                 for (int l = 0; l < lanesCount; ++l)
                     Unstage(bands, first, end, l, l * kSkew, stages[l].band, samplesCount);
                 // Only the last lane's rest leaves the group; the others went on through the ring.
                 Unstage(rests, first, end, lanesCount - 1, lag, signal, samplesCount);
             }
-            if (masked)
-            {
-                StoreRegisters<M, Odd>(r.lowPass1, group.lowPass1);
-                StoreRegisters<M, Odd>(r.lowPass2, group.lowPass2);
-                StoreRegisters<M, Odd>(r.allPass, group.allPassMemory);
-                return;
-            }
-            // The last lane finishes with the last step.
-            KeepLanes<M, Odd>(r, group, clock.Finishing(steps));
+            StoreRegisters<M, Odd>(r.lowPass1, group.lowPass1);
+            StoreRegisters<M, Odd>(r.lowPass2, group.lowPass2);
+            StoreRegisters<M, Odd>(r.allPass, group.allPassMemory);
         }
 
         using SplitGroupRunner = void (*)(CSplitGroup&, const CSplitStage*, int, float*, int);
@@ -652,9 +551,6 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             const int lag = (lanesCount - 1) * kSkew;
             const int steps = samplesCount + lag;
             const int steadyEnd = samplesCount - samplesCount % kSkew;
-            // As the split's group.
-            const bool masked = samplesCount < lag;
-            const int keep = samplesCount % kSkew;
             __m256d ring[kSkew] = {};
             CStage bands;
             CStage sums;
@@ -663,53 +559,26 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
                 const int end = std::min(first + kChunk, steps);
                 for (int l = 0; l < kLanes; ++l)
                     Stage(bands, first, end, l, l < lanesCount ? stages[l].band : nullptr, l * kSkew, samplesCount);
-                int t = first;
-                if (masked)
-                    for (; t < end; t += kSkew)
+                for (int t = first; t < end; t += kSkew)
+                {
+                    if (t >= lag && t < steadyEnd)
                     {
 #pragma GCC unroll 3
                         for (int s = 0; s < kSkew; ++s)
-                            SumStep<M, Odd, std::true_type, Fused>(
-                                group, allPass, ring[s], sum[std::min(t + s, samplesCount - 1)], clock.Valid(t + s),
-                                bands.rows[t + s - first], sums.rows[t + s - first]);
+                            SumStep<M, Odd, std::false_type, Fused>(group, allPass, ring[s], sum[t + s], clock.lanes,
+                                                                    bands.rows[t + s - first],
+                                                                    sums.rows[t + s - first]);
+                        continue;
                     }
-                for (; !masked && t < std::min(lag, end); t += kSkew)
-                {
-                    if (t > 0)
-                        Restart<M, Odd>(group.memory, allPass, clock.Starting(t));
 #pragma GCC unroll 3
                     for (int s = 0; s < kSkew; ++s)
-                        SumStep<M, Odd, std::false_type, Fused>(group, allPass, ring[s], sum[t + s], clock.lanes,
-                                                                bands.rows[t + s - first], sums.rows[t + s - first]);
-                }
-                if (!masked && t == lag)
-                    Restart<M, Odd>(group.memory, allPass, clock.Starting(t));
-                for (; !masked && t < std::min(steadyEnd, end); t += kSkew)
-                {
-#pragma GCC unroll 3
-                    for (int s = 0; s < kSkew; ++s)
-                        SumStep<M, Odd, std::false_type, Fused>(group, allPass, ring[s], sum[t + s], clock.lanes,
-                                                                bands.rows[t + s - first], sums.rows[t + s - first]);
-                }
-                for (; !masked && t < end; t += kSkew)
-                {
-#pragma GCC unroll 3
-                    for (int s = 0; s < kSkew; ++s)
-                        if (t + s < end)
-                        {
-                            if (s == keep)
-                                Keep<M, Odd>(allPass, group.memory, clock.Finishing(t + s));
-                            SumStep<M, Odd, std::false_type, Fused>(
-                                group, allPass, ring[s], sum[std::min(t + s, samplesCount - 1)], clock.lanes,
-                                bands.rows[t + s - first], sums.rows[t + s - first]);
-                        }
+                        SumStep<M, Odd, std::true_type, Fused>(
+                            group, allPass, ring[s], sum[std::min(t + s, samplesCount - 1)], clock.Valid(t + s),
+                            bands.rows[t + s - first], sums.rows[t + s - first]);
                 }
                 Unstage(sums, first, end, lanesCount - 1, lag, sum, samplesCount);
             }
-            if (masked)
-                StoreRegisters<M, Odd>(allPass, group.memory);
-            else
-                Keep<M, Odd>(allPass, group.memory, clock.Finishing(steps));
+            StoreRegisters<M, Odd>(allPass, group.memory);
         }
 
         using SumGroupRunner = void (*)(CSumGroup&, const CSumStage*, int, float*, int);
