@@ -26,7 +26,14 @@ namespace CrossoverNetworkKernelsTest
 
     constexpr int kGuard = 8;
     constexpr std::uint32_t kGuardBits = 0x7FC0DEADu;
-    const int kSizes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 31, 64, 511};
+    // Every length up to a full group's skew and one more, then lengths around the steps a group or a pipe stages
+    // at a time (with each one's lag), and a long block.
+    const int kSizes[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,   10,  11,  12,  13,  14,  15,  16,  17,  31,
+                          63, 64, 65, 87, 90, 93, 95, 96, 97, 119, 121, 122, 123, 124, 125, 127, 128, 129, 511};
+    // Successive blocks of one network: every pipe and group starts each from the memories the one before left,
+    // whatever the lengths of the two (shorter and longer than the lags, across a staging chunk, empty).
+    const std::vector<std::vector<int>> kBlockRuns = {
+        {1, 2, 3, 4, 5, 6, 7, 8}, {64, 1, 64, 5, 64, 0, 64}, {13, 122, 3, 96, 7, 129, 2}, {511, 6, 4, 9, 300}};
 
     // A float buffer with guard words before and after, starting misaligned by offset floats.
     class CGuardedBuffer
@@ -321,6 +328,66 @@ namespace CrossoverNetworkKernelsTest
                             EXPECT_TRUE(SameMemories(expected.memories[i], actual.memories[i], Variant().exact))
                                 << "memory " << i;
                     }
+    }
+
+    // The processor's order, split then sum, over runs of blocks of different lengths, compared after every
+    // block.
+    TEST_P(CrossoverNetworkKernelsTest, SuccessiveBlocksOfDifferentLengthsGiveTheReferenceSamplesAndMemories)
+    {
+        if (!Available())
+            GTEST_SKIP() << "the processor does not run this variant";
+        int count = 0;
+        const CCrossoverNetworkKernels& reference = Algorithm::GetCrossoverNetworkKernelVariants(count)[0];
+        const bool exact = Variant().exact;
+        for (const std::vector<int>& orders : kLayouts)
+            for (std::size_t run = 0; run < kBlockRuns.size(); ++run)
+            {
+                CNetwork expected(orders);
+                CNetwork actual(orders);
+                for (std::size_t block = 0; block < kBlockRuns[run].size(); ++block)
+                {
+                    const int size = kBlockRuns[run][block];
+                    SCOPED_TRACE(testing::Message() << "stages " << orders.size() << " first order " << orders[0]
+                                                    << " run " << run << " block " << block << " size " << size);
+                    const std::vector<float> input = Signal(size, 31u + static_cast<std::uint32_t>(block));
+                    CGuardedBuffer expectedSignal(size, 1);
+                    CGuardedBuffer actualSignal(size, 1);
+                    std::copy(input.begin(), input.end(), expectedSignal.Data());
+                    std::copy(input.begin(), input.end(), actualSignal.Data());
+                    std::vector<CGuardedBuffer> expectedBands;
+                    std::vector<CGuardedBuffer> actualBands;
+                    for (std::size_t k = 0; k < orders.size(); ++k)
+                    {
+                        expectedBands.emplace_back(size, static_cast<int>(k) % 3);
+                        actualBands.emplace_back(size, static_cast<int>(k) % 3);
+                    }
+                    const auto expectedSplit = expected.SplitStages(expectedBands);
+                    const auto actualSplit = actual.SplitStages(actualBands);
+                    const int stages = static_cast<int>(orders.size());
+                    reference.split(expectedSplit.data(), stages, expectedSignal.Data(), size);
+                    Variant().split(actualSplit.data(), stages, actualSignal.Data(), size);
+                    for (std::size_t k = 0; k < orders.size(); ++k)
+                    {
+                        EXPECT_TRUE(SameSamples(exact, expectedBands[k].Data(), actualBands[k].Data(), size))
+                            << "band " << k;
+                        EXPECT_TRUE(actualBands[k].GuardsIntact()) << "band " << k;
+                    }
+                    EXPECT_TRUE(SameSamples(exact, expectedSignal.Data(), actualSignal.Data(), size));
+                    // The sum starts from the reference's rest and bands, so that it is compared on its own.
+                    std::copy(expectedSignal.Data(), expectedSignal.Data() + size, actualSignal.Data());
+                    for (std::size_t k = 0; k < orders.size(); ++k)
+                        std::copy(expectedBands[k].Data(), expectedBands[k].Data() + size, actualBands[k].Data());
+                    const auto expectedSum = expected.SumStages(expectedBands, true);
+                    const auto actualSum = actual.SumStages(actualBands, true);
+                    reference.sum(expectedSum.data(), static_cast<int>(expectedSum.size()), expectedSignal.Data(),
+                                  size);
+                    Variant().sum(actualSum.data(), static_cast<int>(actualSum.size()), actualSignal.Data(), size);
+                    EXPECT_TRUE(SameSamples(exact, expectedSignal.Data(), actualSignal.Data(), size));
+                    EXPECT_TRUE(actualSignal.GuardsIntact());
+                    for (std::size_t i = 0; i < expected.memories.size(); ++i)
+                        EXPECT_TRUE(SameMemories(expected.memories[i], actual.memories[i], exact)) << "memory " << i;
+                }
+            }
     }
 
     TEST_P(CrossoverNetworkKernelsTest, LeavesTheFloatingPointControlAsItFoundIt)

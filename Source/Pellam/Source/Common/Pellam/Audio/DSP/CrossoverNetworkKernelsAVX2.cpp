@@ -6,7 +6,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cstddef>
 #include <type_traits>
 #include <utility>
 
@@ -68,6 +68,34 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
         PELLAM_AVX2_INLINE __m128 ToStreamSamples(__m256d x)
         {
             return FlushFloats(_mm256_cvtpd_ps(x));
+        }
+
+        // A section's coefficients and a section's memories are rows of doubles, read and written a row at a time.
+        static_assert(sizeof(BiquadSection<double>) == 5 * sizeof(double) &&
+                      offsetof(BiquadSection<double>, a2) == 4 * sizeof(double));
+        static_assert(sizeof(BiquadSectionState<double>) == 4 * sizeof(double) &&
+                      offsetof(BiquadSectionState<double>, y2) == 3 * sizeof(double));
+        constexpr BiquadSection<double> kIdentitySection{1.0, 0.0, 0.0, 0.0, 0.0};
+        constexpr BiquadSectionState<double> kRestMemory{};
+
+        // Rows to columns (and back: the transpose is its own inverse).
+        PELLAM_AVX2_INLINE void Transpose(__m256d r0, __m256d r1, __m256d r2, __m256d r3, __m256d& c0, __m256d& c1,
+                                          __m256d& c2, __m256d& c3)
+        {
+            const __m256d t0 = _mm256_unpacklo_pd(r0, r1);
+            const __m256d t1 = _mm256_unpackhi_pd(r0, r1);
+            const __m256d t2 = _mm256_unpacklo_pd(r2, r3);
+            const __m256d t3 = _mm256_unpackhi_pd(r2, r3);
+            c0 = _mm256_permute2f128_pd(t0, t2, 0x20);
+            c1 = _mm256_permute2f128_pd(t1, t3, 0x20);
+            c2 = _mm256_permute2f128_pd(t0, t2, 0x31);
+            c3 = _mm256_permute2f128_pd(t1, t3, 0x31);
+        }
+
+        PELLAM_AVX2_INLINE void Transpose(__m128d r0, __m128d r1, __m128d& c0, __m128d& c1)
+        {
+            c0 = _mm_unpacklo_pd(r0, r1);
+            c1 = _mm_unpackhi_pd(r0, r1);
         }
 
         PELLAM_AVX2_INLINE __m256d Keep(__m256d previous, __m256d next, __m256d valid, std::false_type)
@@ -153,8 +181,11 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
                 m.sections[i].y1 = _mm256_load_pd(memory.sections[i].y1);
                 m.sections[i].y2 = _mm256_load_pd(memory.sections[i].y2);
             }
-            m.firstOrder.x1 = _mm256_load_pd(memory.firstOrder.x1);
-            m.firstOrder.y1 = _mm256_load_pd(memory.firstOrder.y1);
+            if constexpr (Odd)
+            {
+                m.firstOrder.x1 = _mm256_load_pd(memory.firstOrder.x1);
+                m.firstOrder.y1 = _mm256_load_pd(memory.firstOrder.y1);
+            }
         }
 
         template <int M, bool Odd>
@@ -168,8 +199,94 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
                 _mm256_store_pd(memory.sections[i].y1, m.sections[i].y1);
                 _mm256_store_pd(memory.sections[i].y2, m.sections[i].y2);
             }
-            _mm256_store_pd(memory.firstOrder.x1, m.firstOrder.x1);
-            _mm256_store_pd(memory.firstOrder.y1, m.firstOrder.y1);
+            if constexpr (Odd)
+            {
+                _mm256_store_pd(memory.firstOrder.x1, m.firstOrder.x1);
+                _mm256_store_pd(memory.firstOrder.y1, m.firstOrder.y1);
+            }
+        }
+
+        // ---- A group's lanes packed from its stages and unpacked after the block: four lanes' rows of a section
+        // (its coefficients, or its memories) make the section's columns by one transpose. A lane with fewer
+        // sections than the group, or without a stage, takes identity sections and zero memories; the first-order
+        // section, when the group runs one, lane by lane.
+
+        PELLAM_AVX2_INLINE void PackCascade(CLaneCascade& into,
+                                            const BiquadFiltersCascadeProc<double>* const (&cascades)[kLanes],
+                                            const int* sections, const bool* odd, const Lanes::CGroupShape& shape)
+        {
+            for (int m = 0; m < shape.sections; ++m)
+            {
+                const BiquadSection<double>* c[kLanes];
+                for (int l = 0; l < kLanes; ++l)
+                    c[l] = l < shape.lanes && m < sections[l] ? &cascades[l]->m_Sections[m] : &kIdentitySection;
+                CLaneSection& section = into.sections[m];
+                __m256d b0, b1, b2, a1;
+                Transpose(_mm256_loadu_pd(&c[0]->b0), _mm256_loadu_pd(&c[1]->b0), _mm256_loadu_pd(&c[2]->b0),
+                          _mm256_loadu_pd(&c[3]->b0), b0, b1, b2, a1);
+                _mm256_store_pd(section.b0, b0);
+                _mm256_store_pd(section.b1, b1);
+                _mm256_store_pd(section.b2, b2);
+                _mm256_store_pd(section.a1, a1);
+                _mm256_store_pd(section.a2, _mm256_setr_pd(c[0]->a2, c[1]->a2, c[2]->a2, c[3]->a2));
+            }
+            if (shape.odd)
+                for (int l = 0; l < kLanes; ++l)
+                {
+                    const bool has = l < shape.lanes && odd[l];
+                    into.firstOrder.b0[l] = has ? cascades[l]->m_FirstOrder.b0 : 1.0;
+                    into.firstOrder.b1[l] = has ? cascades[l]->m_FirstOrder.b1 : 0.0;
+                    into.firstOrder.a1[l] = has ? cascades[l]->m_FirstOrder.a1 : 0.0;
+                }
+        }
+
+        PELLAM_AVX2_INLINE void PackMemory(CLaneCascadeMemory& into,
+                                           BiquadFiltersCascadeState<double>* const (&states)[kLanes],
+                                           const int* sections, const bool* odd, const Lanes::CGroupShape& shape)
+        {
+            for (int m = 0; m < shape.sections; ++m)
+            {
+                const BiquadSectionState<double>* r[kLanes];
+                for (int l = 0; l < kLanes; ++l)
+                    r[l] = l < shape.lanes && m < sections[l] ? &states[l]->m_Sections[m] : &kRestMemory;
+                Lanes::CMemory<kLanes>& memory = into.sections[m];
+                __m256d x1, x2, y1, y2;
+                Transpose(_mm256_loadu_pd(&r[0]->x1), _mm256_loadu_pd(&r[1]->x1), _mm256_loadu_pd(&r[2]->x1),
+                          _mm256_loadu_pd(&r[3]->x1), x1, x2, y1, y2);
+                _mm256_store_pd(memory.x1, x1);
+                _mm256_store_pd(memory.x2, x2);
+                _mm256_store_pd(memory.y1, y1);
+                _mm256_store_pd(memory.y2, y2);
+            }
+            if (shape.odd)
+                for (int l = 0; l < kLanes; ++l)
+                {
+                    const bool has = l < shape.lanes && odd[l];
+                    into.firstOrder.x1[l] = has ? states[l]->m_FirstOrder.x1 : 0.0;
+                    into.firstOrder.y1[l] = has ? states[l]->m_FirstOrder.y1 : 0.0;
+                }
+        }
+
+        PELLAM_AVX2_INLINE void UnpackMemory(const CLaneCascadeMemory& from,
+                                             BiquadFiltersCascadeState<double>* const (&states)[kLanes],
+                                             const int* sections, const bool* odd, const Lanes::CGroupShape& shape)
+        {
+            for (int m = 0; m < shape.sections; ++m)
+            {
+                const Lanes::CMemory<kLanes>& memory = from.sections[m];
+                __m256d r[kLanes];
+                Transpose(_mm256_load_pd(memory.x1), _mm256_load_pd(memory.x2), _mm256_load_pd(memory.y1),
+                          _mm256_load_pd(memory.y2), r[0], r[1], r[2], r[3]);
+                for (int l = 0; l < shape.lanes; ++l)
+                    if (m < sections[l])
+                        _mm256_storeu_pd(&states[l]->m_Sections[m].x1, r[l]);
+            }
+            for (int l = 0; l < shape.lanes; ++l)
+                if (odd[l])
+                {
+                    states[l]->m_FirstOrder.x1 = from.firstOrder.x1[l];
+                    states[l]->m_FirstOrder.y1 = from.firstOrder.y1[l];
+                }
         }
 
         // Steps staged between two hand-overs of the lanes' samples to the buffers; a multiple of kSkew.
@@ -240,6 +357,48 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
         // ---- Split
 
         using CSplitGroup = Lanes::CSplitGroup<kLanes>;
+
+        // As Lanes::Pack and Lanes::Unpack, a section of four lanes at a time.
+        PELLAM_AVX2 bool Pack(CSplitGroup& group, const CSplitStage* stages, int lanesCount)
+        {
+            if (!Lanes::GetGroupShape(stages, lanesCount, group.sections, group.odd, group.shape))
+                return false;
+            const BiquadFiltersCascadeProc<double>* lowPass[kLanes] = {};
+            const BiquadFiltersCascadeProc<double>* allPass[kLanes] = {};
+            BiquadFiltersCascadeState<double>* lowPass1[kLanes] = {};
+            BiquadFiltersCascadeState<double>* lowPass2[kLanes] = {};
+            BiquadFiltersCascadeState<double>* allPassMemory[kLanes] = {};
+            for (int l = 0; l < lanesCount; ++l)
+            {
+                lowPass[l] = &stages[l].crossover->m_LowPass;
+                allPass[l] = &stages[l].crossover->m_AllPass;
+                lowPass1[l] = stages[l].lowPass1;
+                lowPass2[l] = stages[l].lowPass2;
+                allPassMemory[l] = stages[l].allPass;
+            }
+            PackCascade(group.lowPass, lowPass, group.sections, group.odd, group.shape);
+            PackCascade(group.allPass, allPass, group.sections, group.odd, group.shape);
+            PackMemory(group.lowPass1, lowPass1, group.sections, group.odd, group.shape);
+            PackMemory(group.lowPass2, lowPass2, group.sections, group.odd, group.shape);
+            PackMemory(group.allPassMemory, allPassMemory, group.sections, group.odd, group.shape);
+            return true;
+        }
+
+        PELLAM_AVX2 void Unpack(const CSplitGroup& group, const CSplitStage* stages)
+        {
+            BiquadFiltersCascadeState<double>* lowPass1[kLanes] = {};
+            BiquadFiltersCascadeState<double>* lowPass2[kLanes] = {};
+            BiquadFiltersCascadeState<double>* allPassMemory[kLanes] = {};
+            for (int l = 0; l < group.shape.lanes; ++l)
+            {
+                lowPass1[l] = stages[l].lowPass1;
+                lowPass2[l] = stages[l].lowPass2;
+                allPassMemory[l] = stages[l].allPass;
+            }
+            UnpackMemory(group.lowPass1, lowPass1, group.sections, group.odd, group.shape);
+            UnpackMemory(group.lowPass2, lowPass2, group.sections, group.odd, group.shape);
+            UnpackMemory(group.allPassMemory, allPassMemory, group.sections, group.odd, group.shape);
+        }
 
         template <int M> struct CSplitRegisters
         {
@@ -332,17 +491,41 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
         bool SplitGroup(const CSplitStage* stages, int lanesCount, float* signal, int samplesCount)
         {
             CSplitGroup group;
-            if (!Lanes::Pack(group, stages, lanesCount))
+            if (!Pack(group, stages, lanesCount))
                 return false;
             const std::pair<SplitGroupRunner, SplitGroupRunner>& runners = kSplitRunners<Fused>[group.shape.sections];
             (group.shape.odd ? runners.second : runners.first)(group, stages, lanesCount, signal, samplesCount);
-            Lanes::Unpack(group, stages);
+            Unpack(group, stages);
             return true;
         }
 
         // ---- Sum
 
         using CSumGroup = Lanes::CSumGroup<kLanes>;
+
+        PELLAM_AVX2 bool Pack(CSumGroup& group, const CSumStage* stages, int lanesCount)
+        {
+            if (!Lanes::GetGroupShape(stages, lanesCount, group.sections, group.odd, group.shape))
+                return false;
+            const BiquadFiltersCascadeProc<double>* allPass[kLanes] = {};
+            BiquadFiltersCascadeState<double>* memory[kLanes] = {};
+            for (int l = 0; l < lanesCount; ++l)
+            {
+                allPass[l] = stages[l].allPass;
+                memory[l] = stages[l].state;
+            }
+            PackCascade(group.allPass, allPass, group.sections, group.odd, group.shape);
+            PackMemory(group.memory, memory, group.sections, group.odd, group.shape);
+            return true;
+        }
+
+        PELLAM_AVX2 void Unpack(const CSumGroup& group, const CSumStage* stages)
+        {
+            BiquadFiltersCascadeState<double>* memory[kLanes] = {};
+            for (int l = 0; l < group.shape.lanes; ++l)
+                memory[l] = stages[l].state;
+            UnpackMemory(group.memory, memory, group.sections, group.odd, group.shape);
+        }
 
         // One step: ring holds each lane's running sum of kSkew steps ago; lane l passes it through its all-pass,
         // adds its band and leaves the result for lane l + 1.
@@ -414,11 +597,11 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
         template <bool Fused> bool SumGroup(const CSumStage* stages, int lanesCount, float* sum, int samplesCount)
         {
             CSumGroup group;
-            if (!Lanes::Pack(group, stages, lanesCount))
+            if (!Pack(group, stages, lanesCount))
                 return false;
             const std::pair<SumGroupRunner, SumGroupRunner>& runners = kSumRunners<Fused>[group.shape.sections];
             (group.shape.odd ? runners.second : runners.first)(group, stages, lanesCount, sum, samplesCount);
-            Lanes::Unpack(group, stages);
+            Unpack(group, stages);
             return true;
         }
 
@@ -580,44 +763,66 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             V x1, x2, y1, y2;
             V first, end;
 
+            // Each lane's section and memory are read as rows, a load or two a row, and turned into columns.
             PELLAM_AVX2_INLINE CPipe(const CPipeLane (&lanes)[kCount], int samplesCount)
             {
-                alignas(32) double values[11][kCount];
+                const BiquadSection<double>* c[kCount];
+                const BiquadSectionState<double>* m[kCount];
+                double lags[kCount];
                 for (int l = 0; l < kCount; ++l)
                 {
-                    const BiquadSection<double> identity{1.0, 0.0, 0.0, 0.0, 0.0};
-                    const BiquadSection<double>& c = lanes[l].section != nullptr ? *lanes[l].section : identity;
-                    const BiquadSectionState<double> rest{};
-                    const BiquadSectionState<double>& m = lanes[l].memory != nullptr ? *lanes[l].memory : rest;
-                    values[0][l] = c.b0;
-                    values[1][l] = c.b1;
-                    values[2][l] = c.b2;
-                    values[3][l] = c.a1;
-                    values[4][l] = c.a2;
-                    values[5][l] = m.x1;
-                    values[6][l] = m.x2;
-                    values[7][l] = m.y1;
-                    values[8][l] = m.y2;
+                    c[l] = lanes[l].section != nullptr ? lanes[l].section : &kIdentitySection;
+                    m[l] = lanes[l].memory != nullptr ? lanes[l].memory : &kRestMemory;
                     // A lane nobody reads is never inside the block.
-                    const bool used = lanes[l].memory != nullptr;
-                    values[9][l] = used ? lanes[l].lag - 1.0 : 1e300;
-                    values[10][l] = used ? lanes[l].lag + static_cast<double>(samplesCount) : -1e300;
+                    lags[l] = lanes[l].memory != nullptr ? static_cast<double>(lanes[l].lag) : 1e300;
                 }
-                V* targets[11] = {&b0, &b1, &b2, &a1, &a2, &x1, &x2, &y1, &y2, &first, &end};
-                for (int k = 0; k < 11; ++k)
-                    std::memcpy(targets[k], values[k], sizeof(V));
+                if constexpr (N == 4)
+                {
+                    Transpose(_mm256_loadu_pd(&c[0]->b0), _mm256_loadu_pd(&c[1]->b0), _mm256_loadu_pd(&c[2]->b0),
+                              _mm256_loadu_pd(&c[3]->b0), b0, b1, b2, a1);
+                    a2 = _mm256_setr_pd(c[0]->a2, c[1]->a2, c[2]->a2, c[3]->a2);
+                    Transpose(_mm256_loadu_pd(&m[0]->x1), _mm256_loadu_pd(&m[1]->x1), _mm256_loadu_pd(&m[2]->x1),
+                              _mm256_loadu_pd(&m[3]->x1), x1, x2, y1, y2);
+                    const __m256d lag = _mm256_setr_pd(lags[0], lags[1], lags[2], lags[3]);
+                    first = _mm256_sub_pd(lag, _mm256_set1_pd(1.0));
+                    end = _mm256_add_pd(lag, _mm256_set1_pd(static_cast<double>(samplesCount)));
+                }
+                else
+                {
+                    Transpose(_mm_loadu_pd(&c[0]->b0), _mm_loadu_pd(&c[1]->b0), b0, b1);
+                    Transpose(_mm_loadu_pd(&c[0]->b2), _mm_loadu_pd(&c[1]->b2), b2, a1);
+                    a2 = _mm_setr_pd(c[0]->a2, c[1]->a2);
+                    Transpose(_mm_loadu_pd(&m[0]->x1), _mm_loadu_pd(&m[1]->x1), x1, x2);
+                    Transpose(_mm_loadu_pd(&m[0]->y1), _mm_loadu_pd(&m[1]->y1), y1, y2);
+                    const __m128d lag = _mm_setr_pd(lags[0], lags[1]);
+                    first = _mm_sub_pd(lag, _mm_set1_pd(1.0));
+                    end = _mm_add_pd(lag, _mm_set1_pd(static_cast<double>(samplesCount)));
+                }
             }
 
             PELLAM_AVX2_INLINE void Store(const CPipeLane (&lanes)[kCount]) const
             {
-                alignas(32) double values[4][kCount];
-                std::memcpy(values[0], &x1, sizeof(V));
-                std::memcpy(values[1], &x2, sizeof(V));
-                std::memcpy(values[2], &y1, sizeof(V));
-                std::memcpy(values[3], &y2, sizeof(V));
-                for (int l = 0; l < kCount; ++l)
-                    if (lanes[l].memory != nullptr)
-                        *lanes[l].memory = {values[0][l], values[1][l], values[2][l], values[3][l]};
+                if constexpr (N == 4)
+                {
+                    __m256d rows[4];
+                    Transpose(x1, x2, y1, y2, rows[0], rows[1], rows[2], rows[3]);
+                    for (int l = 0; l < kCount; ++l)
+                        if (lanes[l].memory != nullptr)
+                            _mm256_storeu_pd(&lanes[l].memory->x1, rows[l]);
+                }
+                else
+                {
+                    __m128d x[2];
+                    __m128d y[2];
+                    Transpose(x1, x2, x[0], x[1]);
+                    Transpose(y1, y2, y[0], y[1]);
+                    for (int l = 0; l < kCount; ++l)
+                        if (lanes[l].memory != nullptr)
+                        {
+                            _mm_storeu_pd(&lanes[l].memory->x1, x[l]);
+                            _mm_storeu_pd(&lanes[l].memory->y1, y[l]);
+                        }
+                }
             }
 
             // A section in every lane, its terms in the order asked for; in a masked step the lanes outside the
@@ -650,8 +855,9 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_set_sd(low)), _mm_set_sd(high), 1);
         }
 
-        // Steps a pipe stages its outputs for before they go to the buffers; a multiple of every pipe's skew.
-        constexpr int kPipeChunk = 64;
+        // Steps a pipe stages its outputs for before they go to the buffers (a block of 64 samples with the pipe's lag
+        // in one); a multiple of every pipe's skew.
+        constexpr int kPipeChunk = 128;
 
         // A pipe's outputs of one chunk of steps: the band's (or the sum's all-passed) and the all-pass's.
         struct alignas(32) CPipeRows
@@ -887,7 +1093,7 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             bool odd = false;
             if (!Lanes::GetShape(stage, sections, odd))
                 return false;
-            constexpr AloneRunner<Stage> runners[2][Lanes::kMaxSections + 1] = {
+            static constexpr AloneRunner<Stage> runners[2][Lanes::kMaxSections + 1] = {
                 {FusedAloneFor<Stage, 0>(false), FusedAloneFor<Stage, 1>(false), FusedAloneFor<Stage, 2>(false),
                  FusedAloneFor<Stage, 3>(false), FusedAloneFor<Stage, 4>(false), FusedAloneFor<Stage, 5>(false),
                  FusedAloneFor<Stage, 6>(false), FusedAloneFor<Stage, 7>(false), FusedAloneFor<Stage, 8>(false)},
