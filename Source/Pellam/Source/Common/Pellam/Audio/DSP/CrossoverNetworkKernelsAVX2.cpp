@@ -1128,8 +1128,9 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
         }
 
         // Groups of this many stages or fewer whose stages all have pipes run them one after the other: a group
-        // that fills half its lanes or less waits longer for its steps than the pipes for theirs.
-        constexpr int kMostPiped = 2;
+        // that leaves a lane empty waits longer for its steps (and for its lanes to fill and drain) than the
+        // pipes for theirs.
+        constexpr int kMostPiped = 3;
 
         template <class Stage> bool RunPiped(const Stage* stages, int lanesCount, float* signal, int samplesCount)
         {
