@@ -894,13 +894,19 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
                     const int chunkEnd = std::min(chunk + kPipeChunk, total);
                     // Every lane has its sample from kLag on and until samplesCount.
                     const int steadyEnd = std::min(chunkEnd, samplesCount);
-                    int t = chunk;
-                    for (; t < std::min(Step::kLag, chunkEnd); t += kSkew)
+                    // The head's and the tail's masked steps share one copy of their code: at short blocks the
+                    // instructions of the block's whole path compete for the processor's caches.
+                    for (int t = chunk; t < chunkEnd;)
+                    {
+                        if (t >= Step::kLag && t + kSkew <= steadyEnd)
+                        {
+                            for (; t + kSkew <= steadyEnd; t += kSkew)
+                                Run<false>(step, rows, t, t - chunk, total, kSteps);
+                            continue;
+                        }
                         Run<true>(step, rows, t, t - chunk, total, kSteps);
-                    for (; t + kSkew <= steadyEnd; t += kSkew)
-                        Run<false>(step, rows, t, t - chunk, total, kSteps);
-                    for (; t < chunkEnd; t += kSkew)
-                        Run<true>(step, rows, t, t - chunk, total, kSteps);
+                        t += kSkew;
+                    }
                     const int from = std::max(chunk, Step::kLag);
                     if (from < chunkEnd)
                         step.Finish(rows, from - chunk, from - Step::kLag, chunkEnd - from);
