@@ -10,6 +10,7 @@
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
 #include "Pellam/Audio/DSP/MeterKernels.h"
 #include "Pellam/Audio/Plugin/IAudioProcessor.h"
+#include "Pellam/Core/BlockPath.h"
 #include "Pellam/CoreUtilities/TCollection.h"
 #include "Pellam/DataModel/CCurveInfo.h"
 #include "Pellam/DataModel/CParamInfo.h"
@@ -254,7 +255,7 @@ namespace PluginsFilters
             m_GainStep = static_cast<float>(MixerChannelDetail::FromdB(std::clamp(step, -range, range)));
     }
 
-    void CMixerChannel::ProcessGainStage(const Pellam::Audio::DSP::CProcessContext& context)
+    PELLAM_BLOCK_PATH void CMixerChannel::ProcessGainStage(const Pellam::Audio::DSP::CProcessContext& context)
     {
         namespace DSP = Pellam::Audio::DSP;
         // One channel in, one out: without both the block leaves the output alone.
@@ -323,7 +324,7 @@ namespace PluginsFilters
         m_Ramping = false;
     }
 
-    void CMixerChannel::CoreProcess(const Pellam::Audio::DSP::CProcessContext& context)
+    PELLAM_BLOCK_PATH void CMixerChannel::CoreProcess(const Pellam::Audio::DSP::CProcessContext& context)
     {
         namespace DSP = Pellam::Audio::DSP;
         // Without an output there is nothing to run the slots and the gain into.
@@ -385,7 +386,8 @@ namespace PluginsFilters
         m_StreamMap.m_Map[0] = CStreamMap::CDataMapItem();
     }
 
-    void CMixerChannel::CarrySideChain(const Pellam::Audio::DSP::CProcessContext& context, int samplesCount)
+    PELLAM_BLOCK_PATH void CMixerChannel::CarrySideChain(const Pellam::Audio::DSP::CProcessContext& context,
+                                                         int samplesCount)
     {
         namespace DSP = Pellam::Audio::DSP;
         const int count = m_StreamMap.GetCount();

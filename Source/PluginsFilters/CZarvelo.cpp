@@ -1,6 +1,7 @@
 #include "PluginsFilters/CZarvelo.h"
 
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
+#include "Pellam/Core/BlockPath.h"
 
 namespace PluginsFilters
 {
@@ -81,7 +82,7 @@ namespace PluginsFilters
         TZarveloTopObject::Init(sampleRate, settings);
     }
 
-    void CZarvelo::Process(const Pellam::Audio::DSP::CProcessContext& context)
+    PELLAM_BLOCK_PATH void CZarvelo::Process(const Pellam::Audio::DSP::CProcessContext& context)
     {
         TZarveloTopObject::Process(context);
         m_MeterBank.Run();

@@ -4,6 +4,7 @@
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
 #include "Pellam/Audio/Plugin/IAudioProcessor.h"
 #include "Pellam/Audio/PluginHost/CParamsMappingTable.h"
+#include "Pellam/Core/BlockPath.h"
 #include "Pellam/DataModel/CCustomPropertyInfo.h"
 #include "Pellam/DataModel/CParamInfo.h"
 #include "Pellam/DataModel/CParamValueToText.h"
@@ -154,8 +155,7 @@ namespace PluginsFilters
             if (std::isnan(value))
                 continue;
             const double position = std::clamp(0.01 * value, 0.0, 1.0);
-            processor->SetParamValue(q,
-                                     ZarveloTopObjectDetail::ValueAtPosition(hosted.GetItem(q).GetInfo(), position));
+            processor->SetParamValue(q, ZarveloTopObjectDetail::ValueAtPosition(hosted.GetItem(q).GetInfo(), position));
         }
     }
 
@@ -183,7 +183,7 @@ namespace PluginsFilters
     }
 
     template <class TStrip>
-    void TZarveloTopObject<TStrip>::Process(const Pellam::Audio::DSP::CProcessContext& context)
+    PELLAM_BLOCK_PATH void TZarveloTopObject<TStrip>::Process(const Pellam::Audio::DSP::CProcessContext& context)
     {
         if (context.variations != nullptr)
         {

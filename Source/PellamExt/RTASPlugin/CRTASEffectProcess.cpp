@@ -1,6 +1,7 @@
 #include "PellamExt/RTASPlugin/CRTASEffectProcess.h"
 
 #include "Pellam/Audio/Plugin/IPluginGUI.h"
+#include "Pellam/Core/BlockPath.h"
 
 #include "Pellam/Audio/DSP/CAudioStreams.h"
 #include "Pellam/Audio/DSP/CFilterPropertiesVariations.h"
@@ -48,7 +49,7 @@ namespace PellamExt::RTASPlugin
             return config;
         }
 
-        void PointStream(DSP::CAudioStream& stream, float* buffer, int samples, int stride)
+        PELLAM_BLOCK_PATH void PointStream(DSP::CAudioStream& stream, float* buffer, int samples, int stride)
         {
             stream.m_buffer = buffer;
             stream.m_offset = 0;
@@ -57,7 +58,7 @@ namespace PellamExt::RTASPlugin
             stream.m_silent = false;
         }
 
-        bool IsSilent(const float* samples, int count)
+        PELLAM_BLOCK_PATH bool IsSilent(const float* samples, int count)
         {
             for (int i = 0; i < count; ++i)
                 if (std::fabs(static_cast<double>(samples[i])) > kSilenceThreshold)
@@ -65,7 +66,7 @@ namespace PellamExt::RTASPlugin
             return true;
         }
 
-        int Count(const Pellam::Containers::IConstCount& list)
+        PELLAM_BLOCK_PATH int Count(const Pellam::Containers::IConstCount& list)
         {
             return std::max(list.GetCount(), 0);
         }
@@ -275,7 +276,8 @@ namespace PellamExt::RTASPlugin
         return Pellam::Platform::RTAS::kResultOK;
     }
 
-    Pellam::Platform::RTAS::RTASResult CRTASEffectProcess::Render(float** inputs, float** outputs, long samples)
+    PELLAM_BLOCK_PATH Pellam::Platform::RTAS::RTASResult CRTASEffectProcess::Render(float** inputs, float** outputs,
+                                                                                    long samples)
     {
         namespace DSP = Pellam::Audio::DSP;
         namespace Detail = EffectProcessDetail;
@@ -393,7 +395,7 @@ namespace PellamExt::RTASPlugin
         return Pellam::Platform::RTAS::kResultOK;
     }
 
-    void CRTASEffectProcess::ReadMIDIInput(long samples)
+    PELLAM_BLOCK_PATH void CRTASEffectProcess::ReadMIDIInput(long samples)
     {
         namespace RTAS = Pellam::Platform::RTAS;
         RTAS::CMIDIContext* context = GetMIDIContext();
@@ -427,7 +429,7 @@ namespace PellamExt::RTASPlugin
             m_Core.GetMIDIController().GetWritableLastMessage().Set(message, true);
     }
 
-    void CRTASEffectProcess::UpdateHostOutputs()
+    PELLAM_BLOCK_PATH void CRTASEffectProcess::UpdateHostOutputs()
     {
         namespace RTAS = Pellam::Platform::RTAS;
         Pellam::Audio::DSP::IFilter* dsp = m_Core.GetCore();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pellam/Core/BlockPath.h"
 #include "Pellam/Core/IDirty.h"
 
 namespace Pellam::Core
@@ -10,7 +11,7 @@ namespace Pellam::Core
     public:
         CDirty() = default;
 
-        bool IsDirty() const override { return m_Dirty; }
+        PELLAM_BLOCK_PATH bool IsDirty() const override { return m_Dirty; }
         void SetClean() override { m_Dirty = false; }
         void SetDirty() override { m_Dirty = true; }
 

@@ -1,5 +1,6 @@
 #include "Pellam/DataModel/CLinearPositionMapper.h"
 
+#include "Pellam/Core/BlockPath.h"
 #include "Pellam/DataModel/EParamType.h"
 
 namespace Pellam::DataModel::Objects
@@ -18,7 +19,7 @@ namespace Pellam::DataModel::Objects
         : m_Type(type), m_Min(min), m_Max(max), m_Scale(LinearScale(min, max))
     {}
 
-    double CLinearPositionMapper::ValueToPosition(double value) const
+    PELLAM_BLOCK_PATH double CLinearPositionMapper::ValueToPosition(double value) const
     {
         return (ConstrainValueToType(value, m_Min, m_Max, m_Type) - m_Min) * m_Scale;
     }

@@ -1,10 +1,11 @@
 #include "Pellam/DataModel/EParamType.h"
 
+#include "Pellam/Core/BlockPath.h"
 #include "Pellam/DataModel/RoundToSignificantDigits.h"
 
 namespace Pellam::DataModel::Objects
 {
-    double ConstrainValueToType(double value, double min, double max, int type)
+    PELLAM_BLOCK_PATH double ConstrainValueToType(double value, double min, double max, int type)
     {
         switch (type)
         {

@@ -1,4 +1,5 @@
 #include "Pellam/System/CCriticalSection.h"
+#include "Pellam/Core/BlockPath.h"
 
 namespace Pellam::System
 {
@@ -22,12 +23,12 @@ namespace Pellam::System
         pthread_mutex_destroy(&m_Mutex);
     }
 
-    void CCriticalSection::Lock()
+    PELLAM_BLOCK_PATH void CCriticalSection::Lock()
     {
         pthread_mutex_lock(&m_Mutex);
     }
 
-    void CCriticalSection::Unlock()
+    PELLAM_BLOCK_PATH void CCriticalSection::Unlock()
     {
         pthread_mutex_unlock(&m_Mutex);
     }

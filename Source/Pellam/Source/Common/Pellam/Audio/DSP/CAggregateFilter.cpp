@@ -6,6 +6,7 @@
 #include "Pellam/Audio/DSP/IIOConfiguration.h"
 #include "Pellam/Audio/DSP/IProcessInfo.h"
 #include "Pellam/Audio/DSP/ProcessInfoUtils.h"
+#include "Pellam/Core/BlockPath.h"
 #include "Pellam/Core/CCharString.h"
 #include "Pellam/Core/IDirty.h"
 #include "Pellam/Core/OwnedPtr.h"
@@ -561,7 +562,7 @@ namespace Pellam::Audio::DSP
         handOver = view;
     }
 
-    void CAggregateFilter::CFilterItem::Process(const CProcessContext& context)
+    PELLAM_BLOCK_PATH void CAggregateFilter::CFilterItem::Process(const CProcessContext& context)
     {
         IFilter* filter = m_filter.Get();
         if (filter == nullptr)
@@ -788,7 +789,7 @@ namespace Pellam::Audio::DSP
         }
     }
 
-    const IIOConfiguration& CAggregateFilter::GetCurrentIOConfiguration() const
+    PELLAM_BLOCK_PATH const IIOConfiguration& CAggregateFilter::GetCurrentIOConfiguration() const
     {
         const Containers::IVector<IIOConfiguration>& configurations = m_processInfo.GetIOConfigurations();
         if (IsIndexIn(m_ioConfigurationIndex, configurations.GetCount()))
@@ -808,7 +809,7 @@ namespace Pellam::Audio::DSP
         }
     }
 
-    void CAggregateFilter::UpdateOutputs()
+    PELLAM_BLOCK_PATH void CAggregateFilter::UpdateOutputs()
     {
         for (int i = 0; i < m_items.GetCount(); ++i)
         {

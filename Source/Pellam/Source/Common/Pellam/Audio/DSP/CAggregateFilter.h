@@ -10,6 +10,7 @@
 #include "Pellam/Audio/DSP/TConstVectorMapper.h"
 #include "Pellam/Containers/TPointersValueVector.h"
 #include "Pellam/Containers/ValueVector.h"
+#include "Pellam/Core/BlockPath.h"
 #include "Pellam/Core/GrowthStrategies.h"
 #include "Pellam/Core/TDynamicVector.h"
 #include "Pellam/Core/TOwnership.h"
@@ -168,10 +169,10 @@ namespace Pellam::Audio::DSP
         const IIOConfiguration& GetCurrentIOConfiguration() const override;
         void Reset() override;
         // The owner's bypass manager cross-fades the aggregate as a whole.
-        bool HandlesBypass() const override { return false; }
+        PELLAM_BLOCK_PATH bool HandlesBypass() const override { return false; }
         // Only stored: the sub-filters are not told.
-        void SetBypassed(bool bypassed) override { m_bypassed = bypassed; }
-        IOutputDataSync* GetOutputDataSync() override { return nullptr; }
+        PELLAM_BLOCK_PATH void SetBypassed(bool bypassed) override { m_bypassed = bypassed; }
+        PELLAM_BLOCK_PATH IOutputDataSync* GetOutputDataSync() override { return nullptr; }
         void UpdateOutputs() override;
         void UpdateOutputObjects() override;
 

@@ -1,5 +1,6 @@
 #include "Pellam/Audio/DSP/CAudioStream.h"
 
+#include "Pellam/Core/BlockPath.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -94,12 +95,12 @@ namespace Pellam::Audio::DSP
         }
     }
 
-    const float* CAudioStream::GetData() const
+    PELLAM_BLOCK_PATH const float* CAudioStream::GetData() const
     {
         return m_buffer != nullptr ? m_buffer + m_offset : nullptr;
     }
 
-    float* CAudioStream::GetWritableData()
+    PELLAM_BLOCK_PATH float* CAudioStream::GetWritableData()
     {
         m_silent = false;
         return m_buffer != nullptr ? m_buffer + m_offset : nullptr;

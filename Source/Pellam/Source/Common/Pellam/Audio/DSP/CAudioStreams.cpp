@@ -1,12 +1,13 @@
 #include "Pellam/Audio/DSP/CAudioStreams.h"
+#include "Pellam/Core/BlockPath.h"
 
 namespace Pellam::Audio::DSP
 {
-    CAudioStreams::CAudioStreams(int count, CAudioStream* streams, bool owns)
+    PELLAM_BLOCK_PATH CAudioStreams::CAudioStreams(int count, CAudioStream* streams, bool owns)
         : m_streams(streams), m_ownsStreams(owns), m_count(streams != nullptr && count > 0 ? count : 0)
     {}
 
-    CAudioStreams::CAudioStreams(int channelsCount, int samplesCount) : CAudioStreams(channelsCount)
+    PELLAM_BLOCK_PATH CAudioStreams::CAudioStreams(int channelsCount, int samplesCount) : CAudioStreams(channelsCount)
     {
         if (samplesCount <= 0)
             return;
@@ -19,12 +20,12 @@ namespace Pellam::Audio::DSP
         }
     }
 
-    CAudioStreams::CAudioStreams(int channelsCount)
+    PELLAM_BLOCK_PATH CAudioStreams::CAudioStreams(int channelsCount)
         : m_streams(channelsCount > 0 ? new CAudioStream[channelsCount] : nullptr), m_ownsStreams(true),
           m_count(channelsCount > 0 ? channelsCount : 0)
     {}
 
-    CAudioStreams::CAudioStreams(float** buffers, int channelsCount) : CAudioStreams(channelsCount)
+    PELLAM_BLOCK_PATH CAudioStreams::CAudioStreams(float** buffers, int channelsCount) : CAudioStreams(channelsCount)
     {
         if (buffers == nullptr)
             return;
@@ -32,7 +33,7 @@ namespace Pellam::Audio::DSP
             m_streams[i].m_buffer = buffers[i];
     }
 
-    CAudioStreams::~CAudioStreams()
+    PELLAM_BLOCK_PATH CAudioStreams::~CAudioStreams()
     {
         if (m_ownsStreams)
             delete[] m_streams;

@@ -2,6 +2,7 @@
 
 #include "Pellam/Audio/DSP/CAudioStream.h"
 #include "Pellam/Containers/IConstVector.h"
+#include "Pellam/Core/BlockPath.h"
 
 namespace Pellam::Audio::DSP
 {
@@ -25,9 +26,9 @@ namespace Pellam::Audio::DSP
         // channel owned until now is freed); offsets stay.
         void SetBuffers(float** buffers, int samplesCount);
 
-        int GetCount() const override { return m_count; }
-        const IAudioStream& GetItem(int index) const override { return m_streams[index]; }
-        IAudioStream& GetItem(int index) override { return m_streams[index]; }
+        PELLAM_BLOCK_PATH int GetCount() const override { return m_count; }
+        PELLAM_BLOCK_PATH const IAudioStream& GetItem(int index) const override { return m_streams[index]; }
+        PELLAM_BLOCK_PATH IAudioStream& GetItem(int index) override { return m_streams[index]; }
 
         CAudioStream* m_streams;
         bool m_ownsStreams;

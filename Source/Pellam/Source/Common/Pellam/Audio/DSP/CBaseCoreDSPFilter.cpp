@@ -9,6 +9,7 @@
 #include "Pellam/Audio/DSP/IProcessInfo.h"
 #include "Pellam/Containers/TPointersValueVector.h"
 #include "Pellam/Containers/ValueVector.h"
+#include "Pellam/Core/BlockPath.h"
 #include "Pellam/Core/CCharString.h"
 #include "Pellam/Core/CDirty.h"
 #include "Pellam/CoreUtilities/TCollection.h"
@@ -154,7 +155,7 @@ namespace Pellam::Audio::DSP
         return m_latency;
     }
 
-    void CBaseCoreDSPFilter::Process(const CProcessContext& context)
+    PELLAM_BLOCK_PATH void CBaseCoreDSPFilter::Process(const CProcessContext& context)
     {
         NoteProcessedBlock(context.samplesCount);
         if (context.inputs != nullptr && context.outputs != nullptr)
@@ -201,7 +202,7 @@ namespace Pellam::Audio::DSP
         OnReset();
     }
 
-    bool CBaseCoreDSPFilter::SkipSilentBlock(int samplesCount)
+    PELLAM_BLOCK_PATH bool CBaseCoreDSPFilter::SkipSilentBlock(int samplesCount)
     {
         if (!m_idleOnSilence)
             return false;
@@ -386,7 +387,8 @@ namespace Pellam::Audio::DSP
         return false;
     }
 
-    void CBaseCoreDSPFilter::PreProcess(Containers::IVector<IAudioStream>*, Containers::IVector<IAudioStream>*, int,
-                                        const IConstFilterPropertiesVariations*)
+    PELLAM_BLOCK_PATH void CBaseCoreDSPFilter::PreProcess(Containers::IVector<IAudioStream>*,
+                                                          Containers::IVector<IAudioStream>*, int,
+                                                          const IConstFilterPropertiesVariations*)
     {}
 } // namespace Pellam::Audio::DSP

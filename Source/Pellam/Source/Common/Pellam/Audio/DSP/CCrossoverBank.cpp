@@ -1,5 +1,6 @@
 #include "Pellam/Audio/DSP/CCrossoverBank.h"
 
+#include "Pellam/Core/BlockPath.h"
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -42,7 +43,7 @@ namespace Pellam::Audio::DSP
 
         // The sum of every memory is finite exactly when each one is: the memories are bounded far below the
         // largest double, so no sum of finite ones overflows.
-        double SumOf(const CState& state)
+        PELLAM_BLOCK_PATH double SumOf(const CState& state)
         {
             double sum = state.m_FirstOrder.x1 + state.m_FirstOrder.y1;
             const Algorithm::BiquadSectionState<double>* sections = state.m_Sections.GetItems();
@@ -148,7 +149,7 @@ namespace Pellam::Audio::DSP
             m_Channels[c].Reset();
     }
 
-    int CCrossoverBank::ResetNonFiniteStates()
+    PELLAM_BLOCK_PATH int CCrossoverBank::ResetNonFiniteStates()
     {
         namespace Detail = CrossoverBankDetail;
         // Every block asks, and almost never finds one: a NaN or an infinity in any memory makes the sum of all

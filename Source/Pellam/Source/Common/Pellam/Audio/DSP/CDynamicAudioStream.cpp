@@ -1,5 +1,6 @@
 #include "Pellam/Audio/DSP/CDynamicAudioStream.h"
 
+#include "Pellam/Core/BlockPath.h"
 #include <cstddef>
 #include <cstring>
 
@@ -23,7 +24,7 @@ namespace Pellam::Audio::DSP
         return *this;
     }
 
-    void CDynamicAudioStream::SetSilent(bool silent)
+    PELLAM_BLOCK_PATH void CDynamicAudioStream::SetSilent(bool silent)
     {
         if (silent == m_silent)
             return;

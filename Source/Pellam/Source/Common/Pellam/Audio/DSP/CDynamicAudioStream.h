@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pellam/Audio/DSP/IAudioStream.h"
+#include "Pellam/Core/BlockPath.h"
 #include "Pellam/Core/GrowthStrategies.h"
 #include "Pellam/Core/TDynamicVector.h"
 
@@ -20,15 +21,15 @@ namespace Pellam::Audio::DSP
         CDynamicAudioStream& operator=(const CDynamicAudioStream& other);
         ~CDynamicAudioStream() override = default;
 
-        const float* GetData() const override { return m_samples.GetData(); }
-        float* GetWritableData() override
+        PELLAM_BLOCK_PATH const float* GetData() const override { return m_samples.GetData(); }
+        PELLAM_BLOCK_PATH float* GetWritableData() override
         {
             m_silent = false;
             return m_samples.GetData();
         }
-        int GetSamplesCount() const override { return m_samples.GetCount(); }
-        int GetStride() const override { return 1; }
-        bool IsSilent() const override { return m_silent; }
+        PELLAM_BLOCK_PATH int GetSamplesCount() const override { return m_samples.GetCount(); }
+        PELLAM_BLOCK_PATH int GetStride() const override { return 1; }
+        PELLAM_BLOCK_PATH bool IsSilent() const override { return m_silent; }
         // Any change of the flag zeroes the samples.
         void SetSilent(bool silent) override;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pellam/Containers/IConstValueVector.h"
+#include "Pellam/Core/BlockPath.h"
 #include "Pellam/Core/GrowthStrategies.h"
 #include "Pellam/Core/TDynamicVector.h"
 
@@ -23,7 +24,7 @@ namespace Pellam::Audio::DSP
         ~CDynamicParamsValues() override = default;
 
         int GetCount() const override { return m_values.GetCount(); }
-        double GetValue(int index) const override { return m_values[index]; }
+        PELLAM_BLOCK_PATH double GetValue(int index) const override { return m_values[index]; }
         void SetValue(int index, double value) override { m_values[index] = value; }
         // Keeps the first values and the storage; new values are not initialised. A negative count counts as 0.
         void SetCount(int count) override;

@@ -9,6 +9,7 @@
 #include "Pellam/Audio/MIDI/CMIDIEvent.h"
 #include "Pellam/Audio/MIDI/IConstMIDIEvent.h"
 #include "Pellam/Audio/MIDI/IMIDITarget.h"
+#include "Pellam/Core/BlockPath.h"
 #include "Pellam/CoreUtilities/TCollection.h"
 
 #include <algorithm>
@@ -265,7 +266,7 @@ namespace Pellam::Audio::DSP
         m_increment = m_active ? increment : -increment;
     }
 
-    bool CFilterBypassManager::SetBypassed(bool bypassed)
+    PELLAM_BLOCK_PATH bool CFilterBypassManager::SetBypassed(bool bypassed)
     {
         if (m_filter != nullptr)
             m_filter->SetBypassed(bypassed);
@@ -440,7 +441,7 @@ namespace Pellam::Audio::DSP
         }
     } // namespace
 
-    void CFilterBypassManager::ProcessBlock(const CProcessContext& context, const int* moduleLatency)
+    PELLAM_BLOCK_PATH void CFilterBypassManager::ProcessBlock(const CProcessContext& context, const int* moduleLatency)
     {
         const int samplesCount = std::max(context.samplesCount, 0);
         if (samplesCount > 0)
@@ -579,9 +580,10 @@ namespace Pellam::Audio::DSP
         }
     }
 
-    bool CFilterBypassManager::SkipBlockAtRest(const CProcessContext& context,
-                                               Containers::IVector<IAudioStream>* inputs,
-                                               Containers::IVector<IAudioStream>* outputs, int inputsCount)
+    PELLAM_BLOCK_PATH bool CFilterBypassManager::SkipBlockAtRest(const CProcessContext& context,
+                                                                 Containers::IVector<IAudioStream>* inputs,
+                                                                 Containers::IVector<IAudioStream>* outputs,
+                                                                 int inputsCount)
     {
         // At rest the latency has not changed: a module stays idle only while its latency stays put.
         if (!m_atRest || inputsCount != m_restChannelsCount || inputs == nullptr || outputs == nullptr ||

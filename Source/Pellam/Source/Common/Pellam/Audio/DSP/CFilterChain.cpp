@@ -4,6 +4,7 @@
 #include "Pellam/Audio/DSP/CFilterBypassManager.h"
 #include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/IIOConfiguration.h"
+#include "Pellam/Core/BlockPath.h"
 
 #include <algorithm>
 #include <climits>
@@ -144,7 +145,7 @@ namespace Pellam::Audio::DSP
         return Saturate(sum);
     }
 
-    int CFilterChain::GetLatency() const
+    PELLAM_BLOCK_PATH int CFilterChain::GetLatency() const
     {
         std::int64_t sum = 0;
         for (int i = 0; i < GetItemsCount(); ++i)
@@ -173,7 +174,7 @@ namespace Pellam::Audio::DSP
         GetChannelsCounts(GetItem(index).GetFilter(), inputsCount, outputsCount);
     }
 
-    void CFilterChain::PrepareIntermediateStreams(int samplesCount)
+    PELLAM_BLOCK_PATH void CFilterChain::PrepareIntermediateStreams(int samplesCount)
     {
         for (int i = 0; i < m_intermediateStreams.m_Elements.GetCount(); ++i)
         {
@@ -189,8 +190,8 @@ namespace Pellam::Audio::DSP
         }
     }
 
-    void CFilterChain::BuildMap(CStreamsMap& map, CMapKey& key, Containers::IVector<IAudioStream>* streams,
-                                int channelsCount)
+    PELLAM_BLOCK_PATH void CFilterChain::BuildMap(CStreamsMap& map, CMapKey& key,
+                                                  Containers::IVector<IAudioStream>* streams, int channelsCount)
     {
         const int capacity = m_channelsCapacity;
         const int available = streams != nullptr ? streams->GetCount() : 0;
@@ -223,7 +224,7 @@ namespace Pellam::Audio::DSP
         }
     }
 
-    void CFilterChain::BuildViews(const CProcessContext& context)
+    PELLAM_BLOCK_PATH void CFilterChain::BuildViews(const CProcessContext& context)
     {
         if (!m_outputMapBuilt)
         {
@@ -240,19 +241,19 @@ namespace Pellam::Audio::DSP
         }
     }
 
-    void CFilterChain::SetEmptyOutputMap()
+    PELLAM_BLOCK_PATH void CFilterChain::SetEmptyOutputMap()
     {
         SetMapCount(m_outputMap, 0);
     }
 
-    void CFilterChain::SetMapsInPlace(const CProcessContext& context)
+    PELLAM_BLOCK_PATH void CFilterChain::SetMapsInPlace(const CProcessContext& context)
     {
         m_mapsInPlace = true;
         m_inPlaceContext = context;
         m_inPlaceContext.inputs = context.outputs;
     }
 
-    bool CFilterChain::AcceptsContext(const CProcessContext& context)
+    PELLAM_BLOCK_PATH bool CFilterChain::AcceptsContext(const CProcessContext& context)
     {
         if (context.outputs == nullptr || context.samplesCount < 0)
             return false;
@@ -267,7 +268,7 @@ namespace Pellam::Audio::DSP
         return true;
     }
 
-    void CFilterChain::CheckDirectVectors(const CProcessContext& context)
+    PELLAM_BLOCK_PATH void CFilterChain::CheckDirectVectors(const CProcessContext& context)
     {
         const int capacity = m_channelsCapacity;
         m_directOutputs = m_contextLayout && context.outputs->GetCount() == capacity;
@@ -288,7 +289,8 @@ namespace Pellam::Audio::DSP
         return &handOver;
     }
 
-    bool CFilterChain::SkipsItemAtRest(int index, CFilterBypassManager& manager, const CProcessContext& context)
+    PELLAM_BLOCK_PATH bool CFilterChain::SkipsItemAtRest(int index, CFilterBypassManager& manager,
+                                                         const CProcessContext& context)
     {
         const int capacity = m_channelsCapacity;
         if (capacity <= 0)
@@ -318,7 +320,7 @@ namespace Pellam::Audio::DSP
         return manager.SkipBlockAtRest(context, &m_inPlaceInputMap, &m_outputMap, inputsCount);
     }
 
-    void CFilterChain::ProcessItem(int index, const CProcessContext& context)
+    PELLAM_BLOCK_PATH void CFilterChain::ProcessItem(int index, const CProcessContext& context)
     {
         CFilterItem& item = GetItem(index);
         // A switched-off band at rest costs one flag here while nothing changes.
@@ -413,7 +415,7 @@ namespace Pellam::Audio::DSP
         }
     }
 
-    void CFilterChain::Process(const CProcessContext& context)
+    PELLAM_BLOCK_PATH void CFilterChain::Process(const CProcessContext& context)
     {
         if (!AcceptsContext(context))
             return;

@@ -1,6 +1,7 @@
 #include "Pellam/Audio/DSP/CMeterBank.h"
 
 #include "Pellam/Audio/DSP/MeterKernels.h"
+#include "Pellam/Core/BlockPath.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -75,7 +76,7 @@ namespace Pellam::Audio::DSP
         GetMeterKernels().columns(&m_Lanes[lane], 1, m_Columns[lane], m_ColumnStride, m_Counts[lane]);
     }
 
-    void CMeterBank::RunPending()
+    PELLAM_BLOCK_PATH void CMeterBank::RunPending()
     {
         if (m_Count < 0)
         {

@@ -3,6 +3,7 @@
 #include "Pellam/Audio/DSP/AudioStreamOperations.h"
 #include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/IAudioStream.h"
+#include "Pellam/Core/BlockPath.h"
 
 #include <algorithm>
 #include <climits>
@@ -175,7 +176,7 @@ namespace Pellam::Audio::DSP
         m_delays[channel] = std::max(delay, 0);
     }
 
-    int CMultiChannelDelay::GetChannelsCount() const
+    PELLAM_BLOCK_PATH int CMultiChannelDelay::GetChannelsCount() const
     {
         return m_lines.GetCount();
     }
@@ -278,7 +279,8 @@ namespace Pellam::Audio::DSP
             WriteLine(m_lines[c], ReadableChannel(inputs.GetItem(c), samplesCount), samplesCount);
     }
 
-    void CMultiChannelDelay::WriteChannel(int channel, const float* samples, int count, int samplesCount)
+    PELLAM_BLOCK_PATH void CMultiChannelDelay::WriteChannel(int channel, const float* samples, int count,
+                                                            int samplesCount)
     {
         if (channel < 0 || channel >= m_lines.GetCount())
             return;

@@ -1,5 +1,6 @@
 #include "Pellam/Audio/DSP/CNonFiniteInputGuard.h"
 
+#include "Pellam/Core/BlockPath.h"
 #include "Pellam/System/IMessageLog.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ namespace Pellam::Audio::DSP
         }
 
         // count copies of value, as the stream operations' copy from a stride-0 source writes them.
-        void Fill(float* to, int count, float value)
+        PELLAM_BLOCK_PATH void Fill(float* to, int count, float value)
         {
             if (std::bit_cast<std::uint32_t>(value) == 0)
                 std::memset(to, 0, static_cast<std::size_t>(count) * sizeof(float));
@@ -101,7 +102,8 @@ namespace Pellam::Audio::DSP
         // done and every sample copied is finite. False with copied set when a contiguous copy may hold a sample
         // that is not finite; false with nothing done otherwise, for the stream operations' copy, which knows every
         // other case. Each stream is asked for its layout once.
-        bool CopyPlain(const IAudioStream& source, IAudioStream& destination, int samplesCount, bool& copied)
+        PELLAM_BLOCK_PATH bool CopyPlain(const IAudioStream& source, IAudioStream& destination, int samplesCount,
+                                         bool& copied)
         {
             copied = false;
             if (samplesCount <= 0 || source.IsSilent())
@@ -148,7 +150,8 @@ namespace Pellam::Audio::DSP
         return replaced;
     }
 
-    int CNonFiniteInputGuard::Copy(const ConstAudioStreams& sources, AudioStreams& destinations, int samplesCount)
+    PELLAM_BLOCK_PATH int CNonFiniteInputGuard::Copy(const ConstAudioStreams& sources, AudioStreams& destinations,
+                                                     int samplesCount)
     {
         namespace Detail = NonFiniteInputGuardDetail;
         const int sourcesCount = sources.GetCount();

@@ -1,5 +1,6 @@
 #include "Pellam/Audio/DSP/COutputDataSync.h"
 
+#include "Pellam/Core/BlockPath.h"
 #include <climits>
 #include <cmath>
 
@@ -18,7 +19,7 @@ namespace Pellam::Audio::DSP
         m_Elapsed = m_Period;
     }
 
-    void COutputDataSync::AddSamples(int samples)
+    PELLAM_BLOCK_PATH void COutputDataSync::AddSamples(int samples)
     {
         if (samples > 0)
             m_Elapsed = m_Elapsed > INT_MAX - samples ? INT_MAX : m_Elapsed + samples;

@@ -2,6 +2,7 @@
 
 #include "Pellam/Containers/IConstValueVector.h"
 #include "Pellam/Core/Array.h"
+#include "Pellam/Core/BlockPath.h"
 
 namespace Pellam::Audio::DSP
 {
@@ -18,7 +19,7 @@ namespace Pellam::Audio::DSP
         ~CParamsValues() override = default;
 
         int GetCount() const override { return m_values.m_CountRef; }
-        double GetValue(int index) const override
+        PELLAM_BLOCK_PATH double GetValue(int index) const override
         {
             return index >= 0 && index < m_values.m_CountRef ? m_values.m_ItemsRef[index] : 0.0;
         }

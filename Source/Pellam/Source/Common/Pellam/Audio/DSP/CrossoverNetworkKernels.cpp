@@ -1,4 +1,5 @@
 #include "Pellam/Audio/DSP/CrossoverNetworkKernels.h"
+#include "Pellam/Core/BlockPath.h"
 
 namespace Pellam::Audio::DSP::Algorithm
 {
@@ -61,7 +62,7 @@ namespace Pellam::Audio::DSP::Algorithm
         return CrossoverNetworkDetail::kVariants.items;
     }
 
-    const CCrossoverNetworkKernels& GetCrossoverNetworkKernels()
+    PELLAM_BLOCK_PATH const CCrossoverNetworkKernels& GetCrossoverNetworkKernels()
     {
         return CrossoverNetworkDetail::kVariants.items[CrossoverNetworkDetail::kVariants.count - 1];
     }

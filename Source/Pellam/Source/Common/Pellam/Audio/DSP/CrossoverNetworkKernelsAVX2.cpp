@@ -1,5 +1,6 @@
 #include "Pellam/Audio/DSP/CrossoverNetworkKernels.h"
 #include "Pellam/Audio/DSP/CrossoverNetworkLanes.h"
+#include "Pellam/Core/BlockPath.h"
 
 #if defined(PELLAM_CROSSOVER_KERNELS_AVX2)
 
@@ -359,7 +360,7 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
         using CSplitGroup = Lanes::CSplitGroup<kLanes>;
 
         // As Lanes::Pack and Lanes::Unpack, a section of four lanes at a time.
-        PELLAM_AVX2 bool Pack(CSplitGroup& group, const CSplitStage* stages, int lanesCount)
+        PELLAM_BLOCK_PATH PELLAM_AVX2 bool Pack(CSplitGroup& group, const CSplitStage* stages, int lanesCount)
         {
             if (!Lanes::GetGroupShape(stages, lanesCount, group.sections, group.odd, group.shape))
                 return false;
@@ -384,7 +385,7 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             return true;
         }
 
-        PELLAM_AVX2 void Unpack(const CSplitGroup& group, const CSplitStage* stages)
+        PELLAM_BLOCK_PATH PELLAM_AVX2 void Unpack(const CSplitGroup& group, const CSplitStage* stages)
         {
             BiquadFiltersCascadeState<double>* lowPass1[kLanes] = {};
             BiquadFiltersCascadeState<double>* lowPass2[kLanes] = {};
@@ -503,7 +504,7 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
 
         using CSumGroup = Lanes::CSumGroup<kLanes>;
 
-        PELLAM_AVX2 bool Pack(CSumGroup& group, const CSumStage* stages, int lanesCount)
+        PELLAM_BLOCK_PATH PELLAM_AVX2 bool Pack(CSumGroup& group, const CSumStage* stages, int lanesCount)
         {
             if (!Lanes::GetGroupShape(stages, lanesCount, group.sections, group.odd, group.shape))
                 return false;
@@ -519,7 +520,7 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             return true;
         }
 
-        PELLAM_AVX2 void Unpack(const CSumGroup& group, const CSumStage* stages)
+        PELLAM_BLOCK_PATH PELLAM_AVX2 void Unpack(const CSumGroup& group, const CSumStage* stages)
         {
             BiquadFiltersCascadeState<double>* memory[kLanes] = {};
             for (int l = 0; l < group.shape.lanes; ++l)
@@ -594,7 +595,8 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             SumRunners<3, Fused>(), SumRunners<4, Fused>(), SumRunners<5, Fused>(),
             SumRunners<6, Fused>(), SumRunners<7, Fused>(), SumRunners<8, Fused>()};
 
-        template <bool Fused> bool SumGroup(const CSumStage* stages, int lanesCount, float* sum, int samplesCount)
+        template <bool Fused>
+        PELLAM_BLOCK_PATH bool SumGroup(const CSumStage* stages, int lanesCount, float* sum, int samplesCount)
         {
             CSumGroup group;
             if (!Pack(group, stages, lanesCount))
@@ -606,7 +608,7 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
         }
 
         // A band added without an all-pass, four samples at a time.
-        PELLAM_AVX2 void AddBand(const float* band, float* sum, int samplesCount)
+        PELLAM_BLOCK_PATH PELLAM_AVX2 void AddBand(const float* band, float* sum, int samplesCount)
         {
             int j = 0;
             for (; j + kLanes <= samplesCount; j += kLanes)
@@ -1030,7 +1032,7 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             }
         };
 
-        PELLAM_AVX2 void SplitAlonePiped2(const CSplitStage& stage, float* signal, int samplesCount)
+        PELLAM_BLOCK_PATH PELLAM_AVX2 void SplitAlonePiped2(const CSplitStage& stage, float* signal, int samplesCount)
         {
             const auto& lowPass = stage.crossover->m_LowPass.m_Sections;
             const auto& allPass = stage.crossover->m_AllPass.m_Sections;
@@ -1051,7 +1053,7 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             step.second.Store(secondLanes);
         }
 
-        PELLAM_AVX2 void SplitAlonePiped1(const CSplitStage& stage, float* signal, int samplesCount)
+        PELLAM_BLOCK_PATH PELLAM_AVX2 void SplitAlonePiped1(const CSplitStage& stage, float* signal, int samplesCount)
         {
             const CPipeLane lanes[4] = {
                 {&stage.crossover->m_LowPass.m_Sections[0], &stage.lowPass1->m_Sections[0], 0},
@@ -1063,7 +1065,7 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             step.pipe.Store(lanes);
         }
 
-        PELLAM_AVX2 void SumAlonePiped2(const CSumStage& stage, float* sum, int samplesCount)
+        PELLAM_BLOCK_PATH PELLAM_AVX2 void SumAlonePiped2(const CSumStage& stage, float* sum, int samplesCount)
         {
             const CPipeLane lanes[2] = {{&stage.allPass->m_Sections[0], &stage.state->m_Sections[0], 0},
                                         {&stage.allPass->m_Sections[1], &stage.state->m_Sections[1], CSumPipe2::kSkew}};
@@ -1093,7 +1095,7 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
         }
 
         // As Lanes::RunAlone, fused.
-        template <class Stage> bool RunAloneFused(const Stage& stage, float* signal, int samplesCount)
+        template <class Stage> PELLAM_BLOCK_PATH bool RunAloneFused(const Stage& stage, float* signal, int samplesCount)
         {
             int sections = 0;
             bool odd = false;
@@ -1110,7 +1112,8 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             return true;
         }
 
-        template <bool Fused, class Stage> bool RunOne(const Stage& stage, float* signal, int samplesCount)
+        template <bool Fused, class Stage>
+        PELLAM_BLOCK_PATH bool RunOne(const Stage& stage, float* signal, int samplesCount)
         {
             if constexpr (Fused)
                 return RunAloneFused(stage, signal, samplesCount);
@@ -1138,7 +1141,8 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
         // pipes for theirs.
         constexpr int kMostPiped = 3;
 
-        template <class Stage> bool RunPiped(const Stage* stages, int lanesCount, float* signal, int samplesCount)
+        template <class Stage>
+        PELLAM_BLOCK_PATH bool RunPiped(const Stage* stages, int lanesCount, float* signal, int samplesCount)
         {
             if (lanesCount > kMostPiped)
                 return false;
@@ -1151,7 +1155,7 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
         }
 
         template <bool Fused>
-        void SplitNetwork(const CSplitStage* stages, int stagesCount, float* signal, int samplesCount)
+        PELLAM_BLOCK_PATH void SplitNetwork(const CSplitStage* stages, int stagesCount, float* signal, int samplesCount)
         {
             if (samplesCount <= 0)
                 return;
@@ -1168,7 +1172,8 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             }
         }
 
-        template <bool Fused> void SumNetwork(const CSumStage* stages, int stagesCount, float* sum, int samplesCount)
+        template <bool Fused>
+        PELLAM_BLOCK_PATH void SumNetwork(const CSumStage* stages, int stagesCount, float* sum, int samplesCount)
         {
             if (samplesCount <= 0)
                 return;
@@ -1206,13 +1211,14 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
         AVX2Detail::SumNetwork<false>(stages, stagesCount, sum, samplesCount);
     }
 
-    void SplitNetworkAVX2Fused(const CSplitStage* stages, int stagesCount, float* signal, int samplesCount)
+    PELLAM_BLOCK_PATH void SplitNetworkAVX2Fused(const CSplitStage* stages, int stagesCount, float* signal,
+                                                 int samplesCount)
     {
         const Lanes::CSubnormalsFlushed flushed;
         AVX2Detail::SplitNetwork<true>(stages, stagesCount, signal, samplesCount);
     }
 
-    void SumNetworkAVX2Fused(const CSumStage* stages, int stagesCount, float* sum, int samplesCount)
+    PELLAM_BLOCK_PATH void SumNetworkAVX2Fused(const CSumStage* stages, int stagesCount, float* sum, int samplesCount)
     {
         const Lanes::CSubnormalsFlushed flushed;
         AVX2Detail::SumNetwork<true>(stages, stagesCount, sum, samplesCount);

@@ -1,5 +1,6 @@
 #include "Pellam/Audio/DSP/MeterKernels.h"
 
+#include "Pellam/Core/BlockPath.h"
 #include <cmath>
 #include <cstddef>
 
@@ -66,7 +67,7 @@ namespace Pellam::Audio::DSP
                 MetersScalar(lanes + l, 1, levels + static_cast<std::ptrdiff_t>(l) * columnStride, 1, samplesCount);
         }
 
-        bool LevelsScalar(const float* samples, int stride, int count, double* levels)
+        PELLAM_BLOCK_PATH bool LevelsScalar(const float* samples, int stride, int count, double* levels)
         {
             bool clipped = false;
             for (int n = 0; n < count; ++n)
@@ -135,7 +136,7 @@ namespace Pellam::Audio::DSP
         return MeterKernelsDetail::kVariants.items;
     }
 
-    const CMeterKernels& GetMeterKernels()
+    PELLAM_BLOCK_PATH const CMeterKernels& GetMeterKernels()
     {
         return MeterKernelsDetail::kVariants.items[MeterKernelsDetail::kVariants.count - 1];
     }

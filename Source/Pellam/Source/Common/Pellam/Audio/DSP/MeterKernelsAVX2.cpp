@@ -2,6 +2,7 @@
 
 #if defined(PELLAM_METER_KERNELS_AVX2)
 
+#include "Pellam/Core/BlockPath.h"
 #include <immintrin.h>
 
 #include <algorithm>
@@ -536,9 +537,9 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
         }
     } // namespace AVX2Detail
 
-    PELLAM_METER_AVX2 float GainAVX2(const float* input, int inputStride, float* output, int outputStride,
-                                     double* levels, int levelsStride, int samplesCount, float gain, float step,
-                                     bool ramping)
+    PELLAM_BLOCK_PATH PELLAM_METER_AVX2 float GainAVX2(const float* input, int inputStride, float* output,
+                                                       int outputStride, double* levels, int levelsStride,
+                                                       int samplesCount, float gain, float step, bool ramping)
     {
         namespace Detail = AVX2Detail;
         // A ramp multiplies sample after sample; strided samples are rare: both take the reference.
@@ -627,7 +628,8 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
         // A plan's present slots through the vector pass: the detectors' r^n is kept in the plan for the next
         // block of the same length and coefficients.
         template <int Registers, bool Releasing, int Lanes>
-        PELLAM_METER_AVX2 bool RunPlanned(CMeterPlan& plan, CGathered& g, int present, int samplesCount)
+        PELLAM_BLOCK_PATH PELLAM_METER_AVX2 bool RunPlanned(CMeterPlan& plan, CGathered& g, int present,
+                                                            int samplesCount)
         {
             if constexpr (!Releasing)
             {
@@ -668,7 +670,7 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
         }
     } // namespace AVX2Detail
 
-    PELLAM_METER_AVX2 void MetersPlanAVX2(CMeterPlan& plan, int samplesCount)
+    PELLAM_BLOCK_PATH PELLAM_METER_AVX2 void MetersPlanAVX2(CMeterPlan& plan, int samplesCount)
     {
         namespace Detail = AVX2Detail;
         if (samplesCount <= 0 || plan.slotsCount <= 0)
@@ -758,7 +760,7 @@ namespace Pellam::Audio::DSP::MeterKernelsDetail
                 MetersScalar(&plan.slots[s], 1, plan.columns[s], 1, samplesCount);
     }
 
-    PELLAM_METER_AVX2 bool LevelsAVX2(const float* samples, int stride, int count, double* levels)
+    PELLAM_BLOCK_PATH PELLAM_METER_AVX2 bool LevelsAVX2(const float* samples, int stride, int count, double* levels)
     {
         // Repeated or strided samples are rare: the reference.
         if (stride != 1)

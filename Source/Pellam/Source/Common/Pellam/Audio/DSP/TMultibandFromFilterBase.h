@@ -26,6 +26,7 @@
 #include "Pellam/Containers/TVectorMapper.h"
 #include "Pellam/Containers/ValueVector.h"
 #include "Pellam/Core/Array.h"
+#include "Pellam/Core/BlockPath.h"
 #include "Pellam/Core/CCharString.h"
 #include "Pellam/Core/CDirty.h"
 #include "Pellam/DataModel/IDynamicPropertyValue.h"
@@ -833,7 +834,8 @@ namespace Pellam::Audio::DSP
         }
     }
 
-    template <class TFilter> void TMultibandFromFilterBase<TFilter>::SizeWorkStreams(int samplesCount, int bands)
+    template <class TFilter>
+    PELLAM_BLOCK_PATH void TMultibandFromFilterBase<TFilter>::SizeWorkStreams(int samplesCount, int bands)
     {
         // Only Init, Uninit and this resize the work streams: they keep their length while the block length and
         // the band count do.
@@ -1220,7 +1222,7 @@ namespace Pellam::Audio::DSP
         }
     }
 
-    template <class TFilter> int TMultibandFromFilterBase<TFilter>::GetLatency() const
+    template <class TFilter> PELLAM_BLOCK_PATH int TMultibandFromFilterBase<TFilter>::GetLatency() const
     {
         // The deque holds the band filters themselves: their own GetLatency is the one a virtual call reaches.
         int latency = 0;
@@ -1231,7 +1233,7 @@ namespace Pellam::Audio::DSP
         return latency;
     }
 
-    template <class TFilter> int TMultibandFromFilterBase<TFilter>::ReadBandLatencies(int bands)
+    template <class TFilter> PELLAM_BLOCK_PATH int TMultibandFromFilterBase<TFilter>::ReadBandLatencies(int bands)
     {
         int latency = 0;
         int* latencies = m_BandLatencies.GetItems();
@@ -1259,8 +1261,8 @@ namespace Pellam::Audio::DSP
     }
 
     template <class TFilter>
-    void TMultibandFromFilterBase<TFilter>::SplitBands(int samplesCount,
-                                                       const IConstFilterPropertiesVariations* variations)
+    PELLAM_BLOCK_PATH void
+    TMultibandFromFilterBase<TFilter>::SplitBands(int samplesCount, const IConstFilterPropertiesVariations* variations)
     {
         const int splits = std::min(m_BandsCount - 1, m_Crossovers.GetCount());
         if (splits <= 0 || samplesCount <= 0)
@@ -1306,9 +1308,8 @@ namespace Pellam::Audio::DSP
     }
 
     template <class TFilter>
-    CProcessContext TMultibandFromFilterBase<TFilter>::MakeBandContext(int band,
-                                                                       Containers::IVector<IAudioStream>& inputs,
-                                                                       const CProcessContext& context, int samplesCount)
+    PELLAM_BLOCK_PATH CProcessContext TMultibandFromFilterBase<TFilter>::MakeBandContext(
+        int band, Containers::IVector<IAudioStream>& inputs, const CProcessContext& context, int samplesCount)
     {
         CProcessContext bandContext = context;
         bandContext.inputs = &inputs;
@@ -1319,7 +1320,8 @@ namespace Pellam::Audio::DSP
     }
 
     template <class TFilter>
-    void TMultibandFromFilterBase<TFilter>::FinishBand(int band, int samplesCount, int latency, int bandLatency)
+    PELLAM_BLOCK_PATH void TMultibandFromFilterBase<TFilter>::FinishBand(int band, int samplesCount, int latency,
+                                                                         int bandLatency)
     {
         Containers::IVector<IAudioStream>& outputs = GetBandOutputs(band);
         // A fader at rest on the band itself would copy the outputs onto themselves.
@@ -1382,7 +1384,7 @@ namespace Pellam::Audio::DSP
     }
 
     template <class TFilter>
-    void TMultibandFromFilterBase<TFilter>::SumBands(const CProcessContext& context, int samplesCount)
+    PELLAM_BLOCK_PATH void TMultibandFromFilterBase<TFilter>::SumBands(const CProcessContext& context, int samplesCount)
     {
         Containers::IVector<IAudioStream>& outputs = *context.outputs;
         const int bands = m_BandsCount;
@@ -1449,7 +1451,8 @@ namespace Pellam::Audio::DSP
     }
 
     template <class TFilter>
-    void TMultibandFromFilterBase<TFilter>::ChooseInPlaceStreams(const CProcessContext& context, int samplesCount)
+    PELLAM_BLOCK_PATH void TMultibandFromFilterBase<TFilter>::ChooseInPlaceStreams(const CProcessContext& context,
+                                                                                   int samplesCount)
     {
         m_InPlaceInputs = nullptr;
         m_InPlaceOutputs = nullptr;
@@ -1517,7 +1520,8 @@ namespace Pellam::Audio::DSP
     }
 
     template <class TFilter>
-    void TMultibandFromFilterBase<TFilter>::ProcessBands(const CProcessContext& context, int samplesCount)
+    PELLAM_BLOCK_PATH void TMultibandFromFilterBase<TFilter>::ProcessBands(const CProcessContext& context,
+                                                                           int samplesCount)
     {
         // A hosted plug-in may set its latency only when it first processes: in the first block after Init or
         // Reset every band is aligned on the latencies the band filters have once they all ran, so that it is
@@ -1634,7 +1638,8 @@ namespace Pellam::Audio::DSP
             FinishLayoutFade();
     }
 
-    template <class TFilter> void TMultibandFromFilterBase<TFilter>::Process(const CProcessContext& context)
+    template <class TFilter>
+    PELLAM_BLOCK_PATH void TMultibandFromFilterBase<TFilter>::Process(const CProcessContext& context)
     {
         if (!m_Initialized || context.inputs == nullptr || context.outputs == nullptr ||
             context.inputs->GetCount() < m_InputsCount || context.outputs->GetCount() < m_OutputsCount)

@@ -1,5 +1,6 @@
 #include "Pellam/Audio/MIDI/CMIDICCSetting.h"
 
+#include "Pellam/Core/BlockPath.h"
 #include "Pellam/Serialization/IReadDataStream.h"
 #include "Pellam/Serialization/IWriteDataStream.h"
 
@@ -97,7 +98,7 @@ namespace Pellam::Audio::Plugin
         m_ChangedEvent.Notify();
     }
 
-    bool CMIDICCSetting::IsMidiEnabled() const
+    PELLAM_BLOCK_PATH bool CMIDICCSetting::IsMidiEnabled() const
     {
         return m_MidiEnabled;
     }

@@ -14,6 +14,7 @@
 #include "Pellam/Audio/Plugin/IMetadataConnect.h"
 #include "Pellam/Audio/Plugin/IPluginGUI.h"
 #include "Pellam/Audio/Plugin/IPreferencesConnect.h"
+#include "Pellam/Core/BlockPath.h"
 #include "Pellam/Core/CAutoLock.h"
 #include "Pellam/DataModel/CEnumToText.h"
 #include "Pellam/DataModel/CMTSharedMetadata.h"
@@ -282,7 +283,7 @@ namespace Pellam::Audio::Plugin
         }
     }
 
-    bool CAudioPluginInternalsBase::HasInputObjects() const
+    PELLAM_BLOCK_PATH bool CAudioPluginInternalsBase::HasInputObjects() const
     {
         return m_InputStrings.GetCount() > 0 || m_InputCurves.GetCount() > 0 || m_InputSurfaces.GetCount() > 0 ||
                m_InputCustomProperties.GetCount() > 0;

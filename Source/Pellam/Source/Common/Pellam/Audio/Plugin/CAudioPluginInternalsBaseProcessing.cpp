@@ -13,6 +13,7 @@
 #include "Pellam/Audio/Plugin/IAudioPluginDataPath.h"
 #include "Pellam/Audio/Plugin/IOChannelCounts.h"
 #include "Pellam/Audio/Plugin/IPluginGUI.h"
+#include "Pellam/Core/BlockPath.h"
 #include "Pellam/Core/CAutoLock.h"
 #include "Pellam/Core/IDirty.h"
 #include "Pellam/DataModel/IConstParamInfo.h"
@@ -189,7 +190,7 @@ namespace Pellam::Audio::Plugin
         m_OutputRefreshCommand.store(outputRefreshCommand);
     }
 
-    void CAudioPluginInternalsBase::LockProcessing()
+    PELLAM_BLOCK_PATH void CAudioPluginInternalsBase::LockProcessing()
     {
         m_ProcessingActivity.store(true);
         WakeHousekeeping();
@@ -197,19 +198,19 @@ namespace Pellam::Audio::Plugin
         m_ProcessingLock.m_Value = true;
     }
 
-    void CAudioPluginInternalsBase::UnlockProcessing()
+    PELLAM_BLOCK_PATH void CAudioPluginInternalsBase::UnlockProcessing()
     {
         m_ProcessingLock.Unlock();
         m_ProcessingActivity.store(true);
     }
 
-    void CAudioPluginInternalsBase::LockDSP() const
+    PELLAM_BLOCK_PATH void CAudioPluginInternalsBase::LockDSP() const
     {
         if (m_UsesDSPLock)
             m_DSPLock.Lock();
     }
 
-    void CAudioPluginInternalsBase::UnlockDSP() const
+    PELLAM_BLOCK_PATH void CAudioPluginInternalsBase::UnlockDSP() const
     {
         if (m_UsesDSPLock)
             m_DSPLock.Unlock();
@@ -324,7 +325,7 @@ namespace Pellam::Audio::Plugin
         }
     }
 
-    DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::CollectInputChanges()
+    PELLAM_BLOCK_PATH DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::CollectInputChanges()
     {
         namespace Detail = InternalsProcessingDetail;
         DSP::CFilterProperties& end = m_Variations.GetEndProperties();
@@ -379,12 +380,12 @@ namespace Pellam::Audio::Plugin
         return changed ? &m_Variations : nullptr;
     }
 
-    void CAudioPluginInternalsBase::TickParamNotifications(int samplesCount)
+    PELLAM_BLOCK_PATH void CAudioPluginInternalsBase::TickParamNotifications(int samplesCount)
     {
         m_MIDIControl.TickReleaseCountdowns(samplesCount);
     }
 
-    DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::GetBlockVariations(int samplesCount)
+    PELLAM_BLOCK_PATH DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::GetBlockVariations(int samplesCount)
     {
         DSP::CFilterPropertiesVariations* variations = CollectInputChanges();
         if (variations != nullptr)
@@ -446,14 +447,14 @@ namespace Pellam::Audio::Plugin
         MatchBypassLatency();
     }
 
-    void CAudioPluginInternalsBase::EndOfBlock(int samplesCount)
+    PELLAM_BLOCK_PATH void CAudioPluginInternalsBase::EndOfBlock(int samplesCount)
     {
         if (m_Core == nullptr || m_Core->GetOutputDataSync() == nullptr)
             m_OutputDataSync.AddSamples(samplesCount);
         m_MIDIControl.TickReleaseCountdowns(samplesCount);
     }
 
-    DSP::IOutputDataSync& CAudioPluginInternalsBase::GetOutputDataSync()
+    PELLAM_BLOCK_PATH DSP::IOutputDataSync& CAudioPluginInternalsBase::GetOutputDataSync()
     {
         if (m_Core != nullptr)
             if (DSP::IOutputDataSync* own = m_Core->GetOutputDataSync())

@@ -4,6 +4,7 @@
 #include "Pellam/Audio/MIDI/MIDIMessages.h"
 #include "Pellam/Audio/Plugin/ControlValueMapping.h"
 #include "Pellam/Audio/Plugin/IAudioPluginDefaultSettings.h"
+#include "Pellam/Core/BlockPath.h"
 #include "Pellam/DataModel/IConstParamInfo.h"
 #include "Pellam/DataModel/TICaptureObject.h"
 
@@ -215,7 +216,7 @@ namespace Pellam::Audio::Plugin
         return true;
     }
 
-    bool CPluginMIDIControl::HasFeedbackAssignments() const
+    PELLAM_BLOCK_PATH bool CPluginMIDIControl::HasFeedbackAssignments() const
     {
         // The settings' own type, called directly: one flag per output, without a virtual call each.
         for (int i = 0; i < m_ActiveOutputs; ++i)
@@ -224,7 +225,7 @@ namespace Pellam::Audio::Plugin
         return false;
     }
 
-    void CPluginMIDIControl::TickReleaseCountdowns(int samples)
+    PELLAM_BLOCK_PATH void CPluginMIDIControl::TickReleaseCountdowns(int samples)
     {
         if (samples <= 0 || m_RunningCountdowns == 0)
             return;

@@ -3,6 +3,7 @@
 #include "Pellam/Audio/DSP/CFilterProductInfo.h"
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
+#include "Pellam/Core/BlockPath.h"
 #include "Pellam/DataModel/CParamValueToText.h"
 #include "Pellam/Math/FunctionsLibrary.h"
 
@@ -147,7 +148,8 @@ namespace Pellam::Audio::DSP::Filters
         const bool kHasAVX2 = __builtin_cpu_supports("avx2");
 
         // The loop below eight samples a step, sixteen while they last, the rest one by one.
-        __attribute__((target("avx2"))) void ScaleAndFlushAVX2(const float* in, float* out, int count, float gain)
+        PELLAM_BLOCK_PATH __attribute__((target("avx2"))) void ScaleAndFlushAVX2(const float* in, float* out, int count,
+                                                                                 float gain)
         {
             const __m256 g = _mm256_set1_ps(gain);
             const __m256i exponent = _mm256_set1_epi32(0x7F800000);
@@ -176,7 +178,7 @@ namespace Pellam::Audio::DSP::Filters
         // out[i] = FlushFloat(in[i] · gain), eight or four samples at a time where in and out are the same buffer
         // or do not overlap within that many samples (the products and flushes are those of the scalar loop, bit
         // for bit).
-        void ScaleAndFlush(const float* in, float* out, int count, float gain)
+        PELLAM_BLOCK_PATH void ScaleAndFlush(const float* in, float* out, int count, float gain)
         {
             int i = 0;
             // In floats, rounded towards zero: the buffers need not belong to one array.
@@ -209,7 +211,7 @@ namespace Pellam::Audio::DSP::Filters
         }
     } // namespace GainModule
 
-    void CGain::ProcessPlain(const CPlainChannels& channels)
+    PELLAM_BLOCK_PATH void CGain::ProcessPlain(const CPlainChannels& channels)
     {
         const float gain = m_gain;
         const int count = channels.samplesCount;
@@ -230,7 +232,7 @@ namespace Pellam::Audio::DSP::Filters
         m_frameProcessor.SetChannelsCount(m_inputsCount, m_outputsCount);
     }
 
-    void CGain::CoreProcess(const CProcessContext& context)
+    PELLAM_BLOCK_PATH void CGain::CoreProcess(const CProcessContext& context)
     {
         if (RunPlainBlock(*this, context, m_frameProcessor.GetInputsCount(), m_frameProcessor.GetOutputsCount(), true))
             return;

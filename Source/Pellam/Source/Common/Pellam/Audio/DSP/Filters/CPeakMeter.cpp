@@ -6,6 +6,7 @@
 #include "Pellam/Audio/DSP/IAudioStream.h"
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
 #include "Pellam/Audio/DSP/MeterKernels.h"
+#include "Pellam/Core/BlockPath.h"
 #include "Pellam/DataModel/CEnumToText.h"
 #include "Pellam/DataModel/CParamValueToText.h"
 
@@ -257,7 +258,7 @@ namespace Pellam::Audio::DSP::Filters
         }
     }
 
-    void CPeakMeter::CoreProcess(const CProcessContext& context)
+    PELLAM_BLOCK_PATH void CPeakMeter::CoreProcess(const CProcessContext& context)
     {
         const int channels = static_cast<int>(m_channels.size());
         if (context.inputs == nullptr || context.outputs == nullptr || context.inputs->GetCount() < channels)
@@ -282,7 +283,7 @@ namespace Pellam::Audio::DSP::Filters
             SetInputProperties(context.variations->GetEndProperties());
     }
 
-    void CPeakMeter::ProcessChannel(int channel, const IAudioStream& stream, int samplesCount)
+    PELLAM_BLOCK_PATH void CPeakMeter::ProcessChannel(int channel, const IAudioStream& stream, int samplesCount)
     {
         SChannel& meters = m_channels[channel];
         // A stream without memory reads as silence.

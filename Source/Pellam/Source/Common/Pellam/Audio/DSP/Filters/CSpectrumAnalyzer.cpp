@@ -4,6 +4,7 @@
 #include "Pellam/Audio/DSP/FilterPropertiesUtils.h"
 #include "Pellam/Audio/DSP/Filters/BuiltInModuleInfo.h"
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
+#include "Pellam/Core/BlockPath.h"
 #include "Pellam/Core/CAutoLock.h"
 #include "Pellam/Core/CRandomGenerator.h"
 #include "Pellam/Math/CFunctionMTRefCountProxy.h"
@@ -305,7 +306,7 @@ namespace Pellam::Audio::DSP::Filters
         return m_silenceReported.load(std::memory_order_relaxed);
     }
 
-    bool CSpectrumAnalyzer::SkipSilentBlock(int samplesCount)
+    PELLAM_BLOCK_PATH bool CSpectrumAnalyzer::SkipSilentBlock(int samplesCount)
     {
         // A skipped block counts as ProcessSilence would count it; one that would be due for a hand-over runs.
         const int samples = std::max(samplesCount, 0);

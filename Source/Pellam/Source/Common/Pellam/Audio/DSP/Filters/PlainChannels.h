@@ -5,6 +5,7 @@
 #include "Pellam/Audio/DSP/IAudioStream.h"
 #include "Pellam/Audio/DSP/IConstFilterPropertiesVariations.h"
 #include "Pellam/Containers/IConstVector.h"
+#include "Pellam/Core/BlockPath.h"
 
 #include <functional>
 
@@ -34,7 +35,7 @@ namespace Pellam::Audio::DSP::Filters
         }
 
         // The same, whatever ramps the block carries.
-        bool BindStreams(const CProcessContext& context, int inputsCount, int outputsCount)
+        PELLAM_BLOCK_PATH bool BindStreams(const CProcessContext& context, int inputsCount, int outputsCount)
         {
             if (inputsCount != outputsCount || inputsCount <= 0 || inputsCount > kMaxChannels)
                 return false;
