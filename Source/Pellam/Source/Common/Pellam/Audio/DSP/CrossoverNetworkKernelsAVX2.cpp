@@ -756,17 +756,40 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
                 return Fma(a1, y1, Fma(a2, y2, Fma(b0, x, Fma(b1, x1, Mul(b2, x2)))));
         }
 
-        // N sections side by side in one register.
-        template <int N> struct CPipe
+        PELLAM_AVX2_INLINE void StoreColumn(double* to, __m256d v)
+        {
+            _mm256_store_pd(to, v);
+        }
+        PELLAM_AVX2_INLINE void StoreColumn(double* to, __m128d v)
+        {
+            _mm_store_pd(to, v);
+        }
+        template <int N> PELLAM_AVX2_INLINE typename CVector<N>::Type LoadColumn(const double* from)
+        {
+            if constexpr (N == 4)
+                return _mm256_load_pd(from);
+            else
+                return _mm_load_pd(from);
+        }
+
+        // N sections side by side in one register. InMemory: each step reads the coefficients from memory, as
+        // operands of its multiply-adds. Two pipes in one step need more registers than the processor has, and
+        // the compiler would rather keep the coefficients in registers and spill a step's outputs, which puts a
+        // store and a reload on the path of the recursion.
+        template <int N, bool InMemory = false> struct CPipe
         {
             using V = typename CVector<N>::Type;
             static constexpr int kCount = N;
             V b0, b1, b2, a1, a2;
             V x1, x2, y1, y2;
             V first, end;
+            // InMemory: 5·N doubles, 32-byte aligned, outside the pipe (whose registers would otherwise have to
+            // live in memory too).
+            double* columns = nullptr;
 
             // Each lane's section and memory are read as rows, a load or two a row, and turned into columns.
-            PELLAM_AVX2_INLINE CPipe(const CPipeLane (&lanes)[kCount], int samplesCount)
+            PELLAM_AVX2_INLINE CPipe(const CPipeLane (&lanes)[kCount], int samplesCount, double* memory = nullptr)
+                : columns(memory)
             {
                 const BiquadSection<double>* c[kCount];
                 const BiquadSectionState<double>* m[kCount];
@@ -800,6 +823,14 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
                     first = _mm_sub_pd(lag, _mm_set1_pd(1.0));
                     end = _mm_add_pd(lag, _mm_set1_pd(static_cast<double>(samplesCount)));
                 }
+                if constexpr (InMemory)
+                {
+                    StoreColumn(columns, b0);
+                    StoreColumn(columns + N, b1);
+                    StoreColumn(columns + 2 * N, b2);
+                    StoreColumn(columns + 3 * N, a1);
+                    StoreColumn(columns + 4 * N, a2);
+                }
             }
 
             PELLAM_AVX2_INLINE void Store(const CPipeLane (&lanes)[kCount]) const
@@ -831,7 +862,18 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
             // block keep their memories.
             template <bool Masked, bool InputLast> PELLAM_AVX2_INLINE V Run(V x, double t)
             {
-                const V y = RunTerms<InputLast>(b0, b1, b2, a1, a2, x, x1, x2, y1, y2);
+                V y;
+                if constexpr (InMemory)
+                {
+                    // The compiler cannot see where c points, so it can neither keep the loads out of the loop
+                    // nor hold their values in registers.
+                    const double* c = columns;
+                    asm volatile("" : "+r"(c));
+                    y = RunTerms<InputLast>(LoadColumn<N>(c), LoadColumn<N>(c + N), LoadColumn<N>(c + 2 * N),
+                                            LoadColumn<N>(c + 3 * N), LoadColumn<N>(c + 4 * N), x, x1, x2, y1, y2);
+                }
+                else
+                    y = RunTerms<InputLast>(b0, b1, b2, a1, a2, x, x1, x2, y1, y2);
                 if constexpr (Masked)
                 {
                     const V valid = Inside(first, end, t);
@@ -940,7 +982,7 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
         // all-pass starts two sections behind the first pass, so that both chains end on the same sample.
         struct CSplitPipe2
         {
-            CPipe<4> first;
+            CPipe<4, true> first;
             CPipe<2> second;
             float* signal;
             float* band;
@@ -1046,8 +1088,9 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
                                              {&allPass[1], &allPassMemory[1], 3 * kSkew}};
             const CPipeLane secondLanes[2] = {{&lowPass[0], &lowPass2[0], 2 * kSkew},
                                               {&lowPass[1], &lowPass2[1], 3 * kSkew}};
-            CSplitPipe2 step{CPipe<4>(firstLanes, samplesCount), CPipe<2>(secondLanes, samplesCount), signal,
-                             stage.band, samplesCount};
+            alignas(32) double columns[5 * 4];
+            CSplitPipe2 step{CPipe<4, true>(firstLanes, samplesCount, columns), CPipe<2>(secondLanes, samplesCount),
+                             signal, stage.band, samplesCount};
             CPipeSteps<CSplitPipe2>::RunAll(step, samplesCount);
             step.first.Store(firstLanes);
             step.second.Store(secondLanes);
