@@ -866,9 +866,10 @@ namespace Pellam::Audio::DSP::Algorithm::CrossoverNetworkDetail
                 if constexpr (InMemory)
                 {
                     // The compiler cannot see where c points, so it can neither keep the loads out of the loop
-                    // nor hold their values in registers.
+                    // nor hold their values in registers; the columns are named as read, so their stores stay
+                    // before the first step.
                     const double* c = columns;
-                    asm volatile("" : "+r"(c));
+                    asm volatile("" : "+r"(c) : "m"(*reinterpret_cast<const double(*)[5 * N]>(columns)));
                     y = RunTerms<InputLast>(LoadColumn<N>(c), LoadColumn<N>(c + N), LoadColumn<N>(c + 2 * N),
                                             LoadColumn<N>(c + 3 * N), LoadColumn<N>(c + 4 * N), x, x1, x2, y1, y2);
                 }
