@@ -42,8 +42,8 @@ namespace Pellam::Audio::DSP
         }
 
         // The sum of every memory is finite exactly when each one is: the memories are bounded far below the
-        // largest double, so no sum of finite ones overflows.
-        PELLAM_BLOCK_PATH double SumOf(const CState& state)
+        // largest double, so no sum of finite ones overflows. Inline: every block asks it of every state.
+        inline __attribute__((always_inline)) double SumOf(const CState& state)
         {
             double sum = state.m_FirstOrder.x1 + state.m_FirstOrder.y1;
             const Algorithm::BiquadSectionState<double>* sections = state.m_Sections.GetItems();
