@@ -749,6 +749,102 @@ namespace FilterChainTest
 
     // A host with a MIDI output: the switched-off sub-filter still rests after its first silent block, and every
     // block, rested or not, passes the host's events on around it exactly as the first one did.
+    // A first sub-filter narrower than the chain gets the block's own vectors too when its views would name them
+    // one for one: as many streams on each side as it has channels, none of them an intermediate buffer, and
+    // nothing above its outputs to pass on. The samples are the same either way, also with a switched-off
+    // sub-filter at rest after it.
+    TEST(FilterChainTest, AFirstSubFilterWhoseViewsWouldNameTheBlockStreamsGetsTheVectors)
+    {
+        struct SFirstCase
+        {
+            const char* name;
+            int inputs;
+            int outputs;
+            SSubFilter first;
+            // After it: a matrix, or a switched-off one-channel module at rest.
+            bool restingSecond;
+            SSubFilter second;
+            bool firstDirect;
+            float expected[kMaxMatrix][kMaxMatrix];
+        };
+        const SFirstCase cases[] = {
+            {"2 in 1 out, then mono", 2, 1, {2, 1, {{1, 2}}}, false, {1, 1, {{3}}}, true, {{3, 6}}},
+            {"2 in 1 out, channel 1 read after it", 2, 1, {2, 1, {{1, 2}}}, false, {2, 1, {{1, 5}}}, false, {{1, 7}}},
+            {"a first sub-filter with more outputs than the chain",
+             2,
+             1,
+             {2, 2, {{1, 2}, {0, 1}}},
+             false,
+             {2, 1, {{1, 5}}},
+             false,
+             {{1, 7}}},
+            {"a first sub-filter with fewer inputs than the block",
+             2,
+             2,
+             {1, 1, {{3}}},
+             false,
+             {2, 2, {{1, 0}, {0, 1}}},
+             false,
+             {{3, 0}, {0, 1}}},
+            {"3 in 2 out, then a one-channel module at rest",
+             3,
+             2,
+             {3, 2, {{1, 1, 0}, {0, 1, 1}}},
+             true,
+             {},
+             true,
+             {{1, 1, 0}, {0, 1, 1}}},
+        };
+        constexpr int kSamples = 32;
+        for (const SFirstCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            CTestChain chain(2);
+            CMatrixModule* first = MakeMatrix(c.first);
+            chain.AddFilter(first, 1);
+            if (c.restingSecond)
+            {
+                chain.AddFilter(new CRestingModule(1), 1);
+                ASSERT_GE(chain.AddBypassParam("B On", false, nullptr), 0);
+            }
+            else
+            {
+                chain.AddFilter(MakeMatrix(c.second), 1);
+            }
+            chain.SetProcessInfo(DSP::CProcessInfo(c.inputs, c.outputs));
+            chain.SetBypassFadeTime(0.0);
+            chain.Init(48000.0, Settings(kSamples));
+
+            // Two sets of vectors taking turns: the views must name the block's own streams. The switched-off
+            // module runs its silence in the first block and rests in the others.
+            CTestChannels inputSets[2] = {CTestChannels(c.inputs, kSamples), CTestChannels(c.inputs, kSamples)};
+            CTestChannels outputSets[2] = {CTestChannels(c.outputs, kSamples), CTestChannels(c.outputs, kSamples)};
+            for (int block = 0; block < 4; ++block)
+            {
+                CTestChannels& inputs = inputSets[block % 2];
+                CTestChannels& outputs = outputSets[block % 2];
+                FillTagged(inputs, c.inputs, kSamples);
+                FillStale(outputs, c.outputs, 12345.0f);
+                const DSP::CProcessContext context = Context(inputs, outputs, kSamples);
+                chain.Process(context);
+                EXPECT_EQ(first->m_lastInputs == context.inputs && first->m_lastOutputs == context.outputs,
+                          c.firstDirect)
+                    << "block " << block;
+                EXPECT_EQ(first->m_lastInputsCount, c.first.inputs);
+                EXPECT_EQ(first->m_lastOutputsCount, std::min(c.first.outputs, chain.GetChannelsCapacity()));
+                for (int o = 0; o < c.outputs; ++o)
+                    for (int i = 0; i < kSamples; ++i)
+                    {
+                        double expected = 0.0;
+                        for (int in = 0; in < c.inputs; ++in)
+                            expected += static_cast<double>(c.expected[o][in]) * Tag(in, i);
+                        ASSERT_EQ(outputs[o][i], static_cast<float>(expected))
+                            << "block " << block << ", output " << o << ", sample " << i;
+                    }
+            }
+        }
+    }
+
     TEST(FilterChainTest, ASwitchedOffSubFilterAtRestPassesTheBlocksMIDIOnAroundIt)
     {
         using CEvents =

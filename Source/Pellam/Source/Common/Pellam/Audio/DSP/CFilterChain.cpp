@@ -51,7 +51,6 @@ namespace Pellam::Audio::DSP
           m_channelsCapacity(source.m_channelsCapacity), m_layoutInputsCount(source.m_layoutInputsCount),
           m_layoutOutputsCount(source.m_layoutOutputsCount), m_missingStreams(1, 0)
     {
-        m_contextLayout = source.m_contextLayout;
         m_inPlaceWithinOutputs = source.m_inPlaceWithinOutputs;
         // The clones are configured as their sources were.
         m_subFilterChannels.SetCount(source.m_subFilterChannels.GetCount(), false);
@@ -98,7 +97,6 @@ namespace Pellam::Audio::DSP
         m_channelsCapacity = capacity;
         m_layoutInputsCount = inputsCount;
         m_layoutOutputsCount = outputsCount;
-        m_contextLayout = capacity > 0 && capacity == inputsCount && capacity == outputsCount;
         m_inPlaceWithinOutputs = outputsCount > 0;
         for (int i = 1; i < GetItemsCount(); ++i)
             m_inPlaceWithinOutputs = m_inPlaceWithinOutputs && m_subFilterChannels[2 * i] <= outputsCount &&
@@ -270,12 +268,6 @@ namespace Pellam::Audio::DSP
 
     PELLAM_BLOCK_PATH void CFilterChain::CheckDirectVectors(const CProcessContext& context)
     {
-        const int capacity = m_channelsCapacity;
-        m_directOutputs = m_contextLayout && context.outputs->GetCount() == capacity;
-        // A host working in place hands one vector for both: the first sub-filter then gets its views, as the
-        // two sides stay two vectors for it.
-        m_directInputs = m_directOutputs && context.inputs != nullptr && context.inputs != context.outputs &&
-                         context.inputs->GetCount() == capacity;
         m_directInPlace = m_inPlaceWithinOutputs && context.outputs->GetCount() == m_layoutOutputsCount;
     }
 
@@ -304,12 +296,13 @@ namespace Pellam::Audio::DSP
         // In place only: before that, ProcessItem also passes the channels above the sub-filter's outputs on.
         if (!m_mapsInPlace)
         {
-            return subInputs == capacity && subOutputs == capacity && m_directOutputs && m_directInputs &&
-                   manager.SkipBlockAtRest(context, context.inputs, context.outputs, capacity);
+            return subInputs == subOutputs && TakesBlockVectors(index, subInputs, subOutputs, context) &&
+                   manager.SkipBlockAtRest(context, context.inputs, context.outputs, subInputs);
         }
         const int inputsCount = std::min(subInputs, capacity);
         const int outputsCount = std::min(subOutputs, capacity);
         SetMapCount(m_outputMap, outputsCount);
+        // One view for both sides: a manager at rest reads none of its entries.
         if (inputsCount == outputsCount)
             return manager.SkipBlockAtRest(context, &m_outputMap, &m_outputMap, inputsCount);
         // Other counts on its two sides (a sink without outputs): the sub-filter gets both views, and a manager that
@@ -318,6 +311,40 @@ namespace Pellam::Audio::DSP
         SetMapCount(m_outputMap, outputsCount);
         SetMapCount(m_inPlaceInputMap, inputsCount);
         return manager.SkipBlockAtRest(context, &m_inPlaceInputMap, &m_outputMap, inputsCount);
+    }
+
+    PELLAM_BLOCK_PATH int CFilterChain::GetChannelsReadAfter(int index) const
+    {
+        const int capacity = m_channelsCapacity;
+        // Channels that neither the chain's outputs nor a later sub-filter read are left as they are. A slot Init
+        // did not see may read any.
+        return index < m_channelsReadAfter.GetCount() && GetItemsCount() == m_channelsReadAfter.GetCount()
+                   ? std::min(capacity, m_channelsReadAfter[index])
+                   : capacity;
+    }
+
+    PELLAM_BLOCK_PATH int CFilterChain::GetFirstPassedOn(int subOutputs) const
+    {
+        // The count stands for GetSubFilterOutputsCount (index), which would read the configuration again.
+        return std::max(0, std::min(subOutputs, GetOutputsCount()));
+    }
+
+    PELLAM_BLOCK_PATH bool CFilterChain::TakesBlockVectors(int index, int subInputs, int subOutputs,
+                                                           const CProcessContext& context) const
+    {
+        const int capacity = m_channelsCapacity;
+        // A host working in place hands one vector for both: the sub-filter then gets its views, as the two sides
+        // stay two vectors for it.
+        if (capacity <= 0 || context.inputs == nullptr || context.inputs == context.outputs)
+            return false;
+        // Its views would reach no intermediate buffer and no silent stand-in, and hold every stream of the
+        // vectors.
+        if (subInputs > std::min(capacity, m_layoutInputsCount) ||
+            subOutputs > std::min(capacity, m_layoutOutputsCount) || context.inputs->GetCount() != subInputs ||
+            context.outputs->GetCount() != subOutputs)
+            return false;
+        // Nor would anything be passed on above its outputs, which reads the views.
+        return GetFirstPassedOn(subOutputs) >= GetChannelsReadAfter(index);
     }
 
     PELLAM_BLOCK_PATH void CFilterChain::ProcessItem(int index, const CProcessContext& context)
@@ -350,8 +377,7 @@ namespace Pellam::Audio::DSP
         // Both views name the same channels: the sub-filter gets one vector for both, which also tells a bypassed
         // sub-filter's manager that its dry signal is already in place.
         bool sameView = false;
-        if (outputsInPlace != nullptr || (!m_mapsInPlace && capacity > 0 && subInputs == capacity &&
-                                          subOutputs == capacity && m_directOutputs && m_directInputs))
+        if (outputsInPlace != nullptr || (!m_mapsInPlace && TakesBlockVectors(index, subInputs, subOutputs, context)))
         {
             // The views would name the context's streams one for one: the vectors go as they are, and every
             // channel is the sub-filter's own.
@@ -392,14 +418,8 @@ namespace Pellam::Audio::DSP
         // sub-filter's counts: whoever uses them next sets its own.
         if (capacity <= 0 || m_mapsInPlace)
             return;
-        // Channels that neither the chain's outputs nor a later sub-filter read are left as they are. A slot Init
-        // did not see may read any.
-        const int outputsCount =
-            index < m_channelsReadAfter.GetCount() && GetItemsCount() == m_channelsReadAfter.GetCount()
-                ? std::min(capacity, m_channelsReadAfter[index])
-                : capacity;
-        // The counts read above stand for GetSubFilterOutputsCount (index), which would read them again.
-        const int first = std::max(0, std::min(subOutputs, GetOutputsCount()));
+        const int outputsCount = GetChannelsReadAfter(index);
+        const int first = GetFirstPassedOn(subOutputs);
         // Nothing to pass on: the views keep the sub-filter's counts, which its next block sets again.
         if (first >= outputsCount)
             return;

@@ -88,6 +88,13 @@ namespace Pellam::Audio::DSP
         void BuildViews(const CProcessContext& context);
         // From here on every sub-filter reads what the previous ones wrote.
         void SetMapsInPlace(const CProcessContext& context);
+        // The channels that the chain's outputs or the sub-filters after index read, within the capacity.
+        int GetChannelsReadAfter(int index) const;
+        // The first channel that a sub-filter with subOutputs outputs passes on from its inputs.
+        int GetFirstPassedOn(int subOutputs) const;
+        // Before the views work in place: the sub-filter's views would name the block's streams one for one, the
+        // same count on each side, with nothing to pass on above its outputs. It then gets the vectors themselves.
+        bool TakesBlockVectors(int index, int subInputs, int subOutputs, const CProcessContext& context) const;
         // One sub-filter of a block: its variations, its channel views, then the pass-through of the channels
         // above what it produces.
         void ProcessItem(int index, const CProcessContext& context);
@@ -99,8 +106,8 @@ namespace Pellam::Audio::DSP
         bool SkipsItemAtRest(int index, CFilterBypassManager& manager, const CProcessContext& context);
         // A context whose outputs cannot hold the chain's channels is refused: its outputs are cleared.
         bool AcceptsContext(const CProcessContext& context);
-        // Whether the block's vectors can go to sub-filters as they are (m_directOutputs, m_directInputs,
-        // m_directInPlace).
+        // Whether the block's output vector can go to the sub-filters working in place as it is
+        // (m_directInPlace).
         void CheckDirectVectors(const CProcessContext& context);
         // A sub-filter working in place on exactly the chain's outputs gets the block's output vector for both
         // sides, a sink (no outputs) for its inputs and an empty vector for its outputs: the views would name the
@@ -158,12 +165,6 @@ namespace Pellam::Audio::DSP
         // While the maps work in place: the block's context with the outputs as inputs, for the sub-filters that
         // get the block's vectors without variations.
         CProcessContext m_inPlaceContext;
-        // Init's layout has no intermediate streams: every channel of the chain is one of the context's.
-        bool m_contextLayout = false;
-        // For the block: the context's output (input) vector holds exactly the chain's channels, so that a
-        // sub-filter as wide as the chain gets the vector itself instead of a view naming each of its streams.
-        bool m_directOutputs = false;
-        bool m_directInputs = false;
         // Set by Init: no sub-filter after the first reaches beyond the chain's outputs, so that in place the chain
         // works on its output channels only (the views of a wider layout stay for all of them).
         bool m_inPlaceWithinOutputs = false;
