@@ -41,6 +41,8 @@
 #include <deque>
 #include <limits>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace Pellam::Audio::DSP
 {
@@ -214,6 +216,29 @@ namespace Pellam::Audio::DSP
         // The most channels for which the multiband module uses the block's own streams in place of its work
         // streams.
         constexpr int kInPlaceChannels = 8;
+
+        // One element per band, built in place and never moved (the bypass managers point at the band filters),
+        // reached through a table of their addresses: one load where a deque's index also divides.
+        template <class T> class TBandElements
+        {
+        public:
+            TBandElements() = default;
+            TBandElements(const TBandElements&) = delete;
+            TBandElements& operator=(const TBandElements&) = delete;
+
+            template <class... TArgs> T& emplace_back(TArgs&&... args)
+            {
+                T& element = m_Storage.emplace_back(std::forward<TArgs>(args)...);
+                m_Addresses.push_back(&element);
+                return element;
+            }
+            T& operator[](int index) { return *m_Addresses[static_cast<std::size_t>(index)]; }
+            const T& operator[](int index) const { return *m_Addresses[static_cast<std::size_t>(index)]; }
+
+        private:
+            std::deque<T> m_Storage;
+            std::vector<T*> m_Addresses;
+        };
     } // namespace MultibandDetail
 
     // A DSP module that splits its main input into up to maxBands adjacent frequency bands with a bank of
@@ -428,8 +453,8 @@ namespace Pellam::Audio::DSP
         void CollectOutputStrings();
 
         CMultibandSettings m_Settings;
-        // Deques: elements are built in place and never move, so the bypass managers can point at the filters.
-        std::deque<TFilter> m_Filters;
+        // Elements built in place that never move, so the bypass managers can point at the filters.
+        MultibandDetail::TBandElements<TFilter> m_Filters;
         int m_MainChannels = 1;
         int m_FilterInputsCount = 0;
         int m_FilterOutputsCount = 0;
@@ -442,7 +467,7 @@ namespace Pellam::Audio::DSP
         // fade starts; built for the maxima like it.
         CCrossoverBank m_FadeCrossovers;
         CMultibandResponseCurves m_ResponseCurves;
-        std::deque<CFilterBypassManager> m_BypassManagers;
+        MultibandDetail::TBandElements<CFilterBypassManager> m_BypassManagers;
         Core::Array<CCrossFader> m_MuteFaders;
         // Each band filter's latency as the block's one reading found it.
         Core::Array<int> m_BandLatencies;
@@ -489,11 +514,11 @@ namespace Pellam::Audio::DSP
         CDynamicAudioStreams m_RestStreams;
         // Every band's input (the last band's is the rest) and output: all bands are split before the band filters
         // run, and summed after them.
-        std::deque<CDynamicAudioStreams> m_BandInputs;
-        std::deque<CDynamicAudioStreams> m_BandOutputs;
+        MultibandDetail::TBandElements<CDynamicAudioStreams> m_BandInputs;
+        MultibandDetail::TBandElements<CDynamicAudioStreams> m_BandOutputs;
         // What a split band filter reads: its main channels from its input streams, every other channel (a side
         // chain) from the rest streams, which the split leaves as they are, so that these are not copied.
-        std::deque<Containers::TVectorMapper<IAudioStream>> m_BandInputViews;
+        MultibandDetail::TBandElements<Containers::TVectorMapper<IAudioStream>> m_BandInputViews;
         // The running sum of a main channel whose output stream is not contiguous.
         CDynamicAudioStreams m_SumStreams;
         // The network kernels' stages of one channel, rebuilt for each block.
@@ -514,7 +539,7 @@ namespace Pellam::Audio::DSP
         bool m_BandWindowAimed = false;
         CFilterPropertiesAdapter m_PropertiesWindow;
         Core::Array<MultibandDetail::CSplitChannel> m_SplitWork;
-        std::deque<CMultiChannelDelay> m_DelayLines;
+        MultibandDetail::TBandElements<CMultiChannelDelay> m_DelayLines;
         int m_DelayCapacity = 0;
         // The block length and band count the work streams were last sized for; -1 once Init or Uninit
         // replaced them.
@@ -1224,12 +1249,11 @@ namespace Pellam::Audio::DSP
 
     template <class TFilter> PELLAM_BLOCK_PATH int TMultibandFromFilterBase<TFilter>::GetLatency() const
     {
-        // The deque holds the band filters themselves: their own GetLatency is the one a virtual call reaches.
+        // The band filters themselves are held: their own GetLatency is the one a virtual call reaches.
         int latency = 0;
-        auto filter = m_Filters.begin();
         const int bands = GetProcessedBandsCount();
-        for (int b = 0; b < bands; ++b, ++filter)
-            latency = std::max(latency, filter->TFilter::GetLatency());
+        for (int b = 0; b < bands; ++b)
+            latency = std::max(latency, m_Filters[b].TFilter::GetLatency());
         return latency;
     }
 
@@ -1237,10 +1261,9 @@ namespace Pellam::Audio::DSP
     {
         int latency = 0;
         int* latencies = m_BandLatencies.GetItems();
-        auto filter = m_Filters.begin();
-        for (int b = 0; b < bands; ++b, ++filter)
+        for (int b = 0; b < bands; ++b)
         {
-            latencies[b] = filter->TFilter::GetLatency();
+            latencies[b] = m_Filters[b].TFilter::GetLatency();
             latency = std::max(latency, latencies[b]);
         }
         return latency;
