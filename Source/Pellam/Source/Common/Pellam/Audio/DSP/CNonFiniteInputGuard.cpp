@@ -121,6 +121,13 @@ namespace Pellam::Audio::DSP
             }
             if (stride != 0 || !IsFinite(*from))
                 return false;
+            // An unconnected input's silence: a destination flagged silent holds zeros already, so it is written
+            // only when it turns silent.
+            if (std::bit_cast<std::uint32_t>(*from) == 0 && destination.GetSamplesCount() == samplesCount)
+            {
+                destination.SetSilent(true);
+                return true;
+            }
             Fill(destination.GetWritableData(), samplesCount, *from);
             return true;
         }
