@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace NonFiniteInputGuardTest
@@ -139,14 +140,16 @@ namespace NonFiniteInputGuardTest
             float value;
             float expected;
             int replacedPerDestination;
+            // An unconnected input's +0.0 leaves its destinations flagged silent.
+            bool silent;
         };
         const CCase cases[] = {
-            {"zero", 0.0f, 0.0f, 0},
-            {"negative zero", -0.0f, -0.0f, 0},
-            {"largest finite", std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), 0},
-            {"denormal", std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::denorm_min(), 0},
-            {"NaN", kNaN, 0.0f, 9},
-            {"negative infinity", -kInf, 0.0f, 9},
+            {"zero", 0.0f, 0.0f, 0, true},
+            {"negative zero", -0.0f, -0.0f, 0, false},
+            {"largest finite", std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), 0, false},
+            {"denormal", std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::denorm_min(), 0, false},
+            {"NaN", kNaN, 0.0f, 9, false},
+            {"negative infinity", -kInf, 0.0f, 9, false},
         };
         constexpr int kSamples = 9;
         for (const CCase& c : cases)
@@ -173,8 +176,26 @@ namespace NonFiniteInputGuardTest
                               std::bit_cast<std::uint32_t>(c.expected))
                         << ch << ", " << i;
             }
+            EXPECT_FALSE(outputs.GetItem(0).IsSilent());
+            for (int ch = 1; ch < 3; ++ch)
+                EXPECT_EQ(outputs.GetItem(ch).IsSilent(), c.silent) << ch;
             // The source is not touched.
             EXPECT_EQ(std::bit_cast<std::uint32_t>(constant), std::bit_cast<std::uint32_t>(c.value));
+
+            // The next block's samples reach every destination, silent or not.
+            std::swap(sources[0], sources[1]);
+            constant = 0.0f;
+            DSP::CAudioStreams swapped(2, sources, false);
+            EXPECT_EQ(guard.Copy(swapped, outputs, kSamples), 0);
+            for (int i = 0; i < kSamples; ++i)
+            {
+                EXPECT_EQ(outputs.GetItem(0).GetData()[i], 0.0f) << i;
+                EXPECT_EQ(outputs.GetItem(1).GetData()[i], main[i]) << i;
+                EXPECT_EQ(outputs.GetItem(2).GetData()[i], main[i]) << i;
+            }
+            EXPECT_TRUE(outputs.GetItem(0).IsSilent());
+            EXPECT_FALSE(outputs.GetItem(1).IsSilent());
+            EXPECT_FALSE(outputs.GetItem(2).IsSilent());
         }
     }
 
