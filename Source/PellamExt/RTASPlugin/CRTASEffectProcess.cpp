@@ -119,6 +119,7 @@ namespace PellamExt::RTASPlugin
                 m_InputStreams = std::make_unique<DSP::CAudioStream[]>(static_cast<std::size_t>(m_InputStreamsCount));
             if (m_OutputStreamsCount > 0)
                 m_OutputStreams = std::make_unique<DSP::CAudioStream[]>(static_cast<std::size_t>(m_OutputStreamsCount));
+            ReadCoreConfiguration();
         }
 
         Pellam::Audio::Plugin::CMIDIController& controller = m_Core.GetMIDIController();
@@ -197,6 +198,19 @@ namespace PellamExt::RTASPlugin
         return -1;
     }
 
+    void CRTASEffectProcess::ReadCoreConfiguration()
+    {
+        namespace Detail = EffectProcessDetail;
+        const Pellam::Audio::DSP::IFilter* dsp = m_Core.GetCore();
+        if (dsp == nullptr)
+            return;
+        const Pellam::Audio::DSP::IIOConfiguration& configuration = dsp->GetCurrentIOConfiguration();
+        m_ConfiguredInputs = Detail::Count(configuration.GetInputsInfo());
+        m_ConfiguredOutputs = Detail::Count(configuration.GetOutputsInfo());
+        const auto& inputBuses = configuration.GetInputBuses();
+        m_SideChainChannels = inputBuses.GetCount() >= 2 ? inputBuses.GetItem(1).GetChannelsCount() : 0;
+    }
+
     Pellam::Platform::RTAS::RTASResult CRTASEffectProcess::PrepareProcessing()
     {
         namespace DSP = Pellam::Audio::DSP;
@@ -232,6 +246,7 @@ namespace PellamExt::RTASPlugin
         settings.inputsCount = inputs;
         settings.outputsCount = outputs;
         m_Core.SetupProcessing(static_cast<double>(GetSampleRate()), settings);
+        ReadCoreConfiguration();
 
         m_HostOutputChannels = std::max(outputs, GetHostOutputChannels());
 
@@ -266,6 +281,7 @@ namespace PellamExt::RTASPlugin
         settings.inputsCount = -1;
         settings.outputsCount = -1;
         m_Core.SetupProcessing(static_cast<double>(rate), settings);
+        ReadCoreConfiguration();
         return Pellam::Platform::RTAS::kResultOK;
     }
 
@@ -302,12 +318,10 @@ namespace PellamExt::RTASPlugin
             return Pellam::Platform::RTAS::kResultOK;
         }
 
-        const DSP::IIOConfiguration& configuration = dsp->GetCurrentIOConfiguration();
-        const int inputCount = std::min(Detail::Count(configuration.GetInputsInfo()), m_InputStreamsCount);
-        const int configuredOutputs = Detail::Count(configuration.GetOutputsInfo());
+        const int inputCount = std::min(m_ConfiguredInputs, m_InputStreamsCount);
+        const int configuredOutputs = m_ConfiguredOutputs;
         const int outputCount = std::min(configuredOutputs, m_OutputStreamsCount);
-        const auto& inputBuses = configuration.GetInputBuses();
-        const int sideChainChannels = inputBuses.GetCount() >= 2 ? inputBuses.GetItem(1).GetChannelsCount() : 0;
+        const int sideChainChannels = m_SideChainChannels;
 
         // Inputs: the host's channels, then its side chain, then silence.
         m_ZeroSample = 0.0f;

@@ -100,6 +100,8 @@ namespace PellamExt::RTASPlugin
     private:
         // Prints the core's state document; text is a new[] buffer.
         bool SerializeState(char*& text) const;
+        // Takes the core's configuration counts for the blocks.
+        void ReadCoreConfiguration();
         void OnStateChanged();
 
         Pellam::Audio::Plugin::CAudioPluginInternals m_Core;
@@ -116,6 +118,11 @@ namespace PellamExt::RTASPlugin
         std::unique_ptr<Pellam::Audio::DSP::CAudioStream[]> m_OutputStreams;
         int m_InputStreamsCount = 0;
         int m_OutputStreamsCount = 0;
+        // The channel counts of the core's current configuration, read after each Init of the core (at
+        // construction and at every set-up), the only place it changes: inputs, outputs, and the side chain bus's.
+        int m_ConfiguredInputs = 0;
+        int m_ConfiguredOutputs = 0;
+        int m_SideChainChannels = 0;
         float m_ZeroSample = 0.0f;
         float m_SpillSample = 0.0f;
         Pellam::Platform::RTAS::CEffectMIDIRTASBufferedNode* m_MIDIInputNode = nullptr;
