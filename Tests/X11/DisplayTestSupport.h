@@ -251,8 +251,9 @@ namespace DisplayTestSupport
                 static_cast<void>(out);
                 ::setenv("HOME", home.c_str(), 1);
                 ::setenv("XDG_CONFIG_HOME", configuration.c_str(), 1);
+                // An abort (a library's failed assertion) prints its stack, so that a fault seen once can be told.
                 if (!detectLeaks)
-                    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+                    ::setenv("ASAN_OPTIONS", "detect_leaks=0:handle_abort=1", 1);
                 ::execv(argv[0], argv.data());
                 ::_exit(127);
             }
