@@ -30,8 +30,8 @@ namespace SlotMappingRealTimeTest
     constexpr int kSlot = 2;
     constexpr int kBlocks = 10000;
     constexpr int kBlockSize = 64;
-    // After this block the audio thread waits once for the interface thread to look.
-    constexpr int kPauseBlock = 5037;
+    // After every this many blocks the audio thread waits for the interface thread to look.
+    constexpr int kPauseEvery = 1009;
 
     // The test plug-in in slot 2 moves its parameter 0 as a gesture in every process call; that parameter is
     // mapped to "Control 01", learn mode is on, and the host automates parameter 1 at every block. The audio thread
@@ -80,8 +80,9 @@ namespace SlotMappingRealTimeTest
         processor.Init(48000.0, VSTHostTestSupport::Settings(kBlockSize));
 
         std::atomic<bool> done{false};
-        std::atomic<bool> paused{false};
-        std::atomic<bool> resume{false};
+        // Pauses made by the audio thread and pauses looked at by the interface thread.
+        std::atomic<int> paused{0};
+        std::atomic<int> resumed{0};
         int allocations = -1;
         bool thrown = false;
         std::thread audio([&] {
@@ -97,10 +98,10 @@ namespace SlotMappingRealTimeTest
                 {
                     hostAutomated.SetValue(static_cast<double>(block % 50) / 50.0);
                     processor.Process(context);
-                    if (block == kPauseBlock)
+                    if (block % kPauseEvery == kPauseEvery - 1)
                     {
-                        paused = true;
-                        while (!resume)
+                        const int pause = paused.fetch_add(1) + 1;
+                        while (resumed.load() < pause)
                             std::this_thread::yield();
                     }
                 }
@@ -113,21 +114,25 @@ namespace SlotMappingRealTimeTest
             done = true;
         });
         // The interface thread meanwhile: the hosted-events timer and the queue, as its run loop would.
+        // At each pause the control shows the hosted parameter's last value, however the interface thread's ticks
+        // fell among the gestures' marks.
         int ticks = 0;
-        double atPause = -1.0;
-        double expectedAtPause = -2.0;
+        int pauses = 0;
         while (!done)
         {
             model.timers.Tick(CLoadAudioPluginAction::kHostedEventsPeriodMs);
             model.queue.Drain();
             ++ticks;
-            if (paused && !resume)
+            if (const int pause = paused.load(); pause > resumed.load())
             {
                 model.timers.Tick(CLoadAudioPluginAction::kHostedEventsPeriodMs);
                 model.queue.Drain();
-                atPause = model.Param("Control 01").GetValue();
-                expectedAtPause = 100.0 * automated.GetValue();
-                resume = true;
+                ++pauses;
+                const double expected = 100.0 * automated.GetValue();
+                EXPECT_NE(expected, 0.0);
+                EXPECT_DOUBLE_EQ(model.Param("Control 01").GetValue(), expected)
+                    << "the control followed while the blocks ran (pause " << pauses << ")";
+                resumed.store(pause);
             }
             std::this_thread::yield();
         }
@@ -138,8 +143,7 @@ namespace SlotMappingRealTimeTest
         EXPECT_EQ(allocations, 0);
         EXPECT_FALSE(thrown);
         EXPECT_GT(ticks, 0);
-        EXPECT_NE(expectedAtPause, 0.0);
-        EXPECT_DOUBLE_EQ(atPause, expectedAtPause) << "the control followed while the blocks ran";
+        EXPECT_EQ(pauses, kBlocks / kPauseEvery);
         EXPECT_DOUBLE_EQ(model.Param("Control 01").GetValue(), 100.0 * automated.GetValue())
             << "after the last gesture, by position";
         EXPECT_FALSE(model.Param("Control 01").IsCaptured());

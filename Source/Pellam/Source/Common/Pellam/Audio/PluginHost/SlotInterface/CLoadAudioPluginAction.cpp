@@ -30,9 +30,9 @@
 #include "Pellam/Runtime/INamedObjectsFactory.h"
 #include "Pellam/Runtime/TTypeInfo.h"
 #include "Pellam/SkinUI/CGUISkinWidget.h"
-#include "Pellam/System/PathUtils.h"
 #include "Pellam/System/IThreadInvoker.h"
 #include "Pellam/System/ITimerProvider.h"
+#include "Pellam/System/PathUtils.h"
 #include "Pellam/System/ThreadRules.h"
 #include "Platform/AppKit/NSWindow.h"
 
@@ -632,12 +632,17 @@ namespace Pellam::Audio::PluginHost
     void CLoadAudioPluginAction::OnHostedEventsTimer()
     {
         PELLAM_ASSERT_MAIN_THREAD();
-        // A gesture seen whole within one tick keeps its order: captures, then the change, then the releases.
+        // A gesture seen whole within one tick keeps its order: captures, then the change, then the releases. The
+        // marks are taken in the reverse order: a gesture marking meanwhile is seen as its capture alone or with its
+        // change, and its release comes at a later tick, never a release whose capture comes later (which would
+        // leave a gesture open for good).
+        const int releases = m_Marks.releases.exchange(0, std::memory_order_acquire);
+        const int changes = m_Marks.changes.exchange(0, std::memory_order_acquire);
         for (int captures = m_Marks.captures.exchange(0, std::memory_order_acquire); captures > 0; --captures)
             HandleHostedCapture();
-        if (m_Marks.changes.exchange(0, std::memory_order_acquire) > 0)
+        if (changes > 0)
             HandleHostedChange();
-        for (int releases = m_Marks.releases.exchange(0, std::memory_order_acquire); releases > 0; --releases)
+        for (int left = releases; left > 0; --left)
             HandleHostedRelease();
         ReplayListenerEvents();
     }
@@ -714,7 +719,8 @@ namespace Pellam::Audio::PluginHost
         if (!m_GenericEditor && g_GenericEditorHook != nullptr)
         {
             // ---- The generic editor's skin is read only where the slot's own skin may read.
-            const Core::CCharString skinPath = ResolveGenericEditorSkinPath(m_Config.genericEditorSkinPath, m_SkinWidget);
+            const Core::CCharString skinPath =
+                ResolveGenericEditorSkinPath(m_Config.genericEditorSkinPath, m_SkinWidget);
             if (skinPath.GetLength() == 0)
                 return nullptr;
             m_GenericEditor.reset(g_GenericEditorHook(plugin, skinPath.GetCString()));

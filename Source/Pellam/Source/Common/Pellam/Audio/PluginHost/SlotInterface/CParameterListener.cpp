@@ -35,9 +35,11 @@ void CParameterListener::Disconnect()
 
 void CParameterListener::ReplayMarks()
 {
-    const int captures = m_OnCapture.TakeMarks();
-    const int changes = m_OnChange.TakeMarks();
+    // Taken in the reverse of the order a gesture marks them: a gesture marking while this runs is seen as its
+    // capture alone, or its capture and change, never as a change or release without the capture before it.
     const int releases = m_OnRelease.TakeMarks();
+    const int changes = m_OnChange.TakeMarks();
+    const int captures = m_OnCapture.TakeMarks();
     if (m_Param == nullptr)
         return;
     // Captures and releases of a parameter alternate: what the last of them left is the parameter's state now.
