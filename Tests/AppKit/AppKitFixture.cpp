@@ -156,6 +156,9 @@ namespace AppKitFixture
                 made, ObjC::sel_registerName("isFlipped"),
                 +[](ObjC::id self, ObjC::SEL) -> ObjC::BOOL { return LogOf(self).m_Flipped ? ObjC::YES : ObjC::NO; });
             ObjC::AddMethod(
+                made, ObjC::sel_registerName("isOpaque"),
+                +[](ObjC::id self, ObjC::SEL) -> ObjC::BOOL { return LogOf(self).m_Opaque ? ObjC::YES : ObjC::NO; });
+            ObjC::AddMethod(
                 made, ObjC::sel_registerName("acceptsFirstResponder"), +[](ObjC::id self, ObjC::SEL) -> ObjC::BOOL {
                     return LogOf(self).m_AcceptsFirstResponder ? ObjC::YES : ObjC::NO;
                 });

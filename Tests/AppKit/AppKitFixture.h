@@ -46,6 +46,8 @@ namespace AppKitFixture
         bool m_AcceptsFirstResponder = false;
         bool m_AcceptsFirstMouse = false;
         bool m_Flipped = false;
+        // What isOpaque answers.
+        bool m_Opaque = false;
         bool m_TakesKeyEquivalent = false;
         // keyDown: handled here, or passed on to super.
         bool m_HandlesKeys = true;

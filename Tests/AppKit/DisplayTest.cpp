@@ -45,6 +45,63 @@ namespace DisplayTest
         EXPECT_EQ(log.m_Draws, 2);
     }
 
+    // An opaque view paints all of its bounds: where it covers every mark, neither the window's background nor the
+    // views behind it are drawn, while its subviews and the views in front of it are.
+    TEST_F(DisplayTest, AnOpaqueViewCoveringTheMarksHidesWhatIsBehindIt)
+    {
+        struct SCase
+        {
+            const char* name;
+            // In window coordinates, marked on the content view.
+            NSRect mark;
+            float opaqueAlpha;
+            bool hidesBehind;
+            bool drawsFront;
+        };
+        const SCase cases[] = {
+            {"inside the opaque view", NSMakeRect(40, 40, 10, 10), 1.0f, true, false},
+            {"inside it and under a view in front", NSMakeRect(30, 30, 10, 10), 1.0f, true, true},
+            {"across its edge", NSMakeRect(18, 40, 10, 10), 1.0f, false, false},
+            {"inside it at half opacity", NSMakeRect(40, 40, 10, 10), 0.5f, false, false},
+        };
+        for (const SCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            CViewLog backLog;
+            CViewLog opaqueLog;
+            CViewLog innerLog;
+            CViewLog frontLog;
+            backLog.m_Color = 0xC02020;
+            opaqueLog.m_Color = 0x2040C0;
+            opaqueLog.m_Opaque = true;
+            innerLog.m_Color = 0xFFFFFF;
+            frontLog.m_Color = 0x20A020;
+            CWindowPtr window = MakeWindow(NSMakeRect(0, 0, 100, 100));
+            NSView* content = window->contentView();
+            NSView* back = MakeView(backLog, NSMakeRect(0, 0, 100, 100));
+            NSView* opaque = MakeView(opaqueLog, NSMakeRect(20, 20, 60, 60));
+            NSView* inner = MakeView(innerLog, NSMakeRect(5, 5, 50, 50));
+            NSView* front = MakeView(frontLog, NSMakeRect(25, 25, 10, 10));
+            content->addSubview(back);
+            back->addSubview(opaque);
+            opaque->addSubview(inner);
+            back->addSubview(front);
+            for (NSView* view : {back, opaque, inner, front})
+                view->release();
+            opaque->setAlphaValue(c.opaqueAlpha);
+            Testing::ProcessEvents();
+            for (const CViewLog* log : {&backLog, &opaqueLog, &innerLog, &frontLog})
+                EXPECT_EQ(log->m_Draws, 1);
+
+            content->setNeedsDisplayInRect(c.mark);
+            Testing::ProcessEvents();
+            EXPECT_EQ(backLog.m_Draws, c.hidesBehind ? 1 : 2);
+            EXPECT_EQ(opaqueLog.m_Draws, 2);
+            EXPECT_EQ(innerLog.m_Draws, 2);
+            EXPECT_EQ(frontLog.m_Draws, c.drawsFront ? 2 : 1);
+        }
+    }
+
     // The window of the goldens: views of colours, a flipped one, one at half opacity with a subview, a hidden one
     // and one reaching past its parent.
     CWindowPtr MakeScene(std::vector<std::unique_ptr<CViewLog>>& logs)

@@ -8,12 +8,19 @@
 
 #include <sndfile.h>
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -522,6 +529,8 @@ namespace PluginHarness
             const std::lock_guard lock(m_Lock);
             m_Stop = true;
         }
+        m_StopWord.store(1, std::memory_order_release);
+        syscall(SYS_futex, reinterpret_cast<int*>(&m_StopWord), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
         m_Changed.notify_all();
         m_Thread.join();
         TakeRecording();
@@ -538,12 +547,32 @@ namespace PluginHarness
         return m_RingFrames - (m_Written.load(std::memory_order_acquire) - m_Read.load(std::memory_order_acquire));
     }
 
-    bool CLiveAudio::IsNextBlockDue(std::int64_t realSamples) const
+    bool CLiveAudio::IsNextBlockDue() const
     {
         const std::int64_t end = m_Processed.load() + m_Setup.block;
-        if (m_Setup.paced)
-            return end <= realSamples;
         return end <= m_Target && (!m_Setup.record || RoomForRecording() >= m_Setup.block);
+    }
+
+    bool CLiveAudio::SleepUntil(std::chrono::steady_clock::time_point due)
+    {
+        static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free,
+                      "the stop word is waited on as a plain int");
+        // The steady clock is CLOCK_MONOTONIC, the clock of a bitset wait's absolute deadline.
+        const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch()).count();
+        timespec deadline{};
+        deadline.tv_sec = static_cast<time_t>(sinceEpoch / 1000000000);
+        deadline.tv_nsec = static_cast<long>(sinceEpoch % 1000000000);
+        while (m_StopWord.load(std::memory_order_acquire) == 0)
+        {
+            if (syscall(SYS_futex, reinterpret_cast<int*>(&m_StopWord), FUTEX_WAIT_BITSET_PRIVATE, 0, &deadline,
+                        nullptr, FUTEX_BITSET_MATCH_ANY) != 0 &&
+                errno == ETIMEDOUT)
+                return true;
+            // Woken by Stop, or early by a signal.
+            if (std::chrono::steady_clock::now() >= due)
+                break;
+        }
+        return m_StopWord.load(std::memory_order_acquire) == 0;
     }
 
     void CLiveAudio::Run()
@@ -552,10 +581,6 @@ namespace PluginHarness
         using Clock = std::chrono::steady_clock;
         std::optional<Detail::CCounter> counter;
         const Clock::time_point start = Clock::now();
-        const auto samplesNow = [&] {
-            const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
-            return elapsed / 1000000000 * m_Setup.rate + elapsed % 1000000000 * m_Setup.rate / 1000000000;
-        };
         const auto timeOfSample = [&](std::int64_t sample) {
             const std::int64_t seconds = sample / m_Setup.rate;
             const std::int64_t rest = sample % m_Setup.rate;
@@ -564,13 +589,15 @@ namespace PluginHarness
         SStats stats;
         for (;;)
         {
+            if (m_Setup.paced)
+            {
+                if (!SleepUntil(timeOfSample(m_Processed.load() + m_Setup.block)))
+                    break;
+            }
+            else
             {
                 std::unique_lock lock(m_Lock);
-                if (m_Setup.paced)
-                    m_Changed.wait_until(lock, timeOfSample(m_Processed.load() + m_Setup.block),
-                                         [&] { return m_Stop || IsNextBlockDue(samplesNow()); });
-                else
-                    m_Changed.wait(lock, [&] { return m_Stop || IsNextBlockDue(0); });
+                m_Changed.wait(lock, [&] { return m_Stop || IsNextBlockDue(); });
                 if (m_Stop)
                     break;
             }

@@ -137,7 +137,10 @@ namespace PluginHarness
 
     private:
         void Run();
-        bool IsNextBlockDue(std::int64_t realSamples) const;
+        // Stepped: the next block is asked for and, when recording, has room.
+        bool IsNextBlockDue() const;
+        // Paced: sleeps until the monotonic clock reaches due; false when the thread is to end instead.
+        bool SleepUntil(std::chrono::steady_clock::time_point due);
         void ProcessBlock(std::int64_t start, SStats& stats);
         void Record(int samples, SStats& stats);
         std::int64_t RoomForRecording() const;
@@ -168,6 +171,9 @@ namespace PluginHarness
         std::int64_t m_RecordLimit = 0;
         CAudio m_Recorded;
 
+        // 1 once the thread is to end: a paced thread sleeps on this word alone, so that each block period costs
+        // it one system call and no lock.
+        std::atomic<int> m_StopWord{0};
         mutable std::mutex m_Lock;
         std::condition_variable m_Changed;
         // Under m_Lock.

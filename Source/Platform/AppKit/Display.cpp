@@ -100,8 +100,55 @@ namespace Pellam::Platform::AppKit
             CoreGraphics::CGAffineTransform m_Base;
         };
 
+        // The views from a window's content view down to the deepest opaque one that covers every dirty rectangle,
+        // each the frontmost of its siblings that does: what lies behind that view never shows there, so the
+        // window's background, the views on the way and their subviews behind the path are not drawn. Empty when
+        // no opaque view covers them all.
+        using CCoverPath = std::vector<NSView*>;
+
         void DrawView(NSView* view, const CDrawTarget& target, const std::vector<NSRect>& dirty, const NSRect& clip,
-                      bool applyAlpha);
+                      bool applyAlpha, const CCoverPath& cover = {}, std::size_t depth = 0);
+
+        bool Contains(const NSRect& outer, const NSRect& inner)
+        {
+            return inner.origin.x >= outer.origin.x && inner.origin.y >= outer.origin.y &&
+                   inner.origin.x + inner.size.width <= outer.origin.x + outer.size.width &&
+                   inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height;
+        }
+
+        CCoverPath FindOpaqueCover(NSView* content, const std::vector<NSRect>& dirty, const NSRect& clip)
+        {
+            CCoverPath path;
+            NSRect within = clip;
+            for (NSView* view = content; view != nullptr;)
+            {
+                const Detail::CViewState& state = Detail::StateOf(view);
+                // A view drawn with its alpha is laid over what is below it.
+                if (state.m_Hidden || view->isHidden() != ObjC::NO || state.m_Alpha < 1)
+                    break;
+                within = Detail::IntersectRects(Detail::GetViewTransform(view).Apply(view->bounds()), within);
+                if (!std::all_of(dirty.begin(), dirty.end(),
+                                 [&](const NSRect& rect) { return Contains(within, rect); }))
+                    break;
+                path.push_back(view);
+                NSView* next = nullptr;
+                for (auto it = state.m_Subviews.rbegin(); it != state.m_Subviews.rend() && next == nullptr; ++it)
+                {
+                    const Detail::CViewState& sub = Detail::StateOf(*it);
+                    if (sub.m_Superview != view || sub.m_Hidden || (*it)->isHidden() != ObjC::NO)
+                        continue;
+                    const NSRect area = Detail::GetViewTransform(*it).Apply((*it)->bounds());
+                    if (std::all_of(dirty.begin(), dirty.end(),
+                                    [&](const NSRect& rect) { return Contains(area, rect); }))
+                        next = *it;
+                }
+                view = next;
+            }
+            // From the deepest up, as most views on the way are not opaque.
+            while (!path.empty() && path.back()->isOpaque() == ObjC::NO)
+                path.pop_back();
+            return path;
+        }
 
         // A view drawn with its alpha below 1: the subtree is drawn apart and laid over what is below as one.
         void DrawViewGroup(NSView* view, const CDrawTarget& target, const std::vector<NSRect>& rects,
@@ -143,8 +190,11 @@ namespace Pellam::Platform::AppKit
         }
 
         void DrawView(NSView* view, const CDrawTarget& target, const std::vector<NSRect>& dirty, const NSRect& clip,
-                      bool applyAlpha)
+                      bool applyAlpha, const CCoverPath& cover, std::size_t depth)
         {
+            // On the way to the opaque view that covers it all: only the subview on the path and those in front of
+            // it are drawn.
+            const bool passing = depth + 1 < cover.size() && cover[depth] == view;
             Detail::CViewState& state = Detail::StateOf(view);
             if (state.m_Hidden || view->isHidden() != ObjC::NO)
                 return;
@@ -168,6 +218,7 @@ namespace Pellam::Platform::AppKit
                 return;
             }
             const Detail::CRetainScope hold(view);
+            if (!passing)
             {
                 const CGStateScope saved(target.m_Context);
                 std::vector<CoreGraphics::CGRect> clipRects;
@@ -205,12 +256,23 @@ namespace Pellam::Platform::AppKit
             }
             // Subviews back to front; a copy, as drawing may change the tree.
             std::vector<NSView*> subviews = state.m_Subviews;
+            if (passing)
+            {
+                const auto next = std::find(subviews.begin(), subviews.end(), cover[depth + 1]);
+                if (next != subviews.end())
+                    subviews.erase(subviews.begin(), next);
+            }
             for (NSView* subview : subviews)
                 subview->retain();
             for (NSView* subview : subviews)
             {
                 if (Detail::StateOf(subview).m_Superview == view)
-                    DrawView(subview, target, rects, visible, true);
+                {
+                    if (passing && subview == cover[depth + 1])
+                        DrawView(subview, target, rects, visible, true, cover, depth + 1);
+                    else
+                        DrawView(subview, target, rects, visible, true);
+                }
                 subview->release();
             }
         }
@@ -436,6 +498,11 @@ namespace Pellam::Platform::AppKit
             state.m_Dirty.Clear();
             CGContextRef context = state.m_BackingStore;
             CoreFoundation::CFRetain(context);
+            const NSRect content =
+                NSWindow::contentRectForFrameRect(NSRect{NSPoint{}, state.m_Frame.size}, state.m_StyleMask);
+            const CCoverPath cover =
+                state.m_ContentView != nullptr ? FindOpaqueCover(state.m_ContentView, dirty, content) : CCoverPath();
+            if (cover.empty())
             {
                 const CGStateScope saved(context);
                 std::vector<CoreGraphics::CGRect> clipRects;
@@ -455,9 +522,7 @@ namespace Pellam::Platform::AppKit
             {
                 const CDrawTarget target{context, state.m_BackingScale, state.m_BackingWidth, state.m_BackingHeight,
                                          CoreGraphics::CGAffineTransformIdentity};
-                const NSRect content =
-                    NSWindow::contentRectForFrameRect(NSRect{NSPoint{}, state.m_Frame.size}, state.m_StyleMask);
-                DrawView(state.m_ContentView, target, dirty, content, true);
+                DrawView(state.m_ContentView, target, dirty, content, true, cover);
             }
             CoreGraphics::CGContextFlush(context);
             CoreGraphics::CGContextRelease(context);
