@@ -8,7 +8,6 @@
 #include "Pellam/Audio/DSP/CProcessContext.h"
 #include "Pellam/Audio/DSP/CProcessingSettings.h"
 #include "Pellam/Audio/DSP/IFilter.h"
-#include "Pellam/Audio/DSP/IOutputDataSync.h"
 #include "Pellam/Audio/DSP/IProcessInfo.h"
 #include "Pellam/Audio/MIDI/IMIDICCMessage.h"
 #include "Pellam/Audio/MIDI/IMIDICCSetting.h"
@@ -49,27 +48,37 @@ namespace PellamExt::RTASPlugin
             return config;
         }
 
-        PELLAM_BLOCK_PATH void PointStream(DSP::CAudioStream& stream, float* buffer, int samples, int stride)
+        // The block's helpers, of this file alone, so that the block inlines them.
+        namespace
         {
-            stream.m_buffer = buffer;
-            stream.m_offset = 0;
-            stream.m_samplesCount = samples;
-            stream.m_stride = stride;
-            stream.m_silent = false;
-        }
+            void PointStream(DSP::CAudioStream& stream, float* buffer, int samples, int stride)
+            {
+                stream.m_buffer = buffer;
+                stream.m_offset = 0;
+                stream.m_samplesCount = samples;
+                stream.m_stride = stride;
+                stream.m_silent = false;
+            }
 
-        PELLAM_BLOCK_PATH bool IsSilent(const float* samples, int count)
-        {
-            for (int i = 0; i < count; ++i)
-                if (std::fabs(static_cast<double>(samples[i])) > kSilenceThreshold)
-                    return false;
-            return true;
-        }
+            bool IsSilent(const float* samples, int count)
+            {
+                for (int i = 0; i < count; ++i)
+                    if (std::fabs(static_cast<double>(samples[i])) > kSilenceThreshold)
+                        return false;
+                return true;
+            }
 
-        PELLAM_BLOCK_PATH int Count(const Pellam::Containers::IConstCount& list)
-        {
-            return std::max(list.GetCount(), 0);
-        }
+            int Count(const Pellam::Containers::IConstCount& list)
+            {
+                return std::max(list.GetCount(), 0);
+            }
+
+            // How an integer count of samples the host gives is used: never negative.
+            int SamplesOf(long samples)
+            {
+                return static_cast<int>(std::clamp<long>(samples, 0, INT_MAX));
+            }
+        } // namespace
 
         // The alternative at index when there is one, else the main configuration.
         const DSP::IIOConfiguration& ConfigurationAt(const DSP::IProcessInfo& info, int index)
@@ -78,12 +87,6 @@ namespace PellamExt::RTASPlugin
             if (index >= 0 && index < alternatives.GetCount())
                 return alternatives.GetItem(index);
             return info;
-        }
-
-        // How an integer count of samples the host gives is used: never negative.
-        int SamplesOf(long samples)
-        {
-            return static_cast<int>(std::clamp<long>(samples, 0, INT_MAX));
         }
     } // namespace EffectProcessDetail
 
@@ -296,6 +299,23 @@ namespace PellamExt::RTASPlugin
         return Pellam::Platform::RTAS::kResultOK;
     }
 
+    void CRTASEffectProcess::ReadMIDIInput(long samples)
+    {
+        namespace RTAS = Pellam::Platform::RTAS;
+        if (m_MIDIInputNode == nullptr)
+            return;
+        RTAS::CMIDIContext* context = GetMIDIContext();
+        if (context == nullptr)
+            return;
+        if (m_MIDIInputNode->GetHostValue() != context->GetHostValue())
+            m_MIDIInputNode->SetHostValue(context->GetHostValue());
+        if (m_MIDIInputNode->ReadBlock(context->GetBlockReference(), samples) != RTAS::kResultOK)
+            return;
+        const int count = std::clamp(m_MIDIInputNode->GetPacketCount(), 0, RTAS::kMIDIBufferPackets);
+        if (count > 0)
+            TakeMIDIPackets(count);
+    }
+
     PELLAM_BLOCK_PATH Pellam::Platform::RTAS::RTASResult CRTASEffectProcess::Render(float** inputs, float** outputs,
                                                                                     long samples)
     {
@@ -401,12 +421,8 @@ namespace PellamExt::RTASPlugin
             }
         }
 
-        DSP::IOutputDataSync& sync = m_Core.GetOutputDataSync();
-        if (sync.IsDue())
-        {
-            sync.Restart();
+        if (m_Core.TakeOutputRefreshDue())
             UpdateHostOutputs();
-        }
         if (m_Core.IsOutputObjectsUpdatePending())
             m_Core.SetOutputObjectsUpdatePending(!m_Core.UpdateOutputObjects(false));
 
@@ -414,20 +430,11 @@ namespace PellamExt::RTASPlugin
         return Pellam::Platform::RTAS::kResultOK;
     }
 
-    PELLAM_BLOCK_PATH void CRTASEffectProcess::ReadMIDIInput(long samples)
+    void CRTASEffectProcess::TakeMIDIPackets(int count)
     {
         namespace RTAS = Pellam::Platform::RTAS;
-        RTAS::CMIDIContext* context = GetMIDIContext();
-        if (m_MIDIInputNode == nullptr || context == nullptr)
-            return;
-        if (m_MIDIInputNode->GetHostValue() != context->GetHostValue())
-            m_MIDIInputNode->SetHostValue(context->GetHostValue());
-        if (m_MIDIInputNode->ReadBlock(context->GetBlockReference(), samples) != RTAS::kResultOK)
-            return;
-
         Pellam::Audio::Plugin::SMIDICCMessageData message{0, 0, 0};
         bool controlChanged = false;
-        const int count = std::clamp(m_MIDIInputNode->GetPacketCount(), 0, RTAS::kMIDIBufferPackets);
         auto& events = m_MIDIEvents.m_Elements;
         for (int i = 0; i < count; ++i)
         {

@@ -65,7 +65,6 @@ namespace PellamExt::RTASPlugin
         RTASResult Render(float** inputs, float** outputs, long samples) override;
         // The alternative configuration whose offered channel counts are the host's; -1 for none.
         int FindCurrentIOConfiguration() const;
-        void ReadMIDIInput(long samples);
         void UpdateHostOutputs();
 
         // ---- Controls.
@@ -110,6 +109,10 @@ namespace PellamExt::RTASPlugin
                 m_MIDIEvents.m_Elements.SetCount(0, false);
         }
         void OnStateChanged();
+        // The block's MIDI from the host's input node; inline in the block, as most blocks bring none.
+        inline void ReadMIDIInput(long samples);
+        // The block's count packets of the input node, into the MIDI list and the core's controller.
+        void TakeMIDIPackets(int count);
 
         Pellam::Audio::Plugin::CAudioPluginInternals m_Core;
         // Counted by every change of an input parameter's value; declared before the adapters that count on it.

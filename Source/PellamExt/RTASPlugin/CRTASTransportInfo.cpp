@@ -1,6 +1,5 @@
 #include "PellamExt/RTASPlugin/CRTASTransportInfo.h"
 
-#include "Pellam/Core/BlockPath.h"
 #include "Platform/RTAS/CEffectMIDINodes.h"
 
 namespace PellamExt::RTASPlugin
@@ -9,11 +8,6 @@ namespace PellamExt::RTASPlugin
     {
         constexpr Pellam::Platform::RTAS::RTASResult kOK = Pellam::Platform::RTAS::kResultOK;
     } // namespace TransportInfoDetail
-
-    PELLAM_BLOCK_PATH CRTASTransportInfo::CRTASTransportInfo(const Pellam::Platform::RTAS::CTransportSource* source,
-                                                             double sampleRate)
-        : m_Source(source), m_SampleRate(sampleRate)
-    {}
 
     double CRTASTransportInfo::GetTempo() const
     {

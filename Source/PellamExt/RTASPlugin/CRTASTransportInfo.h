@@ -17,7 +17,10 @@ namespace PellamExt::RTASPlugin
     class CRTASTransportInfo : public Pellam::Audio::DSP::ITransportInfo
     {
     public:
-        CRTASTransportInfo(const Pellam::Platform::RTAS::CTransportSource* source, double sampleRate);
+        // Inline: every block builds one.
+        CRTASTransportInfo(const Pellam::Platform::RTAS::CTransportSource* source, double sampleRate)
+            : m_Source(source), m_SampleRate(sampleRate)
+        {}
 
         double GetTempo() const override;
         int GetTimeSigNumerator() const override;

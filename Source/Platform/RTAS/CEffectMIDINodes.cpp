@@ -36,19 +36,6 @@ namespace Pellam::Platform::RTAS
         return kResultOK;
     }
 
-    RTASResult CEffectMIDIRTASBufferedNode::ReadBlock(const void* blockReference, long)
-    {
-        m_PacketCount = 0;
-        if (!m_Connected || m_Buffer == nullptr || blockReference != m_Context->GetBlockReference())
-            return kResultFailed;
-        const CMIDIContext::SBlock& block = m_Context->m_Block;
-        const int count = std::min({block.count, m_QueueLength, kMIDIBufferPackets});
-        if (count > 0)
-            std::memcpy(m_Buffer, block.packets, static_cast<std::size_t>(count) * sizeof(SMIDIPacket));
-        m_PacketCount = count;
-        return kResultOK;
-    }
-
     // ---- Output node.
 
     CEffectMIDIRTASBufferedOutputNode::CEffectMIDIRTASBufferedOutputNode(CMIDIContext* context, const char*,

@@ -2,6 +2,8 @@
 
 #include "Platform/RTAS/RTASTypes.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace Pellam::Platform::RTAS
@@ -59,7 +61,19 @@ namespace Pellam::Platform::RTAS
         int GetHostValue() const { return m_HostValue; }
         void SetHostValue(int value) { m_HostValue = value; }
         // Fills the buffer with the block's packets; fails unconnected or for a reference of another context.
-        RTASResult ReadBlock(const void* blockReference, long samples);
+        // Inline: every block reads, most without packets.
+        RTASResult ReadBlock(const void* blockReference, long)
+        {
+            m_PacketCount = 0;
+            if (!m_Connected || m_Buffer == nullptr || blockReference != m_Context->GetBlockReference())
+                return kResultFailed;
+            const CMIDIContext::SBlock& block = m_Context->m_Block;
+            const int count = std::min({block.count, m_QueueLength, kMIDIBufferPackets});
+            if (count > 0)
+                std::memcpy(m_Buffer, block.packets, static_cast<std::size_t>(count) * sizeof(SMIDIPacket));
+            m_PacketCount = count;
+            return kResultOK;
+        }
         int GetPacketCount() const { return m_PacketCount; }
 
     private:

@@ -212,20 +212,6 @@ namespace Pellam::Platform::RTAS
         return taken;
     }
 
-    void CProcess::HostBeginBlock(int inputCount, int outputCount)
-    {
-        m_RenderInputCount = inputCount;
-        m_RenderOutputCount = outputCount;
-    }
-
-    void CProcess::HostEndBlock()
-    {
-        m_RenderInputCount = 0;
-        m_RenderOutputCount = 0;
-        if (m_MIDIContext != nullptr)
-            m_MIDIContext->m_Block = CMIDIContext::SBlock();
-    }
-
     int CProcess::HostReadMIDIOutput(SMIDIPacket* packets, int room)
     {
         if (m_MIDIContext == nullptr || m_MIDIContext->m_Output == nullptr)

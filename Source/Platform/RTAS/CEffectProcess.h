@@ -97,9 +97,19 @@ namespace Pellam::Platform::RTAS
         // Audio thread: the transport and the MIDI of the coming block.
         void HostSetTransport(const RTASTransport& transport);
         int HostSetMIDIInput(const SMIDIPacket* packets, int count);
-        // Audio thread: around Render.
-        void HostBeginBlock(int inputCount, int outputCount);
-        void HostEndBlock();
+        // Audio thread: around Render. Inline, as every block runs them.
+        void HostBeginBlock(int inputCount, int outputCount)
+        {
+            m_RenderInputCount = inputCount;
+            m_RenderOutputCount = outputCount;
+        }
+        void HostEndBlock()
+        {
+            m_RenderInputCount = 0;
+            m_RenderOutputCount = 0;
+            if (m_MIDIContext != nullptr)
+                m_MIDIContext->m_Block = CMIDIContext::SBlock();
+        }
         int HostReadMIDIOutput(SMIDIPacket* packets, int room);
         // Records the size answered for a chunk: a later request for it is given that much room.
         void HostAnswerChunkSize(TypeCode id, long size);

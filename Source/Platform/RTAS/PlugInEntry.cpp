@@ -324,13 +324,17 @@ namespace Pellam::Platform::RTAS
             return instance->process->HostSetMIDIInput(packets, count);
         }
 
-        bool HasBuffers(float* const* buffers, int32_t count)
+        // Of this file alone, so that the block's entry inlines it.
+        namespace
         {
-            for (int32_t i = 0; i < count; ++i)
-                if (buffers[i] == nullptr)
-                    return false;
-            return true;
-        }
+            bool HasBuffers(float* const* buffers, int32_t count)
+            {
+                for (int32_t i = 0; i < count; ++i)
+                    if (buffers[i] == nullptr)
+                        return false;
+                return true;
+            }
+        } // namespace
 
         int32_t Render(RTASInstance* instance, float* const* inputs, int32_t inputCount, float* const* outputs,
                        int32_t outputCount, int32_t samples)

@@ -316,11 +316,6 @@ namespace Pellam::Audio::DSP
         return m_latency;
     }
 
-    PELLAM_BLOCK_PATH void CFilterBypassManager::UpdateLatency()
-    {
-        CheckLatency(nullptr);
-    }
-
     PELLAM_BLOCK_PATH void CFilterBypassManager::CheckLatency(const int* moduleLatency)
     {
         if (m_filter == nullptr)

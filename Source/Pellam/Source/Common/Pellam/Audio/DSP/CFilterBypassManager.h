@@ -2,6 +2,7 @@
 
 #include "Pellam/Audio/DSP/CDynamicAudioStream.h"
 #include "Pellam/Audio/DSP/CEmptyStreams.h"
+#include "Pellam/Audio/DSP/ILatencyChanges.h"
 #include "Pellam/Containers/IConstVector.h"
 #include "Pellam/Containers/TVectorMapper.h"
 #include "Pellam/Core/THolder.h"
@@ -14,7 +15,6 @@ namespace Pellam::Audio::DSP
     struct CProcessContext;
     class IFilter;
     class IIdleOnSilence;
-    class ILatencyChanges;
 
     // Scratch channels that keep their buffers when their count or length goes down.
     using CDynamicAudioStreams =
@@ -78,8 +78,13 @@ namespace Pellam::Audio::DSP
         // The latency the manager adds: the module's, by which the dry path is delayed too.
         int GetLatency() const;
         // Reads the module's latency again, unless a module that counts its latency changes says that it cannot
-        // have moved since the manager last read it.
-        void UpdateLatency();
+        // have moved since the manager last read it. Inline, as every block asks.
+        void UpdateLatency()
+        {
+            if (m_filter != nullptr && !(m_latencyChanges != nullptr && m_latencyChangesValid &&
+                                         m_latencyChanges->GetLatencyChanges() == m_latencyChangesSeen))
+                CheckLatency(nullptr);
+        }
 
         void Process(const CProcessContext& context) { ProcessBlock(context, nullptr); }
         // A block whose inputs are all silent. True while the outputs carry sound: the module's result, or the

@@ -1,6 +1,5 @@
 #include "Pellam/Audio/DSP/COutputDataSync.h"
 
-#include "Pellam/Core/BlockPath.h"
 #include <climits>
 #include <cmath>
 
@@ -17,14 +16,6 @@ namespace Pellam::Audio::DSP
         m_SampleRate = sampleRate;
         UpdatePeriod();
         m_Elapsed = m_Period;
-    }
-
-    PELLAM_BLOCK_PATH void COutputDataSync::AddSamples(int samples)
-    {
-        if (samples > 0)
-            m_Elapsed = m_Elapsed > INT_MAX - samples ? INT_MAX : m_Elapsed + samples;
-        else
-            m_Elapsed = m_Elapsed < INT_MIN - samples ? INT_MIN : m_Elapsed + samples;
     }
 
     void COutputDataSync::UpdatePeriod()

@@ -2,6 +2,8 @@
 
 #include "Pellam/Audio/DSP/IOutputDataSync.h"
 
+#include <climits>
+
 namespace Pellam::Audio::DSP
 {
     // Counts processed samples against a period of sample rate / refresh rate samples. The period is computed
@@ -26,7 +28,14 @@ namespace Pellam::Audio::DSP
 
         // Also sets the count to the new period, so that the first block after a set-up publishes.
         void SetSampleRate(double sampleRate);
-        void AddSamples(int samples);
+        // Inline: every block counts its samples.
+        void AddSamples(int samples)
+        {
+            if (samples > 0)
+                m_Elapsed = m_Elapsed > INT_MAX - samples ? INT_MAX : m_Elapsed + samples;
+            else
+                m_Elapsed = m_Elapsed < INT_MIN - samples ? INT_MIN : m_Elapsed + samples;
+        }
         // Recomputes the period from the stored rates; the count stays.
         void UpdatePeriod();
 

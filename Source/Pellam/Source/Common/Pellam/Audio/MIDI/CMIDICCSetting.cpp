@@ -1,6 +1,5 @@
 #include "Pellam/Audio/MIDI/CMIDICCSetting.h"
 
-#include "Pellam/Core/BlockPath.h"
 #include "Pellam/Serialization/IReadDataStream.h"
 #include "Pellam/Serialization/IWriteDataStream.h"
 
@@ -96,11 +95,6 @@ namespace Pellam::Audio::Plugin
             return;
         m_MidiEnabled = enabled;
         m_ChangedEvent.Notify();
-    }
-
-    PELLAM_BLOCK_PATH bool CMIDICCSetting::IsMidiEnabled() const
-    {
-        return m_MidiEnabled;
     }
 
     EMIDICCLearnType CMIDICCSetting::GetType() const

@@ -25,7 +25,8 @@ namespace Pellam::Audio::Plugin
         bool operator==(const CMIDICCSetting& other) const;
 
         void SetMidiEnabled(bool enabled) override;
-        bool IsMidiEnabled() const override;
+        // Inline: an output refresh asks every output's setting.
+        bool IsMidiEnabled() const override { return m_MidiEnabled; }
         EMIDICCLearnType GetType() const override;
         void SetType(EMIDICCLearnType type) override;
         int GetChannel() const override;

@@ -271,8 +271,18 @@ namespace Pellam::Audio::Plugin
         // Before each block: counts the MIDI release countdowns down.
         void TickParamNotifications(int samplesCount) { m_MIDIControl.TickReleaseCountdowns(samplesCount); }
         // Before each block: the block's input variations, or null when nothing changed. The caller ends the
-        // block on them (EndBlock with clearing) after processing.
-        DSP::CFilterPropertiesVariations* GetBlockVariations(int samplesCount);
+        // block on them (EndBlock with clearing) after processing. Inline where the change counters say that
+        // nothing can have changed since the last block, as in most blocks.
+        DSP::CFilterPropertiesVariations* GetBlockVariations(int samplesCount)
+        {
+            const bool paramsStill = m_InputParams == nullptr || (m_ParamChanges != nullptr && !m_CompareParams &&
+                                                                  m_ParamChanges->Read() == m_ParamChangesSeen);
+            if (m_BlockSeen && m_InputPropertiesPushed && paramsStill &&
+                m_InputObjectChanges.Read() == m_InputObjectChangesSeen &&
+                (!m_CompareInputObjects || !HasInputObjects()))
+                return nullptr;
+            return CollectBlockVariations(samplesCount);
+        }
         // Outside blocks: hands pending input changes to the core at once.
         void ApplyInputChanges();
         // After a state was read: while no block has run since the set-up, its values reach the core at once and
@@ -291,6 +301,22 @@ namespace Pellam::Audio::Plugin
         DSP::IOutputDataSync& GetOutputDataSync()
         {
             return m_CoreOutputDataSync != nullptr ? *m_CoreOutputDataSync : m_OutputDataSync;
+        }
+        // After each block: whether the outputs are due for a refresh, the refresh timer restarted when they are.
+        // Inline, and without virtual calls on the internals' own timer, as every block asks.
+        bool TakeOutputRefreshDue()
+        {
+            if (m_CoreOutputDataSync != nullptr)
+            {
+                if (!m_CoreOutputDataSync->IsDue())
+                    return false;
+                m_CoreOutputDataSync->Restart();
+                return true;
+            }
+            if (!m_OutputDataSync.COutputDataSync::IsDue())
+                return false;
+            m_OutputDataSync.COutputDataSync::Restart();
+            return true;
         }
         // Copies the core's changed output objects into their captures; without wait, false when an interface
         // reader holds the output-objects lock (retry later).
@@ -470,6 +496,8 @@ namespace Pellam::Audio::Plugin
 
         // Processing helpers.
         DSP::CFilterPropertiesVariations* CollectInputChanges();
+        // GetBlockVariations past its shortcut.
+        DSP::CFilterPropertiesVariations* CollectBlockVariations(int samplesCount);
         void PrepareCustomPropertiesForSetup(double sampleRate);
         // Before the first block: sets the bypass manager up again when the values handed over since the set-up
         // gave the core another latency, so that its dry line is sized for it.

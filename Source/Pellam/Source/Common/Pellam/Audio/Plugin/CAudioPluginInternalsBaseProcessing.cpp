@@ -372,7 +372,7 @@ namespace Pellam::Audio::Plugin
         return changed ? &m_Variations : nullptr;
     }
 
-    PELLAM_BLOCK_PATH DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::GetBlockVariations(int samplesCount)
+    DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::CollectBlockVariations(int samplesCount)
     {
         DSP::CFilterPropertiesVariations* variations = CollectInputChanges();
         if (variations != nullptr)
