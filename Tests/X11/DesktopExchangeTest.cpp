@@ -95,6 +95,11 @@ namespace DesktopExchangeTest
         int out[2] = {-1, -1};
         if (::pipe(in) != 0 || ::pipe(out) != 0)
             return run;
+        // Made before the fork: the child of a process with threads may not allocate.
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
         const pid_t child = ::fork();
         if (child == 0)
         {
@@ -102,10 +107,6 @@ namespace DesktopExchangeTest
             ::dup2(out[1], 1);
             ::close(in[1]);
             ::close(out[0]);
-            std::vector<char*> argv;
-            for (const std::string& argument : arguments)
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
             ::execvp(argv[0], argv.data());
             ::_exit(127);
         }

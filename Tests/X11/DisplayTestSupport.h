@@ -31,6 +31,7 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -234,27 +235,38 @@ namespace DisplayTestSupport
                                          const std::string& output, bool detectLeaks = false)
         {
             m_Output = output;
-            // Made before the fork: the child of a process with threads only sets its environment and goes.
+            // Made before the fork: the child of a process with threads may not allocate (a sanitizer's allocator
+            // can be locked by a thread that the child does not have), so it only opens its output and goes.
             std::vector<std::string> command{PELLAM_TEST_HARNESS_PATH};
             command.insert(command.end(), arguments.begin(), arguments.end());
             std::vector<char*> argv;
             for (const std::string& argument : command)
                 argv.push_back(const_cast<char*>(argument.c_str()));
             argv.push_back(nullptr);
-            const std::string configuration = home + "/.config";
+            std::vector<std::string> environment{"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config"};
+            // An abort (a library's failed assertion) prints its stack, so that a fault seen once can be told.
+            if (!detectLeaks)
+                environment.emplace_back("ASAN_OPTIONS=detect_leaks=0:handle_abort=1");
+            for (char** variable = environ; *variable != nullptr; ++variable)
+            {
+                const std::string entry(*variable);
+                const std::string name = entry.substr(0, entry.find('='));
+                if (name != "HOME" && name != "XDG_CONFIG_HOME" && (detectLeaks || name != "ASAN_OPTIONS"))
+                    environment.push_back(entry);
+            }
+            std::vector<char*> envp;
+            for (std::string& entry : environment)
+                envp.push_back(entry.data());
+            envp.push_back(nullptr);
             m_Child = ::fork();
             if (m_Child < 0)
                 return ::testing::AssertionFailure() << "no harness process";
             if (m_Child == 0)
             {
-                std::FILE* out = std::freopen(m_Output.c_str(), "w", stdout);
-                static_cast<void>(out);
-                ::setenv("HOME", home.c_str(), 1);
-                ::setenv("XDG_CONFIG_HOME", configuration.c_str(), 1);
-                // An abort (a library's failed assertion) prints its stack, so that a fault seen once can be told.
-                if (!detectLeaks)
-                    ::setenv("ASAN_OPTIONS", "detect_leaks=0:handle_abort=1", 1);
-                ::execv(argv[0], argv.data());
+                const int out = ::open(m_Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (out >= 0)
+                    ::dup2(out, 1);
+                ::execve(argv[0], argv.data(), envp.data());
                 ::_exit(127);
             }
             return ::testing::AssertionSuccess();
