@@ -1,5 +1,7 @@
 #include "Pellam/AppEngine/SkinTextDecoders.h"
 
+#include "Platform/HexDigits.h"
+
 #include <cstring>
 #include <string>
 
@@ -7,17 +9,6 @@ namespace Pellam::AppEngine
 {
     namespace
     {
-        int SkinHexDigitValue(char c)
-        {
-            if (c >= '0' && c <= '9')
-                return c - '0';
-            if (c >= 'a' && c <= 'f')
-                return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F')
-                return c - 'A' + 10;
-            return -1;
-        }
-
         int SkinBase32Value(char c)
         {
             if (c >= 'A' && c <= 'Z')
@@ -55,7 +46,7 @@ namespace Pellam::AppEngine
             int digits = 0;
             for (;; ++p, ++digits)
             {
-                const int digit = hex ? SkinHexDigitValue(*p) : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
+                const int digit = hex ? Platform::HexDigitValue(*p) : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
                 if (digit < 0)
                     break;
                 value = (value * (hex ? 16u : 10u) + static_cast<unsigned>(digit)) & 0xFFFFu;
@@ -110,8 +101,8 @@ namespace Pellam::AppEngine
             return 0;
         for (int i = 0; i < length; i += 2)
         {
-            const int high = SkinHexDigitValue(text[i]);
-            const int low = SkinHexDigitValue(text[i + 1]);
+            const int high = Platform::HexDigitValue(text[i]);
+            const int low = Platform::HexDigitValue(text[i + 1]);
             if (high < 0 || low < 0)
                 return 0;
             output[i / 2] = static_cast<unsigned char>(high * 16 + low);

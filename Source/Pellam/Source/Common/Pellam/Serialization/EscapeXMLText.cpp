@@ -1,5 +1,7 @@
 #include "Pellam/Serialization/EscapeXMLText.h"
 
+#include "Platform/HexDigits.h"
+
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -9,23 +11,6 @@ namespace Pellam::Serialization
     namespace
     {
         constexpr unsigned long MaxCodePoint = 0x10FFFF;
-
-        int HexValue(char c)
-        {
-            if (c >= '0' && c <= '9')
-            {
-                return c - '0';
-            }
-            if (c >= 'a' && c <= 'f')
-            {
-                return c - 'a' + 10;
-            }
-            if (c >= 'A' && c <= 'F')
-            {
-                return c - 'A' + 10;
-            }
-            return -1;
-        }
 
         bool IsXMLChar(unsigned long c)
         {
@@ -40,7 +25,7 @@ namespace Pellam::Serialization
         {
             std::size_t i = 3;
             unsigned long value = 0;
-            for (int digit; (digit = HexValue(text[i])) >= 0; ++i)
+            for (int digit; (digit = Platform::HexDigitValue(text[i])) >= 0; ++i)
             {
                 // Saturate so that long digit runs cannot wrap back into the allowed range.
                 if (value <= MaxCodePoint)
