@@ -57,7 +57,7 @@ namespace RTASPluginBenchmark
             setup.sideChainBuffer = 2;
             setup.midiFlags = RTAS_MIDI_ENVIRONMENT | RTAS_MIDI_INPUT | RTAS_MIDI_OUTPUT;
             setup.transportVersion = 1;
-            if (Table().CreateInstance(0, &setup, &m_Instance) != RTAS_OK || Table().Prepare(m_Instance) != RTAS_OK)
+            if (m_Table.CreateInstance(0, &setup, &m_Instance) != RTAS_OK || m_Table.Prepare(m_Instance) != RTAS_OK)
                 std::abort();
             m_Inputs[0] = m_Input.data();
             m_Inputs[1] = m_SideChain.data();
@@ -65,9 +65,10 @@ namespace RTASPluginBenchmark
         }
         CInstance(const CInstance&) = delete;
         CInstance& operator=(const CInstance&) = delete;
-        ~CInstance() { Table().DestroyInstance(m_Instance); }
+        ~CInstance() { m_Table.DestroyInstance(m_Instance); }
 
-        void Render(int blockSize) { Table().Render(m_Instance, m_Inputs, 2, m_Outputs, 1, blockSize); }
+        // Through the table the instance was made with, as a host calls it.
+        void Render(int blockSize) { m_Table.Render(m_Instance, m_Inputs, 2, m_Outputs, 1, blockSize); }
 
         PellamExt::RTASPlugin::CRTASEffectProcess& Process()
         {
@@ -79,6 +80,7 @@ namespace RTASPluginBenchmark
         float* Output() { return m_Output.data(); }
 
     private:
+        const RTASPlugInInterface& m_Table = Table();
         std::vector<float> m_Input;
         std::vector<float> m_SideChain;
         std::vector<float> m_Output;

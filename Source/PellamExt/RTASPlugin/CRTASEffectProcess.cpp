@@ -212,6 +212,7 @@ namespace PellamExt::RTASPlugin
         m_ConfiguredOutputs = Detail::Count(configuration.GetOutputsInfo());
         const auto& inputBuses = configuration.GetInputBuses();
         m_SideChainChannels = inputBuses.GetCount() >= 2 ? inputBuses.GetItem(1).GetChannelsCount() : 0;
+        m_ConfiguredSampleRate = m_Core.GetSampleRate().GetValue();
         m_BlockInputs.m_streams = m_InputStreams.get();
         m_BlockInputs.m_count = m_InputStreams != nullptr ? std::min(m_ConfiguredInputs, m_InputStreamsCount) : 0;
         m_BlockOutputs.m_streams = m_OutputStreams.get();
@@ -378,7 +379,7 @@ namespace PellamExt::RTASPlugin
             silent = Detail::IsSilent(inputs[sideChainIndex - 1], n);
 
         CRTASMIDITarget midiTarget(m_MIDIOutputNode);
-        const CRTASTransportInfo transport(m_TransportSource, m_Core.GetSampleRate().GetValue());
+        const CRTASTransportInfo transport(m_TransportSource, m_ConfiguredSampleRate);
         DSP::CFilterPropertiesVariations* variations = m_Core.GetBlockVariations(n);
         DSP::CProcessContext context;
         context.inputs = &m_BlockInputs;

@@ -100,7 +100,7 @@ namespace PellamExt::RTASPlugin
     private:
         // Prints the core's state document; text is a new[] buffer.
         bool SerializeState(char*& text) const;
-        // Takes the core's configuration counts and streams for the blocks.
+        // Takes the core's configuration counts, sample rate and streams for the blocks.
         void ReadCoreConfiguration();
         // Most blocks bring no MIDI: the list is only touched when it holds some.
         void ClearMIDIEvents()
@@ -136,6 +136,8 @@ namespace PellamExt::RTASPlugin
         int m_ConfiguredInputs = 0;
         int m_ConfiguredOutputs = 0;
         int m_SideChainChannels = 0;
+        // The core's sample rate, read at the same times: the blocks' transport gives it.
+        double m_ConfiguredSampleRate = 0.0;
         float m_ZeroSample = 0.0f;
         float m_SpillSample = 0.0f;
         Pellam::Platform::RTAS::CEffectMIDIRTASBufferedNode* m_MIDIInputNode = nullptr;

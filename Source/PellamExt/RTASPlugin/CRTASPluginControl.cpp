@@ -8,8 +8,11 @@
 #include "Pellam/System/IMessageLog.h"
 #include "PellamExt/RTASPlugin/CRTASParamAdapter.h"
 
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -31,6 +34,11 @@ namespace PellamExt::RTASPlugin
             Pellam::Platform::RTAS::CopyText(destination, length, shortened.GetCString());
         }
 
+        // A control value kept as it was given: the sign, all exponent bits and a mantissa bit that the quiet
+        // not-a-number leaves clear, the value's 32 bits below.
+        constexpr std::uint64_t kPackedControlTag = 0xFFF4000000000000ull;
+        constexpr std::uint64_t kPackedControlMask = 0xFFFF000000000000ull;
+
         constexpr int kWarningMessage = 1;
         // What a message quotes of a typed text.
         constexpr std::size_t kQuotedTextLength = 64;
@@ -50,9 +58,32 @@ namespace PellamExt::RTASPlugin
     } // namespace PluginControlDetail
 
     CRTASPluginControl::CRTASPluginControl(CRTASParamAdapter& adapter, bool isOutput, Pellam::Core::IMessageLog* log)
-        : m_Adapter(adapter), m_IsOutput(isOutput), m_Log(log), m_Value(adapter.GetInfo().GetDefault())
+        : m_Adapter(adapter), m_IsOutput(isOutput), m_Log(log), m_State(PackValue(adapter.GetInfo().GetDefault()))
     {
-        SetDefaultValue(m_Adapter.ToControlValue(m_Value.load(std::memory_order_relaxed)));
+        SetDefaultValue(m_Adapter.ToControlValue(GetParamValue()));
+    }
+
+    std::uint64_t CRTASPluginControl::PackValue(double value)
+    {
+        return std::bit_cast<std::uint64_t>(std::isnan(value) ? std::numeric_limits<double>::quiet_NaN() : value);
+    }
+
+    bool CRTASPluginControl::IsPackedControlValue(std::uint64_t state)
+    {
+        return (state & PluginControlDetail::kPackedControlMask) == PluginControlDetail::kPackedControlTag;
+    }
+
+    double CRTASPluginControl::ValueOf(std::uint64_t state) const
+    {
+        if (!IsPackedControlValue(state))
+            return std::bit_cast<double>(state);
+        const auto controlValue = static_cast<std::int32_t>(static_cast<std::uint32_t>(state));
+        return m_Adapter.FromControlValue(controlValue);
+    }
+
+    double CRTASPluginControl::GetParamValue() const
+    {
+        return ValueOf(m_State.load(std::memory_order_relaxed));
     }
 
     Pellam::Platform::RTAS::TypeCode CRTASPluginControl::GetID() const
@@ -62,17 +93,21 @@ namespace PellamExt::RTASPlugin
 
     long CRTASPluginControl::GetValue() const
     {
-        return m_Adapter.ToControlValue(m_Value.load(std::memory_order_relaxed));
+        return m_Adapter.ToControlValue(GetParamValue());
     }
 
     void CRTASPluginControl::SetValue(long value)
     {
-        m_Value.store(m_Adapter.FromControlValue(value), std::memory_order_relaxed);
+        const bool fits = value >= INT32_MIN && value <= INT32_MAX;
+        const std::uint64_t state =
+            fits ? PluginControlDetail::kPackedControlTag | static_cast<std::uint32_t>(static_cast<std::int32_t>(value))
+                 : PackValue(m_Adapter.FromControlValue(value));
+        m_State.store(state, std::memory_order_relaxed);
     }
 
     void CRTASPluginControl::SetFromParamValue(double value)
     {
-        m_Value.store(value, std::memory_order_relaxed);
+        m_State.store(PackValue(value), std::memory_order_relaxed);
     }
 
     long CRTASPluginControl::GetNumSteps() const

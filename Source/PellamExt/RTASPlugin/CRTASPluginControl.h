@@ -3,6 +3,7 @@
 #include "Platform/RTAS/CPluginControl.h"
 
 #include <atomic>
+#include <cstdint>
 
 namespace Pellam::Core
 {
@@ -37,12 +38,21 @@ namespace PellamExt::RTASPlugin
 
         // The parameter value the control shows, as the plug-in knows it.
         void SetFromParamValue(double value);
-        double GetParamValue() const { return m_Value.load(std::memory_order_relaxed); }
+        double GetParamValue() const;
 
     private:
+        // The parameter value, or a control value that the library stored (SetValue) and that the readers map to
+        // the parameter value themselves: the library stores output values at every refresh, on the audio thread,
+        // and the mapping back costs as much as the mapping that gave the control value. One word, so that a
+        // reader sees one store or the other whole. A control value that fits 32 bits is kept as a not-a-number
+        // that no parameter value takes (those are stored as the one quiet not-a-number).
+        static std::uint64_t PackValue(double value);
+        static bool IsPackedControlValue(std::uint64_t state);
+        double ValueOf(std::uint64_t state) const;
+
         CRTASParamAdapter& m_Adapter;
         bool m_IsOutput;
         Pellam::Core::IMessageLog* m_Log;
-        std::atomic<double> m_Value;
+        std::atomic<std::uint64_t> m_State;
     };
 } // namespace PellamExt::RTASPlugin

@@ -21,7 +21,9 @@ struct RTASInstance
     // A set-up (Prepare, SetSampleRate) and a block of one instance never overlap, and the audio thread never
     // waits for that: a set-up waits on the host's main thread for the block in flight, a block that meets a set-up
     // renders silence. Each side announces itself before it looks at the other (sequentially consistent), so at
-    // least one of them sees the other.
+    // least one of them sees the other. Withdrawing needs only release: the other side's acquiring load that
+    // reads it sees everything done before it, and a later announcement of the same side is sequentially
+    // consistent again, so a load ordered after that announcement cannot read the older withdrawal.
     std::atomic<bool> rendering{false};
     std::atomic<bool> settingUp{false};
 };
@@ -96,7 +98,7 @@ namespace Pellam::Platform::RTAS
             }
             CSetupScope(const CSetupScope&) = delete;
             CSetupScope& operator=(const CSetupScope&) = delete;
-            ~CSetupScope() { m_Instance.settingUp.store(false); }
+            ~CSetupScope() { m_Instance.settingUp.store(false, std::memory_order_release); }
 
         private:
             RTASInstance& m_Instance;
@@ -115,10 +117,11 @@ namespace Pellam::Platform::RTAS
             }
             CBlockScope(const CBlockScope&) = delete;
             CBlockScope& operator=(const CBlockScope&) = delete;
+            // A plain store on the block's path where a sequentially consistent one is a full barrier.
             ~CBlockScope()
             {
                 if (m_Admitted)
-                    m_Instance.rendering.store(false);
+                    m_Instance.rendering.store(false, std::memory_order_release);
             }
 
             bool IsAdmitted() const { return m_Admitted; }

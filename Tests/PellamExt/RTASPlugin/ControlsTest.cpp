@@ -5,12 +5,17 @@
 #include "Pellam/DataModel/CEnumToText.h"
 #include "Pellam/DataModel/CLogPositionMapper.h"
 #include "Pellam/DataModel/CParamValueToText.h"
+#include "PellamExt/RTASPlugin/CRTASParamAdapter.h"
 #include "PellamExt/RTASPlugin/CRTASPluginControl.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -487,5 +492,61 @@ namespace ControlsTest
         CHostInstance stereo(MakeSetup(2, 2));
         ASSERT_EQ(stereo.Prepare(), RTAS_OK);
         EXPECT_EQ(Table().GetAuxOutputStemCount(stereo.Get()), 0);
+    }
+
+    // A control shows what the library stored last, mapped to the parameter and back, and what the plug-in pushed
+    // mapped once; whichever way the value came, and for any control value or parameter value the control is
+    // given (the extremes of the host's range, values beyond it, a not-a-number of any bit pattern).
+    TEST(ControlValues, TheControlShowsTheLastValueGivenEitherWay)
+    {
+        const Objects::CParamInfo info(2, 10.0, 22000.0, 1000.0, "Freq", "Hz", "", nullptr,
+                                       new Objects::CLogPositionMapper(2, 10.0, 22000.0));
+        PellamExt::RTASPlugin::CRTASParamAdapter adapter;
+        adapter.Setup(7, nullptr, info, nullptr);
+        PellamExt::RTASPlugin::CRTASPluginControl control(adapter, true);
+        EXPECT_EQ(control.GetValue(), adapter.ToControlValue(1000.0));
+        EXPECT_EQ(control.GetDefaultValue(), adapter.ToControlValue(1000.0));
+        EXPECT_DOUBLE_EQ(control.GetParamValue(), 1000.0);
+
+        const long controlValues[] = {0,
+                                      1,
+                                      -1,
+                                      ControlFromPosition(0.3),
+                                      ControlFromPosition(0.0),
+                                      ControlFromPosition(1.0),
+                                      INT32_MIN,
+                                      INT32_MAX,
+                                      static_cast<long>(INT32_MAX) + 1,
+                                      static_cast<long>(INT32_MIN) - 1,
+                                      LONG_MAX,
+                                      LONG_MIN};
+        for (const long value : controlValues)
+        {
+            SCOPED_TRACE(value);
+            control.SetValue(value);
+            const double param = adapter.FromControlValue(value);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(control.GetParamValue()), std::bit_cast<std::uint64_t>(param));
+            EXPECT_EQ(control.GetValue(), adapter.ToControlValue(param));
+        }
+
+        const double paramValues[] = {10.0,
+                                      22000.0,
+                                      440.0,
+                                      -5.0,
+                                      1e9,
+                                      std::numeric_limits<double>::quiet_NaN(),
+                                      -std::numeric_limits<double>::quiet_NaN(),
+                                      std::bit_cast<double>(std::uint64_t{0xFFF4000000000005}),
+                                      std::bit_cast<double>(std::uint64_t{0x7FF4000080000000})};
+        for (const double value : paramValues)
+        {
+            SCOPED_TRACE(value);
+            control.SetFromParamValue(value);
+            if (std::isnan(value))
+                EXPECT_TRUE(std::isnan(control.GetParamValue()));
+            else
+                EXPECT_EQ(control.GetParamValue(), value);
+            EXPECT_EQ(control.GetValue(), adapter.ToControlValue(value));
+        }
     }
 } // namespace ControlsTest
