@@ -15,6 +15,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -200,12 +201,18 @@ namespace Pellam::Platform::X11
             {
                 if (m_Lost)
                     return;
-                std::map<long, NSWindow*> live;
+                // Kept from turn to turn: most turns change nothing, and they allocate nothing either.
+                m_Live.clear();
                 for (NSWindow* window : AppKit::Detail::GetAllWindows())
-                    live[StateOf(window).m_Number] = window;
+                    m_Live.emplace_back(StateOf(window).m_Number, window);
+                std::sort(m_Live.begin(), m_Live.end(),
+                          [](const CLiveWindow& a, const CLiveWindow& b) { return a.first < b.first; });
                 for (auto it = m_Windows.begin(); it != m_Windows.end();)
                 {
-                    if (live.count(it->first) == 0)
+                    const auto live = std::lower_bound(
+                        m_Live.begin(), m_Live.end(), it->first,
+                        [](const CLiveWindow& entry, long number) { return entry.first < number; });
+                    if (live == m_Live.end() || live->first != it->first)
                     {
                         if (m_PointerWindow == it->second.m_Window)
                             m_PointerWindow = 0;
@@ -215,7 +222,7 @@ namespace Pellam::Platform::X11
                     else
                         ++it;
                 }
-                for (const auto& [number, window] : live)
+                for (const auto& [number, window] : m_Live)
                     SynchroniseWindow(number, window);
                 Restack();
                 UpdateFocus();
@@ -261,6 +268,7 @@ namespace Pellam::Platform::X11
                     PutPixels(window, found->second, pixels);
                 }
                 XFlush(m_Display);
+                m_FlushedRequest = NextRequest(m_Display);
             }
 
             bool HasQueuedEvents() { return !m_Lost && XEventsQueued(m_Display, QueuedAlready) > 0; }
@@ -320,7 +328,8 @@ namespace Pellam::Platform::X11
                                       static_cast<unsigned>(geometry.m_Height));
                     entry.m_Geometry = geometry;
                 }
-                const std::string title = state.m_Title != nullptr ? state.m_Title->GetText() : std::string();
+                static const std::string kNoTitle;
+                const std::string& title = state.m_Title != nullptr ? state.m_Title->GetText() : kNoTitle;
                 if (title != entry.m_Title)
                 {
                     SetTitle(entry.m_Window, title);
@@ -424,10 +433,12 @@ namespace Pellam::Platform::X11
 
             void Restack()
             {
-                std::vector<Window> order;
-                for (long number : StackingOrder())
+                AppKit::Detail::GetOrderedWindows(m_Ordered);
+                std::vector<Window>& order = m_Order;
+                order.clear();
+                for (const NSWindow* window : m_Ordered)
                 {
-                    const auto found = m_Windows.find(number);
+                    const auto found = m_Windows.find(StateOf(window).m_Number);
                     if (found != m_Windows.end() && found->second.m_Mapped)
                         order.push_back(found->second.m_Window);
                 }
@@ -727,6 +738,11 @@ namespace Pellam::Platform::X11
             std::map<long, CXWindow> m_Windows;
             std::vector<long> m_ForeignNumbers;
             std::vector<Window> m_Stacking;
+            // Synchronise's lists, kept for their room.
+            using CLiveWindow = std::pair<long, NSWindow*>;
+            std::vector<CLiveWindow> m_Live;
+            std::vector<NSWindow*> m_Ordered;
+            std::vector<Window> m_Order;
             std::map<unsigned, Cursor> m_Cursors;
             long m_FocusNumber = 0;
             Window m_PointerWindow = 0;
