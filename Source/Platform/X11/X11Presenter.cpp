@@ -40,15 +40,17 @@ namespace Pellam::Platform::X11
 
         // The request that attaches a shared segment, while it is tried; a server that cannot reach our memory (on
         // another machine) refuses it, and the pixels then go through the connection.
-        unsigned long s_ShmAttachSerial = 0;
-        bool s_ShmRefused = false;
-        bool s_SharedAllowed = true;
+        // The handler runs on whichever thread's connection had the error: hosted editors have their own.
+        std::atomic<Display*> s_ShmAttachDisplay{nullptr};
+        std::atomic<unsigned long> s_ShmAttachSerial{0};
+        std::atomic<bool> s_ShmRefused{false};
+        std::atomic<bool> s_SharedAllowed{true};
 
         // Xlib's default handler ends the process on any protocol error, a hosted editor's BadWindow included:
         // this one logs it and goes on.
         int LogAndContinue(Display* display, XErrorEvent* error)
         {
-            if (s_ShmAttachSerial != 0 && error->serial == s_ShmAttachSerial)
+            if (display == s_ShmAttachDisplay.load() && error->serial == s_ShmAttachSerial.load())
             {
                 s_ShmRefused = true;
                 return 0;
@@ -170,13 +172,12 @@ namespace Pellam::Platform::X11
                 if (m_Lost)
                     m_Selection->Abandon();
                 m_Selection.reset();
+                for (auto& [number, window] : m_Windows)
+                    ReleaseShared(window);
                 if (!m_Lost)
                 {
                     for (auto& [number, window] : m_Windows)
-                    {
-                        ReleaseShared(window);
                         XDestroyWindow(m_Display, window.m_Window);
-                    }
                     for (auto& [shape, cursor] : m_Cursors)
                         XFreeCursor(m_Display, cursor);
                     XFreeColormap(m_Display, m_Colormap);
@@ -616,10 +617,11 @@ namespace Pellam::Platform::X11
                 shared->m_Segment.readOnly = True;
                 s_ShmRefused = false;
                 s_ShmAttachSerial = NextRequest(m_Display);
+                s_ShmAttachDisplay = m_Display;
                 const Status attached = XShmAttach(m_Display, &shared->m_Segment);
                 // Once the server holds it, the segment goes with the last of us to let it go, a crash included.
                 XSync(m_Display, False);
-                s_ShmAttachSerial = 0;
+                s_ShmAttachDisplay = nullptr;
                 shmctl(id, IPC_RMID, nullptr);
                 if (attached == False || s_ShmRefused || m_Lost)
                 {
