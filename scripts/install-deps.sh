@@ -60,6 +60,8 @@ packages=(
     # Windows on a display: the X11 presenter talks to the X server through libX11 alone (no toolkit). The smoke
     # test runs under a virtual frame buffer (xvfb brings xvfb-run, which needs xauth) and drives it with XTest.
     libx11-dev
+    # Its shared images: a display pass's pixels reach a local server without going through the connection.
+    libxext-dev
     xvfb
     xauth
     libxtst-dev

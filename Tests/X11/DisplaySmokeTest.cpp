@@ -166,6 +166,91 @@ namespace DisplaySmokeTest
         EXPECT_EQ(differing, 0);
     }
 
+    // The pixels where what the display shows of the window differs from its picture; -1 while the X window is not
+    // of the picture's size.
+    int DifferingPixels(Display* display, NSWindow* window)
+    {
+        const Window xWindow = X11::Testing::GetWindowOf(window);
+        cairo_surface_t* picture = Testing::ComposeWindow(window);
+        if (xWindow == 0 || picture == nullptr)
+            return -1;
+        const int width = cairo_image_surface_get_width(picture);
+        const int height = cairo_image_surface_get_height(picture);
+        XWindowAttributes attributes{};
+        XImage* shown = nullptr;
+        if (XGetWindowAttributes(display, xWindow, &attributes) != 0 && attributes.width == width &&
+            attributes.height == height)
+            shown = XGetImage(display, xWindow, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+        if (shown == nullptr)
+        {
+            cairo_surface_destroy(picture);
+            return -1;
+        }
+        cairo_surface_flush(picture);
+        const unsigned char* data = cairo_image_surface_get_data(picture);
+        const int stride = cairo_image_surface_get_stride(picture);
+        int differing = 0;
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+                if ((*reinterpret_cast<const std::uint32_t*>(data + row * stride + column * 4) & 0xFFFFFFu) !=
+                    (static_cast<std::uint32_t>(XGetPixel(shown, column, row)) & 0xFFFFFFu))
+                    ++differing;
+        XDestroyImage(shown);
+        cairo_surface_destroy(picture);
+        return differing;
+    }
+
+    // Display passes that repaint parts of a window, and one after the window grew, show what its picture shows
+    // and leave nothing of what was there before: put from images the server shares with us, and with the pixels
+    // sent through the connection (a server on another machine).
+    TEST_F(DisplaySmoke, RepaintedPartsAndAGrownWindowShowTheirPicture)
+    {
+        struct CAllowScope
+        {
+            ~CAllowScope() { X11::Testing::AllowSharedImages(true); }
+        } allowAgain;
+        const std::size_t errors = X11::Testing::GetErrorCount();
+        for (const bool shared : {true, false})
+        {
+            SCOPED_TRACE(shared ? "shared images" : "pixels through the connection");
+            X11::Testing::AllowSharedImages(shared);
+            CViewLog log;
+            CWindowPtr window = ShowWindow(log);
+            NSWindow* shown = window.get();
+            EXPECT_EQ(X11::Testing::IsUsingSharedImages(), shared);
+            EXPECT_TRUE(RunUntil([&] { return DifferingPixels(s_Own, shown) == 0; }));
+
+            // Two squares of the view in another colour, the rest of it as it was.
+            log.m_Color = 0xCC3333;
+            window->contentView()->setNeedsDisplayInRect(NSMakeRect(10, 10, 20, 20));
+            window->contentView()->setNeedsDisplayInRect(NSMakeRect(60, 50, 30, 30));
+            EXPECT_TRUE(RunUntil([&] { return DifferingPixels(s_Own, shown) == 0; }));
+            cairo_surface_t* picture = Testing::ComposeWindow(shown);
+            ASSERT_NE(picture, nullptr);
+            const int titleBar = cairo_image_surface_get_height(picture) - 100;
+            const auto pixelAt = [&](int x, int yFromBottom) {
+                const unsigned char* data = cairo_image_surface_get_data(picture);
+                const int row = titleBar + 99 - yFromBottom;
+                return *reinterpret_cast<const std::uint32_t*>(data + row * cairo_image_surface_get_stride(picture) +
+                                                               x * 4) &
+                       0xFFFFFFu;
+            };
+            cairo_surface_flush(picture);
+            EXPECT_EQ(pixelAt(20, 20), 0xCC3333u);
+            EXPECT_EQ(pixelAt(70, 60), 0xCC3333u);
+            EXPECT_EQ(pixelAt(45, 40), 0x3366CCu);
+            cairo_surface_destroy(picture);
+
+            // Grown: a new backing store, shown whole.
+            log.m_Color = 0x33AA55;
+            window->setFrame(NSMakeRect(100, 250, 260, 180), ObjC::YES);
+            EXPECT_TRUE(RunUntil([&] { return DifferingPixels(s_Own, shown) == 0; }));
+            EXPECT_EQ(X11::Testing::IsUsingSharedImages(), shared);
+        }
+        EXPECT_EQ(X11::Testing::GetErrorCount(), errors);
+    }
+
     TEST_F(DisplaySmoke, ClicksAndKeysOfTheDisplayReachTheViews)
     {
         CViewLog log;

@@ -226,6 +226,8 @@ namespace Pellam::Platform::AppKit::Detail
     // The window server: every live window; the visible ones front to back; the key window.
     const std::vector<NSWindow*>& GetAllWindows();
     std::vector<NSWindow*> GetOrderedWindows();
+    // The same into a list of the caller's, whose room is kept.
+    void GetOrderedWindows(std::vector<NSWindow*>& ordered);
     void AddWindow(NSWindow* window);
     void RemoveWindow(NSWindow* window);
     NSWindow* GetKeyWindow();

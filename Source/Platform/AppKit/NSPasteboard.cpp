@@ -63,7 +63,9 @@ namespace Pellam::Platform::AppKit
 
     NSPasteboard* NSPasteboard::generalPasteboard()
     {
-        return pasteboardWithName(kGeneralPasteboardName);
+        // The registry keeps it for good; the display asks for it at every turn of the run loop.
+        static NSPasteboard* const general = pasteboardWithName(kGeneralPasteboardName);
+        return general;
     }
 
     NSPasteboard* NSPasteboard::pasteboardWithName(const char* name)

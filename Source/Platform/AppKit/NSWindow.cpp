@@ -1072,33 +1072,58 @@ namespace Pellam::Platform::AppKit
             return Server().m_Windows;
         }
 
-        std::vector<NSWindow*> GetOrderedWindows()
+        namespace
         {
-            // Back to front: top-level windows by level, then ordering, each followed by its children.
-            std::vector<NSWindow*> roots;
-            for (NSWindow* window : Server().m_Windows)
-                if (StateOf(window).m_Parent == nullptr && StateOf(window).m_Visible)
-                    roots.push_back(window);
-            const auto byOrder = [](const NSWindow* first, const NSWindow* second) {
+            bool StacksBelow(const NSWindow* first, const NSWindow* second)
+            {
                 const CWindowState& a = StateOf(first);
                 const CWindowState& b = StateOf(second);
                 return a.m_Level != b.m_Level ? a.m_Level < b.m_Level : a.m_OrderStamp < b.m_OrderStamp;
-            };
-            std::stable_sort(roots.begin(), roots.end(), byOrder);
-            std::vector<NSWindow*> ordered;
-            const auto append = [&](auto&& self, NSWindow* window) -> void {
-                ordered.push_back(window);
-                std::vector<NSWindow*> children;
-                for (NSWindow* child : StateOf(window).m_Children)
-                    if (StateOf(child).m_Visible)
-                        children.push_back(child);
-                std::stable_sort(children.begin(), children.end(), byOrder);
-                for (NSWindow* child : children)
-                    self(self, child);
-            };
-            for (NSWindow* root : roots)
-                append(append, root);
+            }
+
+            // Appends the visible ones of the windows (only those without a parent if asked) back to front, each
+            // followed by its children. The lowest one left is picked at each step, windows of the same order in
+            // their order in the list: the display asks at every turn, and this needs no buffer but the output.
+            void AppendBackToFront(const std::vector<NSWindow*>& windows, bool topLevelOnly,
+                                   std::vector<NSWindow*>& ordered)
+            {
+                const std::size_t none = windows.size();
+                std::size_t previous = none;
+                for (;;)
+                {
+                    std::size_t next = none;
+                    for (std::size_t index = 0; index < windows.size(); ++index)
+                    {
+                        const CWindowState& state = StateOf(windows[index]);
+                        if (!state.m_Visible || (topLevelOnly && state.m_Parent != nullptr))
+                            continue;
+                        if (previous != none && !StacksBelow(windows[previous], windows[index]) &&
+                            (StacksBelow(windows[index], windows[previous]) || index <= previous))
+                            continue;
+                        if (next == none || StacksBelow(windows[index], windows[next]))
+                            next = index;
+                    }
+                    if (next == none)
+                        return;
+                    ordered.push_back(windows[next]);
+                    AppendBackToFront(StateOf(windows[next]).m_Children, false, ordered);
+                    previous = next;
+                }
+            }
+        } // namespace
+
+        void GetOrderedWindows(std::vector<NSWindow*>& ordered)
+        {
+            // Back to front: top-level windows by level, then ordering, each followed by its children.
+            ordered.clear();
+            AppendBackToFront(Server().m_Windows, true, ordered);
             std::reverse(ordered.begin(), ordered.end());
+        }
+
+        std::vector<NSWindow*> GetOrderedWindows()
+        {
+            std::vector<NSWindow*> ordered;
+            GetOrderedWindows(ordered);
             return ordered;
         }
 

@@ -14,10 +14,15 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,10 +38,23 @@ namespace Pellam::Platform::X11
 
         std::atomic<std::size_t> s_Errors{0};
 
+        // The request that attaches a shared segment, while it is tried; a server that cannot reach our memory (on
+        // another machine) refuses it, and the pixels then go through the connection.
+        // The handler runs on whichever thread's connection had the error: hosted editors have their own.
+        std::atomic<Display*> s_ShmAttachDisplay{nullptr};
+        std::atomic<unsigned long> s_ShmAttachSerial{0};
+        std::atomic<bool> s_ShmRefused{false};
+        std::atomic<bool> s_SharedAllowed{true};
+
         // Xlib's default handler ends the process on any protocol error, a hosted editor's BadWindow included:
         // this one logs it and goes on.
         int LogAndContinue(Display* display, XErrorEvent* error)
         {
+            if (display == s_ShmAttachDisplay.load() && error->serial == s_ShmAttachSerial.load())
+            {
+                s_ShmRefused = true;
+                return 0;
+            }
             char text[256] = {};
             XGetErrorText(display, error->error_code, text, sizeof(text));
             std::fprintf(stderr, "X error: %s (request %d.%d, resource 0x%lx); going on\n", text, error->request_code,
@@ -75,9 +93,20 @@ namespace Pellam::Platform::X11
             RunLoop::GetMainRunLoop().Perform(call, RunLoop::kCommonModes);
         }
 
+        // A copy of a window's backing store in memory the server reads itself: what a display pass drew is put
+        // without its pixels going through the connection.
+        struct CSharedImage
+        {
+            XShmSegmentInfo m_Segment{};
+            int m_Width = 0;
+            int m_Height = 0;
+            int m_BytesPerLine = 0;
+        };
+
         struct CXWindow
         {
             Window m_Window = 0;
+            std::unique_ptr<CSharedImage> m_Shared;
             CXRect m_Geometry;
             bool m_Mapped = false;
             std::string m_Title;
@@ -126,6 +155,7 @@ namespace Pellam::Platform::X11
                 m_Opacity = XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False);
                 m_NetWMName = XInternAtom(display, "_NET_WM_NAME", False);
                 m_UTF8String = XInternAtom(display, "UTF8_STRING", False);
+                m_UseShared = XShmQueryExtension(display) != False;
                 m_PreviousErrorHandler = XSetErrorHandler(&LogAndContinue);
                 const XIOErrorHandler previousIO = XSetIOErrorHandler(&OnIOError);
                 if (previousIO != &OnIOError)
@@ -142,6 +172,8 @@ namespace Pellam::Platform::X11
                 if (m_Lost)
                     m_Selection->Abandon();
                 m_Selection.reset();
+                for (auto& [number, window] : m_Windows)
+                    ReleaseShared(window);
                 if (!m_Lost)
                 {
                     for (auto& [number, window] : m_Windows)
@@ -162,6 +194,7 @@ namespace Pellam::Platform::X11
             const std::shared_ptr<CConnectionSource>& GetSource() const { return m_Source; }
             Display* GetDisplay() const { return m_Display; }
             bool IsLost() const { return m_Lost; }
+            bool IsUsingShared() const { return m_UseShared && s_SharedAllowed; }
             void SetLost() { m_Lost = true; }
             CGFloat GetScale() const { return m_Scale; }
             int GetRootWidth() const { return m_RootWidth; }
@@ -200,22 +233,29 @@ namespace Pellam::Platform::X11
             {
                 if (m_Lost)
                     return;
-                std::map<long, NSWindow*> live;
+                // Kept from turn to turn: most turns change nothing, and they allocate nothing either.
+                m_Live.clear();
                 for (NSWindow* window : AppKit::Detail::GetAllWindows())
-                    live[StateOf(window).m_Number] = window;
+                    m_Live.emplace_back(StateOf(window).m_Number, window);
+                std::sort(m_Live.begin(), m_Live.end(),
+                          [](const CLiveWindow& a, const CLiveWindow& b) { return a.first < b.first; });
                 for (auto it = m_Windows.begin(); it != m_Windows.end();)
                 {
-                    if (live.count(it->first) == 0)
+                    const auto live =
+                        std::lower_bound(m_Live.begin(), m_Live.end(), it->first,
+                                         [](const CLiveWindow& entry, long number) { return entry.first < number; });
+                    if (live == m_Live.end() || live->first != it->first)
                     {
                         if (m_PointerWindow == it->second.m_Window)
                             m_PointerWindow = 0;
+                        ReleaseShared(it->second);
                         XDestroyWindow(m_Display, it->second.m_Window);
                         it = m_Windows.erase(it);
                     }
                     else
                         ++it;
                 }
-                for (const auto& [number, window] : live)
+                for (const auto& [number, window] : m_Live)
                     SynchroniseWindow(number, window);
                 Restack();
                 UpdateFocus();
@@ -252,6 +292,12 @@ namespace Pellam::Platform::X11
                 const auto found = m_Windows.find(StateOf(window).m_Number);
                 if (found == m_Windows.end() || found->second.m_Foreign || !found->second.m_Mapped)
                     return;
+                if (PutRectsShared(window, found->second, rects))
+                {
+                    XFlush(m_Display);
+                    m_FlushedRequest = NextRequest(m_Display);
+                    return;
+                }
                 for (const NSRect& rect : rects)
                 {
                     const CWindowState& state = StateOf(window);
@@ -261,6 +307,7 @@ namespace Pellam::Platform::X11
                     PutPixels(window, found->second, pixels);
                 }
                 XFlush(m_Display);
+                m_FlushedRequest = NextRequest(m_Display);
             }
 
             bool HasQueuedEvents() { return !m_Lost && XEventsQueued(m_Display, QueuedAlready) > 0; }
@@ -320,7 +367,8 @@ namespace Pellam::Platform::X11
                                       static_cast<unsigned>(geometry.m_Height));
                     entry.m_Geometry = geometry;
                 }
-                const std::string title = state.m_Title != nullptr ? state.m_Title->GetText() : std::string();
+                static const std::string kNoTitle;
+                const std::string& title = state.m_Title != nullptr ? state.m_Title->GetText() : kNoTitle;
                 if (title != entry.m_Title)
                 {
                     SetTitle(entry.m_Window, title);
@@ -424,10 +472,12 @@ namespace Pellam::Platform::X11
 
             void Restack()
             {
-                std::vector<Window> order;
-                for (long number : StackingOrder())
+                AppKit::Detail::GetOrderedWindows(m_Ordered);
+                std::vector<Window>& order = m_Order;
+                order.clear();
+                for (const NSWindow* window : m_Ordered)
                 {
-                    const auto found = m_Windows.find(number);
+                    const auto found = m_Windows.find(StateOf(window).m_Number);
                     if (found != m_Windows.end() && found->second.m_Mapped)
                         order.push_back(found->second.m_Window);
                 }
@@ -490,11 +540,120 @@ namespace Pellam::Platform::X11
                 const CWindowState& state = StateOf(window);
                 if (state.m_BackingStore == nullptr || pixels.m_Width <= 0 || pixels.m_Height <= 0)
                     return;
+                XImage image =
+                    MakeImage(static_cast<int>(state.m_BackingWidth), static_cast<int>(state.m_BackingHeight),
+                              static_cast<int>(CoreGraphics::CGBitmapContextGetBytesPerRow(state.m_BackingStore)),
+                              static_cast<char*>(CoreGraphics::CGBitmapContextGetData(state.m_BackingStore)));
+                if (image.data == nullptr || XInitImage(&image) == 0)
+                    return;
+                XPutImage(m_Display, entry.m_Window, m_GC, &image, pixels.m_X, pixels.m_Y, pixels.m_X, pixels.m_Y,
+                          static_cast<unsigned>(pixels.m_Width), static_cast<unsigned>(pixels.m_Height));
+            }
+
+            // The rectangles copied into the window's shared image and put from there; false where there is none
+            // (no extension, refused, no room), and the caller sends the pixels.
+            bool PutRectsShared(NSWindow* window, CXWindow& entry, const std::vector<NSRect>& rects)
+            {
+                const CWindowState& state = StateOf(window);
+                if (!m_UseShared || !s_SharedAllowed || state.m_BackingStore == nullptr)
+                    return false;
+                const auto* pixels =
+                    static_cast<const char*>(CoreGraphics::CGBitmapContextGetData(state.m_BackingStore));
+                const int width = static_cast<int>(state.m_BackingWidth);
+                const int height = static_cast<int>(state.m_BackingHeight);
+                const int bytesPerLine =
+                    static_cast<int>(CoreGraphics::CGBitmapContextGetBytesPerRow(state.m_BackingStore));
+                if (pixels == nullptr || width <= 0 || height <= 0 || bytesPerLine < width * 4)
+                    return false;
+                if (entry.m_Shared == nullptr || entry.m_Shared->m_Width != width ||
+                    entry.m_Shared->m_Height != height || entry.m_Shared->m_BytesPerLine != bytesPerLine)
+                {
+                    ReleaseShared(entry);
+                    entry.m_Shared = MakeShared(width, height, bytesPerLine);
+                    if (entry.m_Shared == nullptr)
+                        return false;
+                }
+                CSharedImage& shared = *entry.m_Shared;
+                XImage image = MakeImage(width, height, bytesPerLine, shared.m_Segment.shmaddr);
+                image.obdata = reinterpret_cast<char*>(&shared.m_Segment);
+                if (XInitImage(&image) == 0)
+                    return false;
+                // The server may still be reading an earlier put when a row is written anew; every write is
+                // followed by a put of its rectangle, which the server runs after it, so the last one shows.
+                for (const NSRect& rect : rects)
+                {
+                    const CXRect part = WindowRectToPixels(rect, width, height, state.m_BackingScale);
+                    if (part.m_Width <= 0 || part.m_Height <= 0)
+                        continue;
+                    const std::size_t rowBytes = static_cast<std::size_t>(part.m_Width) * 4;
+                    for (int row = part.m_Y; row < part.m_Y + part.m_Height; ++row)
+                    {
+                        const std::size_t offset =
+                            static_cast<std::size_t>(row) * static_cast<std::size_t>(bytesPerLine) +
+                            static_cast<std::size_t>(part.m_X) * 4;
+                        std::memcpy(shared.m_Segment.shmaddr + offset, pixels + offset, rowBytes);
+                    }
+                    XShmPutImage(m_Display, entry.m_Window, m_GC, &image, part.m_X, part.m_Y, part.m_X, part.m_Y,
+                                 static_cast<unsigned>(part.m_Width), static_cast<unsigned>(part.m_Height), False);
+                }
+                return true;
+            }
+
+            std::unique_ptr<CSharedImage> MakeShared(int width, int height, int bytesPerLine)
+            {
+                auto shared = std::make_unique<CSharedImage>();
+                const std::size_t bytes = static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(height);
+                const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+                if (id < 0)
+                    return nullptr;
+                void* address = shmat(id, nullptr, 0);
+                if (address == reinterpret_cast<void*>(-1))
+                {
+                    shmctl(id, IPC_RMID, nullptr);
+                    return nullptr;
+                }
+                shared->m_Segment.shmid = id;
+                shared->m_Segment.shmaddr = static_cast<char*>(address);
+                shared->m_Segment.readOnly = True;
+                s_ShmRefused = false;
+                s_ShmAttachSerial = NextRequest(m_Display);
+                s_ShmAttachDisplay = m_Display;
+                const Status attached = XShmAttach(m_Display, &shared->m_Segment);
+                // Once the server holds it, the segment goes with the last of us to let it go, a crash included.
+                XSync(m_Display, False);
+                s_ShmAttachDisplay = nullptr;
+                shmctl(id, IPC_RMID, nullptr);
+                if (attached == False || s_ShmRefused || m_Lost)
+                {
+                    std::fprintf(stderr, "X display: shared memory refused; the pixels go through the connection\n");
+                    shmdt(address);
+                    m_UseShared = false;
+                    return nullptr;
+                }
+                shared->m_Width = width;
+                shared->m_Height = height;
+                shared->m_BytesPerLine = bytesPerLine;
+                return shared;
+            }
+
+            void ReleaseShared(CXWindow& entry)
+            {
+                if (entry.m_Shared == nullptr)
+                    return;
+                if (!m_Lost)
+                    XShmDetach(m_Display, &entry.m_Shared->m_Segment);
+                shmdt(entry.m_Shared->m_Segment.shmaddr);
+                entry.m_Shared.reset();
+            }
+
+            // A picture of the backing store's layout over those pixels.
+            XImage MakeImage(int width, int height, int bytesPerLine, char* data) const
+            {
                 XImage image{};
-                image.width = static_cast<int>(state.m_BackingWidth);
-                image.height = static_cast<int>(state.m_BackingHeight);
+                image.width = width;
+                image.height = height;
                 image.format = ZPixmap;
-                image.data = static_cast<char*>(CoreGraphics::CGBitmapContextGetData(state.m_BackingStore));
+                image.data = data;
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
                 image.byte_order = LSBFirst;
                 image.bitmap_bit_order = LSBFirst;
@@ -507,15 +666,11 @@ namespace Pellam::Platform::X11
                 // The backing store's alpha is dropped: the window's own shows as its opacity.
                 image.depth = m_Visual.depth;
                 image.bits_per_pixel = 32;
-                image.bytes_per_line =
-                    static_cast<int>(CoreGraphics::CGBitmapContextGetBytesPerRow(state.m_BackingStore));
+                image.bytes_per_line = bytesPerLine;
                 image.red_mask = m_Visual.red_mask;
                 image.green_mask = m_Visual.green_mask;
                 image.blue_mask = m_Visual.blue_mask;
-                if (image.data == nullptr || XInitImage(&image) == 0)
-                    return;
-                XPutImage(m_Display, entry.m_Window, m_GC, &image, pixels.m_X, pixels.m_Y, pixels.m_X, pixels.m_Y,
-                          static_cast<unsigned>(pixels.m_Width), static_cast<unsigned>(pixels.m_Height));
+                return image;
             }
 
             void PostMouse(const CButtonEvent& mapped, int rootX, int rootY, unsigned state)
@@ -727,6 +882,11 @@ namespace Pellam::Platform::X11
             std::map<long, CXWindow> m_Windows;
             std::vector<long> m_ForeignNumbers;
             std::vector<Window> m_Stacking;
+            // Synchronise's lists, kept for their room.
+            using CLiveWindow = std::pair<long, NSWindow*>;
+            std::vector<CLiveWindow> m_Live;
+            std::vector<NSWindow*> m_Ordered;
+            std::vector<Window> m_Order;
             std::map<unsigned, Cursor> m_Cursors;
             long m_FocusNumber = 0;
             Window m_PointerWindow = 0;
@@ -736,6 +896,8 @@ namespace Pellam::Platform::X11
             long m_GrabNumber = 0;
             bool m_Grabbed = false;
             bool m_Lost = false;
+            // Windows are put from shared images while the server takes them.
+            bool m_UseShared = false;
             // The number of the next request when Synchronise last flushed the requests out.
             unsigned long m_FlushedRequest = 0;
         };
@@ -816,6 +978,16 @@ namespace Pellam::Platform::X11
         std::size_t GetErrorCount()
         {
             return s_Errors.load();
+        }
+
+        bool IsUsingSharedImages()
+        {
+            return s_Presenter != nullptr && s_Presenter->IsUsingShared();
+        }
+
+        void AllowSharedImages(bool allow)
+        {
+            s_SharedAllowed = allow;
         }
     } // namespace Testing
 } // namespace Pellam::Platform::X11

@@ -23,4 +23,8 @@ namespace Pellam::Platform::X11::Testing
     PELLAM_PLATFORM_API unsigned long GetCursorOf(const std::string& name);
     // Protocol errors logged since the process started.
     PELLAM_PLATFORM_API std::size_t GetErrorCount();
+    // Whether display passes put their pixels from shared images (where the server takes them), and whether they
+    // may: a server on another machine cannot, and these tests show both ways on the one they have.
+    PELLAM_PLATFORM_API bool IsUsingSharedImages();
+    PELLAM_PLATFORM_API void AllowSharedImages(bool allow);
 } // namespace Pellam::Platform::X11::Testing

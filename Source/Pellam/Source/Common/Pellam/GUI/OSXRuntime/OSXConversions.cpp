@@ -5,6 +5,7 @@
 
 #include "Platform/AppKit/NSAlert.h"
 #include "Platform/AppKit/NSGraphicsContext.h"
+#include "Platform/AppKit/NSView.h"
 #include "Platform/AppKit/NSWindow.h"
 #include "Platform/CoreGraphics/CGContext.h"
 #include "Platform/CoreGraphics/CGImage.h"
@@ -75,14 +76,16 @@ namespace Pellam::GUI::OSXGUIUtils
         }
     } // namespace
 
+    // By the class objects, not their names: every invalidation of a widget asks, and a look-up by name takes the
+    // runtime's lock.
     id AsNSView(id object)
     {
-        return AsClassNamed(object, "NSView");
+        return NSObjectCast(object, Platform::AppKit::NSView::ClassObject());
     }
 
     id AsNSWindow(id object)
     {
-        return AsClassNamed(object, "NSWindow");
+        return NSObjectCast(object, Platform::AppKit::NSWindow::ClassObject());
     }
 
     id AsNSCursor(id object)
