@@ -120,52 +120,6 @@ namespace DisplaySmokeTest
 
     Display* DisplaySmoke::s_Own = nullptr;
 
-    TEST_F(DisplaySmoke, AWindowShowsWhereItsFrameSaysWhatItsPictureShows)
-    {
-        CViewLog log;
-        CWindowPtr window = ShowWindow(log);
-        const Window xWindow = X11::Testing::GetWindowOf(window.get());
-        const int rootHeight = DisplayHeight(s_Own, DefaultScreen(s_Own));
-        const X11::CXRect expected = X11::FrameToX(window->frame(), rootHeight, 1);
-        int x = 0;
-        int y = 0;
-        Window child = 0;
-        XTranslateCoordinates(s_Own, xWindow, DefaultRootWindow(s_Own), 0, 0, &x, &y, &child);
-        EXPECT_EQ(x, expected.m_X);
-        EXPECT_EQ(y, expected.m_Y);
-
-        char* name = nullptr;
-        ASSERT_NE(XFetchName(s_Own, xWindow, &name), 0);
-        EXPECT_STREQ(name, "smoke");
-        XFree(name);
-
-        cairo_surface_t* picture = Testing::ComposeWindow(window.get());
-        ASSERT_NE(picture, nullptr);
-        const int width = cairo_image_surface_get_width(picture);
-        const int height = cairo_image_surface_get_height(picture);
-        ASSERT_EQ(width, expected.m_Width);
-        ASSERT_EQ(height, expected.m_Height);
-        XImage* shown = XGetImage(s_Own, xWindow, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                  AllPlanes, ZPixmap);
-        ASSERT_NE(shown, nullptr);
-        cairo_surface_flush(picture);
-        const unsigned char* data = cairo_image_surface_get_data(picture);
-        const int stride = cairo_image_surface_get_stride(picture);
-        int differing = 0;
-        for (int row = 0; row < height; ++row)
-            for (int column = 0; column < width; ++column)
-            {
-                const auto expectedPixel =
-                    *reinterpret_cast<const std::uint32_t*>(data + row * stride + column * 4) & 0xFFFFFFu;
-                const auto shownPixel = static_cast<std::uint32_t>(XGetPixel(shown, column, row)) & 0xFFFFFFu;
-                if (expectedPixel != shownPixel)
-                    ++differing;
-            }
-        XDestroyImage(shown);
-        cairo_surface_destroy(picture);
-        EXPECT_EQ(differing, 0);
-    }
-
     // The pixels where what the display shows of the window differs from its picture; -1 while the X window is not
     // of the picture's size.
     int DifferingPixels(Display* display, NSWindow* window)
@@ -199,6 +153,33 @@ namespace DisplaySmokeTest
         XDestroyImage(shown);
         cairo_surface_destroy(picture);
         return differing;
+    }
+
+    TEST_F(DisplaySmoke, AWindowShowsWhereItsFrameSaysWhatItsPictureShows)
+    {
+        CViewLog log;
+        CWindowPtr window = ShowWindow(log);
+        const Window xWindow = X11::Testing::GetWindowOf(window.get());
+        const int rootHeight = DisplayHeight(s_Own, DefaultScreen(s_Own));
+        const X11::CXRect expected = X11::FrameToX(window->frame(), rootHeight, 1);
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(s_Own, xWindow, DefaultRootWindow(s_Own), 0, 0, &x, &y, &child);
+        EXPECT_EQ(x, expected.m_X);
+        EXPECT_EQ(y, expected.m_Y);
+
+        char* name = nullptr;
+        ASSERT_NE(XFetchName(s_Own, xWindow, &name), 0);
+        EXPECT_STREQ(name, "smoke");
+        XFree(name);
+
+        cairo_surface_t* picture = Testing::ComposeWindow(window.get());
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(cairo_image_surface_get_width(picture), expected.m_Width);
+        EXPECT_EQ(cairo_image_surface_get_height(picture), expected.m_Height);
+        cairo_surface_destroy(picture);
+        EXPECT_EQ(DifferingPixels(s_Own, window.get()), 0);
     }
 
     // Display passes that repaint parts of a window, and one after the window grew, show what its picture shows
