@@ -60,6 +60,10 @@ namespace Pellam::DataModel::Objects
         Core::CEventProvider m_valueChangedEvent;
         Core::CEventProvider m_captureEvent;
         Core::CEventProvider m_releaseEvent;
+        // What every tick reads, side by side: most proxies of a window stand still, and a tick then reads one line
+        // of each.
+        std::atomic<bool> m_active{true};
+        std::atomic<bool> m_pollSource{false};
         std::atomic<bool> m_captured{false};
         // Written by the source's events, on any thread.
         std::atomic<bool> m_sourceCaptured{false};
@@ -71,12 +75,10 @@ namespace Pellam::DataModel::Objects
         Core::ICommand* m_releaseListener = nullptr;
         Core::ICommand* m_valueChangedListener = nullptr;
         Core::ICommand* m_timerCommand = nullptr;
-        std::atomic<bool> m_active{true};
         int m_refreshTime = 50;
         System::CCriticalSection m_lock;
         // Guarded by m_lock.
         bool m_updateEnabled = true;
-        std::atomic<bool> m_pollSource{false};
 
     private:
         void OnSourceCaptured();
