@@ -154,6 +154,39 @@ namespace TimerSerializerTest
         EXPECT_EQ(last.m_Runs, 2);
     }
 
+    // Removing an entry that ran earlier in the tick and adding one moves the entries after the running one: each
+    // of them still runs once in that tick, and the added one too.
+    TEST(TimerSerializer, ACommandStoppingAnEarlierTimerAndStartingOneLeavesTheRestVisitedOnce)
+    {
+        CManualTimerProvider provider;
+        CTimerSerializer serializer(&provider, true);
+        CCountingCommand first;
+        CCountingCommand after;
+        CCountingCommand added;
+        bool done = false;
+        CCountingCommand changer([&] {
+            if (done)
+                return;
+            done = true;
+            serializer.StopTimer(&first, false);
+            serializer.StartTimer(10, &added);
+        });
+        serializer.StartTimer(10, &first);
+        serializer.StartTimer(10, &changer);
+        serializer.StartTimer(10, &after);
+
+        provider.TickAll();
+        EXPECT_EQ(first.m_Runs, 1);
+        EXPECT_EQ(changer.m_Runs, 1);
+        EXPECT_EQ(after.m_Runs, 1);
+        EXPECT_EQ(added.m_Runs, 1);
+        provider.TickAll();
+        EXPECT_EQ(first.m_Runs, 1);
+        EXPECT_EQ(changer.m_Runs, 2);
+        EXPECT_EQ(after.m_Runs, 2);
+        EXPECT_EQ(added.m_Runs, 2);
+    }
+
     TEST(TimerSerializer, TimersSurviveADisableAndTickAgainWhenEnabled)
     {
         CManualTimerProvider provider;

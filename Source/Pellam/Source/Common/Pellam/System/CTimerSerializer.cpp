@@ -19,7 +19,7 @@ namespace Pellam::System
     } // namespace
 
     CTimerSerializer::CTimerSerializer(ITimerProvider* timers, bool enabled)
-        : m_Cursor(m_Entries.end()), m_TimerProvider(timers), m_Enabled(enabled)
+        : m_TimerProvider(timers), m_Enabled(enabled)
     {}
 
     CTimerSerializer::~CTimerSerializer()
@@ -62,8 +62,8 @@ namespace Pellam::System
                                             [command](const CEntry& entry) { return entry.m_Command == command; });
             if (found != m_Entries.end())
             {
-                if (m_Cursor == found)
-                    ++m_Cursor;
+                if (static_cast<std::size_t>(found - m_Entries.begin()) < m_Cursor)
+                    --m_Cursor;
                 m_Entries.erase(found);
             }
             if (m_Entries.empty())
@@ -147,11 +147,12 @@ namespace Pellam::System
     {
         std::unique_lock lock(m_Lock);
         const int tick = m_TickMs;
-        // The cursor is shared with StopTimer, which moves it past an entry it removes while a command runs.
-        m_Cursor = m_Entries.begin();
-        while (m_Cursor != m_Entries.end())
+        // The cursor is shared with StopTimer, which keeps it on the entry after one it removes while a command
+        // runs. An entry is not touched once the lock is let go: a command may add timers, which moves them.
+        m_Cursor = 0;
+        while (m_Cursor < m_Entries.size())
         {
-            CEntry& entry = *m_Cursor++;
+            CEntry& entry = m_Entries[m_Cursor++];
             entry.m_Accumulated += tick;
             if (entry.m_Accumulated < entry.m_Period)
                 continue;

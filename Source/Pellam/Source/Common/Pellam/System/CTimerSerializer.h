@@ -6,9 +6,9 @@
 #include "Pellam/System/ITimerProvider.h"
 
 #include <condition_variable>
-#include <list>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace Pellam::System
 {
@@ -56,8 +56,10 @@ namespace Pellam::System
         void Execute() override;
         void Restart();
 
-        std::list<CEntry> m_Entries;
-        std::list<CEntry>::iterator m_Cursor;
+        // Side by side: a tick reads every entry, and most of them at every tick.
+        std::vector<CEntry> m_Entries;
+        // The entry a tick runs next.
+        std::size_t m_Cursor = 0;
         int m_TickMs = -1;
         ITimerProvider* m_TimerProvider;
         bool m_Enabled;
