@@ -57,7 +57,7 @@ packages=(
     # call links to; no GLX, no EGL); GLU for the perspective and projection helpers.
     libosmesa6-dev
     libglu1-mesa-dev
-    # Windows on a display: the X11 presenter talks to the X server through libX11 alone (no toolkit). The smoke
+    # Windows on a display: the X11 presenter talks to the X server through libX11 (no toolkit). The smoke
     # test runs under a virtual frame buffer (xvfb brings xvfb-run, which needs xauth) and drives it with XTest.
     libx11-dev
     # Its shared images: a display pass's pixels reach a local server without going through the connection.
